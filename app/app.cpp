@@ -1,0 +1,223 @@
+#include "app/app.h"
+
+#include "app/ui_scale.h"
+#include "ui/png.h"
+#include "ui/theme.h"
+
+#include <SDL3/SDL.h>
+#include <SDL3_ttf/SDL_ttf.h>
+
+namespace vaun::client {
+
+namespace fs = std::filesystem;
+using ui::Theme;
+
+namespace {
+
+constexpr int kMinWindowWidth = 900;
+constexpr int kMinWindowHeight = 620;
+
+fs::path theme_file() { return ui::data_root() / "data" / "ui" / "theme.json"; }
+
+}  // namespace
+
+float clock_seconds() { return static_cast<float>(SDL_GetTicks()) / 1000.0f; }
+
+App::~App() { shutdown(); }
+
+int App::run(const Options& opts) {
+  options = opts;
+  if (!init()) {
+    SDL_Log("startup failed: %s", SDL_GetError());
+    shutdown();
+    return 1;
+  }
+  int result = run_mode();
+  shutdown();
+  return result;
+}
+
+bool App::hidden() const { return !options.shot.empty() || options.smoke || options.check_connect; }
+
+bool App::init() {
+  if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return false;
+  sdl_started_ = true;
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+
+  SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
+  if (hidden()) flags |= SDL_WINDOW_HIDDEN;
+  window = SDL_CreateWindow("The Vaun", options.width, options.height, flags);
+  if (!window) return false;
+  if (!SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight)) {
+    SDL_Log("could not set the minimum window size: %s", SDL_GetError());
+  }
+  renderer = SDL_CreateRenderer(window, nullptr);
+  if (!renderer) return false;
+  if (!SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND)) return false;
+
+  if (!Theme::get().load(theme_file())) {
+    SDL_Log("theme.json missing or invalid under %s", ui::data_root().string().c_str());
+    SDL_SetError("no usable theme");
+    return false;
+  }
+  apply_ui_scale();
+  if (!TTF_WasInit() && !TTF_Init()) return false;
+
+  if (!hidden() && !SDL_StartTextInput(window)) {
+    SDL_Log("could not start text input: %s", SDL_GetError());
+  }
+  return true;
+}
+
+int App::run_mode() {
+  if (options.check_connect) {
+    SDL_Log("the connectivity check is not available in this build");
+    return 6;
+  }
+  if (options.smoke) {
+    SDL_Log("the smoke test is not available in this build");
+    return 5;
+  }
+  if (!options.shot.empty()) return run_capture();
+  return main_loop();
+}
+
+int App::run_capture() {
+  if (!options.scenario.empty()) {
+    fs::path file = ui::data_root() / "data" / "scenarios" / (options.scenario + ".json");
+    SDL_Log("scenario %s not found at %s", options.scenario.c_str(), file.string().c_str());
+    return 2;
+  }
+  return capture(options.shot, options.anim_time) ? 0 : 4;
+}
+
+int App::main_loop() {
+  float last = clock_seconds();
+  while (!quit) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle_event(event);
+    float now = clock_seconds();
+    float dt = now - last;
+    pump(now);
+    int w = 0;
+    int h = 0;
+    if (!SDL_GetRenderOutputSize(renderer, &w, &h)) {
+      SDL_Log("could not read the output size: %s", SDL_GetError());
+    }
+    draw_frame(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, now,
+               SDL_min(dt, 0.1f));
+    SDL_RenderPresent(renderer);
+    last = now;
+  }
+  return 0;
+}
+
+void App::reload_theme() {
+  if (!Theme::get().load(theme_file())) {
+    SDL_Log("theme.json missing or invalid under %s", ui::data_root().string().c_str());
+  }
+}
+
+void App::handle_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_EVENT_QUIT:
+      quit = true;
+      break;
+    case SDL_EVENT_WINDOW_RESIZED:
+    case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED:
+      apply_ui_scale();
+      break;
+    case SDL_EVENT_KEY_DOWN:
+      if (event.key.key == SDLK_F5) {
+        reload_theme();
+      } else if (auto z = zoom_after_key(event.key.key, event.key.mod, zoom)) {
+        zoom = *z;
+        apply_ui_scale();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void App::pump(float /*now*/) {}
+
+void App::draw_frame(const SDL_FRect& /*rect*/, float /*now*/, float /*dt*/) {
+  Theme& theme = Theme::get();
+  SDL_FColor bg = theme.color("bg");
+  SDL_SetRenderDrawColorFloat(renderer, bg.r, bg.g, bg.b, 1.0f);
+  SDL_RenderClear(renderer);
+  theme.reload_if_changed();
+}
+
+void App::apply_ui_scale() {
+  float display = window ? SDL_GetWindowDisplayScale(window) : 1.0f;
+  if (display <= 0.0f) display = 1.0f;
+  int w = options.width;
+  int h = options.height;
+  if (window && !SDL_GetWindowSize(window, &w, &h)) {
+    w = options.width;
+    h = options.height;
+  }
+  float scale = compute_ui_scale(options.scale, display, static_cast<float>(w),
+                                 static_cast<float>(h), zoom);
+  Theme& theme = Theme::get();
+  if (scale != theme.scale) {
+    theme.scale = scale;
+    ++theme.revision;
+  }
+}
+
+bool App::capture(const fs::path& png, float t) {
+  float factor = options.scale > 0.0f ? Theme::get().scale : 1.0f;
+  int w = static_cast<int>(SDL_lroundf(static_cast<float>(options.width) * factor));
+  int h = static_cast<int>(SDL_lroundf(static_cast<float>(options.height) * factor));
+  auto fail = [&](const char* why) {
+    SDL_Log("could not save %s: %s", png.string().c_str(), why);
+    return false;
+  };
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) return fail(SDL_GetError());
+  if (!SDL_SetRenderTarget(renderer, target)) {
+    SDL_DestroyTexture(target);
+    return fail(SDL_GetError());
+  }
+  const SDL_FRect rect{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  constexpr float kStep = 1.0f / 60.0f;
+  for (int i = 0; i < 40; ++i) draw_frame(rect, t - 0.66f + static_cast<float>(i) * kStep, kStep);
+  draw_frame(rect, t, kStep);
+
+  SDL_Surface* pixels = SDL_RenderReadPixels(renderer, nullptr);
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_DestroyTexture(target);
+  if (!pixels) return fail(SDL_GetError());
+  std::string error;
+  bool saved = ui::save_png(png, pixels, error);
+  SDL_DestroySurface(pixels);
+  return saved || fail(error.c_str());
+}
+
+void App::shutdown() {
+  if (renderer) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  if (window) {
+    SDL_DestroyWindow(window);
+    window = nullptr;
+  }
+  if (TTF_WasInit()) TTF_Quit();
+  if (sdl_started_) {
+    SDL_Quit();
+    sdl_started_ = false;
+  }
+}
+
+int vaun_main(int argc, char** argv) {
+  App app;
+  Options opts = parse_options(argc, argv);
+  return app.run(opts);
+}
+
+}  // namespace vaun::client

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vaun::client {
+
+inline constexpr const char* kLocalServerUrl = "ws://127.0.0.1:7341";
+
+// The command line. Copied into App at the start of App::run; every later reader
+// reads that copy.
+struct Options {
+  std::string shot;
+  std::string scenario;
+  int32_t width = 1600;
+  int32_t height = 1000;
+  float scale = 0.0f;
+  std::string server;  // the built-in remote server unless --server or --launch-server
+  bool server_given = false;
+  bool launch = false;
+  std::string tab;
+  float anim_time = 30.0f;
+  std::string type;
+  bool check_connect = false;
+  bool smoke = false;
+  std::string account;
+  std::string act = "I look around and take stock of where I am.";
+  std::string server_args;
+  float hover_x = -1.0f;
+  float hover_y = -1.0f;
+  bool drawer = false;
+  int32_t select = -1;
+
+  Options();
+  bool operator==(const Options&) const = default;
+};
+
+// The game's remote server, fixed at build time.
+const char* default_server_url();
+
+// Never fails: unknown words are ignored and bad values fall back as documented
+// in the README's option table.
+Options parse_options(int argc, const char* const* argv);
+
+}  // namespace vaun::client

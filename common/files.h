@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vaun::client {
+
+// The whole file as bytes, or nothing when it cannot be opened or read.
+std::optional<std::string> read_file(const std::filesystem::path& path);
+
+// Writes next to the target first and renames over it only when the whole write
+// succeeded, so a crash or a full disk never leaves a half-written file behind.
+// Creates missing parent folders. True only when the rename succeeded.
+bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace vaun::client

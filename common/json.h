@@ -1,0 +1,19 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+
+namespace vaun::client {
+
+using Json = nlohmann::json;
+
+// Deepest nesting accepted from outside JSON (files, server messages).
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses outside text without exceptions. Text that is not valid JSON, or that
+// nests arrays and objects deeper than kMaxJsonDepth, gives a discarded value
+// (check with is_discarded()).
+Json parse_json(std::string_view text);
+
+}  // namespace vaun::client

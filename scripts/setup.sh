@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Installs everything the project needs on a Debian 12 machine, once.
+# Idempotent: when nothing is missing it only checks and returns.
+# Prints the dependency prefix (for CMAKE_PREFIX_PATH) on its last line.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+log() { echo "[setup] $*" >&2; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+packages=(
+  g++ cmake ninja-build pkg-config dpkg-dev
+  libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev
+  libxss-dev libxtst-dev libxkbcommon-dev
+  libfreetype-dev libharfbuzz-dev libpng-dev zlib1g-dev
+  libboost1.81-dev libssl-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-ebgaramond fonts-inter
+  xvfb xauth
+  g++-mingw-w64-x86-64-posix
+)
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    log "installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  fi
+}
+
+# The Debian mirror the system already uses; no host name lives in this repo.
+debian_mirror() {
+  local uri=""
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    uri=$(awk '/^URIs:/ && $2 !~ /security/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources)
+  fi
+  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+    uri=$(awk '$1=="deb" && $0 !~ /security/ {for(i=2;i<=NF;i++) if ($i ~ /:\/\//) {print $i; exit}}' /etc/apt/sources.list)
+  fi
+  [ -n "$uri" ] || { log "no Debian mirror found in the apt sources"; exit 1; }
+  echo "$uri"
+}
+
+cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/vaun-deps"
+
+existing_prefix() {
+  local d
+  for d in "$cache_root"/sdl3-*; do
+    if [ -f "$d/.complete" ] && [ -f "$d/lib/cmake/SDL3/SDL3Config.cmake" ] \
+       && ls "$d"/lib/cmake/SDL3_ttf/SDL3_ttfConfig.cmake >/dev/null 2>&1; then
+      echo "$d"; return 0
+    fi
+  done
+  return 1
+}
+
+build_sdl() {
+  local work; work=$(mktemp -d)
+  trap 'rm -rf "$work"' RETURN
+  local mirror; mirror=$(debian_mirror)
+  mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/src"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror trixie main" > "$work/sources.list"
+  local aptopts=(-o "Dir::Etc::sourcelist=$work/sources.list" -o "Dir::Etc::sourceparts=-"
+                 -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
+                 -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
+  log "fetching SDL3 and SDL3_ttf source packages"
+  apt-get "${aptopts[@]}" update -qq >&2
+  (cd "$work/src" && apt-get "${aptopts[@]}" source --download-only libsdl3 libsdl3-ttf >&2)
+  local dsc
+  for dsc in "$work"/src/*.dsc; do
+    (cd "$work/src" && dpkg-source --no-check -x "$(basename "$dsc")" >&2)
+  done
+  local sdl_dir ttf_dir version
+  sdl_dir=$(find "$work/src" -maxdepth 1 -type d -name 'libsdl3-[0-9]*' | head -n1)
+  ttf_dir=$(find "$work/src" -maxdepth 1 -type d -name 'libsdl3-ttf-[0-9]*' | head -n1)
+  version=${sdl_dir##*/libsdl3-}
+  local prefix="$cache_root/sdl3-$version"
+  rm -rf "$prefix"
+  log "building SDL3 $version into $prefix"
+  cmake -S "$sdl_dir" -B "$work/build-sdl" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+    -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_AUDIO=OFF -DSDL_CAMERA=OFF \
+    -DSDL_GPU=OFF -DSDL_VULKAN=OFF -DSDL_WAYLAND=OFF >&2
+  cmake --build "$work/build-sdl" >&2
+  cmake --install "$work/build-sdl" >&2
+  log "building SDL3_ttf"
+  cmake -S "$ttf_dir" -B "$work/build-ttf" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_PREFIX_PATH="$prefix" \
+    -DSDLTTF_VENDORED=OFF -DSDLTTF_HARFBUZZ=ON -DSDLTTF_PLUTOSVG=OFF -DSDLTTF_SAMPLES=OFF >&2
+  cmake --build "$work/build-ttf" >&2
+  cmake --install "$work/build-ttf" >&2
+  touch "$prefix/.complete"
+}
+
+# Fonts come from the distribution's packages; data/fonts is generated, never committed.
+copy_fonts() {
+  local dest="$here/data/fonts"
+  mkdir -p "$dest"
+  local f
+  for f in \
+    /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf \
+    /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Italic.otf \
+    /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Bold.otf \
+    /usr/share/fonts/opentype/inter/Inter-Regular.otf \
+    /usr/share/fonts/opentype/inter/Inter-Medium.otf \
+    /usr/share/fonts/opentype/inter/Inter-SemiBold.otf; do
+    if [ ! -f "$f" ]; then log "font file missing: $f"; exit 1; fi
+    local target="$dest/$(basename "$f")"
+    if [ ! -f "$target" ] || ! cmp -s "$f" "$target"; then cp "$f" "$target"; fi
+  done
+}
+
+install_packages
+prefix=$(existing_prefix || true)
+if [ -z "$prefix" ]; then
+  if pkg-config --exists sdl3 sdl3-ttf 2>/dev/null; then
+    prefix=""
+  else
+    build_sdl
+    prefix=$(existing_prefix)
+  fi
+fi
+copy_fonts
+echo "${prefix}"

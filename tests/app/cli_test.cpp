@@ -1,0 +1,104 @@
+// Runs the real client binary headless, as a script or CI would.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kClient = fs::path(VAUN_BINARY_DIR) / "bin" / "vaun";
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+bool read_png(const fs::path& file, Image& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+int run_client(const fs::path& exe, const std::string& args) {
+  std::string cmd = "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software '" + exe.string() +
+                    "' " + args + " 2>/dev/null";
+  int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("vaun_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string out(const char* name) const { return "'" + (dir / name).string() + "'"; }
+  fs::path dir;
+};
+
+TEST_F(Cli, ShotWritesAPngOfTheRequestedSizeInThePageColour) {
+  const struct { const char* args; int w, h; } cases[] = {
+      {"", 1600, 1000},
+      {"--size 800x600", 800, 600},
+      {"--scale 2 --size 800x600", 1600, 1200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove(dir / "shot.png");
+    ASSERT_EQ(run_client(kClient, std::string("--shot ") + out("shot.png") + " " + c.args), 0);
+    Image img;
+    ASSERT_TRUE(read_png(dir / "shot.png", img));
+    EXPECT_EQ(img.width, c.w);
+    EXPECT_EQ(img.height, c.h);
+    // The page colour of the shipped theme, fully opaque, in the middle of the frame.
+    const unsigned char* px = img.at(img.width / 2, img.height / 2);
+    EXPECT_EQ(px[0], 0x17);
+    EXPECT_EQ(px[1], 0x13);
+    EXPECT_EQ(px[2], 0x0f);
+    EXPECT_EQ(px[3], 0xff);
+  }
+}
+
+TEST_F(Cli, MissingScenarioExitsTwoAndWritesNothing) {
+  EXPECT_EQ(run_client(kClient, "--scenario no_such_scenario --shot " + out("s.png")), 2);
+  EXPECT_FALSE(fs::exists(dir / "s.png"));
+}
+
+TEST_F(Cli, UnwritablePngExitsFour) {
+  fs::create_directories(dir / "taken" / "inside");
+  EXPECT_EQ(run_client(kClient, "--shot " + out("taken")), 4);
+  EXPECT_TRUE(fs::is_directory(dir / "taken" / "inside"));
+}
+
+TEST_F(Cli, TheConnectivityCheckWinsOverSmokeAndShot) {
+  int code = run_client(kClient, "--server ws://127.0.0.1:1 --check-connect --smoke --shot " + out("c.png"));
+  EXPECT_EQ(code, 6);
+  EXPECT_FALSE(fs::exists(dir / "c.png"));
+}
+
+TEST_F(Cli, NoDataFolderIsAStartupFailure) {
+  // A copy of the client far from any data folder cannot find its theme.
+  fs::path lonely = dir / "bin" / "vaun";
+  fs::create_directories(lonely.parent_path());
+  fs::copy_file(kClient, lonely);
+  EXPECT_EQ(run_client(lonely, "--shot " + out("none.png")), 1);
+  EXPECT_FALSE(fs::exists(dir / "none.png"));
+}
+
+}  // namespace
