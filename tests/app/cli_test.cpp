@@ -33,7 +33,11 @@ bool read_png(const fs::path& file, Image& out) {
 }
 
 int run_client(const fs::path& exe, const std::string& args) {
-  std::string cmd = "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software '" + exe.string() +
+  // Without framebuffer acceleration the software renderer draws straight into
+  // memory instead of loading a GL stack that the offscreen driver never needs.
+  std::string cmd =
+      "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 '" +
+      exe.string() +
                     "' " + args + " 2>/dev/null";
   int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
