@@ -1,0 +1,28 @@
+#include "common/log.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+
+namespace vaun::client {
+
+namespace {
+
+void to_stderr(const char* line) { std::fprintf(stderr, "%s\n", line); }
+
+std::atomic<LogSink> g_sink{to_stderr};
+
+}  // namespace
+
+void set_log_sink(LogSink sink) { g_sink.store(sink ? sink : to_stderr); }
+
+void log_line(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  g_sink.load()(line);
+}
+
+}  // namespace vaun::client
