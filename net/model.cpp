@@ -1,0 +1,265 @@
+#include "net/model.h"
+
+#include "common/log.h"
+#include "common/fields.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vaun::client {
+
+namespace {
+
+template <typename Record, typename Fill>
+std::vector<Record> read_records(const Json& list, bool& bad, Fill fill) {
+  std::vector<Record> out;
+  for (const Json& e : list) {
+    if (!e.is_object()) {
+      bad = true;
+      continue;
+    }
+    Record r;
+    fill(e, r);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::string text_or(const Json& holder, const char* key, bool& bad, std::string fallback) {
+  return read_text(holder, key, bad).value_or(std::move(fallback));
+}
+
+Screen screen_named(const std::string& name) {
+  if (name == "choose") return Screen::Choose;
+  if (name == "create") return Screen::Create;
+  if (name == "signin") return Screen::SignIn;
+  if (name == "connecting") return Screen::Connecting;
+  if (name == "level_up") return Screen::LevelUp;
+  return Screen::Play;
+}
+
+}  // namespace
+
+void Model::add_entry(const Json& entry, float appeared) {
+  if (!entry.is_object()) {
+    bad_field_ = true;
+    return;
+  }
+  StoryEntry e;
+  e.kind = text_or(entry, "kind", bad_field_, "narration");
+  e.text = text_or(entry, "text", bad_field_, "");
+  e.label = text_or(entry, "label", bad_field_, "");
+  e.outcome = text_or(entry, "outcome", bad_field_, "");
+  e.pending = read_bool(entry, "pending", bad_field_).value_or(false);
+  e.appeared = appeared;
+  story.push_back(std::move(e));
+  ++story_version;
+}
+
+void Model::read_character(const Json& state) {
+  auto it = state.find("character");
+  if (it == state.end()) return;
+  if (!it->is_object()) {
+    bad_field_ = true;
+    return;
+  }
+  // Read into a fresh record: a failed read must not leave the held character
+  // half overwritten.
+  try {
+    Character fresh;
+    character_from_json(*it, fresh);
+    character = std::move(fresh);
+    has_character = true;
+  } catch (const Json::exception& e) {
+    log_line("state: character ignored: %s", e.what());
+    bad_field_ = true;
+  }
+}
+
+void Model::read_place(const Json& state) {
+  auto it = state.find("place");
+  if (it == state.end()) return;
+  if (!it->is_object()) {
+    bad_field_ = true;
+    return;
+  }
+  if (auto v = read_text(*it, "name", bad_field_)) place_name = *v;
+  if (auto v = read_text(*it, "region", bad_field_)) region = *v;
+  if (auto v = read_text(*it, "blurb", bad_field_)) blurb = *v;
+}
+
+void Model::read_time(const Json& state) {
+  auto it = state.find("time");
+  if (it == state.end()) return;
+  if (!it->is_object()) {
+    bad_field_ = true;
+    return;
+  }
+  if (auto v = read_int32(*it, "day", bad_field_)) day = *v;
+  if (auto v = read_uint32(*it, "minute", bad_field_)) minute = *v;
+  if (auto v = read_text(*it, "phase", bad_field_)) phase = *v;
+  if (auto v = read_text(*it, "clock", bad_field_)) clock = *v;
+}
+
+void Model::apply_state(const Json& state) {
+  if (!state.is_object()) {
+    bad_field_ = true;
+    return;
+  }
+  if (auto it = state.find("build"); it != state.end()) build = *it;
+  read_character(state);
+  read_place(state);
+  read_time(state);
+  if (const Json* list = read_list(state, "journal", bad_field_)) {
+    journal = read_records<JournalEntry>(*list, bad_field_, [this](const Json& e, JournalEntry& r) {
+      r.name = text_or(e, "name", bad_field_, "");
+      r.status = text_or(e, "status", bad_field_, "");
+      r.note = text_or(e, "note", bad_field_, "");
+    });
+  }
+  if (const Json* list = read_list(state, "companions", bad_field_)) {
+    companions = read_records<Companion>(*list, bad_field_, [this](const Json& e, Companion& r) {
+      r.name = text_or(e, "name", bad_field_, "");
+      r.role = text_or(e, "role", bad_field_, "");
+      r.attitude = text_or(e, "attitude", bad_field_, "");
+    });
+  }
+  if (auto it = state.find("budget"); it != state.end()) {
+    if (it->is_object()) {
+      bool bad = false;
+      auto f = read_number(*it, "fraction_left", bad);
+      bad_field_ |= bad;
+      // A wrongly typed value keeps the old one; a missing one means a full budget.
+      if (!bad) fraction_left = static_cast<float>(std::clamp(f.value_or(1.0), 0.0, 1.0));
+    } else {
+      bad_field_ = true;
+    }
+  }
+}
+
+std::vector<Pregen> Model::read_pregens(const Json& list) {
+  return read_records<Pregen>(list, bad_field_, [this](const Json& e, Pregen& r) {
+    r.id = text_or(e, "id", bad_field_, "");
+    r.name = text_or(e, "name", bad_field_, "");
+    r.summary = text_or(e, "summary", bad_field_, "");
+  });
+}
+
+bool Model::read_scores(const Json& message, const char* key) {
+  auto it = message.find(key);
+  if (it == message.end()) return false;
+  if (!it->is_array() || it->size() < 6) {
+    bad_field_ = true;
+    return false;
+  }
+  std::array<int32_t, 6> scores{};
+  for (size_t i = 0; i < 6; ++i) {
+    auto v = as_int32((*it)[i]);
+    if (!v) {
+      bad_field_ = true;
+      return false;
+    }
+    scores[i] = *v;
+  }
+  rolled = scores;
+  has_rolled = true;
+  return true;
+}
+
+void Model::apply_need_character(const Json& message) {
+  const Json* list = read_list(message, "pregens", bad_field_);
+  pregens = list ? read_pregens(*list) : std::vector<Pregen>{};
+  can_create = read_bool(message, "create", bad_field_).value_or(false);
+  read_scores(message, "rolled");
+  screen = can_create ? Screen::Create : Screen::Choose;
+}
+
+void Model::apply_error(const Json& message, float now) {
+  const std::string code = text_or(message, "code", bad_field_, "");
+  const std::optional<std::string> msg = read_text(message, "msg", bad_field_);
+  auto problems = [&] {
+    auto list = read_texts(message, "problems", bad_field_);
+    return list ? *list : std::vector<std::string>{msg.value_or("")};
+  };
+  if (code == "bad_level_up") {
+    level_problems = problems();
+    screen = Screen::LevelUp;
+  } else if (code == "bad_build") {
+    build_problems = problems();
+    screen = Screen::Create;
+  } else {
+    thinking = false;
+    add_entry(Json{{"kind", "system"}, {"text", msg.value_or("Something went wrong.")}}, now);
+  }
+}
+
+void Model::apply(const Json& message, float now) {
+  if (!message.is_object()) {
+    log_line("message ignored: not a JSON object");
+    return;
+  }
+  bad_field_ = false;
+  const std::string type = text_or(message, "t", bad_field_, "");
+
+  if (type == "welcome") {
+    status = "Signing in...";
+  } else if (type == "auth_ok") {
+    account = text_or(message, "account", bad_field_, "");
+    status = "Waking...";
+  } else if (type == "auth_fail") {
+    status = "Could not sign in: " + text_or(message, "reason", bad_field_, "unknown");
+  } else if (type == "need_character") {
+    apply_need_character(message);
+  } else if (type == "rolled") {
+    read_scores(message, "scores");
+  } else if (type == "state") {
+    apply_state(message);
+    if (has_character) screen = Screen::Play;
+  } else if (type == "story") {
+    story.clear();
+    if (const Json* list = read_list(message, "entries", bad_field_)) {
+      for (const Json& e : *list) add_entry(e, kLongAgo);
+    }
+    ++story_version;
+  } else if (type == "thinking") {
+    thinking = true;
+    thinking_since = now;
+  } else if (type == "entry") {
+    auto it = message.find("entry");
+    const Json& entry = it != message.end() ? *it : message;
+    const size_t before = story.size();
+    add_entry(entry, now);
+    if (story.size() > before && story.back().kind != "roll" && story.back().kind != "player") {
+      thinking = false;
+    }
+  } else if (type == "error") {
+    apply_error(message, now);
+  }
+  if (bad_field_) {
+    log_line("message \"%s\": fields of the wrong type were ignored", type.c_str());
+  }
+}
+
+void Model::apply_scenario(const Json& scenario) {
+  if (!scenario.is_object()) return;
+  bad_field_ = false;
+  if (auto it = scenario.find("state"); it != scenario.end()) apply_state(*it);
+  story.clear();
+  if (const Json* list = read_list(scenario, "story", bad_field_)) {
+    for (const Json& e : *list) add_entry(e, kLongAgo);
+  }
+  thinking = read_bool(scenario, "thinking", bad_field_).value_or(false);
+  screen = screen_named(text_or(scenario, "screen", bad_field_, "play"));
+  if (const Json* list = read_list(scenario, "pregens", bad_field_)) {
+    auto more = read_pregens(*list);
+    pregens.insert(pregens.end(), more.begin(), more.end());
+  }
+  status = text_or(scenario, "status", bad_field_, status);
+  auto create_it = scenario.find("create");
+  create = create_it != scenario.end() ? *create_it : Json();
+  can_create = true;
+  offline = read_bool(scenario, "offline", bad_field_).value_or(false);
+  if (bad_field_) log_line("scenario: fields of the wrong type were ignored");
+}
+
+}  // namespace vaun::client

@@ -1,0 +1,47 @@
+#include "server/accounts.h"
+
+#include "common/files.h"
+#include "common/log.h"
+
+#include <system_error>
+
+namespace vaun::client {
+
+namespace fs = std::filesystem;
+
+bool valid_account_name(std::string_view name) {
+  if (name.empty() || name.size() > 32) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+AccountStore::AccountStore(fs::path folder) : folder_(std::move(folder)) {}
+
+fs::path AccountStore::file_of(const std::string& name) const {
+  return folder_ / "accounts" / (name + ".json");
+}
+
+Json AccountStore::load(const std::string& name) {
+  const fs::path file = file_of(name);
+  auto bytes = read_file(file);
+  if (!bytes) return Json::object();
+  Json record = parse_json(*bytes);
+  if (record.is_object()) return record;
+  fs::path aside = file;
+  aside += ".broken";
+  std::error_code ec;
+  fs::rename(file, aside, ec);
+  log_line("account %s: unreadable record set aside as %s", name.c_str(), aside.string().c_str());
+  return Json::object();
+}
+
+bool AccountStore::save(const std::string& name, const Json& record) {
+  if (write_file_atomic(file_of(name), record.dump(2))) return true;
+  log_line("account %s: could not save %s", name.c_str(), file_of(name).string().c_str());
+  return false;
+}
+
+}  // namespace vaun::client

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/json.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vaun::client {
+
+// True for names the store accepts: 1 to 32 of a-z, 0-9, "_" and "-". The name
+// becomes a file name, so nothing else may pass.
+bool valid_account_name(std::string_view name);
+
+// One JSON file per account in the state folder, written atomically after every
+// change, so a reconnect or a restart of the server loses nothing.
+class AccountStore {
+ public:
+  explicit AccountStore(std::filesystem::path folder);
+
+  // The saved record, or an empty object for a new account. A file that cannot
+  // be parsed is set aside (renamed with ".broken") rather than overwritten.
+  Json load(const std::string& name);
+  bool save(const std::string& name, const Json& record);
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  std::filesystem::path file_of(const std::string& name) const;
+  std::filesystem::path folder_;
+};
+
+}  // namespace vaun::client

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "common/json.h"
+#include "server/accounts.h"
+#include "server/dice.h"
+#include "server/world.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vaun::client {
+
+// What checking a build (or a level-up) with the rules gives: the character, or
+// the problems that stop it.
+struct BuildOutcome {
+  Json character;
+  Json build;
+  std::vector<std::string> problems;
+};
+
+// Checks a new character's build, or a level-up of a live character: (build,
+// picks or null, live character or null). Empty when the server has no rules.
+using BuildChecker = std::function<BuildOutcome(const Json& build, const Json& picks,
+                                                const Json& live)>;
+
+struct ReadyMade {
+  std::string id;
+  std::string name;
+  std::string summary;
+  Json build;
+  Json character;
+};
+
+// Reads the ready-made characters file; entries of the wrong shape are skipped.
+std::vector<ReadyMade> ready_mades_from_json(const Json& list);
+
+// The game logic of the local server: one object for all connections, called on
+// one thread. Every answer goes out through `send`.
+class Game {
+ public:
+  using SessionId = uint64_t;
+  using Send = std::function<void(SessionId, const Json&)>;
+
+  Game(std::vector<ReadyMade> ready_mades, AccountStore& store, BuildChecker checker, Send send,
+       uint32_t seed);
+
+  void on_open(SessionId session);
+  void on_message(SessionId session, const Json& message);
+  void on_bad_frame(SessionId session);
+  void on_close(SessionId session);
+
+  // The most story entries kept per account and replayed on reconnection.
+  static constexpr size_t kStoryKept = 200;
+
+ private:
+  struct Session {
+    std::string account;  // empty until signed in
+  };
+
+  void error(SessionId s, const char* code, const std::string& msg,
+             const std::vector<std::string>& problems = {});
+  void login(SessionId s, const Json& m);
+  void resume(SessionId s);
+  void choose(SessionId s, const Json& m);
+  void create(SessionId s, const Json& m);
+  void act(SessionId s, const Json& m);
+  void level_up(SessionId s, const Json& m);
+  void begin_journey(SessionId s, const Json& build, const Json& character);
+  void record(Journey& j, const Json& entry);
+  void send_entry(SessionId s, Journey& j, const Json& entry);
+  void save(const std::string& account);
+  Journey& journey_of(const std::string& account);
+
+  std::vector<ReadyMade> ready_mades_;
+  AccountStore& store_;
+  BuildChecker checker_;
+  Send send_;
+  Dice dice_;
+  std::map<SessionId, Session> sessions_;
+  std::map<std::string, Journey> journeys_;
+};
+
+}  // namespace vaun::client

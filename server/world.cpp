@@ -1,0 +1,122 @@
+#include "server/world.h"
+
+#include "common/fields.h"
+
+#include <cstdio>
+
+namespace vaun::client {
+
+const std::vector<Place>& world_places() {
+  static const std::vector<Place> places = {
+      {"ashford", "Ashford Mill", "The Vale of Wend",
+       "A mill town where the river runs slow and the bread runs short.",
+       "Flour dust hangs in the light. Someone has chalked a warding sign on the mill door, "
+       "and chalked it again where the rain washed it off.",
+       "a pouch of *old coins* stamped with a crown nobody remembers",
+       {"Maud Teller", "miller", "wary",
+        "\"The wheel stopped three nights running. Nobody touched it. Nobody I'd admit to.\""}},
+      {"crossing", "Greywater Crossing", "The Vale of Wend",
+       "An old stone bridge with a toll-house nobody keeps any more.",
+       "The toll-house door hangs open. Inside, a ledger lies on the table, its last page "
+       "written in a hand that grows shakier line by line.",
+       "a *brass key* wedged between two stones of the parapet",
+       {"Old Hobb", "ferryman", "friendly",
+        "\"Bridge or boat, friend? The bridge is free, but the boat doesn't talk back.\""}},
+      {"barrow", "The Low Barrow", "Wendmoor",
+       "A grassy mound ringed with standing stones that hum faintly at dusk.",
+       "The stones lean inward, as if listening. One bears fresh scratches: a spiral, and "
+       "beside it a single word in an old script, *wait*.",
+       "a *bone flute* tucked into a gap at the foot of the tallest stone",
+       {"Sister Ilse", "wandering priest", "curious",
+        "\"The dead here are restless, not angry. There is a difference, and it matters.\""}},
+      {"wood", "Hollin Wood", "Wendmoor",
+       "Holly and ash crowd a path that seems to change when you are not looking.",
+       "Ribbons hang from the lower branches, faded red, every one tied with the same knot.",
+       "a *silvered arrowhead* caught in the bark of an old ash",
+       {"The Tinker", "peddler", "sly",
+        "\"Everything's for sale, dearie. Even directions. Especially directions.\""}},
+  };
+  return places;
+}
+
+const Place& place_by_id(std::string_view id) {
+  for (const Place& p : world_places()) {
+    if (p.id == id) return p;
+  }
+  return world_places().front();
+}
+
+namespace {
+
+std::string text_of(const Json& record, const char* key, std::string fallback) {
+  bool bad = false;
+  return read_text(record, key, bad).value_or(std::move(fallback));
+}
+
+int32_t int_of(const Json& record, const char* key, int32_t fallback) {
+  bool bad = false;
+  return read_int32(record, key, bad).value_or(fallback);
+}
+
+Json list_of(const Json& record, const char* key) {
+  auto it = record.find(key);
+  return it != record.end() && it->is_array() ? *it : Json::array();
+}
+
+}  // namespace
+
+Journey journey_from_json(const Json& record) {
+  Journey j;
+  if (!record.is_object()) return j;
+  if (auto it = record.find("build"); it != record.end()) j.build = *it;
+  if (auto it = record.find("character"); it != record.end() && it->is_object()) j.character = *it;
+  j.place = text_of(record, "place", j.place);
+  j.day = int_of(record, "day", j.day);
+  j.minute = int_of(record, "minute", j.minute);
+  j.journal = list_of(record, "journal");
+  j.companions = list_of(record, "companions");
+  bool bad = false;
+  j.fraction_left = read_number(record, "fraction_left", bad).value_or(j.fraction_left);
+  j.story = list_of(record, "story");
+  return j;
+}
+
+Json journey_to_json(const Journey& j) {
+  return Json{{"build", j.build},     {"character", j.character},   {"place", j.place},
+              {"day", j.day},         {"minute", j.minute},         {"journal", j.journal},
+              {"companions", j.companions}, {"fraction_left", j.fraction_left},
+              {"story", j.story}};
+}
+
+std::string phase_of(int32_t minute) {
+  if (minute < 300) return "Night";
+  if (minute < 420) return "Dawn";
+  if (minute < 720) return "Morning";
+  if (minute < 1020) return "Afternoon";
+  if (minute < 1200) return "Dusk";
+  return "Night";
+}
+
+std::string clock_of(int32_t minute) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", (minute / 60) % 24, minute % 60);
+  return text;
+}
+
+Json state_message(const Journey& j) {
+  const Place& place = place_by_id(j.place);
+  Json state = {
+      {"t", "state"},
+      {"place", {{"name", place.name}, {"region", place.region}, {"blurb", place.blurb}}},
+      {"time",
+       {{"day", j.day}, {"minute", j.minute}, {"phase", phase_of(j.minute)}, {"clock", clock_of(j.minute)}}},
+      {"journal", j.journal},
+      {"companions", j.companions},
+      {"budget", {{"fraction_left", j.fraction_left}}},
+  };
+  if (j.has_character()) state["character"] = j.character;
+  if (!j.build.is_null()) state["build"] = j.build;
+  return state;
+}
+
+}  // namespace vaun::client
