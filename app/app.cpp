@@ -1,6 +1,8 @@
 #include "app/app.h"
 
 #include "app/ui_scale.h"
+#include "ui/fonts.h"
+#include "ui/glossary.h"
 #include "ui/png.h"
 #include "ui/theme.h"
 
@@ -54,6 +56,7 @@ bool App::init() {
   renderer = SDL_CreateRenderer(window, nullptr);
   if (!renderer) return false;
   if (!SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND)) return false;
+  painter = std::make_unique<ui::Painter>(renderer);
 
   if (!Theme::get().load(theme_file())) {
     SDL_Log("theme.json missing or invalid under %s", ui::data_root().string().c_str());
@@ -61,7 +64,9 @@ bool App::init() {
     return false;
   }
   apply_ui_scale();
-  if (!TTF_WasInit() && !TTF_Init()) return false;
+  if (!ui::Fonts::get().init(renderer)) return false;
+  // Without a glossary the game still runs; words simply explain nothing.
+  ui::Glossary::get().load(ui::data_root() / "data" / "ui" / "glossary.json");
 
   if (!hidden() && !SDL_StartTextInput(window)) {
     SDL_Log("could not start text input: %s", SDL_GetError());
@@ -130,6 +135,7 @@ void App::handle_event(const SDL_Event& event) {
     case SDL_EVENT_KEY_DOWN:
       if (event.key.key == SDLK_F5) {
         reload_theme();
+        ui::Fonts::get().flush();
       } else if (auto z = zoom_after_key(event.key.key, event.key.mod, zoom)) {
         zoom = *z;
         apply_ui_scale();
@@ -138,16 +144,35 @@ void App::handle_event(const SDL_Event& event) {
     default:
       break;
   }
+  [[maybe_unused]] const SDL_FPoint at = pointer();
+  // A press pins or unpins the tooltip under the pointer before the screen sees it.
+  if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) ui::Glossary::get().click();
+}
+
+SDL_FPoint App::pointer() const {
+  float x = 0.0f;
+  float y = 0.0f;
+  SDL_GetMouseState(&x, &y);
+  const float density = window ? SDL_GetWindowPixelDensity(window) : 1.0f;
+  return SDL_FPoint{x * density, y * density};
 }
 
 void App::pump(float /*now*/) {}
 
-void App::draw_frame(const SDL_FRect& /*rect*/, float /*now*/, float /*dt*/) {
+void App::draw_frame(const SDL_FRect& rect, float now, float /*dt*/) {
   Theme& theme = Theme::get();
   SDL_FColor bg = theme.color("bg");
   SDL_SetRenderDrawColorFloat(renderer, bg.r, bg.g, bg.b, 1.0f);
   SDL_RenderClear(renderer);
-  theme.reload_if_changed();
+  if (theme.reload_if_changed()) ui::Fonts::get().flush();
+  SDL_FPoint at = pointer();
+  // A capture may place the pointer itself, in logical pixels.
+  if (options.hover_x >= 0.0f) at = SDL_FPoint{options.hover_x * theme.scale, options.hover_y * theme.scale};
+  ui::Glossary& glossary = ui::Glossary::get();
+  glossary.begin_frame(at.x, at.y, now);
+  backdrop.draw(*painter, rect, theme.color("bg"), theme.size("weave_strength", 0.22f), 1.0f, true);
+  // The current screen draws here, over the backdrop and under the tooltip.
+  glossary.draw(*painter, rect);
 }
 
 void App::apply_ui_scale() {
@@ -164,6 +189,7 @@ void App::apply_ui_scale() {
   Theme& theme = Theme::get();
   if (scale != theme.scale) {
     theme.scale = scale;
+    ui::Fonts::get().flush();
     ++theme.revision;
   }
 }
@@ -199,6 +225,9 @@ bool App::capture(const fs::path& png, float t) {
 }
 
 void App::shutdown() {
+  backdrop.release();
+  ui::Fonts::get().shutdown();
+  painter.reset();
   if (renderer) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;

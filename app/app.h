@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/options.h"
+#include "ui/backdrop.h"
+#include "ui/painter.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
@@ -8,6 +10,7 @@
 #include <SDL3/SDL_video.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace vaun::client {
 
@@ -38,6 +41,8 @@ class App {
   Options options;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<ui::Painter> painter;
+  ui::Backdrop backdrop;
   float zoom = 1.0f;
   bool quit = false;
 
@@ -46,6 +51,8 @@ class App {
   int run_capture();
   bool hidden() const;
   void reload_theme();
+  // The window pointer in render-output pixels, the unit of every rectangle drawn.
+  SDL_FPoint pointer() const;
   bool sdl_started_ = false;
 };
 

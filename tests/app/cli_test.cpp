@@ -56,7 +56,7 @@ class Cli : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(Cli, ShotWritesAPngOfTheRequestedSizeInThePageColour) {
+TEST_F(Cli, ShotWritesAPngOfTheRequestedSizeOnTheWovenPage) {
   const struct { const char* args; int w, h; } cases[] = {
       {"", 1600, 1000},
       {"--size 800x600", 800, 600},
@@ -70,12 +70,24 @@ TEST_F(Cli, ShotWritesAPngOfTheRequestedSizeInThePageColour) {
     ASSERT_TRUE(read_png(dir / "shot.png", img));
     EXPECT_EQ(img.width, c.w);
     EXPECT_EQ(img.height, c.h);
-    // The page colour of the shipped theme, fully opaque, in the middle of the frame.
+    // The woven page keeps the middle within a few units of the page colour of the
+    // shipped theme, fully opaque; the vignette darkens the corners.
     const unsigned char* px = img.at(img.width / 2, img.height / 2);
-    EXPECT_EQ(px[0], 0x17);
-    EXPECT_EQ(px[1], 0x13);
-    EXPECT_EQ(px[2], 0x0f);
+    EXPECT_NEAR(px[0], 0x17, 6);
+    EXPECT_NEAR(px[1], 0x13, 6);
+    EXPECT_NEAR(px[2], 0x0f, 6);
     EXPECT_EQ(px[3], 0xff);
+    const unsigned char* corner = img.at(0, 0);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], px[0] + px[1] + px[2]);
+    // A theme colour missing from the file would draw opaque magenta.
+    size_t magenta = 0;
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x < img.width; ++x) {
+        const unsigned char* p = img.at(x, y);
+        magenta += p[0] == 255 && p[1] == 0 && p[2] == 255;
+      }
+    }
+    EXPECT_EQ(magenta, 0u);
   }
 }
 

@@ -1,0 +1,243 @@
+#include "ui/fonts.h"
+
+#include "ui/geometry.h"
+#include "ui/theme.h"
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <algorithm>
+
+namespace vaun::ui {
+
+uint64_t text_key_hash(const TTF_Font* font, std::string_view text) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char b : text) {
+    h ^= b;
+    h *= 1099511628211ull;
+  }
+  return h ^ (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(font)) * 31u);
+}
+
+Fonts& Fonts::get() {
+  static Fonts fonts;
+  return fonts;
+}
+
+bool Fonts::init(SDL_Renderer* renderer) {
+  if (TTF_WasInit() == 0 && !TTF_Init()) return false;
+  if (engine) return true;
+  engine = TTF_CreateRendererTextEngine(renderer);
+  return engine != nullptr;
+}
+
+TTF_Font* Fonts::font(std::string_view key, float points) {
+  const Theme& theme = Theme::get();
+  const int px = static_cast<int>(nearest(points * theme.scale));
+  if (auto it = font_cache.find(FontKeyView{key, px}); it != font_cache.end()) return it->second;
+
+  std::string file = theme.font_file(key);
+  if (file.empty()) file = theme.font_file("ui");
+  const std::string path = (theme.fonts_dir / file).string();
+  TTF_Font* opened = TTF_OpenFont(path.c_str(), static_cast<float>(px));
+  if (!opened) {
+    SDL_Log("font %.*s (%s) failed: %s", static_cast<int>(key.size()), key.data(), path.c_str(),
+            SDL_GetError());
+    return nullptr;
+  }
+  TTF_SetFontHinting(opened, TTF_HINTING_LIGHT_SUBPIXEL);
+  TTF_SetFontKerning(opened, true);
+  font_cache.emplace(FontKey{std::string(key), px}, opened);
+  return opened;
+}
+
+TTF_Text* Fonts::prepared(TTF_Font* f, std::string_view text) {
+  if (!f || text.empty() || !engine) return nullptr;
+  if (auto it = text_cache.find(TextKeyView{f, text}); it != text_cache.end()) return it->second;
+  if (text_cache.size() >= kTextCacheLimit) drop_texts();
+  TTF_Text* made = TTF_CreateText(engine, f, text.data(), text.size());
+  if (!made) {
+    SDL_Log("text of %zu bytes not prepared: %s", text.size(), SDL_GetError());
+    return nullptr;
+  }
+  ++texts_created;
+  text_cache.emplace(TextKey{f, std::string(text)}, made);
+  return made;
+}
+
+void Fonts::drop_texts() {
+  for (auto& [key, text] : text_cache) TTF_DestroyText(text);
+  text_cache.clear();
+}
+
+void Fonts::flush() {
+  // Texts refer to their fonts, so they go first.
+  drop_texts();
+  for (auto& [key, f] : font_cache) TTF_CloseFont(f);
+  font_cache.clear();
+}
+
+void Fonts::shutdown() {
+  flush();
+  if (engine) {
+    TTF_DestroyRendererTextEngine(engine);
+    engine = nullptr;
+  }
+}
+
+std::vector<CodePoint> decode_utf8(std::string_view text) {
+  std::vector<CodePoint> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t full = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const size_t len = std::min(full, text.size() - i);
+    uint32_t value = full == 4 ? lead & 0x07u : full == 3 ? lead & 0x0Fu : full == 2 ? lead & 0x1Fu : lead;
+    for (size_t k = 1; k < len; ++k) {
+      value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    }
+    out.push_back(CodePoint{value, i, len});
+    i += len;
+  }
+  return out;
+}
+
+namespace {
+
+// Pen positions of every code point and, last, the total advance: the advance of
+// each glyph plus the kerning with the one before.
+std::vector<float> advance_positions(TTF_Font* font, const std::vector<CodePoint>& cps) {
+  std::vector<float> pos(cps.size() + 1, 0.0f);
+  float pen = 0.0f;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    if (font && i > 0) {
+      int kern = 0;
+      if (TTF_GetGlyphKerning(font, cps[i - 1].value, cps[i].value, &kern)) pen += static_cast<float>(kern);
+    }
+    pos[i] = pen;
+    int advance = 0;
+    if (font && TTF_GetGlyphMetrics(font, cps[i].value, nullptr, nullptr, nullptr, nullptr, &advance)) {
+      pen += static_cast<float>(advance);
+    }
+  }
+  pos[cps.size()] = pen;
+  return pos;
+}
+
+float aligned_x(float x, float w, int align) {
+  if (align == kAlignCenter) return x - w / 2.0f;
+  if (align == kAlignRight) return x - w;
+  return x;
+}
+
+void draw_prepared(TTF_Text* text, float x, float y, SDL_FColor c) {
+  TTF_SetTextColorFloat(text, c.r, c.g, c.b, c.a);
+  TTF_DrawRendererText(text, nearest(x), nearest(y));
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+float measure(TTF_Font* font, std::string_view text) {
+  if (!font || text.empty()) return 0.0f;
+  if (text.find_first_not_of(' ') != std::string_view::npos) {
+    if (TTF_Text* t = Fonts::get().prepared(font, text)) {
+      int count = 0;
+      TTF_SubString** subs = TTF_GetTextSubStringsForRange(t, 0, -1, &count);
+      if (subs) {
+        float right = 0.0f;
+        for (int i = 0; i < count; ++i) {
+          right = std::max(right, static_cast<float>(subs[i]->rect.x + subs[i]->rect.w));
+        }
+        SDL_free(subs);
+        if (count > 0) return right;
+      }
+    }
+  }
+  return measure_tracked(font, text, 0.0f);
+}
+
+float measure_tracked(TTF_Font* font, std::string_view text, float tracking) {
+  if (text.empty()) return 0.0f;
+  const auto cps = decode_utf8(text);
+  return advance_positions(font, cps).back() + static_cast<float>(cps.size() - 1) * tracking;
+}
+
+float draw_text(TTF_Font* font, std::string_view text, float x, float y, SDL_FColor color,
+                int align) {
+  // Measured first: measuring prepares the same text, so the lookup below finds it.
+  const float w = measure(font, text);
+  TTF_Text* t = Fonts::get().prepared(font, text);
+  if (!t) return 0.0f;
+  draw_prepared(t, aligned_x(x, w, align), y, color);
+  return w;
+}
+
+float draw_tracked(TTF_Font* font, std::string_view text, float x, float y, SDL_FColor color,
+                   float tracking, int align) {
+  if (!font || text.empty()) return 0.0f;
+  const auto cps = decode_utf8(text);
+  const auto pos = advance_positions(font, cps);
+  const float w = pos.back() + static_cast<float>(cps.size() - 1) * tracking;
+  const float left = aligned_x(x, w, align);
+  for (size_t i = 0; i < cps.size(); ++i) {
+    if (cps[i].value == ' ') continue;
+    if (TTF_Text* t = Fonts::get().prepared(font, text.substr(cps[i].offset, cps[i].length))) {
+      draw_prepared(t, left + pos[i] + static_cast<float>(i) * tracking, y, color);
+    }
+  }
+  return w;
+}
+
+float line_height(TTF_Font* font) { return font ? static_cast<float>(TTF_GetFontHeight(font)) : 0.0f; }
+
+float ascent(TTF_Font* font) { return font ? static_cast<float>(TTF_GetFontAscent(font)) : 0.0f; }
+
+float draw_caps(std::string_view text, float x, float y, float points, SDL_FColor color, int align) {
+  const Theme& theme = Theme::get();
+  const float size = std::max(theme.size("caps_min", 11.0f), points);
+  TTF_Font* font = Fonts::get().font("caps", size);
+  const float tracking = theme.size("caps_tracking", 0.12f) * size * theme.scale;
+  return draw_tracked(font, text, x, y, color, tracking, align);
+}
+
+float draw_figures_right(TTF_Font* font, std::string_view text, float right, float y,
+                         SDL_FColor color) {
+  const bool figures = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return is_digit(c) || c == '+' || c == '-' || b == 0xE2 || b == 0x88 || b == 0x92;
+  });
+  if (!figures) return draw_text(font, text, right, y, color, kAlignRight);
+  const float cell = measure(font, "0");
+  const float sign_cell = std::max(measure(font, "\xE2\x88\x92"), measure(font, "+"));
+  float x = right;
+  size_t end = text.size();
+  while (end > 0 && is_digit(text[end - 1])) {
+    --end;
+    draw_text(font, text.substr(end, 1), x - cell / 2.0f, y, color, kAlignCenter);
+    x -= cell;
+  }
+  if (end > 0) {
+    draw_text(font, text.substr(0, end), x - sign_cell / 2.0f, y, color, kAlignCenter);
+    x -= sign_cell;
+  }
+  return right - x;
+}
+
+std::string signed_number(int64_t n, bool true_minus) {
+  if (n >= 0) return "+" + std::to_string(n);
+  // Written from the unsigned magnitude so the most negative value has one too.
+  const uint64_t magnitude = 0u - static_cast<uint64_t>(n);
+  return (true_minus ? "\xE2\x88\x92" : "-") + std::to_string(magnitude);
+}
+
+std::string signed_number(int64_t n) {
+  static const bool true_minus = [] {
+    TTF_Font* font = Fonts::get().font("numbers", 15.5f);
+    return font && TTF_FontHasGlyph(font, 0x2212);
+  }();
+  return signed_number(n, true_minus);
+}
+
+}  // namespace vaun::ui

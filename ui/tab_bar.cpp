@@ -1,0 +1,53 @@
+#include "ui/tab_bar.h"
+
+#include "ui/fonts.h"
+#include "ui/geometry.h"
+#include "ui/painter.h"
+#include "ui/rich_text.h"
+#include "ui/theme.h"
+
+namespace vaun::ui {
+
+void TabBar::draw(Painter& painter, const SDL_FRect& rect) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  hit_rects.clear();
+  TTF_Font* font = Fonts::get().font("caps", 13.0f);
+  const float tracking = 1.8f * s;
+  const float gap = 22.0f * s;
+  painter.fill_rect(SDL_FRect{rect.x, rect.y + rect.h - s, rect.w, s}, theme.color("edge"));
+  float x = rect.x;
+  const float text_y = rect.y + (rect.h - line_height(font)) / 2.0f - 2.0f * s;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const int index = static_cast<int>(i);
+    const std::string label = upper_ascii(labels[i]);
+    const float w = measure_tracked(font, label, tracking);
+    const char* key = index == selected ? "gold" : index == hovered ? "ink" : "ink_dim";
+    draw_tracked(font, label, x, text_y, theme.color(key), tracking, kAlignLeft);
+    if (index == selected) {
+      painter.fill_rect(SDL_FRect{x, rect.y + rect.h - 2.0f * s, w, 2.0f * s}, theme.color("gold"));
+    }
+    hit_rects.push_back(SDL_FRect{x - gap / 2.0f, rect.y, w + gap, rect.h});
+    x += w + gap;
+  }
+}
+
+bool TabBar::click(float x, float y) {
+  for (size_t i = 0; i < hit_rects.size(); ++i) {
+    if (contains(hit_rects[i], x, y)) {
+      selected = static_cast<int>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+int TabBar::hover(float x, float y) {
+  hovered = -1;
+  for (size_t i = 0; i < hit_rects.size(); ++i) {
+    if (contains(hit_rects[i], x, y)) hovered = static_cast<int>(i);
+  }
+  return static_cast<int>(labels.size());
+}
+
+}  // namespace vaun::ui
