@@ -42,4 +42,23 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
   return true;
 }
 
+std::optional<std::filesystem::path> find_upwards(const std::filesystem::path& start,
+                                                  const std::filesystem::path& marker,
+                                                  int folders) {
+  namespace fs = std::filesystem;
+  fs::path folder = start;
+  for (int i = 0; i < folders; ++i) {
+    std::error_code ec;
+    if (fs::exists(folder / marker, ec)) return folder;
+    fs::path trimmed = folder;
+    while (!trimmed.empty() && !trimmed.has_filename() && trimmed != trimmed.root_path()) {
+      trimmed = trimmed.parent_path();
+    }
+    fs::path parent = trimmed.parent_path();
+    if (parent.empty() || parent == folder || parent == trimmed) break;
+    folder = parent;
+  }
+  return std::nullopt;
+}
+
 }  // namespace vaun::client

@@ -15,4 +15,10 @@ std::optional<std::string> read_file(const std::filesystem::path& path);
 // Creates missing parent folders. True only when the rename succeeded.
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
+// The first of `start` and its ancestors (at most `folders` folders in all) below
+// which `marker` exists, or nothing. A trailing separator on `start` is ignored.
+std::optional<std::filesystem::path> find_upwards(const std::filesystem::path& start,
+                                                  const std::filesystem::path& marker,
+                                                  int folders);
+
 }  // namespace vaun::client

@@ -62,19 +62,8 @@ void read_section(const Json& doc, const char* member, const fs::path& file, Map
 }  // namespace
 
 fs::path find_data_root(const fs::path& start) {
-  fs::path folder = start;
-  for (int i = 0; i < kDataRootSearchDepth; ++i) {
-    std::error_code ec;
-    if (fs::is_regular_file(folder / "data" / "ui" / "theme.json", ec)) return folder;
-    fs::path trimmed = folder;
-    while (!trimmed.empty() && !trimmed.has_filename() && trimmed != trimmed.root_path()) {
-      trimmed = trimmed.parent_path();
-    }
-    fs::path parent = trimmed.parent_path();
-    if (parent.empty() || parent == folder || parent == trimmed) break;
-    folder = parent;
-  }
-  return start;
+  return client::find_upwards(start, fs::path("data") / "ui" / "theme.json", kDataRootSearchDepth)
+      .value_or(start);
 }
 
 const fs::path& data_root() {
