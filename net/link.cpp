@@ -1,0 +1,93 @@
+#include "net/link.h"
+
+#include "common/log.h"
+#include "net/link_socket.h"
+
+namespace vaun::client {
+
+namespace {
+
+// Bytes that are not UTF-8 are replaced, never thrown over: no message may stop the caller.
+std::string wire_text(const Json& message) {
+  return message.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+Link::Link() : Link(LinkSettings{}) {}
+
+Link::Link(LinkSettings settings) : settings_(std::move(settings)) {}
+
+Link::~Link() { stop(); }
+
+void Link::start(const std::string& url, const std::string& account, double now) {
+  stop();
+  account_ = account;
+  url_ = url;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (login_.is_null() && !login_set_) login_ = Json{{"t", "login"}, {"method", "dev"}, {"name", account}};
+  }
+  started_at_ = now;
+  auto parsed = parse_ws_url(url);
+  if (!parsed) {
+    log_line("link: the server address is not a ws:// or wss:// URL; not connecting");
+    return;
+  }
+  socket_ = std::make_unique<LinkSocket>(std::move(*parsed), settings_,
+                                         LinkSocketEvents{[this] { on_open(); },
+                                                          [this](std::string_view text) { on_text(text); },
+                                                          [this] { on_closed(); }});
+  socket_->begin();
+}
+
+void Link::set_login(Json login) {
+  std::lock_guard<std::mutex> guard(lock_);
+  login_ = std::move(login);
+  login_set_ = true;
+  if (socket_ && connected && !login_.is_null()) socket_->send(wire_text(login_));
+}
+
+void Link::send(const Json& message) {
+  if (socket_ && connected) socket_->send(wire_text(message));
+}
+
+std::vector<Json> Link::take_messages() {
+  std::vector<Json> taken;
+  std::lock_guard<std::mutex> guard(lock_);
+  taken.swap(inbox_);
+  return taken;
+}
+
+double Link::seconds_unconnected(double now) const { return connected ? 0.0 : now - started_at_; }
+
+void Link::stop() {
+  if (socket_) {
+    socket_->close();
+    socket_.reset();
+  }
+  connected = false;
+}
+
+// "hello" and the login are queued, and only then is the link called connected, all
+// under the lock: a login set or a message sent meanwhile can never overtake "hello".
+void Link::on_open() {
+  std::lock_guard<std::mutex> guard(lock_);
+  socket_->send(wire_text(Json{{"t", "hello"}, {"client", "vaun-pc"}, {"v", 1}}));
+  if (!login_.is_null()) socket_->send(wire_text(login_));
+  connected = true;
+}
+
+void Link::on_text(std::string_view text) {
+  Json message = parse_json(text);
+  if (message.is_discarded()) {
+    log_line("link: dropped a frame of %zu bytes that is not JSON", text.size());
+    return;
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  inbox_.push_back(std::move(message));
+}
+
+void Link::on_closed() { connected = false; }
+
+}  // namespace vaun::client

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "common/json.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vaun::client {
+
+class LinkSocket;
+
+// How a Link connects beyond its URL; the defaults are what the client ships with.
+struct LinkSettings {
+  // PEM certificates trusted for "wss://" on top of the system's roots, so a test
+  // server can present its own self-signed certificate. Certificate and host-name
+  // checks stay on whatever is trusted.
+  std::string extra_ca_pem;
+  // A connection that brings no frame for this long is dead (sleep, network change);
+  // a ping goes out half-way, so a quiet but live server is never dropped.
+  double idle_timeout_seconds = 20.0;
+};
+
+// The client's one connection to the game server. Keeps itself connected on its own
+// network thread, greets the server and logs in on every connection, and hands the
+// parsed messages to the main thread. Every public function is for the main thread.
+//
+// Clock values ("now") are seconds on the caller's clock; the link only subtracts
+// them, so any clock that does not go backwards will do.
+class Link {
+ public:
+  Link();
+  explicit Link(LinkSettings settings);
+  ~Link();
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  // (Re)starts the connection: drops any previous one, and from now on connects and
+  // reconnects with a random wait of 0.5 to 3 s between attempts. When no login was
+  // ever set, the development login for `account` is used.
+  void start(const std::string& url, const std::string& account, double now);
+
+  // Replaces the login sent after "hello" on every connection (null: none). Sent at
+  // once when connected.
+  void set_login(Json login);
+
+  // One text frame when connected; otherwise the message is dropped.
+  void send(const Json& message);
+
+  // Every message received since the last call, in arrival order.
+  std::vector<Json> take_messages();
+
+  // 0 while connected; otherwise the time since start(), not since the last drop.
+  double seconds_unconnected(double now) const;
+
+  // Closes with code 1000 "Normal closure" and waits for the network thread to end.
+  void stop();
+
+  const std::string& url() const { return url_; }
+  const std::string& account() const { return account_; }
+
+  // The WebSocket is open; written on the network thread.
+  std::atomic<bool> connected{false};
+
+ private:
+  void on_open();
+  void on_text(std::string_view text);
+  void on_closed();
+
+  LinkSettings settings_;
+  std::unique_ptr<LinkSocket> socket_;
+  mutable std::mutex lock_;  // guards inbox_ and login_
+  std::vector<Json> inbox_;
+  double started_at_ = 0.0;
+  std::string account_;
+  std::string url_;
+  Json login_;
+  bool login_set_ = false;
+};
+
+}  // namespace vaun::client

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vaun::client {
+
+// A WebSocket server address taken apart for connecting.
+struct WsUrl {
+  bool secure = false;   // "wss://": TLS with certificate and host-name checks
+  std::string host;      // name or address literal, without IPv6 brackets
+  std::string port;      // decimal; 80 or 443 when the URL names none
+  std::string target;    // path and query sent in the handshake; "/" at least
+};
+
+// "ws://host[:port][/path][?query]" or "wss://...", scheme case-insensitive.
+// Nothing for any other scheme, an empty host, user information (credentials do
+// not belong in a URL that may be shown) or a port outside 1..65535.
+std::optional<WsUrl> parse_ws_url(std::string_view url);
+
+// "host:port" for log lines: never the path or query, which may carry a token.
+std::string describe_endpoint(const WsUrl& url);
+
+}  // namespace vaun::client

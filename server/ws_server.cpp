@@ -1,0 +1,301 @@
+#include "server/ws_server.h"
+
+#include "common/log.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <optional>
+
+namespace vaun::client {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr std::size_t kMaxMessageBytes = 8 * 1024 * 1024;
+// How long stop() lets clients answer the close before their sockets are dropped.
+constexpr auto kCloseGrace = std::chrono::milliseconds(1500);
+// The pause before accepting again after a failed accept (for example no descriptors left).
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+
+// Bytes that are not UTF-8 are replaced, never thrown over: no message may stop the caller.
+std::string wire_text(const Json& message) {
+  return message.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+class ServerSession;
+
+}  // namespace
+
+// Everything below runs on the thread inside run(), except where noted.
+struct WsServer::Impl {
+  explicit Impl(ServerHandler& h) : handler(h) {}
+
+  void accept();
+  void on_accept(beast::error_code ec, tcp::socket socket);
+  void session_ended(SessionId id, bool was_open);
+  void begin_stop();
+  // Runs one handler call; a failing handler is reported and the session goes on.
+  template <class Call>
+  void call_handler(const char* what, Call&& call);
+
+  ServerHandler& handler;
+  net::io_context ioc{1};
+  tcp::acceptor acceptor{ioc};
+  net::steady_timer timer{ioc};  // the pause after a failed accept, or the grace of a stop
+  std::optional<net::signal_set> signals;
+  std::map<SessionId, std::shared_ptr<ServerSession>> sessions;
+  SessionId next_id = 1;
+  bool stopping = false;
+  std::atomic<std::uint16_t> bound_port{0};
+};
+
+namespace {
+
+class ServerSession final : public std::enable_shared_from_this<ServerSession> {
+ public:
+  ServerSession(WsServer::Impl& owner, SessionId id, tcp::socket socket)
+      : owner_(owner), id_(id), ws_(std::move(socket)) {}
+
+  void start() {
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.read_message_max(kMaxMessageBytes);
+    ws_.async_accept(beast::bind_front_handler(&ServerSession::on_accept, shared_from_this()));
+  }
+
+  void send(std::shared_ptr<const std::string> frame) {
+    if (state_ != State::open) return;
+    queue_.push_back(std::move(frame));
+    if (queue_.size() == 1) write();
+  }
+
+  void close(websocket::close_code code) {
+    if (state_ == State::open) {
+      state_ = State::closing;
+      ws_.async_close(code, beast::bind_front_handler(&ServerSession::on_close, shared_from_this()));
+    } else if (state_ == State::handshake) {
+      abort();
+    }
+  }
+
+  void abort() {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+  }
+
+ private:
+  enum class State { handshake, open, closing, ended };
+
+  void on_accept(beast::error_code ec) {
+    if (ec) return finish();
+    state_ = State::open;
+    owner_.call_handler("opening a session", [&] { owner_.handler.on_open(id_); });
+    read();
+  }
+
+  void read() {
+    ws_.async_read(buffer_, beast::bind_front_handler(&ServerSession::on_read, shared_from_this()));
+  }
+
+  void on_read(beast::error_code ec, std::size_t) {
+    if (ec) {
+      if (ec == websocket::error::message_too_big) {
+        log_line("server: session %llu sent a message over %zu bytes; closed",
+                 static_cast<unsigned long long>(id_), kMaxMessageBytes);
+      }
+      return finish();
+    }
+    deliver();
+    buffer_.consume(buffer_.size());
+    if (buffer_.capacity() > 64 * 1024) buffer_.shrink_to_fit();  // one huge frame need not pin its memory
+    read();
+  }
+
+  void deliver() {
+    if (!ws_.got_text()) {
+      owner_.call_handler("a bad frame", [&] { owner_.handler.on_bad_frame(id_, "a binary frame"); });
+      return;
+    }
+    const auto data = buffer_.cdata();
+    const Json message = parse_json(std::string_view(static_cast<const char*>(data.data()), data.size()));
+    if (message.is_discarded()) {
+      owner_.call_handler("a bad frame", [&] { owner_.handler.on_bad_frame(id_, "not JSON"); });
+    } else if (!message.is_object()) {
+      owner_.call_handler("a bad frame", [&] { owner_.handler.on_bad_frame(id_, "not a JSON object"); });
+    } else {
+      owner_.call_handler("a message", [&] { owner_.handler.on_message(id_, message); });
+    }
+  }
+
+  void write() {
+    ws_.text(true);
+    ws_.async_write(net::buffer(*queue_.front()),
+                    beast::bind_front_handler(&ServerSession::on_write, shared_from_this()));
+  }
+
+  void on_write(beast::error_code ec, std::size_t) {
+    if (ec) return finish();
+    queue_.pop_front();
+    if (!queue_.empty() && state_ == State::open) write();
+  }
+
+  void on_close(beast::error_code) { finish(); }
+
+  // The first failure or the end of the closing handshake ends the session; later
+  // completions of its other operations change nothing.
+  void finish() {
+    if (state_ == State::ended) return;
+    const bool was_open = state_ != State::handshake;
+    state_ = State::ended;
+    queue_.clear();
+    owner_.session_ended(id_, was_open);
+  }
+
+  WsServer::Impl& owner_;
+  SessionId id_;
+  websocket::stream<beast::tcp_stream> ws_;
+  beast::flat_buffer buffer_;
+  std::deque<std::shared_ptr<const std::string>> queue_;  // front is being written
+  State state_ = State::handshake;
+};
+
+}  // namespace
+
+template <class Call>
+void WsServer::Impl::call_handler(const char* what, Call&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    log_line("server: the game failed on %s: %s", what, e.what());
+  }
+}
+
+void WsServer::Impl::accept() {
+  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+    on_accept(ec, std::move(socket));
+  });
+}
+
+void WsServer::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
+  if (stopping) return;
+  if (ec) {
+    log_line("server: accepting a connection failed: %s", ec.message().c_str());
+    timer.expires_after(kAcceptPause);
+    timer.async_wait([this](beast::error_code wait_ec) {
+      if (!wait_ec && !stopping) accept();
+    });
+    return;
+  }
+  const SessionId id = next_id++;
+  auto session = std::make_shared<ServerSession>(*this, id, std::move(socket));
+  sessions.emplace(id, session);
+  session->start();
+  accept();
+}
+
+void WsServer::Impl::session_ended(SessionId id, bool was_open) {
+  sessions.erase(id);
+  if (was_open) call_handler("closing a session", [&] { handler.on_close(id); });
+  if (stopping && sessions.empty()) timer.cancel();
+}
+
+void WsServer::Impl::begin_stop() {
+  if (stopping) return;
+  stopping = true;
+  beast::error_code ignored;
+  acceptor.close(ignored);
+  timer.cancel();
+  if (signals) signals->cancel(ignored);
+  // Copied: closing a session that is still in its handshake ends it at once.
+  const auto open = sessions;
+  for (const auto& [id, session] : open) session->close(websocket::close_code::going_away);
+  if (sessions.empty()) return;
+  timer.expires_after(kCloseGrace);
+  timer.async_wait([this](beast::error_code ec) {
+    if (ec) return;
+    const auto left = sessions;
+    for (const auto& [id, session] : left) session->abort();
+  });
+}
+
+WsServer::WsServer(ServerHandler& handler) : impl_(std::make_unique<Impl>(handler)) {}
+
+WsServer::~WsServer() = default;
+
+bool WsServer::listen(std::uint16_t port, std::string& error) {
+  const tcp::endpoint endpoint(net::ip::address_v4::loopback(), port);
+  auto& acceptor = impl_->acceptor;
+  beast::error_code ec;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) {
+#ifndef _WIN32
+    // Lets a restarted server take its port back from connections still in TIME_WAIT;
+    // on POSIX it never lets two listeners share the port (on Windows it would).
+    acceptor.set_option(net::socket_base::reuse_address(true), ec);
+#endif
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  }
+  if (ec) {
+    error = "127.0.0.1:" + std::to_string(port) + ": " + ec.message();
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    return false;
+  }
+  impl_->bound_port = acceptor.local_endpoint(ec).port();
+  impl_->accept();
+  return true;
+}
+
+std::uint16_t WsServer::port() const { return impl_->bound_port; }
+
+void WsServer::stop_on_signals() {
+  impl_->signals.emplace(impl_->ioc, SIGINT, SIGTERM);
+  impl_->signals->async_wait([impl = impl_.get()](beast::error_code ec, int) {
+    if (!ec) impl->begin_stop();
+  });
+}
+
+void WsServer::run() {
+  for (;;) {
+    try {
+      impl_->ioc.run();
+      return;
+    } catch (const std::exception& e) {
+      log_line("server: network error: %s", e.what());
+    }
+  }
+}
+
+void WsServer::stop() {
+  net::post(impl_->ioc, [impl = impl_.get()] { impl->begin_stop(); });
+}
+
+void WsServer::send(SessionId session, const Json& message) {
+  auto frame = std::make_shared<const std::string>(wire_text(message));
+  net::post(impl_->ioc, [impl = impl_.get(), session, frame = std::move(frame)]() mutable {
+    const auto found = impl->sessions.find(session);
+    if (found != impl->sessions.end()) found->second->send(std::move(frame));
+  });
+}
+
+void WsServer::close(SessionId session) {
+  net::post(impl_->ioc, [impl = impl_.get(), session] {
+    const auto found = impl->sessions.find(session);
+    if (found != impl->sessions.end()) found->second->close(websocket::close_code::normal);
+  });
+}
+
+}  // namespace vaun::client

@@ -1,0 +1,221 @@
+// The link against real loopback servers that record every frame and misbehave on cue.
+#include "net/link.h"
+#include "tests/net/test_cert.h"
+#include "tests/net/ws_test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace vaun::client;
+using namespace vaun::client::testing;
+
+namespace {
+
+const char* const kHello = R"({"client":"vaun-pc","t":"hello","v":1})";
+const char* const kAnnLogin = R"({"method":"dev","name":"ann","t":"login"})";
+
+std::vector<std::string> frames(const TestWsServer& server, std::size_t connection) {
+  const auto all = server.connections();
+  return connection < all.size() ? all[connection].frames : std::vector<std::string>{};
+}
+
+bool has_frames(const TestWsServer& server, std::size_t connection, std::size_t count) {
+  return frames(server, connection).size() >= count;
+}
+
+// Collects messages from the link until `count` have come (or the deadline passed).
+std::vector<Json> take(Link& link, std::size_t count) {
+  std::vector<Json> got;
+  eventually([&] {
+    for (auto& m : link.take_messages()) got.push_back(std::move(m));
+    return got.size() >= count;
+  });
+  return got;
+}
+
+}  // namespace
+
+TEST(Link, GreetsAndLogsInOnOpenThenTradesFrames) {
+  TestWsServer server;
+  Link link;
+  link.start(server.url(), "ann", 5.0);
+  ASSERT_TRUE(eventually([&] { return link.connected.load(); }));
+  EXPECT_EQ(link.seconds_unconnected(9.0), 0.0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2); }));
+  const auto sent = frames(server, 0);
+  EXPECT_EQ(sent[0], kHello);  // "v" is the integer 1, keys in order, compact
+  EXPECT_EQ(sent[1], kAnnLogin);
+
+  // A frame that is not JSON is dropped and the one after it still arrives.
+  server.send(0, R"({"t":"welcome"})");
+  server.send(0, "not json {");
+  server.send(0, R"({"t":"next","n":2})");
+  const auto got = take(link, 2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], Json({{"t", "welcome"}}));
+  EXPECT_EQ(got[1], Json({{"t", "next"}, {"n", 2}}));
+
+  // Text goes out as it is; bytes that are not UTF-8 are replaced instead of throwing.
+  link.send(Json{{"t", "act"}, {"text", "Héllo there"}});
+  link.send(Json{{"t", "act"}, {"text", "bad \xff byte"}});
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 4); }));
+  EXPECT_EQ(frames(server, 0)[2], R"({"t":"act","text":"Héllo there"})");
+  EXPECT_EQ(frames(server, 0)[3], R"({"t":"act","text":"bad )" "\xEF\xBF\xBD" R"( byte"})");
+}
+
+TEST(Link, NullLoginIsNeverSentAndALaterLoginGoesOutAtOnceAndOnEveryReconnection) {
+  TestWsServer server;
+  Link link;
+  link.set_login(nullptr);
+  link.start(server.url(), "ann", 0.0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 1) && link.connected; }));
+  link.send(Json{{"t", "marker"}});
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2); }));
+  EXPECT_EQ(frames(server, 0), (std::vector<std::string>{kHello, R"({"t":"marker"})"}));
+
+  const Json login = {{"t", "login"}, {"method", "firebase"}, {"id_token", "token-1"}};
+  link.set_login(login);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 3); }));
+  EXPECT_EQ(frames(server, 0)[2], login.dump());
+
+  server.close(0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 1, 2); }));
+  EXPECT_EQ(frames(server, 1), (std::vector<std::string>{kHello, login.dump()}));
+}
+
+TEST(Link, RejoinsAServerThatClosesAfterHelloNoSoonerThanHalfASecondLater) {
+  TestServerOptions options;
+  options.close_first_after = 1;
+  TestWsServer server(options);
+  Link link;
+  link.start(server.url(), "ann", 0.0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 1, 2); }));
+  const auto conns = server.connections();
+  EXPECT_EQ(conns[0].frames[0], kHello);
+  EXPECT_EQ(conns[1].frames, (std::vector<std::string>{kHello, kAnnLogin}));
+  EXPECT_GE(conns[1].opened_at - conns[0].ended_at, std::chrono::milliseconds(500));
+  EXPECT_TRUE(eventually([&] { return link.connected.load(); }));
+}
+
+TEST(Link, WithNothingListeningStaysUnconnectedAndDropsWhatIsSent) {
+  std::uint16_t port = 0;
+  {
+    TestWsServer probe;  // finds a free port, then frees it
+    port = probe.port();
+  }
+  Link link;
+  link.start("ws://127.0.0.1:" + std::to_string(port) + "/", "ann", 10.0);
+  EXPECT_EQ(link.seconds_unconnected(10.0), 0.0);
+  EXPECT_EQ(link.seconds_unconnected(12.5), 2.5);
+  link.send(Json{{"t", "lost"}});
+  std::this_thread::sleep_for(700ms);  // long enough for attempts to fail
+  link.send(Json{{"t", "lost"}});
+  EXPECT_FALSE(link.connected);
+  EXPECT_TRUE(link.take_messages().empty());
+
+  TestServerOptions options;
+  options.port = port;
+  TestWsServer server(options);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2) && link.connected; }));
+  EXPECT_EQ(link.seconds_unconnected(99.0), 0.0);
+  link.send(Json{{"t", "marker"}});
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 3); }));
+  EXPECT_EQ(frames(server, 0), (std::vector<std::string>{kHello, kAnnLogin, R"({"t":"marker"})"}));
+}
+
+TEST(Link, RefusesAMessageOverEightMebibytesAndRecovers) {
+  TestWsServer server;
+  Link link;
+  link.start(server.url(), "ann", 0.0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2); }));
+
+  constexpr std::size_t kLimit = 8 * 1024 * 1024;
+  const auto json_string_of = [](std::size_t bytes) { return '"' + std::string(bytes - 2, 'a') + '"'; };
+  server.send(0, json_string_of(kLimit));  // exactly at the cap: delivered
+  server.send(0, json_string_of(kLimit + 1));
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 1, 2); }));
+  EXPECT_TRUE(server.connections()[0].ended);
+
+  server.send(1, R"({"t":"after"})");
+  const auto got = take(link, 2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_TRUE(got[0].is_string());
+  EXPECT_EQ(got[0].get_ref<const std::string&>().size(), kLimit - 2);
+  EXPECT_EQ(got[1], Json({{"t", "after"}}));
+}
+
+TEST(Link, StopClosesNormallyAndStartConnectsAfreshWithTheSameLogin) {
+  TestWsServer server;
+  Link link;
+  link.stop();  // harmless before any start
+  link.start(server.url(), "ann", 0.0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2); }));
+  link.stop();
+  EXPECT_FALSE(link.connected);
+  ASSERT_TRUE(eventually([&] { return server.connections()[0].ended; }));
+  EXPECT_EQ(server.connections()[0].close_code, 1000);
+  EXPECT_EQ(server.connections()[0].close_reason, "Normal closure");
+  link.send(Json{{"t", "lost"}});
+
+  link.start(server.url(), "ann", 1.0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 1, 2); }));
+  EXPECT_EQ(frames(server, 1), (std::vector<std::string>{kHello, kAnnLogin}));
+  EXPECT_EQ(frames(server, 0).size(), 2u);
+}
+
+TEST(Link, NoticesAServerThatStopsAnsweringAndReconnects) {
+  TestServerOptions options;
+  options.stall = true;  // pings go unanswered, as with a server behind a dead network
+  TestWsServer server(options);
+  LinkSettings settings;
+  settings.idle_timeout_seconds = 1.0;
+  Link link(settings);
+  link.start(server.url(), "ann", 0.0);
+  ASSERT_TRUE(eventually([&] { return link.connected.load(); }));
+  EXPECT_TRUE(eventually([&] { return !link.connected; }));
+  EXPECT_TRUE(eventually([&] { return server.connections().size() >= 2; }));
+}
+
+TEST(Link, AnInvalidUrlNeverConnects) {
+  Link link;
+  link.start("http://127.0.0.1:1/", "ann", 3.0);
+  link.send(Json{{"t", "lost"}});
+  EXPECT_FALSE(link.connected);
+  EXPECT_EQ(link.seconds_unconnected(4.0), 1.0);
+}
+
+TEST(LinkTls, VerifiesTheCertificateAndTheHostName) {
+  const struct {
+    const char* name;
+    const char* names_in_cert;
+    bool trusted;
+    bool connects;
+  } cases[] = {
+      {"self-signed, not trusted", "IP:127.0.0.1", false, false},
+      {"trusted by the test", "IP:127.0.0.1", true, true},
+      {"trusted but for another host", "DNS:other.test", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TestCert cert = make_self_signed_cert(c.names_in_cert);
+    TestServerOptions options;
+    options.cert_pem = cert.cert_pem;
+    options.key_pem = cert.key_pem;
+    TestWsServer server(options);
+    LinkSettings settings;
+    if (c.trusted) settings.extra_ca_pem = cert.cert_pem;
+    Link link(settings);
+    link.start(server.url(), "ann", 0.0);
+    if (c.connects) {
+      EXPECT_TRUE(eventually([&] { return has_frames(server, 0, 2) && link.connected; }));
+      EXPECT_EQ(frames(server, 0)[0], kHello);
+    } else {
+      EXPECT_TRUE(eventually([&] { return server.failed_handshakes() >= 1; }));
+      EXPECT_FALSE(link.connected);
+      EXPECT_TRUE(server.connections().empty());
+    }
+  }
+}
