@@ -1,0 +1,226 @@
+#include "ui/painter.h"
+
+#include "canvas.h"
+#include "ui/theme.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using vaun::test::Box;
+using vaun::test::Canvas;
+using vaun::test::kWhite;
+
+namespace {
+
+struct PainterTest : ::testing::Test {
+  void SetUp() override { Canvas::get().clear(); }
+  Canvas& canvas = Canvas::get();
+  vaun::ui::Painter& painter = Canvas::get().painter();
+};
+
+TEST_F(PainterTest, FillRectSnapsToWholePixelsAndNeverDrawsTwoPixelHairlines) {
+  const struct {
+    SDL_FRect rect;
+    Box expected;  // left, top, right, bottom
+  } cases[] = {
+      {{10.4f, 10.6f, 0.3f, 0.3f}, {10, 11, 11, 12}},    // a speck is one pixel
+      {{10.0f, 10.0f, 1.5f, 20.0f}, {10, 10, 11, 30}},   // thin: exactly one pixel wide
+      {{10.0f, 10.0f, 2.5f, 20.0f}, {10, 10, 13, 30}},   // 12.5 rounds away from zero
+      {{20.5f, 40.49f, 30.0f, 1.0f}, {21, 40, 51, 41}},  // a hairline on a half pixel
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rect.x << "," << c.rect.y << " " << c.rect.w << "x" << c.rect.h);
+    canvas.clear();
+    painter.fill_rect(c.rect, kWhite);
+    canvas.read();
+    const Box box = canvas.lit();
+    EXPECT_EQ(box.left, c.expected.left);
+    EXPECT_EQ(box.top, c.expected.top);
+    EXPECT_EQ(box.right, c.expected.right);
+    EXPECT_EQ(box.bottom, c.expected.bottom);
+    // Solid: every pixel of the box is fully drawn.
+    EXPECT_EQ(box.count, static_cast<long>(box.right - box.left) * (box.bottom - box.top));
+    EXPECT_EQ(canvas.at(box.left, box.top).r, 255);
+  }
+}
+
+TEST_F(PainterTest, RoundRectBelowHalfAPixelRadiusIsAPlainRect) {
+  painter.fill_round_rect(SDL_FRect{10.4f, 20.6f, 30.3f, 10.0f}, 0.4f, kWhite);
+  canvas.read();
+  const Box round = canvas.lit();
+  canvas.clear();
+  painter.fill_rect(SDL_FRect{10.4f, 20.6f, 30.3f, 10.0f}, kWhite);
+  canvas.read();
+  const Box plain = canvas.lit();
+  EXPECT_EQ(round.left, plain.left);
+  EXPECT_EQ(round.top, plain.top);
+  EXPECT_EQ(round.right, plain.right);
+  EXPECT_EQ(round.bottom, plain.bottom);
+  EXPECT_EQ(round.count, plain.count);
+}
+
+TEST_F(PainterTest, DiscHasASolidInsideAndASoftOnePixelEdge) {
+  painter.fill_circle(100.0f, 100.0f, 30.0f, kWhite);
+  canvas.read();
+  EXPECT_EQ(canvas.at(100, 100).r, 255);
+  EXPECT_EQ(canvas.at(100, 75).r, 255);
+  EXPECT_EQ(canvas.at(100, 68).r, 0);  // 1.5 pixels outside the rim
+  const Box box = canvas.lit();
+  EXPECT_GE(box.left, 69);
+  EXPECT_LE(box.right, 131);
+  // Somewhere on the rim the edge is partly covered, not stair-stepped.
+  int partial = 0;
+  for (int x = 100; x < 132; ++x) {
+    const int v = canvas.at(x, 90).r;
+    partial += v > 20 && v < 235;
+  }
+  EXPECT_GE(partial, 1);
+}
+
+TEST_F(PainterTest, ThinLinesKeepAOnePixelFootprintAndGetFainter) {
+  // A line thinner than a pixel is drawn one pixel wide with its alpha scaled, so
+  // a column across it carries half the ink of a one-pixel line.
+  painter.line(20.0f, 40.5f, 200.0f, 40.5f, 1.0f, kWhite);
+  painter.line(20.0f, 80.5f, 200.0f, 80.5f, 0.5f, kWhite);
+  canvas.read();
+  auto column_ink = [&](int y0, int y1) {
+    int sum = 0;
+    for (int y = y0; y < y1; ++y) sum += canvas.at(100, y).r;
+    return sum;
+  };
+  const int full = column_ink(30, 50);
+  const int half = column_ink(70, 90);
+  EXPECT_NEAR(full, 255, 20);
+  EXPECT_NEAR(half, 128, 15);
+  const Box thin = canvas.lit(0, 70, Canvas::kWidth, 90);
+  EXPECT_LE(thin.bottom - thin.top, 2);
+}
+
+TEST_F(PainterTest, PillOutlineStaysInsideItsRect) {
+  // Radius beyond half the height makes a pill; where the two round ends meet the
+  // flat sides have no length, which must not bulge the stroke outwards.
+  const SDL_FRect r{50.0f, 50.0f, 200.0f, 40.0f};
+  painter.stroke_round_rect(r, 100.0f, 4.0f, kWhite);
+  canvas.read();
+  const Box box = canvas.lit(0, 0, Canvas::kWidth, Canvas::kHeight, 30);
+  EXPECT_GE(box.left, 49);
+  EXPECT_LE(box.right, 251);
+  EXPECT_GE(box.top, 49);
+  EXPECT_LE(box.bottom, 91);
+  // The round ends are really round: the stroke sits at mid-height of each end.
+  EXPECT_GT(canvas.at(51, 70).r, 200);
+  EXPECT_GT(canvas.at(248, 70).r, 200);
+  EXPECT_EQ(canvas.at(51, 52).r, 0);
+}
+
+TEST_F(PainterTest, ClipStackIntersectsAndAnEmptyIntersectionDrawsNothing) {
+  const SDL_FRect everything{0, 0, Canvas::kWidth, Canvas::kHeight};
+  painter.push_clip(SDL_FRect{10.7f, 10.2f, 100.2f, 50.0f});  // floor x/y, ceil w/h
+  EXPECT_EQ(painter.clips.back().x, 10);
+  EXPECT_EQ(painter.clips.back().w, 101);
+  painter.push_clip(SDL_FRect{200, 200, 50, 50});  // entirely outside the first
+  EXPECT_EQ(painter.clips.back().w, 0);
+  painter.fill_rect(everything, kWhite);
+  canvas.read();
+  EXPECT_EQ(canvas.lit().count, 0);
+
+  painter.pop_clip();
+  painter.push_clip(SDL_FRect{60, 0, 100, 40});  // overlaps: x 60..111, y 10..40
+  painter.fill_rect(everything, kWhite);
+  canvas.read();
+  Box box = canvas.lit();
+  EXPECT_EQ(box.left, 60);
+  EXPECT_EQ(box.top, 10);
+  EXPECT_EQ(box.right, 111);
+  EXPECT_EQ(box.bottom, 40);
+
+  painter.pop_clip();
+  painter.pop_clip();
+  EXPECT_TRUE(painter.clips.empty());
+  painter.fill_rect(everything, kWhite);
+  canvas.read();
+  EXPECT_EQ(canvas.lit().count, static_cast<long>(Canvas::kWidth) * Canvas::kHeight);
+  painter.pop_clip();  // unbalanced: harmless
+}
+
+struct Band {
+  SDL_Rect clip;
+  float alpha;
+};
+
+std::vector<Band> faded_bands(vaun::ui::Painter& painter, const SDL_FRect& r, float fade) {
+  std::vector<Band> bands;
+  painter.draw_faded(r, r.y, r.y + r.h, fade, [&](const SDL_FRect&, float alpha) {
+    bands.push_back(Band{painter.clips.back(), alpha});
+  });
+  EXPECT_TRUE(painter.clips.empty());
+  return bands;
+}
+
+TEST_F(PainterTest, DrawFadedWithoutFadeIsOnePass) {
+  const auto bands = faded_bands(painter, SDL_FRect{0, 10.4f, 300, 250}, 0.0f);
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_EQ(bands[0].clip.y, 10);
+  EXPECT_EQ(bands[0].clip.h, 250);
+  EXPECT_FLOAT_EQ(bands[0].alpha, 1.0f);
+}
+
+TEST_F(PainterTest, DrawFadedBandsTheEdgesAndDrawsTheMiddleOnce) {
+  for (float scale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    vaun::ui::Theme::get().scale = scale;
+    const int band = scale == 1.0f ? 3 : 6;
+    const auto bands = faded_bands(painter, SDL_FRect{0, 0, 300, 400}, 40.0f);
+    int y = 0;
+    int full = 0;
+    float last_alpha = -1.0f;
+    bool past_middle = false;
+    for (const Band& b : bands) {
+      EXPECT_EQ(b.clip.y, y);  // contiguous, no gaps or overlaps
+      y += b.clip.h;
+      if (b.clip.h > band) {
+        ++full;
+        EXPECT_FLOAT_EQ(b.alpha, 1.0f);
+        EXPECT_EQ(b.clip.y + b.clip.h, 360);
+        past_middle = true;
+        last_alpha = 1.0f;
+      } else if (!past_middle) {
+        EXPECT_GT(b.alpha, last_alpha);  // fading in from the top
+        last_alpha = b.alpha;
+      } else {
+        EXPECT_LE(b.alpha, last_alpha);  // fading out towards the bottom
+        last_alpha = b.alpha;
+      }
+    }
+    EXPECT_EQ(y, 400);
+    EXPECT_EQ(full, 1);
+    EXPECT_LT(bands.front().alpha, 0.1f);
+    EXPECT_LT(bands.back().alpha, 0.1f);
+  }
+}
+
+TEST_F(PainterTest, DrawFadedFadesWhatTheCallbackDraws) {
+  painter.draw_faded(SDL_FRect{0, 0, 100, 200}, 0, 200, 40, [&](const SDL_FRect& r, float alpha) {
+    painter.fill_rect(r, SDL_FColor{1, 1, 1, alpha});
+  });
+  canvas.read();
+  EXPECT_LT(canvas.at(50, 1).r, 20);
+  EXPECT_GT(canvas.at(50, 30).r, canvas.at(50, 10).r);
+  EXPECT_EQ(canvas.at(50, 100).r, 255);
+  EXPECT_LT(canvas.at(50, 198).r, 20);
+}
+
+TEST_F(PainterTest, ShapesWithTooFewPointsDrawNothing) {
+  const SDL_FPoint one[] = {{10, 10}};
+  const SDL_FPoint two[] = {{10, 10}, {50, 50}};
+  painter.polyline(one, 2.0f, kWhite);
+  painter.fill_polygon(two, kWhite);
+  painter.fill_band(one, two, kWhite);
+  canvas.read();
+  EXPECT_EQ(canvas.lit().count, 0);
+  EXPECT_TRUE(painter.vertices.empty());
+  EXPECT_TRUE(painter.indices.empty());
+}
+
+}  // namespace
