@@ -124,6 +124,20 @@ int usage() {
   return 2;
 }
 
+// A colour key missing from the theme draws opaque magenta; say so, since a
+// theme author may not spot a few such pixels on a large sheet.
+void report_magenta(SDL_Surface* pixels) {
+  SDL_Surface* rgba = SDL_ConvertSurface(pixels, SDL_PIXELFORMAT_RGBA32);
+  if (!rgba) return;
+  long count = 0;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) count += row[x * 4] == 255 && row[x * 4 + 1] == 0 && row[x * 4 + 2] == 255;
+  }
+  SDL_DestroySurface(rgba);
+  if (count > 0) SDL_Log("specimen: %ld pixels drawn magenta; a theme colour is missing", count);
+}
+
 int fail(const char* what) {
   SDL_Log("specimen: %s: %s", what, SDL_GetError());
   return 1;
@@ -170,6 +184,7 @@ int main(int argc, char** argv) {
       SDL_Surface* pixels = SDL_RenderReadPixels(renderer, nullptr);
       std::string error;
       if (pixels && ui::save_png(out, pixels, error)) {
+        report_magenta(pixels);
         code = 0;
       } else {
         SDL_Log("could not save %s: %s", out.c_str(), pixels ? error.c_str() : SDL_GetError());

@@ -138,9 +138,7 @@ void draw_tooltips(SpecimenCtx& ctx, float top) {
   const float y = section_heading(ctx, "TOOLTIPS", top);
   TTF_Font* font = ui::Fonts::get().font("story", 20.0f);
   const float x = kLeft * s;
-  // A string's measured width ends at its last glyph, so the space is added here.
-  const float wx = x + ui::draw_text(font, "Your armour gives you", x, y * s, color("ink"), ui::kAlignLeft) +
-                   ui::measure(font, " ");
+  const float wx = x + ui::draw_text(font, "Your armour gives you ", x, y * s, color("ink"), ui::kAlignLeft);
   const float ww = ui::draw_text(font, "armor class", wx, y * s, color("ink"), ui::kAlignLeft);
   ui::draw_text(font, " 16.", wx + ww, y * s, color("ink"), ui::kAlignLeft);
   const float lh = ui::line_height(font);

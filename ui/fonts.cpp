@@ -141,7 +141,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 float measure(TTF_Font* font, std::string_view text) {
   if (!font || text.empty()) return 0.0f;
-  if (text.find_first_not_of(' ') != std::string_view::npos) {
+  const size_t last = text.find_last_not_of(' ');
+  if (last != std::string_view::npos) {
     if (TTF_Text* t = Fonts::get().prepared(font, text)) {
       int count = 0;
       TTF_SubString** subs = TTF_GetTextSubStringsForRange(t, 0, -1, &count);
@@ -151,7 +152,9 @@ float measure(TTF_Font* font, std::string_view text) {
           right = std::max(right, static_cast<float>(subs[i]->rect.x + subs[i]->rect.w));
         }
         SDL_free(subs);
-        if (count > 0) return right;
+        // The engine gives trailing spaces no extent, but they advance the pen: a
+        // caret after a typed space must move.
+        if (count > 0) return right + measure_tracked(font, text.substr(last + 1), 0.0f);
       }
     }
   }

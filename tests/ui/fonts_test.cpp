@@ -120,6 +120,18 @@ TEST_F(FontsTest, TheTextCacheIsDroppedWholeWhenFull) {
   EXPECT_EQ(Fonts::get().text_cache.size(), 2u);
 }
 
+TEST_F(FontsTest, MeasureIsTheAdvanceIncludingSpacesAtEitherEnd) {
+  TTF_Font* f = Fonts::get().font("story", 20.0f);
+  const float word = ui::measure(f, "you");
+  const float space = ui::measure(f, " ");
+  ASSERT_GT(space, 0.0f);
+  EXPECT_FLOAT_EQ(space, ui::measure_tracked(f, " ", 0.0f));
+  EXPECT_FLOAT_EQ(ui::measure(f, "you "), word + space);
+  EXPECT_FLOAT_EQ(ui::measure(f, "you  "), word + 2 * space);
+  EXPECT_NEAR(ui::measure(f, " you"), word + space, 1.0f);
+  EXPECT_FLOAT_EQ(ui::measure(f, "   "), 3 * space);
+}
+
 TEST_F(FontsTest, TrackingAddsBetweenCharactersOnly) {
   TTF_Font* f = Fonts::get().font("caps", 13.0f);
   const float plain = ui::measure_tracked(f, "ABCDE", 0.0f);
