@@ -1,0 +1,199 @@
+#include "rules/character.h"
+
+#include "rules/json_read.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vaun::client {
+
+int ability_index(std::string_view text) {
+  auto it = std::find(ABILITY_KEYS.begin(), ABILITY_KEYS.end(), text);
+  return it == ABILITY_KEYS.end() ? -1 : static_cast<int>(it - ABILITY_KEYS.begin());
+}
+
+int ability_mod(int score) { return static_cast<int>(std::floor((score - 10) / 2.0)); }
+
+int proficiency_bonus(int level) { return 2 + (std::max(level, 1) - 1) / 4; }
+
+int Character::save_bonus(Ability ability) const {
+  return modifier(ability) + (saves.contains(ability) ? proficiency_bonus(level) : 0);
+}
+
+int Character::skill_bonus(std::string_view skill) const {
+  auto it = std::find_if(SKILLS.begin(), SKILLS.end(),
+                         [&](const Skill& s) { return s.name == skill; });
+  if (it == SKILLS.end()) return 0;
+  int bonus = modifier(it->ability);
+  if (expertise.contains(skill)) return bonus + 2 * proficiency_bonus(level);
+  if (skills.contains(skill)) return bonus + proficiency_bonus(level);
+  return bonus;
+}
+
+int Character::attack_bonus(const Attack& attack) const {
+  return modifier(attack.ability) + (attack.proficient ? proficiency_bonus(level) : 0);
+}
+
+std::string Character::damage_text(const Attack& attack) const {
+  std::string text = attack.damage;
+  if (int mod = modifier(attack.ability); mod != 0) {
+    text += (mod > 0 ? "+" : "") + std::to_string(mod);
+  }
+  if (!attack.damage_type.empty()) text += " " + attack.damage_type;
+  return text;
+}
+
+int Character::initiative() const {
+  return modifier(Ability::Dex) + (initiative_pb ? proficiency_bonus(level) : 0);
+}
+
+int Character::spell_save_dc() const { return 8 + spell_attack_bonus(); }
+
+int Character::spell_attack_bonus() const {
+  return proficiency_bonus(level) + modifier(spell_ability);
+}
+
+namespace {
+
+Ability ability_or(const std::string& text, Ability fallback) {
+  int index = ability_index(text);
+  return index < 0 ? fallback : static_cast<Ability>(index);
+}
+
+// Elements of a list of records: an array in order, an object by its values in
+// key order, null as nothing; each element is read by the caller with keys.
+template <class T, class ReadOne>
+void read_records(const Json& j, std::string_view key, std::vector<T>& out, ReadOne read_one) {
+  for (const Json& element : member(j, key)) out.push_back(read_one(element));
+}
+
+void read_text_list(const Json& j, const char* key, std::vector<std::string>& out) {
+  out = j.value(key, std::vector<std::string>{});
+}
+
+void read_text_set(const Json& j, const char* key, TextSet& out) {
+  for (auto& text : j.value(key, std::vector<std::string>{})) out.insert(std::move(text));
+}
+
+SlotUse read_slot(const Json& j) {
+  return {j.value("current", 0), j.value("max", 0), j.value("recharge", std::string("Long Rest"))};
+}
+
+void read_spell_slots(const Json& slots, std::map<std::int32_t, SlotUse>& out) {
+  if (slots.is_object()) {
+    for (const auto& [key, value] : slots.items()) out[decimal_to_int(key)] = read_slot(value);
+  } else if (slots.is_array()) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      out[static_cast<std::int32_t>(i)] = read_slot(slots[i]);
+    }
+  }
+}
+
+}  // namespace
+
+void character_from_json(const Json& j, Character& c) {
+  c = Character{};
+  c.name = j.value("name", std::string());
+  c.species = j.value("species", std::string());
+  c.class_ = j.value("class", std::string());
+  c.subclass = j.value("subclass", std::string());
+  c.background = j.value("background", std::string());
+  c.alignment = j.value("alignment", std::string());
+  c.belief = j.value("belief", std::string());
+  c.appearance = j.value("appearance", std::string());
+
+  c.level = j.value("level", 1);
+  c.xp = j.value("xp", 0);
+  c.hp = j.value("hp", 1);
+  c.hp_max = j.value("hp_max", 1);
+  c.hp_temp = j.value("hp_temp", 0);
+  c.hit_die = j.value("hit_die", std::string("d8"));
+  c.hit_dice_left = j.value("hit_dice_left", c.level);
+  c.ac = j.value("ac", 10);
+  c.ac_note = j.value("ac_note", std::string());
+  c.speed = j.value("speed", 30);
+  c.gp = j.value("gp", 0);
+  c.sp = j.value("sp", 0);
+  c.cp = j.value("cp", 0);
+
+  c.spell_ability = ability_or(j.value("spell_ability", std::string()), Ability::Int);
+
+  c.inspiration = j.value("inspiration", false);
+  c.exhaustion = j.value("exhaustion", 0);
+  c.death_successes = j.value("death_successes", 0);
+  c.death_failures = j.value("death_failures", 0);
+  c.size = j.value("size", std::string("Medium"));
+  c.initiative_pb = j.value("initiative_pb", false);
+
+  read_scores(j, "abilities", c.abilities);
+
+  for (const Json& save : member(j, "saves")) {
+    int index = ability_index(save.get<std::string>());
+    if (index >= 0) c.saves.insert(static_cast<Ability>(index));
+  }
+
+  read_text_set(j, "skills", c.skills);
+  read_text_set(j, "expertise", c.expertise);
+  read_text_list(j, "conditions", c.conditions);
+  read_text_list(j, "marks", c.marks);
+  read_text_list(j, "languages", c.languages);
+  read_text_list(j, "training", c.training);
+
+  read_records(j, "features", c.features, [](const Json& e) {
+    Feature f;
+    f.name = e.value("name", std::string());
+    f.text = e.value("text", std::string());
+    if (auto uses = e.find("uses"); uses != e.end()) {
+      f.uses_current = uses->value("current", 0);
+      f.uses_max = uses->value("max", 0);
+      f.recharge = uses->value("recharge", std::string());
+    }
+    return f;
+  });
+  read_records(j, "attacks", c.attacks, [](const Json& e) {
+    return Attack{e.value("name", std::string()),
+                  ability_or(e.value("ability", std::string()), Ability::Str),
+                  e.value("proficient", true),
+                  e.value("damage", std::string()),
+                  e.value("damage_type", std::string()),
+                  e.value("notes", std::string())};
+  });
+  read_records(j, "spells", c.spells, [](const Json& e) {
+    return SpellEntry{e.value("name", std::string()), e.value("level", 0),
+                      e.value("text", std::string()), e.value("prepared", true),
+                      e.value("meta", std::string())};
+  });
+
+  read_spell_slots(member(j, "spell_slots"), c.spell_slots);
+
+  read_records(j, "condition_notes", c.condition_notes, [](const Json& e) {
+    return ConditionNote{e.value("name", std::string()), e.value("source", std::string()),
+                         e.value("until", std::string()), e.value("expires", -1)};
+  });
+  read_records(j, "inventory", c.inventory, [](const Json& e) {
+    return InventoryItem{e.value("name", std::string()), e.value("qty", 1),
+                         e.value("note", std::string())};
+  });
+}
+
+void from_json(const Json& j, Character& target) { character_from_json(j, target); }
+
+std::optional<Character> read_character(const Json& j, std::string& error) {
+  return read_or_error<Character>(j, character_from_json, error);
+}
+
+void read_scores(const Json& obj, std::string_view key, Scores& scores) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return;
+  for (Ability ability : ALL_ABILITIES) {
+    scores[slot(ability)] = it->value(ability_key(ability), scores[slot(ability)]);
+  }
+}
+
+Json scores_to_json(const Scores& scores) {
+  Json out = Json::object();
+  for (Ability ability : ALL_ABILITIES) out[ability_key(ability)] = scores[slot(ability)];
+  return out;
+}
+
+}  // namespace vaun::client

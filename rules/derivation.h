@@ -1,0 +1,68 @@
+#pragma once
+
+// The working state of one derivation and the build checks that write into
+// it: offer, the ability scores with their checks, and the details check. The
+// equipment steps are in equipment.h.
+
+#include "common/json.h"
+#include "rules/build.h"
+#include "rules/character.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vaun::client {
+
+struct Rules;
+
+// An expertise choice waiting until every skill is known.
+struct PendingExpertise {
+  Json grant;  // the "expertise_choice" value
+  std::string id;
+  std::string source;
+  std::string step;
+};
+
+// Lives for one derivation; rules and build must outlive it.
+struct Derivation {
+  Derivation(const Rules& rules_, const Build& build_) : rules(rules_), build(build_) {}
+
+  const Rules& rules;
+  const Build& build;
+  Character character;
+  std::vector<Choice> choices;        // offered, in order
+  std::vector<std::string> problems;  // found, in order
+  TextSet armor_training;             // "light", "medium", "heavy", "shields"
+  TextSet weapon_training;            // categories and weapon names, as written
+  std::vector<std::string> tools;     // in grant order, duplicates kept
+  std::vector<std::string> granted_languages;
+  std::vector<std::string> resistances;
+  std::int32_t hp_per_level = 0;
+  std::int32_t ac_armored_bonus = 0;
+  std::int32_t weapon_mastery = 0;
+  std::int32_t darkvision = 0;
+  std::vector<std::string> mastery_picks;
+  std::vector<Json> feature_uses;  // parallel to character.features
+  std::vector<Ability> unarmored_defense;
+  bool unarmored_shield = true;
+  std::string granted_spell_ability;
+  std::vector<PendingExpertise> pending_expertise;
+};
+
+// Accepts the build's picks for the choice (options only, each once, at most
+// count), records "<source>: choose N more for <label>." when picks are
+// missing and the choice has options, appends the choice with its chosen picks
+// and returns them.
+std::vector<std::string> offer(Derivation& derivation, Choice choice);
+
+// Derivation's second step: the method check, the background bonus check, then
+// the final scores into the character whatever the checks found.
+void apply_ability_scores(Derivation& derivation, const std::optional<Scores>& rolled);
+
+// Derivation's last step: the cleaned details into the character, the missing
+// name problem and the alignment check.
+void apply_details(Derivation& derivation);
+
+}  // namespace vaun::client

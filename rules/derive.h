@@ -1,0 +1,28 @@
+#pragma once
+
+// The derivation entry points: turning a build into a preview character with
+// its open choices and problems, the starting kits, and the auto-filler.
+
+#include "rules/build.h"
+#include "rules/character.h"
+
+#include <optional>
+
+namespace vaun::client {
+
+struct Derivation;
+struct Rules;
+
+// The preview character, open choices and problems of a build.
+// live is given only when previewing a level-up. Raises the JSON library's
+// errors on wrongly typed rules entries.
+DerivedBuild derive(const Rules& rules, const Build& build, const std::optional<Scores>& rolled,
+                    const Character* live);
+
+// The class kit and then the background kit chosen in the build.
+void apply_kits(Derivation& derivation);
+
+// The build with every open choice filled automatically.
+Build autofill_build(const Rules& rules, Build build, const std::optional<Scores>& rolled);
+
+}  // namespace vaun::client

@@ -1,0 +1,202 @@
+#include "rules/equipment.h"
+
+#include "common/text.h"
+#include "rules/derivation.h"
+#include "rules/json_read.h"
+#include "rules/rules.h"
+
+#include <algorithm>
+
+namespace vaun::client {
+
+std::vector<std::string> item_kinds(const Json& item, std::string_view section) {
+  std::vector<std::string> kinds{std::string(section)};
+  for (const char* key : {"category", "kind", "group"}) {
+    const Json& value = member(item, key);
+    if (!value.is_string()) continue;
+    kinds.push_back(to_lower(value.get_ref<const std::string&>()));
+    for (const auto& [kind, phrase] : KIND_SYNONYMS) {
+      if (kinds.back() == kind) kinds.emplace_back(phrase);
+    }
+  }
+  return kinds;
+}
+
+void add_equipment_catalogue(Rules& rules, Json equipment) {
+  for (std::string_view section : EQUIPMENT_SECTIONS) {
+    Json items = take_member(equipment, section);
+    for (Json& item : items) {
+      std::string name = item.value("name", std::string());
+      item["_section"] = section;
+      item["_kinds"] = item_kinds(item, section);
+      rules.item_names.insert_or_assign(to_lower(name), name);
+      for (const Json& alias : member(item, "aliases")) {
+        rules.item_names.insert_or_assign(to_lower(alias.get<std::string>()), name);
+      }
+      rules.items.insert_or_assign(std::move(name), std::move(item));
+    }
+  }
+}
+
+const Json& Rules::find_item(std::string_view name) const {
+  if (auto it = items.find(name); it != items.end()) return it->second;
+  if (auto it = item_names.find(to_lower(name)); it != item_names.end()) {
+    return find(items, it->second);
+  }
+  if (auto cut = name.find(" ("); cut != std::string_view::npos) {
+    return find_item(name.substr(0, cut));
+  }
+  if (auto cut = name.find(','); cut != std::string_view::npos) {
+    return find_item(name.substr(0, cut));
+  }
+  return null_json();
+}
+
+std::vector<std::string> Rules::items_of_kind(std::string_view description) const {
+  std::vector<std::string> parts;
+  const std::string lower = to_lower(description);
+  std::string_view rest = lower;
+  for (std::size_t cut; (cut = rest.find(" or ")) != std::string_view::npos;) {
+    parts.emplace_back(rest.substr(0, cut));
+    rest.remove_prefix(cut + 4);
+  }
+  parts.emplace_back(rest);
+
+  std::vector<std::string> names;
+  for (const auto& [name, item] : items) {
+    const Json& kinds = member(item, "_kinds");
+    bool fits = std::any_of(kinds.begin(), kinds.end(), [&](const Json& kind) {
+      return std::any_of(parts.begin(), parts.end(),
+                         [&](const std::string& part) { return is_text(kind, part); });
+    });
+    if (fits) names.push_back(name);
+  }
+  return names;
+}
+
+void add_item(Character& character, std::string_view name, int qty, std::string_view note) {
+  auto& inventory = character.inventory;
+  auto it = std::find_if(inventory.begin(), inventory.end(), [&](const InventoryItem& entry) {
+    return entry.name == name && entry.note == note;
+  });
+  if (it != inventory.end()) {
+    it->qty += qty;
+  } else {
+    inventory.push_back({std::string(name), qty, std::string(note)});
+  }
+}
+
+void add_catalogue_item(Character& character, const Json& item, int qty, std::string_view note) {
+  const Json& aliases = member(item, "aliases");
+  const std::string given = aliases.is_array() && !aliases.empty()
+                                ? aliases.front().get<std::string>()
+                                : item.value("name", std::string());
+  if (!is_text(member(item, "_section"), "packs")) {
+    add_item(character, given, qty, note);
+    return;
+  }
+  add_item(character, given, qty, "");
+  const std::string in_pack = "in the " + given;
+  for (const Json& content : member(item, "contents")) {
+    add_item(character, content.value("name", std::string()), qty * content.value("qty", 1),
+             in_pack);
+  }
+}
+
+namespace {
+
+bool has_section(const Json& item, std::string_view section) {
+  return is_text(member(item, "_section"), section);
+}
+
+}  // namespace
+
+void compute_armor_class(Derivation& d) {
+  Character& c = d.character;
+  int dex = c.modifier(Ability::Dex);
+  const Json* body = nullptr;
+  bool shield = false;
+  for (const InventoryItem& entry : c.inventory) {
+    const Json& item = d.rules.find_item(entry.name);
+    if (!has_section(item, "armor")) continue;
+    const std::string category = item.value("category", std::string());
+    if (!d.armor_training.contains(category == "shield" ? "shields" : category)) continue;
+    if (category == "shield") {
+      shield = true;
+    } else if (!body || item.value("base_ac", 0) > body->value("base_ac", 0)) {
+      body = &item;
+    }
+  }
+
+  bool shield_applies = shield;
+  if (body) {
+    if (const Json& cap = member(*body, "dex_cap"); cap.is_number()) {
+      dex = std::min(dex, cap.get<int>());
+    }
+    c.ac = d.ac_armored_bonus + body->value("base_ac", 10) + dex;
+    c.ac_note = body->value("name", std::string());
+  } else {
+    c.ac = 10 + dex;
+    for (Ability ability : d.unarmored_defense) c.ac += c.modifier(ability);
+    c.ac_note = d.unarmored_defense.empty() ? "No armor" : "Unarmored Defense";
+    shield_applies = shield && (d.unarmored_defense.empty() || d.unarmored_shield);
+  }
+  if (shield_applies) {
+    c.ac += 2;
+    c.ac_note += " and Shield";
+  }
+  c.ac_note += ".";
+}
+
+namespace {
+
+std::string weapon_notes(const Derivation& d, const InventoryItem& entry, const Json& item,
+                         const std::vector<std::string>& properties) {
+  std::string notes;
+  for (const std::string& property : properties) {
+    if (!notes.empty()) notes += ", ";
+    notes += property;
+  }
+  if (const Json& range = member(item, "range");
+      notes.find("Range") == std::string::npos && range.is_string()) {
+    notes += notes.empty() ? "Range " : ", range ";
+    notes += range.get_ref<const std::string&>();
+  }
+  const auto& picks = d.mastery_picks;
+  if (std::find(picks.begin(), picks.end(), entry.name) != picks.end()) {
+    if (!notes.empty()) notes += ". ";
+    notes += "Mastery: " + item.value("mastery", std::string());
+  }
+  if (!notes.empty()) notes += ".";
+  return notes;
+}
+
+}  // namespace
+
+void make_weapon_attacks(Derivation& d) {
+  Character& c = d.character;
+  for (const InventoryItem& entry : c.inventory) {
+    if (!entry.note.empty()) continue;  // carried inside a pack
+    const Json& item = d.rules.find_item(entry.name);
+    if (!has_section(item, "weapons")) continue;
+
+    std::vector<std::string> properties;
+    for (const Json& property : member(item, "properties")) {
+      properties.push_back(property.get<std::string>());
+    }
+    const bool finesse =
+        std::find(properties.begin(), properties.end(), "Finesse") != properties.end();
+    const bool ranged = is_text(member(item, "kind"), "ranged");
+    const bool use_dex =
+        ranged || (finesse && c.modifier(Ability::Dex) > c.modifier(Ability::Str));
+    const bool proficient = d.weapon_training.contains(item.value("category", std::string())) ||
+                            d.weapon_training.contains(entry.name);
+
+    c.attacks.push_back({entry.name, use_dex ? Ability::Dex : Ability::Str, proficient,
+                         item.value("damage", std::string()),
+                         to_lower(item.value("damage_type", std::string())),
+                         weapon_notes(d, entry, item, properties)});
+  }
+}
+
+}  // namespace vaun::client
