@@ -5,15 +5,6 @@
 
 namespace vaun::client {
 
-namespace {
-
-// Bytes that are not UTF-8 are replaced, never thrown over: no message may stop the caller.
-std::string wire_text(const Json& message) {
-  return message.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-}  // namespace
-
 Link::Link() : Link(LinkSettings{}) {}
 
 Link::Link(LinkSettings settings) : settings_(std::move(settings)) {}
@@ -45,11 +36,11 @@ void Link::set_login(Json login) {
   std::lock_guard<std::mutex> guard(lock_);
   login_ = std::move(login);
   login_set_ = true;
-  if (socket_ && connected && !login_.is_null()) socket_->send(wire_text(login_));
+  if (socket_ && connected && !login_.is_null()) socket_->send(dump_json(login_));
 }
 
 void Link::send(const Json& message) {
-  if (socket_ && connected) socket_->send(wire_text(message));
+  if (socket_ && connected) socket_->send(dump_json(message));
 }
 
 std::vector<Json> Link::take_messages() {
@@ -73,8 +64,8 @@ void Link::stop() {
 // under the lock: a login set or a message sent meanwhile can never overtake "hello".
 void Link::on_open() {
   std::lock_guard<std::mutex> guard(lock_);
-  socket_->send(wire_text(Json{{"t", "hello"}, {"client", "vaun-pc"}, {"v", 1}}));
-  if (!login_.is_null()) socket_->send(wire_text(login_));
+  socket_->send(dump_json(Json{{"t", "hello"}, {"client", "vaun-pc"}, {"v", 1}}));
+  if (!login_.is_null()) socket_->send(dump_json(login_));
   connected = true;
 }
 

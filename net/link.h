@@ -19,7 +19,7 @@ struct LinkSettings {
   // checks stay on whatever is trusted.
   std::string extra_ca_pem;
   // A connection that brings no frame for this long is dead (sleep, network change);
-  // a ping goes out half-way, so a quiet but live server is never dropped.
+  // a ping goes out half-way, so a quiet but live server is never dropped. At least 1 s.
   double idle_timeout_seconds = 20.0;
 };
 

@@ -16,6 +16,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <random>
@@ -241,7 +242,7 @@ LinkSocket::Impl::Impl(WsUrl u, const LinkSettings& settings, LinkSocketEvents e
     : url(std::move(u)),
       endpoint(describe_endpoint(url)),
       events(std::move(e)),
-      idle_timeout(std::chrono::milliseconds(static_cast<long long>(settings.idle_timeout_seconds * 1000.0))) {
+      idle_timeout(static_cast<long long>(std::max(settings.idle_timeout_seconds, 1.0) * 1000.0)) {
   if (!url.secure) return;
   SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
   tls.set_verify_mode(ssl::verify_peer);

@@ -30,11 +30,6 @@ constexpr auto kCloseGrace = std::chrono::milliseconds(1500);
 // The pause before accepting again after a failed accept (for example no descriptors left).
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
-// Bytes that are not UTF-8 are replaced, never thrown over: no message may stop the caller.
-std::string wire_text(const Json& message) {
-  return message.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 class ServerSession;
 
 }  // namespace
@@ -284,7 +279,7 @@ void WsServer::stop() {
 }
 
 void WsServer::send(SessionId session, const Json& message) {
-  auto frame = std::make_shared<const std::string>(wire_text(message));
+  auto frame = std::make_shared<const std::string>(dump_json(message));
   net::post(impl_->ioc, [impl = impl_.get(), session, frame = std::move(frame)]() mutable {
     const auto found = impl->sessions.find(session);
     if (found != impl->sessions.end()) found->second->send(std::move(frame));

@@ -5,6 +5,8 @@
 #include <string>
 
 using vaun::client::kMaxJsonDepth;
+using vaun::client::dump_json;
+using vaun::client::Json;
 using vaun::client::parse_json;
 
 TEST(Json, ParsesValidTextAndDiscardsInvalidWithoutThrowing) {
@@ -23,4 +25,11 @@ TEST(Json, NestingIsCappedAtTheLimit) {
   // Brackets inside strings, escaped quotes included, do not count.
   std::string text = "[\"\\\"" + std::string(200, '[') + "\"]";
   EXPECT_FALSE(parse_json(text).is_discarded());
+}
+
+TEST(Json, DumpIsCompactOrderedUtf8AndNeverThrows) {
+  const Json value = {{"t", "act"}, {"text", "Héllo"}, {"a", 1}};
+  EXPECT_EQ(dump_json(value), R"({"a":1,"t":"act","text":"Héllo"})");
+  EXPECT_EQ(dump_json(Json{{"text", "bad \xff byte"}}), "{\"text\":\"bad \xEF\xBF\xBD byte\"}");
+  EXPECT_EQ(dump_json(Json{{"a", 1}}, 2), "{\n  \"a\": 1\n}");
 }

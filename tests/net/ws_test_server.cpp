@@ -119,7 +119,9 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     TestConnection& record = owner_.records[index_];
     if (ec) {
       record.ended = true;
-      if (record.ended_at == std::chrono::steady_clock::time_point{}) record.ended_at = std::chrono::steady_clock::now();
+      if (record.ended_at == std::chrono::steady_clock::time_point{}) {
+        record.ended_at = std::chrono::steady_clock::now();  // a close we started counts from its start
+      }
       if (ec == websocket::error::closed) {
         record.close_code = ws_.reason().code;
         record.close_reason = std::string(ws_.reason().reason.c_str());
