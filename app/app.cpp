@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/ui_scale.h"
+#include "common/log.h"
 #include "ui/fonts.h"
 #include "ui/glossary.h"
 #include "ui/png.h"
@@ -42,6 +43,7 @@ int App::run(const Options& opts) {
 bool App::hidden() const { return !options.shot.empty() || options.smoke || options.check_connect; }
 
 bool App::init() {
+  set_log_sink([](const char* line) { SDL_Log("%s", line); });
   if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return false;
   sdl_started_ = true;
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
@@ -68,6 +70,11 @@ bool App::init() {
   // Without a glossary the game still runs; words simply explain nothing.
   ui::Glossary::get().load(ui::data_root() / "data" / "ui" / "glossary.json");
 
+  std::string rules_error;
+  rules = load_rules(ui::data_root() / "data" / "rules", rules_error);
+  if (!rules) SDL_Log("rules not loaded (%s); only ready-made characters", rules_error.c_str());
+
+  wire_callbacks();
   if (!hidden() && !SDL_StartTextInput(window)) {
     SDL_Log("could not start text input: %s", SDL_GetError());
   }
@@ -75,10 +82,7 @@ bool App::init() {
 }
 
 int App::run_mode() {
-  if (options.check_connect) {
-    SDL_Log("the connectivity check is not available in this build");
-    return 6;
-  }
+  if (options.check_connect) return check_connect();
   if (options.smoke) {
     SDL_Log("the smoke test is not available in this build");
     return 5;
@@ -97,6 +101,8 @@ int App::run_capture() {
 }
 
 int App::main_loop() {
+  const std::string account = options.account.empty() ? default_account_name() : options.account;
+  link.start(options.server, account, clock_seconds());
   float last = clock_seconds();
   while (!quit) {
     SDL_Event event;
@@ -157,8 +163,6 @@ SDL_FPoint App::pointer() const {
   return SDL_FPoint{x * density, y * density};
 }
 
-void App::pump(float /*now*/) {}
-
 void App::draw_frame(const SDL_FRect& rect, float now, float /*dt*/) {
   Theme& theme = Theme::get();
   SDL_FColor bg = theme.color("bg");
@@ -171,6 +175,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float /*dt*/) {
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.begin_frame(at.x, at.y, now);
   backdrop.draw(*painter, rect, theme.color("bg"), theme.size("weave_strength", 0.22f), 1.0f, true);
+  update_level_state();
   // The current screen draws here, over the backdrop and under the tooltip.
   glossary.draw(*painter, rect);
 }
@@ -225,6 +230,7 @@ bool App::capture(const fs::path& png, float t) {
 }
 
 void App::shutdown() {
+  link.stop();
   backdrop.release();
   ui::Fonts::get().shutdown();
   painter.reset();

@@ -1,8 +1,14 @@
 #pragma once
 
 #include "app/options.h"
+#include "app/server_process.h"
 #include "ui/backdrop.h"
 #include "ui/painter.h"
+#include "common/json.h"
+#include "net/link.h"
+#include "net/model.h"
+#include "play/play_screen.h"
+#include "rules/rules.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
@@ -10,12 +16,18 @@
 #include <SDL3/SDL_video.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <memory>
 
 namespace vaun::client {
 
 // The clock every "now" in the client is read from: seconds since start-up.
 float clock_seconds();
+
+// The account name when the command line gives none: the user's login name from
+// the environment, reduced to a-z, 0-9 and "_", or "player".
+std::string default_account_name();
 
 // The one long-lived object: owns the window, the renderer and everything drawn
 // in it, and runs exactly one mode per process.
@@ -37,13 +49,33 @@ class App {
   void apply_ui_scale();
   bool capture(const std::filesystem::path& png, float t);
   void shutdown();
+  int check_connect();
+
+  // What the screens ask for; each becomes a message to the server.
+  void send_words(const std::string& words, float now);
+  void send_act(const std::string& words, float now);
+  void choose_character(const std::string& pregen);
+  void create_character(const Json& build);
+  void roll_abilities();
+  void level_up(const Json& picks);
+  // Where the character stands on the way to the next level; once a frame.
+  void update_level_state();
 
   Options options;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<ui::Painter> painter;
   ui::Backdrop backdrop;
+  Model model;
+  PlayScreen play;
+  std::optional<Rules> rules;
+  Link link;
+  ServerProcess server;
   float zoom = 1.0f;
+  bool authenticated = false;
+  std::string pending_text;
+  float last_sent_at = 0.0f;
+  std::string last_sent_text;
   bool quit = false;
 
  private:
@@ -53,6 +85,9 @@ class App {
   void reload_theme();
   // The window pointer in render-output pixels, the unit of every rectangle drawn.
   SDL_FPoint pointer() const;
+  void wire_callbacks();
+  void handle_message(const Json& message, float now);
+  void start_local_server(float now);
   bool sdl_started_ = false;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds what is missing and opens the client. Extra arguments go to the client.
+# Builds what is missing and plays against the bundled local game server, which the
+# client starts by itself (and ends when it closes). Extra arguments go to the client.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$here/scripts/build.sh" "$here/build" >/dev/null
-exec "$here/build/bin/vaun" --no-launch "$@"
+exec "$here/build/bin/vaun" --launch-server "$@"

@@ -1,0 +1,122 @@
+// vaun_server: the bundled local game server.
+//   vaun_server [--port N] [--data DIR] [--state-dir DIR] [--seed N]
+// Prints "listening on 127.0.0.1:PORT" once it accepts connections (with
+// --port 0 the port is picked by the system).
+#include "common/files.h"
+#include "common/log.h"
+#include "server/game.h"
+#include "server/ws_server.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace vaun::client;
+
+namespace {
+
+struct ServerOptions {
+  uint16_t port = 7341;
+  fs::path data;
+  fs::path state_dir;
+  uint32_t seed = std::random_device{}();
+};
+
+fs::path executable_folder(const char* argv0) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(argv0 ? argv0 : ".", ec);
+  return self.parent_path();
+}
+
+fs::path default_state_dir() {
+#ifdef _WIN32
+  if (const char* local = std::getenv("LOCALAPPDATA")) return fs::path(local) / "vaun" / "server";
+#else
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
+    return fs::path(state) / "vaun" / "server";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return fs::path(home) / ".local" / "state" / "vaun" / "server";
+  }
+#endif
+  return fs::path("vaun-server-state");
+}
+
+bool parse(int argc, char** argv, ServerOptions& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--port" && has_value) {
+      long port = std::strtol(argv[++i], nullptr, 10);
+      if (port < 0 || port > 65535) return false;
+      o.port = static_cast<uint16_t>(port);
+    } else if (arg == "--data" && has_value) {
+      o.data = argv[++i];
+    } else if (arg == "--state-dir" && has_value) {
+      o.state_dir = argv[++i];
+    } else if (arg == "--seed" && has_value) {
+      o.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Bridges the transport's callbacks to the game logic, on the transport's thread.
+class GameHandler : public ServerHandler {
+ public:
+  explicit GameHandler(Game& game) : game_(game) {}
+  void on_open(SessionId s) override { game_.on_open(s); }
+  void on_message(SessionId s, const Json& m) override { game_.on_message(s, m); }
+  void on_bad_frame(SessionId s, std::string_view) override { game_.on_bad_frame(s); }
+  void on_close(SessionId s) override { game_.on_close(s); }
+
+ private:
+  Game& game_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ServerOptions o;
+  if (!parse(argc, argv, o)) {
+    std::fprintf(stderr, "usage: vaun_server [--port N] [--data DIR] [--state-dir DIR] [--seed N]\n");
+    return 2;
+  }
+  if (o.data.empty()) {
+    fs::path start = executable_folder(argc > 0 ? argv[0] : nullptr);
+    o.data = find_upwards(start, fs::path("data") / "server" / "pregens.json", 8)
+                 .value_or(start) / "data";
+  }
+  if (o.state_dir.empty()) o.state_dir = default_state_dir();
+
+  auto pregens = read_file(o.data / "server" / "pregens.json");
+  std::vector<ReadyMade> ready_mades;
+  if (pregens) ready_mades = ready_mades_from_json(parse_json(*pregens));
+  if (ready_mades.empty()) log_line("no ready-made characters under %s", o.data.string().c_str());
+
+  AccountStore store(o.state_dir);
+  WsServer* server_ptr = nullptr;
+  // Own characters and level-ups are refused until the server can derive them.
+  Game game(std::move(ready_mades), store, BuildChecker{},
+            [&server_ptr](Game::SessionId s, const Json& m) { server_ptr->send(s, m); }, o.seed);
+  GameHandler handler(game);
+  WsServer server(handler);
+  server_ptr = &server;
+
+  std::string error;
+  if (!server.listen(o.port, error)) {
+    std::fprintf(stderr, "vaun_server: cannot listen on 127.0.0.1:%u: %s\n", o.port, error.c_str());
+    return 1;
+  }
+  server.stop_on_signals();
+  std::printf("listening on 127.0.0.1:%u\n", server.port());
+  std::fflush(stdout);
+  server.run();
+  return 0;
+}

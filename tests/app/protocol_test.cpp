@@ -1,0 +1,263 @@
+// The client's protocol against the real local game server on a free loopback port.
+#include "app/app.h"
+#include "app/server_process.h"
+#include "common/files.h"
+
+#include <SDL3/SDL_timer.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace vaun::client;
+
+namespace {
+
+const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
+
+int free_port() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
+bool port_open(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool open = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  close(fd);
+  return open;
+}
+
+bool wait_for(const std::function<bool()>& done, double seconds) {
+  const Uint64 until = SDL_GetTicks() + static_cast<Uint64>(seconds * 1000);
+  while (SDL_GetTicks() < until) {
+    if (done()) return true;
+    SDL_Delay(10);
+  }
+  return done();
+}
+
+class Protocol : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("vaun_protocol_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    port = free_port();
+    url = "ws://127.0.0.1:" + std::to_string(port);
+  }
+  void TearDown() override {
+    server.reset();
+    fs::remove_all(dir);
+  }
+
+  std::string server_args() const {
+    return "--port " + std::to_string(port) + " --state-dir '" + (dir / "state").string() +
+           "' --data '" + (fs::path(VAUN_SOURCE_DIR) / "data").string() + "' --seed 5";
+  }
+  void start_server() {
+    server = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(server->start(kBin / server_executable_name(), kBin, server_args()));
+    ASSERT_TRUE(wait_for([&] { return port_open(port); }, 20));
+  }
+  void stop_server() {
+    server.reset();
+    ASSERT_TRUE(wait_for([&] { return !port_open(port); }, 20));
+  }
+  bool pump_until(App& app, const std::function<bool()>& done, double seconds = 20) {
+    return wait_for([&] {
+      app.pump(clock_seconds());
+      return done();
+    }, seconds);
+  }
+  static size_t count_kind(const Model& m, const std::string& kind) {
+    return static_cast<size_t>(std::count_if(m.story.begin(), m.story.end(),
+                                             [&](const StoryEntry& e) { return e.kind == kind; }));
+  }
+  // Signs in, takes the ready-made fighter and waits for the play screen.
+  void reach_play(App& app, const char* account) {
+    app.link.start(url, account, clock_seconds());
+    ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
+    EXPECT_EQ(app.model.account, account);
+    ASSERT_EQ(app.model.pregens.size(), 3u);
+    app.choose_character("fighter");
+    EXPECT_EQ(app.model.screen, Screen::Connecting);
+    ASSERT_TRUE(pump_until(app, [&] { return app.model.screen == Screen::Play; }));
+    EXPECT_EQ(app.model.character.name, "Tamsin Vey");
+    EXPECT_FALSE(app.model.place_name.empty());
+  }
+
+  fs::path dir;
+  int port = 0;
+  std::string url;
+  std::unique_ptr<ServerProcess> server;
+};
+
+TEST_F(Protocol, SignInChooseAndPlayATurn) {
+  start_server();
+  App app;
+  reach_play(app, "tamsin");
+  const size_t before = app.model.story.size();
+  app.send_words("I look around the mill.", clock_seconds());
+  EXPECT_TRUE(app.model.thinking);
+  EXPECT_FALSE(app.model.story.back().pending);  // connected and signed in: sent at once
+  ASSERT_TRUE(pump_until(app, [&] {
+    return !app.model.thinking && app.model.story.size() >= before + 3;
+  }));
+  // The server's echo of the player's words is not shown twice.
+  EXPECT_EQ(count_kind(app.model, "player"), 1u);
+  EXPECT_EQ(app.model.story[before].text, "I look around the mill.");
+  EXPECT_EQ(app.model.story[before + 1].kind, "roll");
+  EXPECT_EQ(app.model.story[before + 2].kind, "narration");
+  EXPECT_TRUE(app.last_sent_text.empty());
+}
+
+TEST_F(Protocol, WordsWaitWhileTheServerIsDownAndGoOutAfterRejoining) {
+  start_server();
+  App app;
+  reach_play(app, "wren");
+  stop_server();
+  ASSERT_TRUE(pump_until(app, [&] { return !app.link.connected; }));
+  EXPECT_TRUE(app.model.offline);
+  EXPECT_FALSE(app.authenticated);
+
+  app.send_words("I search the mill.", clock_seconds());
+  app.send_words("I search the mill again.", clock_seconds());
+  ASSERT_GE(app.model.story.size(), 2u);
+  EXPECT_FALSE(app.model.story[app.model.story.size() - 2].pending);  // replaced in the queue
+  EXPECT_TRUE(app.model.story.back().pending);
+  EXPECT_EQ(app.pending_text, "I search the mill again.");
+
+  // The link rejoins by itself, logs in again, and the queued words go out after
+  // the new state.
+  start_server();
+  ASSERT_TRUE(pump_until(app, [&] {
+    return app.pending_text.empty() && !app.model.thinking &&
+           app.model.story.back().kind != "player";
+  }, 30));
+  EXPECT_TRUE(app.link.connected);
+  EXPECT_FALSE(app.model.offline);
+  // The server's replayed story replaced the client's; the words that were sent
+  // are still shown once, no longer waiting, and the replaced ones are gone.
+  auto shown = [&](const char* text) {
+    return std::count_if(app.model.story.begin(), app.model.story.end(),
+                         [&](const StoryEntry& e) { return e.kind == "player" && e.text == text; });
+  };
+  EXPECT_EQ(shown("I search the mill again."), 1);
+  EXPECT_EQ(shown("I search the mill."), 0);
+  for (const StoryEntry& e : app.model.story) EXPECT_FALSE(e.pending);
+}
+
+TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
+  start_server();
+  App app;
+  app.link.start(url, "ada", clock_seconds());
+  ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
+  // No character yet: the server refuses the action with an error.
+  app.send_words("I wave.", clock_seconds());
+  ASSERT_TRUE(pump_until(app, [&] { return !app.model.thinking; }));
+  EXPECT_EQ(app.play.input.text, "I wave.");
+  EXPECT_EQ(app.play.input.cursor, app.play.input.text.size());
+  EXPECT_EQ(app.model.story.back().kind, "system");
+
+  // With words already typed, they stay.
+  app.play.input.text = "typed meanwhile";
+  app.send_words("I wave again.", clock_seconds());
+  ASSERT_TRUE(pump_until(app, [&] { return !app.model.thinking; }));
+  EXPECT_EQ(app.play.input.text, "typed meanwhile");
+}
+
+TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
+  {
+    App app;
+    app.options.launch = true;
+    app.options.server = url;
+    app.options.server_args = server_args();
+    app.link.start(url, "launcher", clock_seconds());
+    ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }, 30));
+    EXPECT_TRUE(app.server.started());
+  }
+  EXPECT_TRUE(wait_for([&] { return !port_open(port); }, 20));
+}
+
+TEST_F(Protocol, KillingTheClientEndsTheServer) {
+  const std::string cmd = "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software "
+                          "SDL_FRAMEBUFFER_ACCELERATION=0 exec '" + (kBin / "vaun").string() +
+                          "' --server " + url + " --server-args \"" + server_args() + "\"";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_TRUE(wait_for([&] { return port_open(port); }, 30)) << "the client never started its server";
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(wait_for([&] { return !port_open(port); }, 20));
+}
+
+// Runs the client's connectivity check in `dir`; the exit code and the report.
+std::pair<int, Json> check_connect(const fs::path& dir, const std::string& url, const char* shot) {
+  std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEO_DRIVER=offscreen "
+                    "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 '" +
+                    (kBin / "vaun").string() + "' --check-connect --server " + url;
+  if (shot) cmd += std::string(" --shot ") + shot;
+  int status = std::system((cmd + " 2>/dev/null").c_str());
+  auto text = read_file(dir / ((shot ? std::string(shot) : "check_connect") + ".json"));
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text ? parse_json(*text) : Json()};
+}
+
+TEST_F(Protocol, CheckConnectReportsTheWelcome) {
+  start_server();
+  auto [code, report] = check_connect(dir, url, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(report["connected"], true);
+  EXPECT_EQ(report["server"], url);
+  EXPECT_EQ(report["welcome"]["t"], "welcome");
+}
+
+TEST_F(Protocol, CheckConnectGivesUpOnAClosedPort) {
+  auto [code, report] = check_connect(dir, url, "closed");  // nothing listens on the port
+  EXPECT_EQ(code, 6);
+  EXPECT_EQ(report["connected"], false);
+  EXPECT_FALSE(report.contains("welcome"));
+}
+
+TEST(AccountName, FromTheEnvironment) {
+  const struct { const char* username; const char* user; const char* expected; } cases[] = {
+      {"Wren Ash-Vale", nullptr, "wrenashvale"},
+      {"\xC3\x89lodie", nullptr, "lodie"},
+      {"\xC3\x89\xC3\x89", nullptr, "player"},
+      {nullptr, "Bob_2", "bob_2"},
+      {nullptr, nullptr, "player"},
+  };
+  for (const auto& c : cases) {
+    if (c.username) setenv("USERNAME", c.username, 1); else unsetenv("USERNAME");
+    if (c.user) setenv("USER", c.user, 1); else unsetenv("USER");
+    EXPECT_EQ(default_account_name(), c.expected);
+  }
+}
+
+}  // namespace
