@@ -39,7 +39,7 @@ Json AccountStore::load(const std::string& name) {
 }
 
 bool AccountStore::save(const std::string& name, const Json& record) {
-  if (write_file_atomic(file_of(name), record.dump(2))) return true;
+  if (write_file_atomic(file_of(name), dump_json(record, 2))) return true;
   log_line("account %s: could not save %s", name.c_str(), file_of(name).string().c_str());
   return false;
 }
