@@ -61,6 +61,16 @@ std::optional<Build> read_build(const Json& j, std::string& error) {
   return read_or_error<Build>(j, build_from_json, error);
 }
 
+Json choice_to_json(const Choice& choice) {
+  Json options = Json::array();
+  for (const ChoiceOption& o : choice.options) {
+    options.push_back({{"value", o.value}, {"label", o.label}, {"detail", o.detail}, {"text", o.text}});
+  }
+  return {{"id", choice.id},         {"step", choice.step},   {"label", choice.label},
+          {"source", choice.source}, {"noun", choice.noun},   {"count", choice.count},
+          {"options", std::move(options)}, {"chosen", choice.chosen}};
+}
+
 int point_buy_cost(const Scores& scores) {
   int total = 0;
   for (int score : scores) {

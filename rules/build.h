@@ -76,14 +76,14 @@ struct ChoiceOption {
 // A decision the build still has to answer (or has answered), offered by
 // derivation and shown by the creation and level-up screens.
 struct Choice {
-  std::string id;      // key into Build::picks
-  std::string step;    // "class", "background", "species", "spells", "gear" or "level"
-  std::string label;   // heading
-  std::string source;  // what grants it
-  std::string noun;    // what one option is
+  std::string id{};      // key into Build::picks
+  std::string step{};    // "class", "background", "species", "spells", "gear" or "level"
+  std::string label{};   // heading
+  std::string source{};  // what grants it
+  std::string noun{};    // what one option is
   std::int32_t count = 0;
-  std::vector<ChoiceOption> options;
-  std::vector<std::string> chosen;  // accepted picks, filled by offer
+  std::vector<ChoiceOption> options{};
+  std::vector<std::string> chosen{};  // accepted picks, filled by offer
 
   bool operator==(const Choice&) const = default;
 };
@@ -111,6 +111,11 @@ void build_from_json(const Json& j, Build& target);
 // build_from_json into a fresh Build; never throws. None on failure, and error
 // then holds the exception's text.
 std::optional<Build> read_build(const Json& j, std::string& error);
+
+// A choice with all its fields under their own names ("id", "step", "label",
+// "source", "noun", "count", "options", "chosen"); each option has "value",
+// "label", "detail" and "text".
+Json choice_to_json(const Choice& choice);
 
 // Total point-buy cost, or -1 when a score is outside 8..15.
 int point_buy_cost(const Scores& scores);

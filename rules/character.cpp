@@ -196,4 +196,105 @@ Json scores_to_json(const Scores& scores) {
   return out;
 }
 
+namespace {
+
+template <class T, class Write>
+Json records(const std::vector<T>& list, Write write) {
+  Json out = Json::array();
+  for (const T& element : list) out.push_back(write(element));
+  return out;
+}
+
+Json feature_to_json(const Feature& f) {
+  Json out = {{"name", f.name}, {"text", f.text}};
+  if (f.uses_current != 0 || f.uses_max != 0 || !f.recharge.empty()) {
+    out["uses"] = {{"current", f.uses_current}, {"max", f.uses_max}, {"recharge", f.recharge}};
+  }
+  return out;
+}
+
+Json slots_to_json(const std::map<std::int32_t, SlotUse>& slots) {
+  Json out = Json::object();
+  for (const auto& [level, use] : slots) {
+    out[std::to_string(level)] = {
+        {"current", use.current}, {"max", use.max}, {"recharge", use.recharge}};
+  }
+  return out;
+}
+
+}  // namespace
+
+Json character_to_json(const Character& c) {
+  Json saves = Json::array();
+  for (Ability ability : c.saves) saves.push_back(ability_key(ability));
+  return {
+      {"name", c.name},
+      {"species", c.species},
+      {"class", c.class_},
+      {"subclass", c.subclass},
+      {"background", c.background},
+      {"alignment", c.alignment},
+      {"belief", c.belief},
+      {"appearance", c.appearance},
+      {"size", c.size},
+      {"level", c.level},
+      {"xp", c.xp},
+      {"abilities", scores_to_json(c.abilities)},
+      {"saves", std::move(saves)},
+      {"skills", c.skills},
+      {"expertise", c.expertise},
+      {"hp", c.hp},
+      {"hp_max", c.hp_max},
+      {"hp_temp", c.hp_temp},
+      {"hit_die", c.hit_die},
+      {"hit_dice_left", c.hit_dice_left},
+      {"ac", c.ac},
+      {"ac_note", c.ac_note},
+      {"speed", c.speed},
+      {"conditions", c.conditions},
+      {"marks", c.marks},
+      {"condition_notes", records(c.condition_notes,
+                                  [](const ConditionNote& n) -> Json {
+                                    return {{"name", n.name},
+                                            {"source", n.source},
+                                            {"until", n.until},
+                                            {"expires", n.expires}};
+                                  })},
+      {"inspiration", c.inspiration},
+      {"exhaustion", c.exhaustion},
+      {"death_successes", c.death_successes},
+      {"death_failures", c.death_failures},
+      {"features", records(c.features, feature_to_json)},
+      {"attacks", records(c.attacks,
+                          [](const Attack& a) -> Json {
+                            return {{"name", a.name},
+                                    {"ability", ability_key(a.ability)},
+                                    {"proficient", a.proficient},
+                                    {"damage", a.damage},
+                                    {"damage_type", a.damage_type},
+                                    {"notes", a.notes}};
+                          })},
+      {"spell_ability", ability_key(c.spell_ability)},
+      {"spell_slots", slots_to_json(c.spell_slots)},
+      {"spells", records(c.spells,
+                         [](const SpellEntry& s) -> Json {
+                           return {{"name", s.name},
+                                   {"level", s.level},
+                                   {"text", s.text},
+                                   {"prepared", s.prepared},
+                                   {"meta", s.meta}};
+                         })},
+      {"inventory", records(c.inventory,
+                            [](const InventoryItem& i) -> Json {
+                              return {{"name", i.name}, {"qty", i.qty}, {"note", i.note}};
+                            })},
+      {"gp", c.gp},
+      {"sp", c.sp},
+      {"cp", c.cp},
+      {"languages", c.languages},
+      {"training", c.training},
+      {"initiative_pb", c.initiative_pb},
+  };
+}
+
 }  // namespace vaun::client

@@ -202,6 +202,11 @@ void character_from_json(const Json& j, Character& target);
 // The JSON library's conversion hook: Json.get<Character>(). Throws as above.
 void from_json(const Json& j, Character& target);
 
+// The character with the JSON keys it is read from: every field is written
+// (a feature's "uses" only when it has any), and character_from_json of the
+// result gives the same character back. Never throws.
+Json character_to_json(const Character& character);
+
 // character_from_json into a fresh Character; never throws. None on failure,
 // and error then holds the exception's text.
 std::optional<Character> read_character(const Json& j, std::string& error);

@@ -1,5 +1,6 @@
 #include "rules/derivation.h"
 
+#include "rules/json_read.h"
 #include "rules/rules.h"
 
 #include <algorithm>
@@ -48,6 +49,62 @@ void apply_details(Derivation& d) {
     c.alignment = match;
   } else if (!c.alignment.empty()) {
     d.problems.push_back("Choose an alignment from the list, or none.");
+  }
+}
+
+bool has_feature(const Character& character, std::string_view name) {
+  return std::any_of(character.features.begin(), character.features.end(),
+                     [&](const Feature& feature) { return feature.name == name; });
+}
+
+int eval_uses_max(const Character& character, const Json& max) {
+  if (max.is_number_integer()) return max.get<int>();
+  if (!max.is_string()) return 0;
+  const std::string& text = max.get_ref<const std::string&>();
+  if (text == "PB") return proficiency_bonus(character.level);
+  constexpr std::string_view kModifier = "MOD:";
+  if (!text.starts_with(kModifier)) return 0;
+  const int index = ability_index(std::string_view(text).substr(kModifier.size()));
+  if (index < 0) return 1;
+  return std::max(1, character.modifier(static_cast<Ability>(index)));
+}
+
+namespace {
+
+// The maximum and recharge a uses value gives a feature.
+void set_uses(const Character& character, Feature& feature, const Json& uses) {
+  if (uses.is_object()) {
+    feature.uses_max = eval_uses_max(character, member(uses, "max"));
+    feature.recharge = uses.value("recharge", std::string());
+  } else {
+    feature.uses_max = 0;
+    feature.recharge.clear();
+  }
+  feature.uses_current = feature.uses_max;
+}
+
+}  // namespace
+
+void add_feature(Derivation& d, std::string name, std::string text, const Json& uses) {
+  Feature feature{std::move(name), std::move(text), 0, 0, {}};
+  set_uses(d.character, feature, uses);
+  d.character.features.push_back(std::move(feature));
+  d.feature_uses.push_back(uses);
+}
+
+void update_feature(Derivation& d, const Json& update) {
+  const std::string name = update.value("name", std::string());
+  for (std::size_t i = 0; i < d.character.features.size(); ++i) {
+    Feature& feature = d.character.features[i];
+    if (feature.name != name) continue;
+    if (update.contains("text")) feature.text = update.value("text", std::string());
+    if (update.contains("uses")) d.feature_uses[i] = update["uses"];
+  }
+}
+
+void refresh_feature_uses(Derivation& d) {
+  for (std::size_t i = 0; i < d.character.features.size(); ++i) {
+    if (d.feature_uses[i].is_object()) set_uses(d.character, d.character.features[i], d.feature_uses[i]);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vaun::client {
@@ -51,6 +52,9 @@ struct Derivation {
   std::vector<PendingExpertise> pending_expertise;
 };
 
+// An option whose value and label are the same text.
+inline ChoiceOption plain_option(std::string text) { return {text, text, {}, {}}; }
+
 // Accepts the build's picks for the choice (options only, each once, at most
 // count), records "<source>: choose N more for <label>." when picks are
 // missing and the choice has options, appends the choice with its chosen picks
@@ -64,5 +68,27 @@ void apply_ability_scores(Derivation& derivation, const std::optional<Scores>& r
 // Derivation's last step: the cleaned details into the character, the missing
 // name problem and the alignment check.
 void apply_details(Derivation& derivation);
+
+// True when the character has a feature of exactly that name.
+bool has_feature(const Character& character, std::string_view name);
+
+// The maximum uses a "max" value gives: an integer itself; "PB" the proficiency
+// bonus of the character's level; "MOD:" and an abbreviation that ability's
+// modifier but at least 1 (1 for an unknown abbreviation); anything else 0.
+int eval_uses_max(const Character& character, const Json& max);
+
+// Appends a feature and remembers its uses value beside it. An object gives
+// the maximum (eval_uses_max of "max") and "recharge"; anything else no uses.
+// Throws nlohmann::json::type_error when "recharge" is not a text.
+void add_feature(Derivation& derivation, std::string name, std::string text, const Json& uses);
+
+// Every feature named update."name" takes update."text" when given, and
+// remembers update."uses" when given; the numbers follow when derivation
+// re-evaluates all uses.
+void update_feature(Derivation& derivation, const Json& update);
+
+// Re-evaluates the uses of every feature whose uses value is an object, so they
+// reflect the final scores and level.
+void refresh_feature_uses(Derivation& derivation);
 
 }  // namespace vaun::client

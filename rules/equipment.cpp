@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "rules/derivation.h"
+#include "rules/derive.h"
 #include "rules/json_read.h"
 #include "rules/rules.h"
 
@@ -197,6 +198,76 @@ void make_weapon_attacks(Derivation& d) {
                          to_lower(item.value("damage_type", std::string())),
                          weapon_notes(d, entry, item, properties)});
   }
+}
+
+namespace {
+
+// The accepted picks of the choice with that id, or none. Kits follow what the
+// choice accepted rather than the raw picks, so a stale or made-up pick never
+// turns into an item.
+const std::vector<std::string>* accepted_picks(const Derivation& d, std::string_view id) {
+  for (auto it = d.choices.rbegin(); it != d.choices.rend(); ++it) {
+    if (it->id == id) return &it->chosen;
+  }
+  return nullptr;
+}
+
+void give_kit_item(Derivation& d, const Json& request, const std::string& prefix,
+                   const std::string& source, std::size_t position) {
+  const int qty = request.value("qty", 1);
+  if (request.contains("same_as")) {
+    const std::string tools_id = prefix.substr(0, prefix.find('/')) + "/tools";
+    const std::vector<std::string>* picks = accepted_picks(d, tools_id);
+    if (picks && !picks->empty()) add_item(d.character, picks->front(), qty, "");
+    return;
+  }
+  if (request.contains("choose")) {
+    const std::string description = request.value("choose", std::string());
+    std::vector<ChoiceOption> options;
+    for (std::string& name : d.rules.items_of_kind(description)) {
+      options.push_back(plain_option(std::move(name)));
+    }
+    for (const std::string& pick : offer(d, {.id = prefix + "/" + std::to_string(position),
+                                             .step = "gear",
+                                             .label = "Choose " + description,
+                                             .source = source,
+                                             .noun = "item",
+                                             .count = 1,
+                                             .options = std::move(options)})) {
+      add_item(d.character, pick, qty, "");
+    }
+    return;
+  }
+  const std::string name = request.value("name", std::string());
+  const std::string note = request.value("note", std::string());
+  if (const Json& item = d.rules.find_item(name); !item.is_null()) {
+    add_catalogue_item(d.character, item, qty, note);
+    return;
+  }
+  d.problems.push_back(source + ": unknown item " + name + ".");
+  add_item(d.character, name, qty, note);
+}
+
+void apply_kit(Derivation& d, const Json& entry, const std::string& prefix,
+               const std::string& kit_id) {
+  const std::string source = text_or(entry, "name", "");
+  const Json& kits = member(entry, "equipment");
+  for (const Json& kit : kits) {
+    if (!is_text(member(kit, "id"), kit_id)) continue;
+    std::size_t position = 0;
+    for (const Json& request : member(kit, "items")) give_kit_item(d, request, prefix, source, position++);
+    d.character.gp += kit.value("gp", 0);
+    return;
+  }
+  if (!kits.empty()) d.problems.push_back(source + ": choose starting equipment.");
+}
+
+}  // namespace
+
+void apply_kits(Derivation& d) {
+  apply_kit(d, find(d.rules.classes, d.build.class_), "class/kit", d.build.class_kit);
+  apply_kit(d, find(d.rules.backgrounds, d.build.background), "background/kit",
+            d.build.background_kit);
 }
 
 }  // namespace vaun::client

@@ -30,6 +30,11 @@ int int_or(const Json& obj, std::string_view key, int fallback) noexcept {
   return value.is_number_integer() ? value.get<int>() : fallback;
 }
 
+std::string text_or(const Json& obj, std::string_view key, std::string fallback) {
+  const Json& value = member(obj, key);
+  return value.is_null() ? fallback : value.get<std::string>();
+}
+
 std::vector<std::string> texts_of(const Json& value) {
   std::vector<std::string> texts;
   if (!value.is_array()) return texts;

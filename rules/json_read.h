@@ -32,6 +32,11 @@ Json take_member(Json& doc, std::string_view key);
 // but an integer. Never throws.
 int int_or(const Json& obj, std::string_view key, int fallback) noexcept;
 
+// obj's text under key, or fallback when obj is not an object or lacks the
+// key (null included). A present key that holds anything but a text raises the
+// JSON library's "type must be string, but is ".
+std::string text_or(const Json& obj, std::string_view key, std::string fallback);
+
 // The texts of value when it is an array; other elements and other values are
 // skipped. Never throws.
 std::vector<std::string> texts_of(const Json& value);

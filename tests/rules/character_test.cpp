@@ -1,5 +1,8 @@
 #include "rules/character.h"
 
+#include "fixture.h"
+#include "rules/derive.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -41,8 +44,8 @@ TEST(CharacterFromJson, ReplacesWhatTheTargetHeld) {
   EXPECT_EQ(c, Character{});
 }
 
-TEST(CharacterFromJson, ReadsEveryKey) {
-  Character c = read(R"({
+// A character with every key of the record.
+constexpr const char* kEveryKey = R"({
     "name": "Ana", "species": "Elf", "class": "Wizard", "subclass": "Evoker",
     "background": "Sage", "alignment": "Neutral Good", "belief": "Knowledge",
     "appearance": "Ink on her fingers", "size": "Small", "level": 3, "xp": 900,
@@ -62,7 +65,10 @@ TEST(CharacterFromJson, ReadsEveryKey) {
     "spells": [{"name": "Shield", "level": 1, "text": "+5 AC.", "prepared": false, "meta": "Reaction"}],
     "inventory": [{"name": "Spellbook", "qty": 1, "note": ""}, {"name": "Ink", "qty": 2, "note": "in the pack"}],
     "gp": 12, "sp": 3, "cp": 7, "languages": ["Common", "Elvish"],
-    "training": ["Weapons: Simple"], "initiative_pb": true})");
+    "training": ["Weapons: Simple"], "initiative_pb": true})";
+
+TEST(CharacterFromJson, ReadsEveryKey) {
+  Character c = read(kEveryKey);
 
   EXPECT_EQ(c.name, "Ana");
   EXPECT_EQ(c.class_, "Wizard");
@@ -265,6 +271,49 @@ TEST(CharacterOperations, InitiativeAndSpellNumbers) {
   EXPECT_EQ(c.initiative(), 2 + 3);
   EXPECT_EQ(c.spell_save_dc(), 8 + 3 + 3);
   EXPECT_EQ(c.spell_attack_bonus(), 3 + 3);
+}
+
+TEST(CharacterToJson, WritesEveryKeyOfTheRecord) {
+  const Json every_key = Json::parse(kEveryKey);
+  for (const Character& c : {Character{}, read(kEveryKey)}) {
+    const Json written = character_to_json(c);
+    ASSERT_EQ(written.size(), every_key.size());
+    for (const auto& [key, value] : every_key.items()) EXPECT_TRUE(written.contains(key)) << key;
+  }
+  const Json written = character_to_json(read(kEveryKey));
+  EXPECT_EQ(written["class"], "Wizard");
+  EXPECT_EQ(written["saves"], Json::parse(R"(["INT", "WIS"])"));
+  EXPECT_EQ(written["spell_slots"]["2"], Json::parse(R"({"current": 2, "max": 2, "recharge": "Long Rest"})"));
+  EXPECT_EQ(written["attacks"][0]["ability"], "DEX");
+  EXPECT_EQ(written["spell_ability"], "INT");
+  // A feature without limited uses is written without "uses".
+  EXPECT_FALSE(character_to_json(read(R"({"features": [{"name": "Darkvision"}]})"))["features"][0]
+                   .contains("uses"));
+}
+
+TEST(CharacterToJson, RoundTripsThroughCharacterFromJson) {
+  std::vector<Character> cases{Character{}, read(kEveryKey)};
+  Character odd;
+  odd.spell_ability = Ability::Cha;
+  odd.expertise = {"Stealth"};  // expertise without the skill
+  odd.features = {{"Spent", "", 2, 0, ""}, {"Recharge only", "", 0, 0, "Dawn"}};
+  odd.spell_slots = {{0, {1, 1, ""}}, {-1, {0, 0, "Long Rest"}}};
+  odd.attacks = {{"Fist", Ability::Cha, false, "", "", ""}};
+  odd.name = "Zo\u00EB \"Quill\"";
+  odd.hit_dice_left = 0;
+  cases.push_back(odd);
+  for (const char* class_id : {"fighter", "wizard", "warlock"}) {
+    cases.push_back(derive(test::fixture_rules(),
+                           test::fixture_build(class_id, "acolyte", "elf", 5), std::nullopt, nullptr)
+                        .character);
+  }
+  for (const Character& c : cases) {
+    const Json written = character_to_json(c);
+    Character back;
+    character_from_json(Json::parse(written.dump()), back);
+    EXPECT_EQ(back, c) << written.dump();
+    EXPECT_EQ(character_to_json(back), written);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 // The hand-written fixture rules folder and scratch copies of it.
 
+#include "rules/build.h"
+#include "rules/json_read.h"
 #include "rules/rules.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vaun::client::test {
 
@@ -25,6 +28,38 @@ inline const Rules& fixture_rules() {
     return loaded ? std::move(*loaded) : Rules{};
   }();
   return rules;
+}
+
+// A build of the fixture rules that passes the ability and details checks: the
+// standard array, +1 to each of the background's three abilities, a name.
+inline Build fixture_build(std::string class_id, std::string background, std::string species,
+                           int level = 1, Picks picks = {}) {
+  Build build;
+  build.class_ = std::move(class_id);
+  build.background = std::move(background);
+  build.species = std::move(species);
+  build.level = level;
+  build.picks = std::move(picks);
+  build.name = "Tester";
+  const Json& entry = find(fixture_rules().backgrounds, build.background);
+  for (const std::string& key : texts_of(member(entry, "ability_options"))) {
+    if (int index = ability_index(key); index >= 0) build.bonus[static_cast<std::size_t>(index)] = 1;
+  }
+  return build;
+}
+
+// The offered choice with that id (the last one when several share it), or null.
+inline const Choice* find_choice(const std::vector<Choice>& choices, std::string_view id) {
+  for (auto it = choices.rbegin(); it != choices.rend(); ++it) {
+    if (it->id == id) return &*it;
+  }
+  return nullptr;
+}
+
+inline std::vector<std::string> option_values(const Choice& choice) {
+  std::vector<std::string> values;
+  for (const ChoiceOption& option : choice.options) values.push_back(option.value);
+  return values;
 }
 
 // A copy of the fixture folder that a test may change; removed at the end.

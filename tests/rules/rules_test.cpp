@@ -25,11 +25,11 @@ TEST(LoadRules, LoadsTheFixtureFolder) {
   ASSERT_TRUE(rules) << error;
   EXPECT_EQ(error, "");
   // Class files in path order; the README.txt beside them is not a class.
-  EXPECT_THAT(rules->class_order, ElementsAre("fighter", "monk", "wizard"));
-  EXPECT_EQ(rules->classes.size(), 3u);
+  EXPECT_THAT(rules->class_order, ElementsAre("fighter", "monk", "paladin", "warlock", "wizard"));
+  EXPECT_EQ(rules->classes.size(), 5u);
   EXPECT_THAT(rules->species_order, ElementsAre("human", "elf", "dwarf"));
-  EXPECT_THAT(rules->background_order, ElementsAre("acolyte", "soldier", "sage"));
-  EXPECT_EQ(rules->feats.size(), 9u);
+  EXPECT_THAT(rules->background_order, ElementsAre("acolyte", "soldier", "sage", "guide"));
+  EXPECT_EQ(rules->feats.size(), 10u);
   EXPECT_TRUE(rules->spells.contains("Hunter's Mark"));
   EXPECT_TRUE(rules->languages.is_object());
   EXPECT_THAT(rules->monsters, testing::Contains(testing::Key("goblin warrior")));
@@ -70,8 +70,8 @@ TEST(LoadRules, RequiredFilesReportWhyTheyFailed) {
        [](auto& s) { return "cannot read " + path_utf8(s.path("equipment.json")); }, true},
       {"empty classes folder",
        [](auto& s) {
-         for (auto name : {"classes/fighter.json", "classes/monk.json", "classes/wizard.json"}) {
-           s.remove(name);
+         for (const auto& entry : std::filesystem::directory_iterator(s.path("classes"))) {
+           if (entry.path().extension() == ".json") std::filesystem::remove(entry.path());
          }
        },
        [](auto& s) { return "no classes in " + path_utf8(s.path("classes")); }, true},
@@ -161,7 +161,8 @@ TEST(LoadRules, DuplicateIdsTheLaterWinsAndTheOrderListsKeepBoth) {
   std::string error;
   auto rules = load_rules(scratch.dir, error);
   ASSERT_TRUE(rules) << error;
-  EXPECT_THAT(rules->class_order, ElementsAre("fighter", "monk", "wizard", "fighter"));
+  EXPECT_THAT(rules->class_order,
+              ElementsAre("fighter", "monk", "paladin", "warlock", "wizard", "fighter"));
   EXPECT_EQ(find(rules->classes, "fighter")["name"], "Second Fighter");
   EXPECT_FALSE(rules->classes.contains("upper"));
   EXPECT_THAT(rules->species_order, ElementsAre("elf", "", "elf"));
@@ -223,6 +224,7 @@ TEST(RulesLookups, FeatsInCategory) {
       {"origin", {"alert", "magic_initiate", "savage_attacker", "skilled"}},
       {"general", {"ability_score_improvement", "grappler"}},
       {"fighting_style", {"archery", "defense"}},
+      {"background", {"field_expert"}},
       {"Origin", {}},
       {"", {}},
   };
@@ -242,6 +244,7 @@ TEST(RulesLookups, SpellsForAClassAndLevel) {
       {"wizard", 0, {"Fire Bolt", "Light", "Mage Hand", "Prestidigitation"}},
       {"wizard", 1, {"Detect Magic", "Magic Missile", "Shield"}},  // not Wandering Verse
       {"cleric", 1, {"Bless", "Detect Magic"}},
+      {"warlock", 2, {"Darkness", "Misty Step"}},
       {"ranger", 1, {"Hunter's Mark"}},
       {"wizard", -1, {"Unleveled Charm"}},
       {"wizard", 9, {}},

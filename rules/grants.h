@@ -1,0 +1,47 @@
+#pragma once
+
+// Grants: the small vocabulary of JSON keys with which every rules entry (a
+// species trait, a background, a class and its features, a level entry, a feat,
+// a picked option) gives a character something. Applying one writes fixed
+// effects into the working state and offers the choices it opens; the choice
+// ids are built from an id prefix, the source is shown with each choice and in
+// its problems, and the step is the screen step that shows it.
+//
+// Wrongly typed rules entries raise the JSON library's errors, except that a
+// grants value that is not an object is ignored and non-text elements of text
+// arrays are skipped.
+
+#include "common/json.h"
+
+#include <string>
+
+namespace vaun::client {
+
+struct Derivation;
+
+// Applies one grants object: effects, skills and tools, spell grants, the
+// language choice, a feat and a feat choice, in that order.
+void apply_grants(Derivation& derivation, const Json& grants, const std::string& prefix,
+                  const std::string& source, const std::string& step);
+
+// Gives the feat with that id and applies its grants under prefix + "/" + id.
+// An unknown id, or a feat the character already has that is not repeatable,
+// is a problem instead.
+void apply_feat(Derivation& derivation, const std::string& id, const std::string& prefix,
+                const std::string& step);
+
+// Offers one "choices" element of a class, species or level entry and applies
+// the picked options. Options above the character's level, and options already
+// taken at an earlier level, are left out.
+void offer_feature_choice(Derivation& derivation, const Json& choice, const std::string& id,
+                          const std::string& source, const std::string& step);
+
+// Offers the expertise choices remembered while applying grants, now that every
+// skill is known.
+void resolve_expertise(Derivation& derivation);
+
+// Offers "class/mastery" when effects granted weapon masteries: the weapons the
+// character is trained with, in name order.
+void offer_weapon_mastery(Derivation& derivation);
+
+}  // namespace vaun::client

@@ -1,0 +1,76 @@
+#include "rules/derive.h"
+
+#include "fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vaun::client {
+namespace {
+
+using test::fixture_build;
+using test::fixture_rules;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+using Texts = std::vector<std::string>;
+
+Build filled(const Build& build) { return autofill_build(fixture_rules(), build, std::nullopt); }
+
+TEST(Autofill, AnswersEveryChoiceTheRulesCanAnswer) {
+  // The fixture's wizard list is too short for a full spellbook; every other
+  // class can be filled at every level.
+  for (const char* class_id : {"fighter", "monk", "paladin", "warlock"}) {
+    for (int level : {1, 2, 3, 4, 5, 19, 20}) {
+      for (const char* species : {"human", "elf"}) {
+        const Build build = filled(fixture_build(class_id, "acolyte", species, level));
+        EXPECT_THAT(derive(fixture_rules(), build, std::nullopt, nullptr).problems, IsEmpty())
+            << class_id << " " << level << " " << species;
+      }
+    }
+  }
+}
+
+TEST(Autofill, SkipsWhatTheCharacterHasAndReplacesPicksThatDoNotFit) {
+  Build build = fixture_build("fighter", "soldier", "dwarf");
+  build.picks["class/skills"] = {"Nope", "Athletics", "Athletics"};
+  build.picks["unrelated"] = {"kept"};
+  const Build result = filled(build);
+  EXPECT_THAT(result.picks.at("class/skills"), ElementsAre("Athletics", "Acrobatics"));
+  EXPECT_THAT(result.picks.at("unrelated"), ElementsAre("kept"));
+  EXPECT_THAT(result.picks.at("class/fighting_style"), ElementsAre("archery"));
+
+  // The acolyte's Magic Initiate is a feature already, so the human takes Alert.
+  EXPECT_THAT(filled(fixture_build("fighter", "acolyte", "human")).picks.at("species/versatile/feat"),
+              ElementsAre("alert"));
+}
+
+TEST(Autofill, ClassSpellsComeFromTheEndAndPreparedFromTheBook) {
+  const Build warlock = filled(fixture_build("warlock", "soldier", "dwarf"));
+  EXPECT_THAT(warlock.picks.at("class/spells"), ElementsAre("Hex", "Hellish Rebuke"));
+  EXPECT_THAT(warlock.picks.at("class/cantrips"), ElementsAre("Chill Touch", "Eldritch Blast"));
+
+  const Build wizard = filled(fixture_build("wizard", "soldier", "dwarf"));
+  EXPECT_THAT(wizard.picks.at("class/spellbook"),
+              ElementsAre("Shield", "Magic Missile", "Detect Magic"));
+  // Prepared spells may repeat what the book took, but never twice in one choice.
+  EXPECT_THAT(wizard.picks.at("class/prepared"),
+              ElementsAre("Shield", "Magic Missile", "Detect Magic"));
+
+  // Expertise picks among skills the character already has.
+  const Build guide = filled(fixture_build("fighter", "guide", "dwarf"));
+  EXPECT_EQ(guide.picks.at("background/feat/field_expert/expertise").size(), 1u);
+}
+
+TEST(Autofill, AFilledBuildStaysAsItIs) {
+  for (const char* class_id : {"fighter", "wizard", "warlock"}) {
+    const Build once = filled(fixture_build(class_id, "sage", "human", 5));
+    EXPECT_EQ(filled(once), once) << class_id;
+  }
+}
+
+}  // namespace
+}  // namespace vaun::client
