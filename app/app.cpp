@@ -150,9 +150,10 @@ void App::handle_event(const SDL_Event& event) {
     default:
       break;
   }
-  [[maybe_unused]] const SDL_FPoint at = pointer();
+  const SDL_FPoint at = pointer();
   // A press pins or unpins the tooltip under the pointer before the screen sees it.
   if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) ui::Glossary::get().click();
+  route_event(event, at);
 }
 
 SDL_FPoint App::pointer() const {
@@ -163,7 +164,7 @@ SDL_FPoint App::pointer() const {
   return SDL_FPoint{x * density, y * density};
 }
 
-void App::draw_frame(const SDL_FRect& rect, float now, float /*dt*/) {
+void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   Theme& theme = Theme::get();
   SDL_FColor bg = theme.color("bg");
   SDL_SetRenderDrawColorFloat(renderer, bg.r, bg.g, bg.b, 1.0f);
@@ -176,7 +177,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float /*dt*/) {
   glossary.begin_frame(at.x, at.y, now);
   backdrop.draw(*painter, rect, theme.color("bg"), theme.size("weave_strength", 0.22f), 1.0f, true);
   update_level_state();
-  // The current screen draws here, over the backdrop and under the tooltip.
+  draw_screen(rect, now, dt);
   glossary.draw(*painter, rect);
 }
 

@@ -88,6 +88,9 @@ class App {
   void wire_callbacks();
   void handle_message(const Json& message, float now);
   void start_local_server(float now);
+  // Events and frames go to the screen the model names.
+  void route_event(const SDL_Event& event, SDL_FPoint at);
+  void draw_screen(const SDL_FRect& rect, float now, float dt);
   bool sdl_started_ = false;
 };
 
