@@ -71,7 +71,9 @@ void Game::on_message(SessionId s, const Json& m) {
   if (type == "choose_character") return choose(s, m);
   if (type == "create_character") return create(s, m);
   if (type == "roll_abilities") {
-    send_(s, {{"t", "rolled"}, {"scores", dice_.ability_scores()}});
+    std::vector<int>& scores = rolled_[session.account];
+    scores = dice_.ability_scores();
+    send_(s, {{"t", "rolled"}, {"scores", scores}});
     return;
   }
   if (type == "act") return act(s, m);
@@ -175,7 +177,7 @@ void Game::create(SessionId s, const Json& m) {
     const std::string why = "This server cannot check new characters; choose a ready-made one.";
     return error(s, "bad_build", why, {why});
   }
-  BuildOutcome outcome = checker_(*it, Json(), Json());
+  BuildOutcome outcome = checker_(*it, Json(), Json(), rolled_[sessions_[s].account]);
   if (!outcome.problems.empty()) {
     return error(s, "bad_build", outcome.problems.front(), outcome.problems);
   }
@@ -209,7 +211,7 @@ void Game::level_up(SessionId s, const Json& m) {
     const std::string why = "This character cannot level up on this server.";
     return error(s, "bad_level_up", why, {why});
   }
-  BuildOutcome outcome = checker_(j.build, *picks, j.character);
+  BuildOutcome outcome = checker_(j.build, *picks, j.character, {});
   if (!outcome.problems.empty()) {
     return error(s, "bad_level_up", outcome.problems.front(), outcome.problems);
   }

@@ -23,9 +23,11 @@ struct BuildOutcome {
 };
 
 // Checks a new character's build, or a level-up of a live character: (build,
-// picks or null, live character or null). Empty when the server has no rules.
+// picks or null, live character or null, the scores this server last rolled for
+// the player, possibly none). Empty when the server has no rules.
 using BuildChecker = std::function<BuildOutcome(const Json& build, const Json& picks,
-                                                const Json& live)>;
+                                                const Json& live,
+                                                const std::vector<int>& rolled)>;
 
 struct ReadyMade {
   std::string id;
@@ -82,6 +84,7 @@ class Game {
   Dice dice_;
   std::map<SessionId, Session> sessions_;
   std::map<std::string, Journey> journeys_;
+  std::map<std::string, std::vector<int>> rolled_;  // by account, until a character is made
 };
 
 }  // namespace vaun::client

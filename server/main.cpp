@@ -6,10 +6,14 @@
 #include "common/log.h"
 #include "server/game.h"
 #include "server/ws_server.h"
+#include "rules/check.h"
+#include "rules/rules.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -17,6 +21,28 @@ namespace fs = std::filesystem;
 using namespace vaun::client;
 
 namespace {
+
+// Checks builds and level-ups with the game's rules, when they load.
+BuildChecker rules_checker(const std::optional<Rules>& rules) {
+  if (!rules) return {};
+  return [&rules](const Json& build, const Json& picks, const Json& live,
+                  const std::vector<int>& rolled) {
+    BuildCheck check;
+    if (picks.is_null()) {
+      std::optional<Scores> scores;
+      if (rolled.size() == 6) {
+        Scores s{};
+        std::copy(rolled.begin(), rolled.end(), s.begin());
+        scores = s;
+      }
+      check = check_new_build(*rules, build, scores);
+    } else {
+      check = check_level_up(*rules, build, picks, live);
+    }
+    return BuildOutcome{std::move(check.character), std::move(check.build),
+                        std::move(check.problems)};
+  };
+}
 
 struct ServerOptions {
   uint16_t port = 7341;
@@ -100,10 +126,13 @@ int main(int argc, char** argv) {
   if (pregens) ready_mades = ready_mades_from_json(parse_json(*pregens));
   if (ready_mades.empty()) log_line("no ready-made characters under %s", o.data.string().c_str());
 
+  std::string rules_error;
+  const std::optional<Rules> rules = load_rules(o.data / "rules", rules_error);
+  if (!rules) log_line("rules not loaded (%s); only ready-made characters", rules_error.c_str());
+
   AccountStore store(o.state_dir);
   WsServer* server_ptr = nullptr;
-  // Own characters and level-ups are refused until the server can derive them.
-  Game game(std::move(ready_mades), store, BuildChecker{},
+  Game game(std::move(ready_mades), store, rules_checker(rules),
             [&server_ptr](Game::SessionId s, const Json& m) { server_ptr->send(s, m); }, o.seed);
   GameHandler handler(game);
   WsServer server(handler);

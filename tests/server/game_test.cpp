@@ -146,7 +146,8 @@ TEST_F(GameTest, RefusalsKeepTheConnectionUsable) {
 }
 
 TEST_F(GameTest, CreationAndLevelUpGoThroughTheChecker) {
-  BuildChecker checker = [](const Json& build, const Json& picks, const Json& live) {
+  BuildChecker checker = [](const Json& build, const Json& picks, const Json& live,
+                            const std::vector<int>&) {
     BuildOutcome o;
     if (build.value("name", "") == "") {
       o.problems = {"Details: give your character a name.", "Second problem."};
