@@ -130,7 +130,9 @@ std::optional<std::string> background_bonus_problem(const Rules& rules, const Bu
 Scores final_scores(const Build& build) {
   Scores scores{};
   for (std::size_t i = 0; i < scores.size(); ++i) {
-    scores[i] = std::clamp(build.base[i] + std::clamp(build.bonus[i], 0, 2), 3, 20);
+    // Summed wide: outside builds may hold any 32-bit base.
+    const std::int64_t sum = std::int64_t{build.base[i]} + std::clamp(build.bonus[i], 0, 2);
+    scores[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 3, 20));
   }
   return scores;
 }

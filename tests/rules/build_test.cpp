@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,6 +176,11 @@ TEST(AbilityChecks, FinalScoresClampTheBonusAndTheSum) {
   build.base = {1, 15, 20, 10, 8, 12};
   build.bonus = {0, 5, 2, -3, 1, 0};
   EXPECT_EQ(final_scores(build), (Scores{3, 17, 20, 10, 9, 12}));
+  // Scores from outside stay in range without wrapping.
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  build.base = {kMax, -kMax - 1, kMax, 0, 0, 0};
+  build.bonus = {2, 2, kMax, 0, 0, 0};
+  EXPECT_EQ(final_scores(build), (Scores{20, 3, 20, 3, 3, 3}));
 }
 
 TEST(AbilityChecks, ADefaultBuildFailsOnlyTheBonusOnceABackgroundIsChosen) {
