@@ -6,6 +6,7 @@
 #include "rules/rules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace vaun::client {
@@ -66,7 +67,7 @@ Json class_spellcasting(const Json& c, int level) {
     for (const auto& [key, value] : changes.items()) sc[key] = value;
   }
   if (sc.is_object() && sc.contains("spellbook") && level > 1) {
-    sc["spellbook"] = sc.value("spellbook", 6) + 2 * level - 2;
+    sc["spellbook"] = sc.value("spellbook", std::int64_t{6}) + 2 * level - 2;
   }
   return sc;
 }

@@ -12,6 +12,7 @@
 #include "rules/derive.h"
 #include "rules/json_read.h"
 #include "rules/rules.h"
+#include "tools/exe_folder.h"
 
 #include <charconv>
 #include <cstdio>
@@ -21,12 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace fs = std::filesystem;
 using namespace vaun::client;
@@ -64,20 +60,6 @@ int usage_error(const std::string& why) {
 void print_json(const Json& value) {
   const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
   std::printf("%s\n", text.c_str());
-}
-
-fs::path executable_folder(const char* argv0) {
-#ifdef _WIN32
-  std::wstring buffer(32768, L'\0');
-  const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-  if (length > 0 && length < buffer.size()) return fs::path(buffer.substr(0, length)).parent_path();
-#else
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) return self.parent_path();
-#endif
-  std::error_code ignored;
-  return fs::absolute(argv0 ? argv0 : ".", ignored).parent_path();
 }
 
 std::optional<fs::path> default_rules_folder(const char* argv0) {

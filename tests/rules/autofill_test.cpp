@@ -11,6 +11,7 @@
 namespace vaun::client {
 namespace {
 
+using test::derive_new;
 using test::fixture_build;
 using test::fixture_rules;
 using testing::ElementsAre;
@@ -27,7 +28,7 @@ TEST(Autofill, AnswersEveryChoiceTheRulesCanAnswer) {
     for (int level : {1, 2, 3, 4, 5, 19, 20}) {
       for (const char* species : {"human", "elf"}) {
         const Build build = filled(fixture_build(class_id, "acolyte", species, level));
-        EXPECT_THAT(derive(fixture_rules(), build, std::nullopt, nullptr).problems, IsEmpty())
+        EXPECT_THAT(derive_new(build).problems, IsEmpty())
             << class_id << " " << level << " " << species;
       }
     }

@@ -1,7 +1,6 @@
 #include "rules/character.h"
 
 #include "fixture.h"
-#include "rules/derive.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -303,9 +302,7 @@ TEST(CharacterToJson, RoundTripsThroughCharacterFromJson) {
   odd.hit_dice_left = 0;
   cases.push_back(odd);
   for (const char* class_id : {"fighter", "wizard", "warlock"}) {
-    cases.push_back(derive(test::fixture_rules(),
-                           test::fixture_build(class_id, "acolyte", "elf", 5), std::nullopt, nullptr)
-                        .character);
+    cases.push_back(test::derive_new(test::fixture_build(class_id, "acolyte", "elf", 5)).character);
   }
   for (const Character& c : cases) {
     const Json written = character_to_json(c);

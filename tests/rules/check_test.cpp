@@ -12,6 +12,7 @@
 namespace vaun::client {
 namespace {
 
+using test::derive_new;
 using test::fixture_build;
 using test::fixture_rules;
 using test::ScratchRules;
@@ -27,7 +28,7 @@ TEST(CheckNewBuild, KeepsTheDerivedCharacterAndTheBuild) {
   const BuildCheck check = check_new_build(fixture_rules(), build_to_json(build));
   ASSERT_THAT(check.problems, IsEmpty());
   EXPECT_EQ(check.character,
-            character_to_json(derive(fixture_rules(), build, std::nullopt, nullptr).character));
+            character_to_json(derive_new(build).character));
   EXPECT_EQ(check.build, build_to_json(build));
   EXPECT_EQ(check.character["level"], 1);
 }
@@ -36,7 +37,7 @@ TEST(CheckNewBuild, RefusesWithTheProblems) {
   Build build = fixture_build("fighter", "soldier", "dwarf", 7);  // a new build is level 1
   const BuildCheck check = check_new_build(fixture_rules(), build_to_json(build));
   build.level = 1;
-  EXPECT_EQ(check.problems, derive(fixture_rules(), build, std::nullopt, nullptr).problems);
+  EXPECT_EQ(check.problems, derive_new(build).problems);
   EXPECT_FALSE(check.problems.empty());
   EXPECT_TRUE(check.character.is_null());
   EXPECT_TRUE(check.build.is_null());
@@ -77,7 +78,7 @@ TEST(CheckNewBuild, RolledScoresMustBeTheServersRoll) {
 struct LevelThree {
   LevelThree() {
     build = filled(fixture_build("fighter", "soldier", "dwarf", 3));
-    Character c = derive(fixture_rules(), build, std::nullopt, nullptr).character;
+    Character c = derive_new(build).character;
     c.xp = 2700;
     c.hp = 5;
     live = character_to_json(c);

@@ -16,6 +16,7 @@ namespace vaun::client {
 namespace {
 
 using test::find_choice;
+using test::derive_new;
 using test::fixture_build;
 using test::fixture_rules;
 using test::ScratchRules;
@@ -23,12 +24,8 @@ using testing::ElementsAre;
 
 using Texts = std::vector<std::string>;
 
-DerivedBuild derive_plain(const Build& build, const Rules& rules = fixture_rules()) {
-  return derive(rules, build, std::nullopt, nullptr);
-}
-
 TEST(Derive, AnEmptyBuildNamesWhatIsMissingInOrder) {
-  const DerivedBuild derived = derive_plain(Build{});
+  const DerivedBuild derived = derive_new(Build{});
   EXPECT_THAT(derived.problems,
               ElementsAre("Choose a species.", "Choose a background.", "Choose a class.",
                           "you already know Common: choose 2 more for Languages.",
@@ -54,7 +51,7 @@ TEST(Derive, ProblemsFollowTheStepsInOrder) {
   build.class_kit = "Z";
   build.name = " ";
   build.alignment = "true neutral";
-  EXPECT_THAT(derive_plain(build).problems,
+  EXPECT_THAT(derive_new(build).problems,
               ElementsAre("Abilities: point-buy scores run from 8 to 15.",
                           "Abilities: your background raises its abilities by +2 and +1, or +1 "
                           "to all three.",
@@ -76,7 +73,7 @@ TEST(Derive, NamesComeFromTheRulesEntriesAndTheLevelIsClamped) {
     int level;
   } cases[] = {{0, 1}, {-4, 1}, {7, 7}, {20, 20}, {25, 20}};
   for (const auto& k : cases) {
-    const Character c = derive_plain(fixture_build("fighter", "soldier", "dwarf", k.asked)).character;
+    const Character c = derive_new(fixture_build("fighter", "soldier", "dwarf", k.asked)).character;
     EXPECT_EQ(c.level, k.level) << k.asked;
     EXPECT_EQ(c.class_, "Fighter");
     EXPECT_EQ(c.background, "Soldier");
@@ -108,7 +105,7 @@ TEST(Derive, HitPoints) {
   for (const auto& k : cases) {
     Build build = fixture_build(k.class_id, "acolyte", k.species, k.level);
     build.base = k.base;
-    const Character c = derive_plain(build).character;
+    const Character c = derive_new(build).character;
     EXPECT_EQ(c.hp_max, k.hp) << k.what;
     EXPECT_EQ(c.hp, k.hp) << k.what;
     EXPECT_EQ(c.hit_dice_left, k.level) << k.what;
@@ -117,7 +114,7 @@ TEST(Derive, HitPoints) {
 
 TEST(Derive, SpeciesTraitsWaitForTheirLevel) {
   for (int level : {1, 2, 3, 4}) {
-    const DerivedBuild derived = derive_plain(fixture_build("fighter", "soldier", "elf", level));
+    const DerivedBuild derived = derive_new(fixture_build("fighter", "soldier", "elf", level));
     const bool expected = level >= 3;
     EXPECT_EQ(has_feature(derived.character, "Elven Lineage"), expected) << level;
     EXPECT_EQ(find_choice(derived.choices, "species/elven_lineage/ability") != nullptr, expected)
@@ -140,23 +137,23 @@ TEST(Derive, SpeciesSizeAndSpeed) {
   for (const auto& k : cases) {
     Build build = fixture_build("monk", "acolyte", k.species);
     build.picks["species/size"] = k.size_pick;
-    const Character c = derive_plain(build).character;
+    const Character c = derive_new(build).character;
     EXPECT_EQ(c.size, k.size) << k.species;
     EXPECT_EQ(c.speed, k.speed) << k.species;
   }
   Build wood_elf = fixture_build("fighter", "acolyte", "elf", 1, {{"species/lineage", {"wood"}}});
-  EXPECT_EQ(derive_plain(wood_elf).character.speed, 35);
+  EXPECT_EQ(derive_new(wood_elf).character.speed, 35);
   wood_elf.class_ = "monk";
   wood_elf.level = 2;  // the monk's own speed at level 2 comes later and wins
-  EXPECT_EQ(derive_plain(wood_elf).character.speed, 40);
+  EXPECT_EQ(derive_new(wood_elf).character.speed, 40);
 }
 
 TEST(Derive, TrainingLines) {
   Build soldier = fixture_build("fighter", "soldier", "dwarf", 1, {{"background/tools", {"Dice Set"}}});
-  EXPECT_THAT(derive_plain(soldier).character.training,
+  EXPECT_THAT(derive_new(soldier).character.training,
               ElementsAre("Armor: Light, Medium, Heavy, Shields", "Weapons: Martial, Simple",
                           "Tools: Dice Set", "Resistances: Poison", "Darkvision: 120 feet"));
-  EXPECT_THAT(derive_plain(fixture_build("wizard", "sage", "human")).character.training,
+  EXPECT_THAT(derive_new(fixture_build("wizard", "sage", "human")).character.training,
               ElementsAre("Weapons: Simple", "Tools: Calligrapher's Supplies"));
 
   // Weapon names sort before the lower-case categories.
@@ -167,7 +164,7 @@ TEST(Derive, TrainingLines) {
   std::string error;
   auto rules = load_rules(scratch.dir, error);
   ASSERT_TRUE(rules) << error;
-  EXPECT_THAT(derive_plain(fixture_build("archer", "acolyte", "human"), *rules).character.training,
+  EXPECT_THAT(derive_new(fixture_build("archer", "acolyte", "human"), *rules).character.training,
               ElementsAre("Armor: Light, Shields", "Weapons: Longbow, Martial, Simple",
                           "Tools: Calligrapher's Supplies"));
 }
@@ -175,7 +172,7 @@ TEST(Derive, TrainingLines) {
 TEST(Derive, LanguagesStartWithCommonAndKeepEachOnce) {
   Build build = fixture_build("fighter", "acolyte", "human", 1,
                               {{"origin/languages", {"Common", "Elvish", "Elvish", "Dwarvish"}}});
-  const DerivedBuild derived = derive_plain(build);
+  const DerivedBuild derived = derive_new(build);
   EXPECT_THAT(derived.character.languages, ElementsAre("Common", "Elvish", "Dwarvish"));
   EXPECT_THAT(find_choice(derived.choices, "origin/languages")->chosen,
               ElementsAre("Elvish", "Dwarvish"));
@@ -197,7 +194,7 @@ TEST(Derive, FeatureUsesFollowTheFinalScoresAndLevel) {
   for (const auto& k : cases) EXPECT_EQ(eval_uses_max(c, Json::parse(k.max)), k.uses) << k.max;
 
   // The dwarf's "PB" uses are counted at the character's level.
-  const DerivedBuild derived = derive_plain(fixture_build("fighter", "soldier", "dwarf", 9));
+  const DerivedBuild derived = derive_new(fixture_build("fighter", "soldier", "dwarf", 9));
   const auto& features = derived.character.features;
   auto stonecunning = std::find_if(features.begin(), features.end(),
                                    [](const Feature& f) { return f.name == "Stonecunning"; });
@@ -325,7 +322,7 @@ TEST(Derive, WrongTypesInTheRulesRaiseTheJsonLibrarysErrors) {
     std::string error;
     auto rules = load_rules(scratch.dir, error);
     ASSERT_TRUE(rules) << error;
-    EXPECT_THROW(derive_plain(fixture_build("fighter", "acolyte", "elf"), *rules), Json::type_error)
+    EXPECT_THROW(derive_new(fixture_build("fighter", "acolyte", "elf"), *rules), Json::type_error)
         << k.text;
   }
 }

@@ -3,6 +3,7 @@
 // The hand-written fixture rules folder and scratch copies of it.
 
 #include "rules/build.h"
+#include "rules/derive.h"
 #include "rules/json_read.h"
 #include "rules/rules.h"
 
@@ -46,6 +47,11 @@ inline Build fixture_build(std::string class_id, std::string background, std::st
     if (int index = ability_index(key); index >= 0) build.bonus[static_cast<std::size_t>(index)] = 1;
   }
   return build;
+}
+
+// A new character's derivation: no rolled scores, no live character.
+inline DerivedBuild derive_new(const Build& build, const Rules& rules = fixture_rules()) {
+  return derive(rules, build, std::nullopt, nullptr);
 }
 
 // The offered choice with that id (the last one when several share it), or null.

@@ -15,6 +15,7 @@ namespace vaun::client {
 namespace {
 
 using test::find_choice;
+using test::derive_new;
 using test::fixture_build;
 using test::fixture_rules;
 using test::option_values;
@@ -33,10 +34,6 @@ struct Granted {
   Build build;
   Derivation d{fixture_rules(), build};
 };
-
-DerivedBuild derive_plain(const Build& build) {
-  return derive(fixture_rules(), build, std::nullopt, nullptr);
-}
 
 TEST(Grants, FixedEffects) {
   {
@@ -153,11 +150,11 @@ TEST(Grants, Feats) {
   EXPECT_THAT(skilled.d.character.features, testing::Contains(testing::Field(&Feature::name, "Skilled")));
 
   // An origin feat that the background also gives: the background's copy is refused.
-  const DerivedBuild twice = derive_plain(
+  const DerivedBuild twice = derive_new(
       fixture_build("fighter", "soldier", "human", 1, {{"species/versatile/feat", {"savage_attacker"}}}));
   EXPECT_THAT(twice.problems, Contains("You already have the Savage Attacker feat; choose another."));
   // A repeatable one is given twice.
-  const DerivedBuild repeat = derive_plain(
+  const DerivedBuild repeat = derive_new(
       fixture_build("fighter", "acolyte", "human", 1, {{"species/versatile/feat", {"magic_initiate"}}}));
   EXPECT_THAT(repeat.problems, testing::Not(Contains(testing::HasSubstr("You already have"))));
   EXPECT_NE(find_choice(repeat.choices, "species/versatile/feat/magic_initiate/cantrips"), nullptr);
@@ -186,7 +183,7 @@ TEST(Grants, FeatureChoicesLeaveOutHigherLevelsAndEarlierPicks) {
   };
   for (const auto& k : cases) {
     const DerivedBuild derived =
-        derive_plain(fixture_build("warlock", "acolyte", "human", k.level, k.picks));
+        derive_new(fixture_build("warlock", "acolyte", "human", k.level, k.picks));
     const Choice* choice = find_choice(derived.choices, k.id);
     ASSERT_NE(choice, nullptr) << k.id;
     EXPECT_EQ(choice->label, "Eldritch Invocations");
@@ -195,7 +192,7 @@ TEST(Grants, FeatureChoicesLeaveOutHigherLevelsAndEarlierPicks) {
     EXPECT_EQ(option_values(*choice), k.options) << k.level;
   }
 
-  const DerivedBuild picked = derive_plain(fixture_build(
+  const DerivedBuild picked = derive_new(fixture_build(
       "warlock", "acolyte", "human", 2, {{"class/L2/invocations", {"devils_sight"}}}));
   EXPECT_TRUE(has_feature(picked.character, "Eldritch Invocations: Devil's Sight"));
   EXPECT_THAT(picked.character.training, Contains("Darkvision: 120 feet"));
@@ -203,7 +200,7 @@ TEST(Grants, FeatureChoicesLeaveOutHigherLevelsAndEarlierPicks) {
 
 TEST(Grants, FeatOptionsTakeTheFeatsNameTextAndEffects) {
   const auto fighter = [](Texts style) {
-    return derive_plain(fixture_build("fighter", "soldier", "dwarf", 1,
+    return derive_new(fixture_build("fighter", "soldier", "dwarf", 1,
                                       {{"class/fighting_style", std::move(style)}}));
   };
   const DerivedBuild defended = fighter({"defense"});
@@ -221,7 +218,7 @@ TEST(Grants, FeatOptionsTakeTheFeatsNameTextAndEffects) {
 }
 
 TEST(Grants, ExpertiseIsOfferedOnceEverySkillIsKnown) {
-  const DerivedBuild derived = derive_plain(fixture_build(
+  const DerivedBuild derived = derive_new(fixture_build(
       "fighter", "guide", "elf", 1,
       {{"class/skills", {"Athletics", "Perception"}},
        {"species/keen_senses/skills", {"Insight"}},
@@ -242,7 +239,7 @@ TEST(Grants, ExpertiseIsOfferedOnceEverySkillIsKnown) {
 }
 
 TEST(Grants, WeaponMastery) {
-  const DerivedBuild fighter = derive_plain(fixture_build(
+  const DerivedBuild fighter = derive_new(fixture_build(
       "fighter", "soldier", "dwarf", 1, {{"class/mastery", {"Greatsword", "Flail", "Dagger"}}}));
   const Choice* choice = find_choice(fighter.choices, "class/mastery");
   ASSERT_NE(choice, nullptr);
@@ -257,7 +254,7 @@ TEST(Grants, WeaponMastery) {
   ASSERT_NE(greatsword, fighter.character.attacks.end());
   EXPECT_EQ(greatsword->notes, "Heavy, Two-Handed. Mastery: Graze.");
 
-  EXPECT_EQ(find_choice(derive_plain(fixture_build("monk", "soldier", "dwarf")).choices,
+  EXPECT_EQ(find_choice(derive_new(fixture_build("monk", "soldier", "dwarf")).choices,
                         "class/mastery"),
             nullptr);
 

@@ -14,6 +14,7 @@ namespace vaun::client {
 namespace {
 
 using test::find_choice;
+using test::derive_new;
 using test::fixture_build;
 using test::fixture_rules;
 using test::option_values;
@@ -23,10 +24,6 @@ using testing::Not;
 
 using Texts = std::vector<std::string>;
 
-DerivedBuild derive_plain(const Build& build) {
-  return derive(fixture_rules(), build, std::nullopt, nullptr);
-}
-
 const Feature* feature_named(const Character& c, std::string_view name) {
   for (const Feature& feature : c.features) {
     if (feature.name == name) return &feature;
@@ -35,7 +32,7 @@ const Feature* feature_named(const Character& c, std::string_view name) {
 }
 
 TEST(Levels, AbilityScoreImprovement) {
-  const DerivedBuild derived = derive_plain(fixture_build(
+  const DerivedBuild derived = derive_new(fixture_build(
       "fighter", "soldier", "dwarf", 4,
       {{"class/L4/feat", {"ability_score_improvement"}}, {"class/L4/feat/scores", {"STR+1,CON+1"}}}));
   const Choice* feat = find_choice(derived.choices, "class/L4/feat");
@@ -86,14 +83,14 @@ TEST(Levels, ImprovementsStopAtTwenty) {
                                 {{"class/L4/feat", {"ability_score_improvement"}},
                                  {"class/L4/feat/scores", {k.pick}}});
     build.base = {k.str, 14, 13, 12, 10, 8};
-    const Character c = derive_plain(build).character;
+    const Character c = derive_new(build).character;
     EXPECT_EQ(c.score(Ability::Str), k.str_after) << k.str << " " << k.pick;
     EXPECT_EQ(c.score(Ability::Dex), k.dex_after) << k.str << " " << k.pick;
   }
 }
 
 TEST(Levels, FeatsAreNotOfferedTwiceUnlessRepeatable) {
-  const DerivedBuild derived = derive_plain(fixture_build(
+  const DerivedBuild derived = derive_new(fixture_build(
       "fighter", "sage", "dwarf", 8,
       {{"class/L4/feat", {"grappler"}},
        {"class/L6/feat", {"ability_score_improvement"}},
@@ -111,7 +108,7 @@ TEST(Levels, FeatsAreNotOfferedTwiceUnlessRepeatable) {
 }
 
 TEST(Levels, EpicBoon) {
-  const DerivedBuild derived = derive_plain(fixture_build(
+  const DerivedBuild derived = derive_new(fixture_build(
       "fighter", "soldier", "dwarf", 19, {{"class/L19/boon", {"boon_of_combat_prowess"}}}));
   const Choice* boon = find_choice(derived.choices, "class/L19/boon");
   ASSERT_NE(boon, nullptr);
@@ -120,7 +117,7 @@ TEST(Levels, EpicBoon) {
   const Feature* prowess = feature_named(derived.character, "Boon of Combat Prowess");
   ASSERT_NE(prowess, nullptr);
   EXPECT_EQ(prowess->uses_max, 3);  // STR 16 after the soldier's bonus
-  EXPECT_EQ(find_choice(derive_plain(fixture_build("fighter", "soldier", "dwarf", 18)).choices,
+  EXPECT_EQ(find_choice(derive_new(fixture_build("fighter", "soldier", "dwarf", 18)).choices,
                         "class/L19/boon"),
             nullptr);
 }
@@ -136,10 +133,10 @@ TEST(Levels, TheSubclassIsNamedFromItsFirstLevel) {
       {"paladin", 20, ""},
   };
   for (const auto& k : cases) {
-    const Character c = derive_plain(fixture_build(k.class_id, "soldier", "dwarf", k.level)).character;
+    const Character c = derive_new(fixture_build(k.class_id, "soldier", "dwarf", k.level)).character;
     EXPECT_EQ(c.subclass, k.subclass) << k.class_id << " " << k.level;
   }
-  const Character champion = derive_plain(fixture_build("fighter", "soldier", "dwarf", 3)).character;
+  const Character champion = derive_new(fixture_build("fighter", "soldier", "dwarf", 3)).character;
   EXPECT_NE(feature_named(champion, "Improved Critical"), nullptr);
   EXPECT_NE(feature_named(champion, "Action Surge"), nullptr);
 }
@@ -155,7 +152,7 @@ TEST(Levels, UpdatesChangeEarlierFeatures) {
       {5, "Regain more hit points as a Bonus Action.", 3, "Short Rest"},
   };
   for (const auto& k : cases) {
-    const Character c = derive_plain(fixture_build("fighter", "soldier", "dwarf", k.level)).character;
+    const Character c = derive_new(fixture_build("fighter", "soldier", "dwarf", k.level)).character;
     const Feature* wind = feature_named(c, "Second Wind");
     ASSERT_NE(wind, nullptr);
     EXPECT_EQ(wind->text, k.text) << k.level;

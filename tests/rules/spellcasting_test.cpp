@@ -18,6 +18,7 @@ namespace vaun::client {
 namespace {
 
 using test::find_choice;
+using test::derive_new;
 using test::fixture_build;
 using test::fixture_rules;
 using test::option_values;
@@ -26,10 +27,6 @@ using testing::IsEmpty;
 
 using Texts = std::vector<std::string>;
 using Slots = std::map<std::int32_t, SlotUse>;
-
-DerivedBuild derive_plain(const Build& build) {
-  return derive(fixture_rules(), build, std::nullopt, nullptr);
-}
 
 TEST(Spellcasting, TheClassesSpellcastingAtALevel) {
   const struct {
@@ -76,13 +73,13 @@ TEST(Spellcasting, SlotsAreReplacedLevelByLevel) {
       {"wizard", 3, {{1, {4, 4, "Long Rest"}}, {2, {2, 2, "Long Rest"}}}},
   };
   for (const auto& k : cases) {
-    const Character c = derive_plain(fixture_build(k.class_id, "soldier", "dwarf", k.level)).character;
+    const Character c = derive_new(fixture_build(k.class_id, "soldier", "dwarf", k.level)).character;
     EXPECT_EQ(c.spell_slots, k.slots) << k.class_id << " " << k.level;
   }
 }
 
 TEST(Spellcasting, SpellbookAndPreparedSpells) {
-  const DerivedBuild derived = derive_plain(fixture_build(
+  const DerivedBuild derived = derive_new(fixture_build(
       "wizard", "soldier", "dwarf", 1,
       {{"class/spellbook", {"Shield", "Magic Missile", "Detect Magic"}},
        {"class/prepared", {"Shield", "Fire Bolt"}},
@@ -122,14 +119,14 @@ TEST(Spellcasting, SpellbookAndPreparedSpells) {
                                      "\u00B7 spellbook"}));
   EXPECT_EQ(derived.character.spell_ability, Ability::Int);
 
-  const DerivedBuild third = derive_plain(fixture_build("wizard", "soldier", "dwarf", 3));
+  const DerivedBuild third = derive_new(fixture_build("wizard", "soldier", "dwarf", 3));
   const Choice* bigger = find_choice(third.choices, "class/spellbook");
   EXPECT_EQ(bigger->count, 6 + 6 - 2);
   EXPECT_EQ(option_values(*bigger), (Texts{"Detect Magic", "Magic Missile", "Shield", "Misty Step"}));
 }
 
 TEST(Spellcasting, KnownSpellsAreChosenUpToTheHighestSlot) {
-  const DerivedBuild first = derive_plain(fixture_build("warlock", "soldier", "dwarf", 1));
+  const DerivedBuild first = derive_new(fixture_build("warlock", "soldier", "dwarf", 1));
   const Choice* spells = find_choice(first.choices, "class/spells");
   ASSERT_NE(spells, nullptr);
   EXPECT_EQ(spells->label, "Spells");
@@ -142,7 +139,7 @@ TEST(Spellcasting, KnownSpellsAreChosenUpToTheHighestSlot) {
   EXPECT_EQ(find_choice(first.choices, "class/cantrips")->count, 2);
   EXPECT_EQ(first.character.spell_ability, Ability::Cha);
 
-  const DerivedBuild third = derive_plain(fixture_build("warlock", "soldier", "dwarf", 3));
+  const DerivedBuild third = derive_new(fixture_build("warlock", "soldier", "dwarf", 3));
   EXPECT_EQ(option_values(*find_choice(third.choices, "class/spells")),
             (Texts{"Armor of Agathys", "Hellish Rebuke", "Hex", "Darkness", "Misty Step"}));
   EXPECT_EQ(find_choice(third.choices, "class/spells")->count, 4);
@@ -160,7 +157,7 @@ TEST(Spellcasting, KnownSpellsAreChosenUpToTheHighestSlot) {
 
 TEST(Spellcasting, AHalfCasterLearnsSpellsAtLevelTwo) {
   const auto paladin = [](int level) {
-    return derive_plain(fixture_build("paladin", "acolyte", "dwarf", level,
+    return derive_new(fixture_build("paladin", "acolyte", "dwarf", level,
                                       {{"background/feat/magic_initiate/ability", {"WIS"}}}));
   };
   const DerivedBuild first = paladin(1);
@@ -197,7 +194,7 @@ TEST(Spellcasting, SpellGrants) {
   EXPECT_EQ(d.character.spells[1].level, 1);
 
   // A cantrip the character knows from its species is not offered by its class.
-  const DerivedBuild high_elf = derive_plain(fixture_build(
+  const DerivedBuild high_elf = derive_new(fixture_build(
       "wizard", "soldier", "elf", 1,
       {{"species/lineage", {"high"}},
        {"class/cantrips", {"Prestidigitation", "Light", "Fire Bolt", "Mage Hand"}}}));

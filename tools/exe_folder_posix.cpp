@@ -1,0 +1,15 @@
+#include "tools/exe_folder.h"
+
+#include <system_error>
+
+namespace vaun::client {
+
+std::filesystem::path executable_folder(const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) return self.parent_path();
+  return fs::absolute(argv0 ? argv0 : ".", ec).parent_path();
+}
+
+}  // namespace vaun::client
