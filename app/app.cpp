@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/scenario.h"
 #include "app/ui_scale.h"
 #include "common/log.h"
 #include "ui/fonts.h"
@@ -92,11 +93,14 @@ int App::run_mode() {
 }
 
 int App::run_capture() {
-  if (!options.scenario.empty()) {
-    fs::path file = ui::data_root() / "data" / "scenarios" / (options.scenario + ".json");
-    SDL_Log("scenario %s not found at %s", options.scenario.c_str(), file.string().c_str());
+  if (!options.scenario.empty() &&
+      !load_scenario(scenarios_folder(), options.scenario, model, options.anim_time)) {
     return 2;
   }
+  // --tab waits for the sheet drawer, and a scenario's "create" section for the
+  // creation screen; until they exist both are left alone.
+  // A capture that places the pointer shows its tooltip at once, without the hover delay.
+  if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;
   return capture(options.shot, options.anim_time) ? 0 : 4;
 }
 

@@ -4,9 +4,11 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -41,6 +43,17 @@ int run_client(const fs::path& exe, const std::string& args) {
                     "' " + args + " 2>/dev/null";
   int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+size_t magenta_pixels(const Image& img) {
+  size_t n = 0;
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const unsigned char* p = img.at(x, y);
+      n += p[0] == 255 && p[1] == 0 && p[2] == 255;
+    }
+  }
+  return n;
 }
 
 class Cli : public ::testing::Test {
@@ -80,20 +93,45 @@ TEST_F(Cli, ShotWritesAPngOfTheRequestedSizeOnTheWovenPage) {
     const unsigned char* corner = img.at(0, 0);
     EXPECT_LT(corner[0] + corner[1] + corner[2], px[0] + px[1] + px[2]);
     // A theme colour missing from the file would draw opaque magenta.
-    size_t magenta = 0;
-    for (int y = 0; y < img.height; ++y) {
-      for (int x = 0; x < img.width; ++x) {
-        const unsigned char* p = img.at(x, y);
-        magenta += p[0] == 255 && p[1] == 0 && p[2] == 255;
-      }
-    }
-    EXPECT_EQ(magenta, 0u);
+    EXPECT_EQ(magenta_pixels(img), 0u);
   }
 }
 
-TEST_F(Cli, MissingScenarioExitsTwoAndWritesNothing) {
-  EXPECT_EQ(run_client(kClient, "--scenario no_such_scenario --shot " + out("s.png")), 2);
-  EXPECT_FALSE(fs::exists(dir / "s.png"));
+TEST_F(Cli, MissingOrEscapingScenariosExitTwoAndWriteNothing) {
+  // "../ui/theme" names a real JSON file, but outside the scenarios folder.
+  for (const char* name : {"no_such_scenario", "../ui/theme", "..", "ui/theme"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(run_client(kClient, std::string("--scenario '") + name + "' --shot " + out("s.png")), 2);
+    EXPECT_FALSE(fs::exists(dir / "s.png"));
+  }
+}
+
+// Some scenarios show what they are named for only with a capture option: the
+// narrow layout needs a narrow window, and a selected card is a capture choice.
+std::string capture_options(const std::string& scenario) {
+  if (scenario == "play_narrow_layout") return " --size 960x760";
+  if (scenario == "gate_choose_three_pregens") return " --select 1";
+  return "";
+}
+
+TEST_F(Cli, EveryShippedScenarioCaptures) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(VAUN_SOURCE_DIR) / "data" / "scenarios")) {
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const fs::path png = dir / (name + ".png");
+    ASSERT_EQ(run_client(kClient, "--scenario " + name + " --shot " + out((name + ".png").c_str()) +
+                                      capture_options(name)),
+              0);
+    Image img;
+    ASSERT_TRUE(read_png(png, img));
+    EXPECT_EQ(img.width, name == "play_narrow_layout" ? 960 : 1600);
+    EXPECT_EQ(magenta_pixels(img), 0u);
+  }
 }
 
 TEST_F(Cli, UnwritablePngExitsFour) {
