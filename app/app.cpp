@@ -3,6 +3,7 @@
 #include "app/scenario.h"
 #include "app/ui_scale.h"
 #include "common/log.h"
+#include "play/cards.h"
 #include "ui/fonts.h"
 #include "ui/glossary.h"
 #include "ui/png.h"
@@ -99,8 +100,13 @@ int App::run_capture() {
   }
   // --tab waits for the sheet drawer, and a scenario's "create" section for the
   // creation screen; until they exist both are left alone.
+  if (!options.type.empty()) {
+    play.input.text = options.type;
+    play.input.cursor = play.input.text.size();
+  }
   // A capture that places the pointer shows its tooltip at once, without the hover delay.
   if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;
+  play.drawer_open = options.drawer;
   return capture(options.shot, options.anim_time) ? 0 : 4;
 }
 
@@ -237,6 +243,7 @@ bool App::capture(const fs::path& png, float t) {
 void App::shutdown() {
   link.stop();
   backdrop.release();
+  card_weave().release();
   ui::Fonts::get().shutdown();
   painter.reset();
   if (renderer) {

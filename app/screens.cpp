@@ -7,24 +7,21 @@ namespace vaun::client {
 void App::route_event(const SDL_Event& event, SDL_FPoint at) {
   switch (model.screen) {
     case Screen::Play:
+      play.handle_event(event, at.x, at.y);
       break;
     default:
       break;
   }
-  (void)event;
-  (void)at;
 }
 
 void App::draw_screen(const SDL_FRect& rect, float now, float dt) {
   switch (model.screen) {
     case Screen::Play:
+      play.draw(*painter, model, rect, now, dt);
       break;
     default:
       break;
   }
-  (void)rect;
-  (void)now;
-  (void)dt;
 }
 
 }  // namespace vaun::client

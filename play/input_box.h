@@ -1,11 +1,39 @@
 #pragma once
 
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_rect.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+namespace vaun::ui {
+class Painter;
+}
+
 namespace vaun::client {
+
+// One wrapped line of the input box: the bytes [start, end) of its text.
+struct LineRange {
+  size_t start = 0;
+  size_t end = 0;
+};
+
+using MeasureText = std::function<float(std::string_view)>;
+
+// Breaks the text at line feeds and, where a line is wider than `width`, at its
+// last space that fits (or inside a word too long for any line). An empty text
+// is one empty line.
+std::vector<LineRange> wrap_input(std::string_view text, float width, const MeasureText& measure);
+
+// The wrapped line that holds the caret: the last whose range contains it.
+size_t caret_line(const std::vector<LineRange>& lines, size_t cursor);
+
+// The first of `visible` lines to show so that the caret's line is among them,
+// moving as little as possible from `top`.
+size_t scrolled_top(size_t top, size_t caret, size_t line_count, size_t visible);
 
 // Where the player writes what their character says or does.
 struct InputBox {
@@ -21,6 +49,24 @@ struct InputBox {
   int history_index = -1;
   float last_edit = 0.0f;
   float now = 0.0f;
+  // The first wrapped line shown once the text outgrows the box's four lines.
+  size_t top_line = 0;
+
+  float height(float width) const;
+  void draw(ui::Painter& painter, const SDL_FRect& rect, float time);
+  bool handle_event(const SDL_Event& event);
+
+  void insert(std::string_view words);
+  void delete_back(bool word);
+  void delete_forward();
+  void history_step(int delta);
+  // Enter: hands the words over unless they are blank or sending must wait.
+  void send();
+
+ private:
+  bool handle_key(const SDL_KeyboardEvent& key);
+  float wrap_width(float width) const;
+  std::vector<LineRange> wrapped(float width) const;
 };
 
 }  // namespace vaun::client

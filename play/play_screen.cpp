@@ -1,12 +1,129 @@
+// The play screen: header, story column, input box and the drawer, laid out
+// afresh every frame; and which of them gets each window event.
 #include "play/play_screen.h"
+
+#include "play/header.h"
+#include "ui/geometry.h"
+#include "ui/glossary.h"
+#include "ui/painter.h"
+#include "ui/theme.h"
+
+#include <algorithm>
 
 namespace vaun::client {
 
+using ui::Theme;
+
+PlayLayout play_layout(const SDL_FRect& rect, const std::function<float(float)>& input_height) {
+  const Theme& t = Theme::get();
+  const float s = t.scale;
+  PlayLayout l;
+  l.sheet_width = t.size("sheet_width", 430.0f) * s;
+  l.narrow = rect.w < t.size("narrow_below", 1080.0f) * s;
+  l.header_height = t.size("header_height", 86.0f) * s;
+  l.main_width = l.narrow ? rect.w : rect.w - l.sheet_width;
+  const float gutter = t.size("gutter", 40.0f) * s;
+  l.column_width = std::min(l.main_width - 2.0f * gutter, t.size("story_max_width", 640.0f) * s);
+  l.column_x = rect.x + (l.main_width - l.column_width) / 2.0f;
+  l.input_height = input_height(l.column_width);
+  l.input_y = rect.y + rect.h - l.input_height - t.size("input_bottom", 26.0f) * s;
+  l.header_width = l.narrow ? l.main_width - 190.0f * s : l.main_width;
+  // Align the header with the column only when the column leaves room beside it.
+  const bool aligned = l.main_width > 2.0f * gutter + l.column_width + 200.0f * s;
+  l.header_content_x = aligned ? l.column_x : rect.x + gutter;
+  const float story_top = rect.y + l.header_height;
+  l.story = SDL_FRect{rect.x, story_top, l.main_width, l.input_y - 12.0f * s - story_top};
+  return l;
+}
+
+bool character_down(const Model& model) { return model.has_character && model.character.hp < 1; }
+
+const char* input_placeholder(const Model& model) {
+  if (model.thinking) return "The Vaun is weaving\xE2\x80\xA6 you can write your next words.";
+  if (character_down(model)) return "You are down. Your thread is fraying\xE2\x80\xA6";
+  return "Say or do something\xE2\x80\xA6";
+}
+
 PlayScreen::PlayScreen() {
-  input.placeholder = "Say or do something…";
+  input.placeholder = "Say or do something\xE2\x80\xA6";
   input.on_submit = [this](const std::string& text) {
     if (on_send) on_send(text);
   };
+}
+
+void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float now, float dt) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  input.can_send = !model.thinking;
+  input.placeholder = input_placeholder(model);
+  const PlayLayout l = play_layout(rect, [this](float width) { return input.height(width); });
+  narrow = l.narrow;
+  story_rect = l.story;
+
+  draw_header(painter, model, SDL_FRect{rect.x, rect.y, l.header_width, l.header_height}, now, l.header_content_x);
+  painter.fill_rect(SDL_FRect{rect.x, rect.y + l.header_height - s, l.main_width, s}, theme.color("edge", 0.6f));
+  story.draw(painter, model, story_rect, l.column_width, now, dt);
+  if (character_down(model)) draw_down_vignette(painter, SDL_FRect{rect.x, rect.y, l.main_width, rect.h}, now);
+  input.draw(painter, SDL_FRect{l.column_x, l.input_y, l.column_width, l.input_height}, now);
+  if (model.offline) draw_lost_connection(painter, story_rect, now);
+
+  ui::Glossary& glossary = ui::Glossary::get();
+  if (narrow) {
+    glossary.side_content_right = -1.0f;
+    glossary.side_left = drawer_open ? rect.x + rect.w - std::min(rect.w, l.sheet_width) : -1.0f;
+    draw_sheet_tab(painter, model, rect);
+    if (drawer_open) draw_drawer_overlay(painter, rect, rect.y + l.header_height, l.input_y - 12.0f * s, l.sheet_width);
+  } else {
+    glossary.side_left = rect.x + l.main_width;
+    glossary.side_content_right = l.column_x + l.column_width;
+    drawer_rect = SDL_FRect{rect.x + l.main_width, rect.y, l.sheet_width, rect.h};
+    // The sheet drawer's place; until it arrives, its bare panel.
+    painter.fill_rect(drawer_rect, theme.color("panel"));
+  }
+}
+
+bool PlayScreen::handle_event(const SDL_Event& event, float x, float y) {
+  const bool press = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
+  const bool escape = event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE;
+  if (narrow) {
+    if (press && ui::contains(tab_rect, x, y)) {
+      drawer_open = !drawer_open;
+      return true;
+    }
+    if (drawer_open && (escape || (press && !ui::contains(drawer_rect, x, y)))) {
+      drawer_open = false;
+      return true;
+    }
+  }
+  // The open drawer lies over the story: what the pointer does on it must not
+  // reach the story underneath.
+  const bool pointer = press || event.type == SDL_EVENT_MOUSE_WHEEL;
+  if (pointer && narrow && drawer_open && ui::contains(drawer_rect, x, y)) return true;
+  if (handle_story_event(event, x, y)) return true;
+  return input.handle_event(event);
+}
+
+bool PlayScreen::handle_story_event(const SDL_Event& event, float x, float y) {
+  const bool over_story = ui::contains(story_rect, x, y);
+  if (event.type == SDL_EVENT_MOUSE_WHEEL && over_story) {
+    const float amount = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+    story.scroll.scroll_by(60.0f * Theme::get().scale * amount);
+    story.last_wheel = story.now;
+    return true;
+  }
+  if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && over_story) {
+    if (story.revealing) {
+      story.skip();
+    } else {
+      story.jump_to_end();
+    }
+    return true;
+  }
+  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE && story.revealing) {
+    story.skip();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace vaun::client

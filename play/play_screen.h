@@ -1,11 +1,44 @@
 #pragma once
 
+#include "net/model.h"
 #include "play/input_box.h"
+#include "play/story_view.h"
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_rect.h>
 
 #include <functional>
 #include <string>
 
+namespace vaun::ui {
+class Painter;
+}
+
 namespace vaun::client {
+
+// Where everything on the play screen goes this frame (output pixels).
+struct PlayLayout {
+  bool narrow = false;
+  float sheet_width = 0.0f;
+  float header_height = 0.0f;
+  float main_width = 0.0f;    // the window less the drawer in the wide layout
+  float column_width = 0.0f;  // the story and the input box
+  float column_x = 0.0f;
+  float input_height = 0.0f;
+  float input_y = 0.0f;
+  float header_width = 0.0f;
+  float header_content_x = 0.0f;
+  SDL_FRect story{};
+};
+
+// `input_height` answers the input box's height for a column width.
+PlayLayout play_layout(const SDL_FRect& rect, const std::function<float(float)>& input_height);
+
+// The placeholder the input box shows for the state of the game.
+const char* input_placeholder(const Model& model);
+
+// The character is at 0 hit points or below.
+bool character_down(const Model& model);
 
 // The screen on which the game is played: story, input box, header and sheet.
 class PlayScreen {
@@ -14,9 +47,28 @@ class PlayScreen {
   PlayScreen(const PlayScreen&) = delete;
   PlayScreen& operator=(const PlayScreen&) = delete;
 
+  void draw(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float now, float dt);
+  bool handle_event(const SDL_Event& event, float x, float y);
+
   std::function<void(const std::string&)> on_send;
+  StoryView story;
   InputBox input;
+  SDL_FRect drawer_rect{};
+  SDL_FRect story_rect{};
+  SDL_FRect tab_rect{};
+  bool narrow = false;
   bool drawer_open = false;
+
+ private:
+  bool handle_story_event(const SDL_Event& event, float x, float y);
+  void draw_sheet_tab(ui::Painter& painter, const Model& model, const SDL_FRect& rect);
+  void draw_drawer_overlay(ui::Painter& painter, const SDL_FRect& rect, float top, float bottom, float sheet_width);
 };
+
+// The red pulse at the edges of the page while the character is down.
+void draw_down_vignette(ui::Painter& painter, const SDL_FRect& rect, float now);
+
+// Over the top of the story while the connection is lost.
+void draw_lost_connection(ui::Painter& painter, const SDL_FRect& story, float now);
 
 }  // namespace vaun::client

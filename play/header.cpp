@@ -1,0 +1,133 @@
+// The header of the play screen: where and when the character is, and how much
+// of the day's thread is left.
+#include "play/header.h"
+
+#include "ui/fonts.h"
+#include "ui/geometry.h"
+#include "ui/glossary.h"
+#include "ui/painter.h"
+#include "ui/rich_text.h"
+#include "ui/theme.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace vaun::client {
+
+using ui::Theme;
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr uint32_t kDayStart = 360;
+constexpr uint32_t kDayEnd = 1080;
+
+void draw_sun(ui::Painter& painter, float x, float y, float now) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const float pulse = 0.5f + 0.5f * std::sin(1.3f * now);
+  painter.glow(x, y, (13.0f + 1.5f * pulse) * s, theme.color("sun", 0.35f));
+  painter.fill_circle(x, y, 5.0f * s, theme.color("sun"));
+}
+
+void draw_moon(ui::Painter& painter, float x, float y) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const float m = 6.0f * s;
+  painter.glow(x, y, 12.0f * s, theme.color("moon", 0.18f));
+  std::array<SDL_FPoint, 21> outer{};
+  std::array<SDL_FPoint, 21> inner{};
+  for (size_t k = 0; k < outer.size(); ++k) {
+    const float t = kPi / 2.0f + static_cast<float>(k) * kPi / 20.0f;
+    outer[k] = SDL_FPoint{x + m * std::cos(t), y + m * std::sin(t)};
+    inner[k] = SDL_FPoint{x + 0.42f * m + 0.55f * 0.82f * m * std::cos(t), y - 0.12f * m + 0.82f * m * std::sin(t)};
+  }
+  painter.fill_band(outer, inner, theme.color("moon"));
+  painter.polyline(outer, s, theme.color("moon"));
+}
+
+// The remaining part of the day's thread, with its loose end.
+void draw_thread_left(ui::Painter& painter, float left, float y, float length, float f) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const float x = left + f * length;
+  painter.fill_rect(SDL_FRect{x, y, (1.0f - f) * length, s}, theme.color("edge"));
+  if (f <= 0.0f) return;
+  const SDL_FColor c = theme.color(f < 0.15f ? "madder_text" : "gold_dim");
+  const float mid = y + s / 2.0f;
+  painter.line(left, mid, x, mid, 1.5f * s, c);
+  painter.fill_circle(x, mid, 1.6f * s, c);
+  const SDL_FPoint loose[3] = {{x + 1.5f * s, y + 0.5f * s}, {x + 4.0f * s, y + 2.5f * s}, {x + 7.0f * s, y + 2.0f * s}};
+  painter.polyline(loose, s, c);
+}
+
+// The region in capitals, then the day: "REGION  ·  DAY 3".
+void draw_second_line(const Model& model, float x, float top) {
+  const Theme& theme = Theme::get();
+  float day_x = x;
+  std::string day = "DAY " + std::to_string(model.day);
+  if (!model.region.empty()) {
+    const float w = ui::draw_caps(ui::upper_ascii(model.region), x, top, 12.0f, theme.color("ink_faint"),
+                                  ui::kAlignLeft);
+    day_x = x + w + theme.size("caps_tracking", 0.1f) * 12.0f * theme.scale;
+    day = "  \xC2\xB7  " + day;
+  }
+  ui::draw_caps(day, day_x, top, 12.0f, theme.color("gold_dim"), ui::kAlignLeft);
+}
+
+}  // namespace
+
+ArcMarker time_arc_marker(uint32_t minute) {
+  minute %= 1440;  // a server's minute past midnight still lands on the arc
+  ArcMarker marker;
+  marker.day = minute >= kDayStart && minute < kDayEnd;
+  const float p = marker.day ? static_cast<float>(minute - kDayStart) / 720.0f
+                             : static_cast<float>((minute + 360) % 1440) / 720.0f;
+  marker.angle = kPi + p * kPi;
+  return marker;
+}
+
+void draw_time_arc(ui::Painter& painter, float cx, float cy, float radius, uint32_t minute, float now) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  painter.arc(cx, cy, radius, kPi, 2.0f * kPi, s, theme.color("edge"));
+  painter.line(cx - radius - 14.0f * s, cy, cx + radius + 14.0f * s, cy, s, theme.color("ink_faint", 0.6f));
+  const ArcMarker marker = time_arc_marker(minute);
+  const float x = cx + radius * std::cos(marker.angle);
+  const float y = cy + radius * std::sin(marker.angle);
+  if (marker.day) {
+    draw_sun(painter, x, y, now);
+  } else {
+    draw_moon(painter, x, y);
+  }
+}
+
+void draw_header(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float now, float content_x) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  TTF_Font* place_font = ui::Fonts::get().font("display", theme.size("place_size", 30.0f));
+  const float top = rect.y + 18.0f * s;
+  ui::draw_text(place_font, model.place_name.empty() ? "Somewhere" : model.place_name, content_x, top,
+                theme.color("ink"), ui::kAlignLeft);
+  draw_second_line(model, content_x, top + ui::line_height(place_font) + 2.0f * s);
+
+  const float r = theme.size("arc_radius", 34.0f) * s;
+  const float cx = rect.x + rect.w - theme.size("gutter", 40.0f) * s - r;
+  const float cy = rect.y + rect.h - 22.0f * s;
+  draw_time_arc(painter, cx, cy, r, model.minute, now);
+
+  TTF_Font* phase_font = ui::Fonts::get().font("story_italic", 17.0f);
+  ui::draw_text(phase_font, model.phase.empty() ? "Morning" : model.phase, cx - r - 26.0f * s,
+                cy - ui::line_height(phase_font) + 4.0f * s, theme.color("ink_dim"), ui::kAlignRight);
+
+  const float left = cx - r;
+  const float y = cy + 12.0f * s;
+  const float f = std::isfinite(model.fraction_left) ? std::clamp(model.fraction_left, 0.0f, 1.0f) : 1.0f;
+  draw_thread_left(painter, left, y, 2.0f * r, f);
+  ui::Glossary::get().hover(SDL_FRect{left - 6.0f * s, y - 14.0f * s, 2.0f * r + 12.0f * s, 28.0f * s},
+                            "**The day's thread** How much the Vaun will still weave for you today. It renews at dawn.");
+}
+
+}  // namespace vaun::client

@@ -1,0 +1,202 @@
+// Wrapping and drawing the input box.
+#include "play/input_box.h"
+#include "play/utf8.h"
+
+#include "ui/fonts.h"
+#include "ui/geometry.h"
+#include "ui/painter.h"
+#include "ui/theme.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace vaun::client {
+
+using ui::Theme;
+
+namespace {
+
+constexpr size_t kVisibleLines = 4;
+
+// The metrics every part of the box agrees on.
+struct BoxMetrics {
+  TTF_Font* font = nullptr;
+  float s = 1.0f;
+  float pad = 0.0f;
+  float line_h = 0.0f;  // the font's line height
+  float step = 0.0f;    // distance between lines
+};
+
+BoxMetrics box_metrics() {
+  const Theme& theme = Theme::get();
+  BoxMetrics m;
+  m.s = theme.scale;
+  m.font = ui::Fonts::get().font("story", theme.size("input_size", 19.0f));
+  m.pad = theme.size("input_pad", 16.0f) * m.s;
+  m.line_h = ui::line_height(m.font);
+  m.step = ui::nearest(1.25f * m.line_h);
+  return m;
+}
+
+// Where the next line starts after a line that ended at `end`.
+size_t next_line_start(std::string_view text, size_t end) {
+  if (end < text.size() && (text[end] == ' ' || text[end] == '\n')) return end + 1;
+  return end;
+}
+
+// The last character boundary in (lo, hi) whose prefix fits, or lo; `hi` is known
+// too wide. A binary search, as a long unbroken word would cost a measurement per
+// character.
+size_t longest_fit(std::string_view text, size_t pos, size_t lo, size_t hi, float width,
+                   const MeasureText& measure) {
+  while (true) {
+    size_t mid = lo + (hi - lo) / 2;
+    while (mid > lo && utf8_continuation(text[mid])) --mid;
+    if (mid == lo) return lo;
+    if (measure(text.substr(pos, mid - pos)) > width) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+}
+
+// The end of the longest stretch from `pos` up to `hard_end` that fits: broken at
+// the last space that fits, or inside a word that fits no line, never before the
+// first character.
+size_t fit_line(std::string_view text, size_t pos, size_t hard_end, float width,
+                const MeasureText& measure) {
+  size_t end = hard_end;
+  while (end > pos && measure(text.substr(pos, end - pos)) > width) {
+    const size_t space = text.substr(0, end).rfind(' ');
+    if (space == std::string_view::npos || space <= pos) {
+      const size_t least = utf8_next(text, pos);
+      return end > least ? longest_fit(text, pos, least, end, width, measure) : end;
+    }
+    end = space;
+  }
+  return end;
+}
+
+}  // namespace
+
+std::vector<LineRange> wrap_input(std::string_view text, float width, const MeasureText& measure) {
+  std::vector<LineRange> lines;
+  size_t pos = 0;
+  while (true) {
+    const size_t feed = text.find('\n', pos);
+    const size_t hard_end = feed == std::string_view::npos ? text.size() : feed;
+    size_t end = fit_line(text, pos, hard_end, width, measure);
+    if (end == pos) end = hard_end;
+    lines.push_back(LineRange{pos, end});
+    if (end >= text.size()) break;
+    pos = next_line_start(text, end);
+  }
+  return lines;
+}
+
+size_t caret_line(const std::vector<LineRange>& lines, size_t cursor) {
+  size_t found = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].start <= cursor && cursor <= lines[i].end) found = i;
+  }
+  return found;
+}
+
+size_t scrolled_top(size_t top, size_t caret, size_t line_count, size_t visible) {
+  if (caret < top) top = caret;
+  if (caret >= top + visible) top = caret + 1 - visible;
+  const size_t last_top = line_count > visible ? line_count - visible : 0;
+  return std::min(top, last_top);
+}
+
+float InputBox::wrap_width(float width) const {
+  const float s = Theme::get().scale;
+  const float pad = Theme::get().size("input_pad", 16.0f) * s;
+  float w = width - 2.0f * pad - 22.0f * s;
+  if (!text.empty() && show_hint) w -= 118.0f * s;
+  return w;
+}
+
+std::vector<LineRange> InputBox::wrapped(float width) const {
+  TTF_Font* font = box_metrics().font;
+  return wrap_input(text, wrap_width(width), [font](std::string_view t) { return ui::measure(font, t); });
+}
+
+float InputBox::height(float width) const {
+  const BoxMetrics m = box_metrics();
+  const size_t lines = std::min(wrapped(width).size(), kVisibleLines);
+  return 2.0f * m.pad + static_cast<float>(lines) * m.step;
+}
+
+namespace {
+
+void draw_thread_mark(ui::Painter& p, const BoxMetrics& m, float x0, float mid, bool active) {
+  const SDL_FColor c = Theme::get().color("thread", active ? 0.85f : 0.4f);
+  p.line(x0, mid, x0 + 13.0f * m.s, mid, 1.3f * m.s, c);
+  p.stroke_circle(x0 + 1.5f * m.s, mid, 2.2f * m.s, m.s, c);
+}
+
+void draw_caret(ui::Painter& p, const BoxMetrics& m, float x, float top) {
+  p.fill_rect(SDL_FRect{ui::nearest(x), top + 2.0f * m.s, 1.5f * m.s, m.line_h - 2.0f * m.s},
+              Theme::get().color("thread"));
+}
+
+}  // namespace
+
+void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
+  now = time;
+  cursor = std::min(cursor, text.size());
+  const Theme& theme = Theme::get();
+  const BoxMetrics m = box_metrics();
+  const float s = m.s;
+  const bool active = can_send;
+  const float radius = theme.size("input_radius", 10.0f) * s;
+  painter.fill_round_rect(rect, radius, theme.color("input_bg"));
+  painter.stroke_round_rect(rect, radius, s, theme.color("input_edge", active ? 1.0f : 0.5f));
+
+  const float left = rect.x + m.pad + 22.0f * s;
+  const float top = rect.y + m.pad;
+  draw_thread_mark(painter, m, rect.x + m.pad, top + m.line_h / 2.0f, active);
+  const bool caret_on = show_caret && std::fmod(now - last_edit, 1.1f) < 0.65f;
+
+  if (text.empty()) {
+    TTF_Font* italic = ui::Fonts::get().font("story_italic", theme.size("input_size", 19.0f));
+    ui::draw_text(italic, placeholder, left, top, theme.color("ink_faint", active ? 1.0f : 0.7f),
+                  ui::kAlignLeft);
+    top_line = 0;
+    if (caret_on) draw_caret(painter, m, left - 3.0f * s, top);
+  } else {
+    const std::vector<LineRange> lines = wrapped(rect.w);
+    const size_t caret = caret_line(lines, cursor);
+    top_line = scrolled_top(top_line, caret, lines.size(), kVisibleLines);
+    const SDL_FColor ink = theme.color(active ? "ink" : "ink_dim");
+    const size_t last = std::min(lines.size(), top_line + kVisibleLines);
+    for (size_t i = top_line; i < last; ++i) {
+      const std::string_view line = std::string_view(text).substr(lines[i].start, lines[i].end - lines[i].start);
+      ui::draw_text(m.font, line, left, top + static_cast<float>(i - top_line) * m.step, ink, ui::kAlignLeft);
+    }
+    if (caret_on) {
+      const LineRange& at = lines[caret];
+      const float x = left + ui::measure(m.font, std::string_view(text).substr(at.start, cursor - at.start));
+      draw_caret(painter, m, x, top + static_cast<float>(caret - top_line) * m.step);
+    }
+  }
+
+  TTF_Font* ui_font = ui::Fonts::get().font("ui", 12.0f);
+  float right = rect.x + rect.w - m.pad;
+  const float label_top = rect.y + rect.h - 9.0f * s - ui::line_height(ui_font);
+  if (!text.empty() && show_hint) {
+    const float w = ui::draw_text(ui_font, active ? "Enter to send" : "wait for the Vaun", right, label_top,
+                                  theme.color("ink_faint"), ui::kAlignRight);
+    right -= w + 14.0f * s;
+  }
+  if (text.size() * 4 > max_bytes * 3) {
+    const size_t left_bytes = max_bytes > text.size() ? max_bytes - text.size() : 0;
+    ui::draw_text(ui_font, std::to_string(left_bytes) + " left", right, label_top, theme.color("gold_dim"),
+                  ui::kAlignRight);
+  }
+}
+
+}  // namespace vaun::client

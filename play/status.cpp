@@ -1,0 +1,144 @@
+// Small status widgets shared by the sheet and the character cards: class
+// colours, the monogram, the level bar and durations.
+#include "play/status.h"
+#include "play/utf8.h"
+
+#include "common/text.h"
+#include "ui/fonts.h"
+#include "ui/geometry.h"
+#include "ui/glossary.h"
+#include "ui/painter.h"
+#include "ui/theme.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace vaun::client {
+
+using ui::Theme;
+
+SDL_FColor class_colour(std::string_view class_name) {
+  const std::string c = to_lower(class_name);
+  const char* key = "gold";
+  if (c == "fighter" || c == "barbarian" || c == "paladin") key = "madder";
+  if (c == "wizard" || c == "sorcerer" || c == "warlock") key = "woad";
+  if (c == "rogue" || c == "ranger" || c == "druid") key = "weld";
+  return Theme::get().color(key);
+}
+
+std::string monogram_initials(std::string_view name) {
+  std::string initials;
+  int count = 0;
+  for (size_t i = 0; i < name.size() && count < 2; i = utf8_next(name, i)) {
+    const bool starts_word = i == 0 || name[i - 1] == ' ';
+    if (!starts_word || name[i] == ' ') continue;
+    // Whole characters, so a name that begins outside ASCII keeps its letter.
+    initials.append(name.substr(i, utf8_next(name, i) - i));
+    ++count;
+  }
+  return initials;
+}
+
+void draw_monogram(ui::Painter& painter, const Character& character, float cx, float cy, float r) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const SDL_FColor k = class_colour(character.class_);
+  painter.fill_circle(cx, cy, r, theme.color("tile"));
+  for (int i = -3; i <= 3; ++i) {
+    const float h = 0.22f * static_cast<float>(i) * r;
+    const float o = std::sqrt(std::max(0.86f * r * 0.86f * r - h * h, 0.0f));
+    painter.line(cx + h, cy - o, cx + h, cy + o, 2.0f * s, ui::with_alpha(k, 0.16f));
+    painter.line(cx - o, cy + h, cx + o, cy + h, 2.0f * s, ui::with_alpha(k, i % 2 != 0 ? 0.1f : 0.22f));
+  }
+  painter.stroke_circle(cx, cy, r, 1.5f * s, theme.color("thread", 0.8f));
+  TTF_Font* font = ui::Fonts::get().font("display", r / s * 0.78f);
+  ui::draw_text(font, monogram_initials(character.name), cx, cy - ui::line_height(font) / 2.0f,
+                theme.color("ink"), ui::kAlignCenter);
+}
+
+std::string duration_text(int minutes) {
+  if (minutes <= 10) return "for a few more minutes";
+  if (minutes < 50) return "for about " + std::to_string((minutes + 5) / 10 * 10) + " minutes";
+  if (minutes < 90) return "for about an hour";
+  return "for about " + std::to_string((minutes + 30) / 60) + " hours";
+}
+
+namespace {
+
+float level_up_width() {
+  const float s = Theme::get().scale;
+  return ui::measure_tracked(ui::Fonts::get().font("caps", 11.5f), "LEVEL UP", 1.4f * s) + 36.0f * s;
+}
+
+}  // namespace
+
+float draw_level_up_button(ui::Painter& painter, SDL_FRect& level_up_rect, float x, float y) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  TTF_Font* caps = ui::Fonts::get().font("caps", std::max(theme.size("caps_min", 11.0f), 11.5f));
+  const float w = level_up_width();
+  const float h = 28.0f * s;
+  level_up_rect = SDL_FRect{x, y, w, h};
+  painter.glow(x + w / 2.0f, y + h / 2.0f, 0.6f * w, theme.color("gold", 0.18f));
+  painter.fill_round_rect(level_up_rect, 14.0f * s, theme.color("gold_bg"));
+  painter.stroke_round_rect(level_up_rect, 14.0f * s, s, theme.color("gold", 0.9f));
+  ui::draw_caps("LEVEL UP", x + w / 2.0f, y + (h - ui::line_height(caps)) / 2.0f, 11.5f, theme.color("gold"),
+                ui::kAlignCenter);
+  return y + h;
+}
+
+namespace {
+
+void level_tooltip(const Model& model, const SDL_FRect& zone) {
+  const Character& c = model.character;
+  ui::Glossary::get().hover(zone, "**Experience** " + std::to_string(c.xp) + " XP. Level " +
+                                      std::to_string(c.level + 1) + " comes at " +
+                                      std::to_string(model.xp_next) +
+                                      " XP. Experience comes from foes overcome and deeds that matter.");
+}
+
+}  // namespace
+
+float draw_level_bar(ui::Painter& painter, const Model& model, SDL_FRect& level_up_rect, float x, float y,
+                     float width) {
+  level_up_rect = SDL_FRect{};
+  if (static_cast<int64_t>(model.xp_floor) >= static_cast<int64_t>(model.xp_next)) return y;
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const float m = y + 2.0f * s;
+  const bool ready = model.can_level_up;
+  const SDL_FColor bar = theme.color(ready ? "gold" : "thread");
+  const SDL_FColor label = theme.color(ready ? "gold" : "ink_faint");
+
+  TTF_Font* caps = ui::Fonts::get().font("caps", std::max(theme.size("caps_min", 11.0f), 10.5f));
+  const float w = ui::draw_caps("LEVEL " + std::to_string(model.character.level), x,
+                                m - ui::line_height(caps) / 2.0f, 10.5f, label, ui::kAlignLeft);
+  float right = x + width;
+  if (ready) {
+    const float bw = level_up_width();
+    draw_level_up_button(painter, level_up_rect, right - bw, m - 14.0f * s);
+    right -= bw + 14.0f * s;
+  } else {
+    TTF_Font* numbers = ui::Fonts::get().font("numbers", 13.0f);
+    const std::string points =
+        std::to_string(model.character.xp) + " / " + std::to_string(model.xp_next) + " XP";
+    right -= ui::draw_text(numbers, points, right, m - ui::line_height(numbers) / 2.0f, theme.color("ink_faint"),
+                           ui::kAlignRight) +
+             14.0f * s;
+  }
+
+  const float start = x + w + 14.0f * s;
+  painter.line(start, m, right, m, s, theme.color("edge"));
+  const double span = static_cast<double>(model.xp_next) - model.xp_floor;
+  const double d = span < 2.0 ? 1.0 : span;
+  const float f = static_cast<float>(std::clamp((model.character.xp - model.xp_floor) / d, 0.0, 1.0));
+  const float at = start + (right - start) * f;
+  if (f > 0.0f) painter.line(start, m, at, m, 1.6f * s, bar);
+  painter.diamond(at, m, 3.5f * s, true, bar);
+  level_tooltip(model, SDL_FRect{x, y - 12.0f * s, width, 28.0f * s});
+  // The row's bottom and the gap the next block keeps from it.
+  return y + 30.0f * s;
+}
+
+}  // namespace vaun::client

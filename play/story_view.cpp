@@ -1,0 +1,239 @@
+// The story view: laying the story out, revealing and following new words,
+// scrolling, and the pill that says new words wait below.
+#include "play/story_view.h"
+
+#include "play/cards.h"
+#include "ui/fonts.h"
+#include "ui/geometry.h"
+#include "ui/painter.h"
+#include "ui/theme.h"
+
+#include <algorithm>
+
+namespace vaun::client {
+
+using ui::Theme;
+
+namespace {
+
+float edge_fade() { return Theme::get().size("story_edge_fade", 64.0f) * Theme::get().scale; }
+
+bool shown_at_once(const StoryEntry& entry) { return entry.appeared < -1e8f; }
+
+}  // namespace
+
+bool is_narration(const std::string& kind) {
+  return kind != "player" && kind != "roll" && kind != "chronicle" && kind != "system" && kind != "reward";
+}
+
+KindStyle kind_style(const std::string& kind) {
+  const Theme& t = Theme::get();
+  KindStyle k;
+  ui::TextStyle& s = k.style;
+  s.regular = "story";
+  s.italic = "story_italic";
+  s.bold = "story_bold";
+  s.size = t.size("story_size", 20.0f);
+  s.line = t.size("story_line", 1.58f);
+  s.para_gap = t.size("story_para_gap", 0.62f);
+  s.indent = t.size("story_indent", 0.0f);
+  if (kind == "player") {
+    s.size = t.size("player_size", 18.5f);
+    s.para_gap = 0.3f;
+    s.italic_all = true;
+    k.inset = t.size("player_inset", 22.0f);
+  } else if (kind == "chronicle") {
+    s.regular = "story_italic";
+    s.size = t.size("chronicle_size", 19.0f);
+    k.inset = t.size("chronicle_pad", 30.0f);
+    k.head = t.size("chronicle_head", 58.0f);
+  } else if (kind == "system" || kind == "reward") {
+    s.regular = s.bold = "story_italic";
+    s.size = kind == "system" ? t.size("system_size", 15.0f) : t.size("reward_size", 16.0f);
+    s.line = 1.4f;
+    if (kind == "reward") {
+      s.para_gap = 0.2f;
+      k.inset = 38.0f;
+    }
+  }
+  return k;
+}
+
+EntryLayout layout_entry(const StoryEntry& entry, float width) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const KindStyle kind = kind_style(entry.kind);
+  EntryLayout out;
+  out.style = kind.style;
+  out.inset = kind.inset * s;
+  out.head = kind.head * s;
+  if (entry.kind == "roll") {
+    out.height = theme.size("roll_height", 40.0f) * s;
+    out.layout.width = width;  // the row spans the column; it has no words to reveal
+    return out;
+  }
+  const bool chronicle = entry.kind == "chronicle";
+  const float text_width = width - out.inset - (chronicle ? out.inset : 0.0f);
+  std::string text = ui::smart_punctuation(entry.text);
+  if (chronicle) take_dropcap(out, text);
+  out.layout = ui::layout_text(ui::parse_markup(text), out.style, text_width);
+  out.height = out.head + out.layout.height + (chronicle ? theme.size("chronicle_pad", 30.0f) * s : 0.0f);
+  return out;
+}
+
+float entry_gap(const std::vector<StoryEntry>& story, size_t i) {
+  if (i == 0) return 0.0f;
+  const float gap = Theme::get().size("entry_gap", 26.0f) * Theme::get().scale;
+  const std::string& kind = story[i].kind;
+  const std::string& before = story[i - 1].kind;
+  const bool close = kind == "roll" || (is_narration(kind) && before == "roll") ||
+                     (kind == "reward" && before == "reward");
+  return close ? 0.45f * gap : gap;
+}
+
+float layout_story(const std::vector<StoryEntry>& story, float width, std::vector<EntryLayout>& layouts) {
+  layouts.clear();
+  layouts.reserve(story.size());
+  float y = 0.0f;
+  for (size_t i = 0; i < story.size(); ++i) {
+    EntryLayout layout = layout_entry(story[i], width);
+    y += entry_gap(story, i);
+    layout.y = y;
+    y += layout.height;
+    layouts.push_back(std::move(layout));
+  }
+  return y;
+}
+
+float StoryView::reveal_progress(const StoryEntry& entry, const EntryLayout& layout) const {
+  if (skip_reveal || shown_at_once(entry) || entry.appeared <= skipped_at) return -1.0f;
+  const float delay = entry.kind == "chronicle" ? 0.08f : 0.0f;
+  const float words = Theme::get().size("reveal_wps", 38.0f) * std::max(now - entry.appeared - delay, 0.0f);
+  return words >= static_cast<float>(layout.layout.pieces) + 1.0f ? -1.0f : words;
+}
+
+void StoryView::skip() {
+  skip_reveal = true;
+  skipped_at = now;
+}
+
+void StoryView::jump_to_end() {
+  scroll.target = scroll.max_offset();
+  scroll.follow = true;
+  new_below = false;
+}
+
+bool StoryView::at_end() const {
+  return scroll.target >= scroll.max_offset() - 4.0f * Theme::get().scale;
+}
+
+bool StoryView::needs_layout(const Model& model, float width) const {
+  return model.story_version != seen_revision || Theme::get().revision != seen_theme || width != seen_width ||
+         model.story.size() != seen_count;
+}
+
+void StoryView::relayout(const Model& model, float width) {
+  const bool was_at_end = scroll.follow || at_end();
+  const bool grew = model.story.size() > seen_count;
+  content_height = layout_story(model.story, width, layouts);
+  seen_revision = model.story_version;
+  seen_theme = Theme::get().revision;
+  seen_width = width;
+  seen_count = model.story.size();
+  settled = 0;
+  if (!grew) return;
+  skip_reveal = false;
+  if (was_at_end) {
+    scroll.follow = true;
+  } else {
+    new_below = true;
+  }
+}
+
+float StoryView::reveal_line_bottom(const Model& model) {
+  while (settled < layouts.size() && reveal_progress(model.story[settled], layouts[settled]) < 0.0f) ++settled;
+  revealing = settled < layouts.size();
+  if (!revealing) return content_height;
+  const EntryLayout& entry = layouts[settled];
+  const float r = reveal_progress(model.story[settled], entry);
+  int pieces = 0;
+  for (const ui::LayoutLine& line : entry.layout.lines) {
+    pieces += static_cast<int>(line.pieces.size());
+    if (static_cast<float>(pieces) >= r) return entry.head + entry.y + line.y + entry.layout.line_height;
+  }
+  return entry.y + entry.height;
+}
+
+void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float column_width,
+                     float time, float dt) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  now = time;
+  if (needs_layout(model, column_width)) relayout(model, column_width);
+
+  const float fade = edge_fade();
+  const float bottom = model.thinking ? std::max(fade, 72.0f * s) : fade * 0.7f;
+  const float top_pad = theme.size("story_top_pad", 28.0f) * s;
+  scroll.view = rect.h;
+  scroll.content = bottom + content_height + top_pad;
+
+  const float line_bottom = reveal_line_bottom(model);
+  if (scroll.follow) {
+    // Follow the line being revealed rather than jumping to the end.
+    scroll.target = std::min(std::max(bottom + line_bottom - rect.h, 0.0f) + top_pad, scroll.max_offset());
+    scroll.follow = false;
+    scroll.update(dt);
+    scroll.follow = true;
+  } else {
+    scroll.update(dt);
+  }
+
+  const float x = rect.x + (rect.w - column_width) / 2.0f;
+  const float top = rect.y + top_pad - ui::nearest(scroll.offset);
+  painter.push_clip(rect);
+  draw_entries(painter, model, rect, x, column_width, top);
+  if (model.thinking) draw_weaving(painter, x, top + content_height + 34.0f * s, column_width, now, model.thinking_since);
+  painter.pop_clip();
+
+  if (at_end()) new_below = false;
+  if (new_below) draw_new_below(painter, rect);
+  const float a = std::clamp(1.0f - (now - last_wheel - 1.2f) / 0.4f, 0.0f, 1.0f);
+  ui::scrollbar(painter, SDL_FRect{rect.x + rect.w - 18.0f * s, rect.y + 8.0f * s, 3.0f * s, rect.h - 16.0f * s},
+                scroll, theme.color("ink_faint", std::max(a, 0.75f)));
+}
+
+void StoryView::draw_entries(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float x, float width,
+                             float top) {
+  const float fade = edge_fade();
+  const float k = std::clamp(scroll.offset / fade, 0.0f, 1.0f);
+  const float clip_top = rect.y - (1.0f - k) * fade;
+  const float clip_bottom = rect.y + rect.h;
+  // Entries are in content order, so the first visible one is found by halving.
+  auto first = std::partition_point(layouts.begin(), layouts.end(), [&](const EntryLayout& l) {
+    return top + l.y + l.height < rect.y;
+  });
+  for (auto it = first; it != layouts.end() && top + it->y <= rect.y + rect.h; ++it) {
+    const StoryEntry& entry = model.story[static_cast<size_t>(it - layouts.begin())];
+    const float reveal = reveal_progress(entry, *it);
+    const bool whole = skip_reveal || shown_at_once(entry) || entry.appeared <= skipped_at;
+    const float age = whole ? 1e9f : now - entry.appeared;
+    draw_entry(painter, entry, *it, x, top + it->y, width, reveal, age, clip_top, clip_bottom);
+  }
+}
+
+void StoryView::draw_new_below(ui::Painter& painter, const SDL_FRect& rect) const {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
+  const char* text = "New words below \xE2\x86\x93";
+  const float w = ui::measure(font, text) + 36.0f * s;
+  const SDL_FRect pill{rect.x + (rect.w - w) / 2.0f, rect.y + rect.h - 46.0f * s, w, 32.0f * s};
+  painter.soft_round_rect(SDL_FRect{pill.x, pill.y + 3.0f * s, pill.w, pill.h}, 16.0f * s, 12.0f * s,
+                          theme.color("shadow"));
+  painter.fill_round_rect(pill, 16.0f * s, theme.color("tooltip_bg"));
+  painter.stroke_round_rect(pill, 16.0f * s, s, theme.color("gold", 0.45f));
+  ui::draw_text(font, text, pill.x + pill.w / 2.0f, pill.y + (pill.h - ui::line_height(font)) / 2.0f,
+                theme.color("gold"), ui::kAlignCenter);
+}
+
+}  // namespace vaun::client

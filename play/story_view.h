@@ -1,0 +1,98 @@
+#pragma once
+
+#include "net/model.h"
+#include "ui/rich_text.h"
+#include "ui/scroll.h"
+
+#include <SDL3/SDL_rect.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vaun::ui {
+class Painter;
+}
+
+namespace vaun::client {
+
+// One story entry laid out at the column's width.
+struct EntryLayout {
+  ui::TextLayout layout;
+  ui::TextStyle style;
+  float y = 0.0f;       // top within the story's content
+  float height = 0.0f;
+  float inset = 0.0f;   // left inset of the text
+  float head = 0.0f;    // space above the text
+  std::string dropcap;  // chronicles only
+  float dropcap_width = 0.0f;
+};
+
+// The style, inset and head of an entry kind; unknown kinds read as narration.
+struct KindStyle {
+  ui::TextStyle style;
+  float inset = 0.0f;  // logical pixels
+  float head = 0.0f;   // logical pixels
+};
+KindStyle kind_style(const std::string& kind);
+
+// Kinds the view does not know are narration.
+bool is_narration(const std::string& kind);
+
+EntryLayout layout_entry(const StoryEntry& entry, float width);
+
+// The space above entry `i`: tighter where entries belong together (a roll and
+// the narration after it, a run of rewards).
+float entry_gap(const std::vector<StoryEntry>& story, size_t i);
+
+// Lays every entry out; returns the content height.
+float layout_story(const std::vector<StoryEntry>& story, float width, std::vector<EntryLayout>& layouts);
+
+void draw_entry(ui::Painter& painter, const StoryEntry& entry, const EntryLayout& layout, float x, float y,
+                float width, float reveal, float age, float clip_top, float clip_bottom);
+
+// The small loom that weaves below the story while the server composes.
+void draw_weaving(ui::Painter& painter, float x, float y, float width, float now, float since);
+
+// The story as one scrolling column of prose and cards, revealed word by word.
+struct StoryView {
+  std::vector<EntryLayout> layouts;
+  int seen_revision = -1;
+  int seen_theme = -1;
+  float seen_width = -1.0f;
+  size_t seen_count = 0;
+  ui::ScrollState scroll{.follow = true};
+  bool skip_reveal = false;
+  bool revealing = false;
+  float content_height = 0.0f;
+  float last_wheel = -10.0f;
+  float now = 0.0f;
+  bool new_below = false;
+  // Entries that appeared up to this time stay shown in full once a reveal was
+  // skipped, even after the next entry starts revealing again.
+  float skipped_at = kLongAgo;
+  // Entries before this index have finished revealing (time only moves on).
+  size_t settled = 0;
+
+  void draw(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float column_width, float time,
+            float dt);
+  // Pieces revealed, or -1 when the entry is shown in full.
+  float reveal_progress(const StoryEntry& entry, const EntryLayout& layout) const;
+  // Shows everything that has arrived so far at once.
+  void skip();
+  // Back to the newest words: the end of the story, following again.
+  void jump_to_end();
+  // Within a few pixels of the end.
+  bool at_end() const;
+
+ private:
+  bool needs_layout(const Model& model, float width) const;
+  void relayout(const Model& model, float width);
+  // The bottom of the line being revealed, in content coordinates; or the end.
+  float reveal_line_bottom(const Model& model);
+  void draw_entries(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float x, float width,
+                    float top);
+  void draw_new_below(ui::Painter& painter, const SDL_FRect& rect) const;
+};
+
+}  // namespace vaun::client

@@ -1,0 +1,251 @@
+// The input box: wrapping, editing keys, the byte limit, history and sending.
+#include "play/input_box.h"
+
+#include "page.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vaun::client {
+namespace {
+
+// Ten pixels a byte: wrapping can be checked by counting.
+float ten_per_byte(std::string_view t) { return 10.0f * static_cast<float>(t.size()); }
+
+std::vector<std::pair<size_t, size_t>> ranges(const std::vector<LineRange>& lines) {
+  std::vector<std::pair<size_t, size_t>> out;
+  for (const LineRange& l : lines) out.emplace_back(l.start, l.end);
+  return out;
+}
+
+TEST(InputWrap, BreaksAtFeedsSpacesAndInsideLongWords) {
+  struct Case {
+    std::string text;
+    float width;
+    std::vector<std::pair<size_t, size_t>> lines;
+  };
+  const std::vector<Case> cases = {
+      {"", 100, {{0, 0}}},
+      {"hello world", 1000, {{0, 11}}},
+      {"hello world", 60, {{0, 5}, {6, 11}}},
+      {"one two three", 80, {{0, 7}, {8, 13}}},
+      {"abc\ndef", 1000, {{0, 3}, {4, 7}}},
+      {"abc\n", 1000, {{0, 3}, {4, 4}}},
+      {"a\n\nb", 1000, {{0, 1}, {2, 2}, {3, 4}}},
+      {"abcdefghij", 35, {{0, 3}, {3, 6}, {6, 9}, {9, 10}}},
+      {"ab", 5, {{0, 1}, {1, 2}}},
+      // Two-byte letters are never split, even when a line holds only one.
+      {"\xC3\xA9\xC3\xA9\xC3\xA9", 25, {{0, 2}, {2, 4}, {4, 6}}},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9", 45, {{0, 4}, {4, 6}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ranges(wrap_input(c.text, c.width, ten_per_byte)), c.lines) << '"' << c.text << "\" at " << c.width;
+  }
+}
+
+TEST(InputWrap, CaretLineAndScrollingKeepTheCaretInView) {
+  const std::vector<LineRange> lines = {{0, 5}, {6, 11}, {11, 11}};
+  EXPECT_EQ(caret_line(lines, 0), 0u);
+  EXPECT_EQ(caret_line(lines, 5), 0u);
+  EXPECT_EQ(caret_line(lines, 7), 1u);
+  EXPECT_EQ(caret_line(lines, 11), 2u);  // the last line that holds it
+
+  struct Case {
+    size_t top, caret, count, expected;
+  };
+  for (const Case& c : std::vector<Case>{{0, 3, 8, 0}, {0, 4, 8, 1}, {0, 7, 8, 4}, {4, 2, 8, 2}, {6, 7, 8, 4},
+                                          {3, 1, 3, 0}}) {
+    EXPECT_EQ(scrolled_top(c.top, c.caret, c.count, 4), c.expected) << c.top << " " << c.caret << " " << c.count;
+  }
+}
+
+SDL_Event key(SDL_Keycode k, SDL_Keymod mod = SDL_KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_KEY_DOWN;
+  e.key.key = k;
+  e.key.mod = mod;
+  return e;
+}
+
+SDL_Event typed(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_TEXT_INPUT;
+  e.text.text = text;
+  return e;
+}
+
+TEST(InputEditing, WordDeletionTakesTheWordWithItsSpaces) {
+  InputBox box;
+  box.insert("hold fast");
+  EXPECT_TRUE(box.handle_event(key(SDLK_BACKSPACE, SDL_KMOD_LCTRL)));
+  EXPECT_EQ(box.text, "hold ");
+  box.handle_event(key(SDLK_BACKSPACE, SDL_KMOD_RCTRL));
+  EXPECT_EQ(box.text, "");
+  EXPECT_EQ(box.cursor, 0u);
+  box.handle_event(key(SDLK_BACKSPACE, SDL_KMOD_LCTRL));  // nothing left: nothing happens
+  EXPECT_EQ(box.text, "");
+
+  box.insert("ab");
+  box.handle_event(key(SDLK_BACKSPACE));
+  EXPECT_EQ(box.text, "a");
+}
+
+TEST(InputEditing, CaretKeysMoveOverWholeCharacters) {
+  InputBox box;
+  box.handle_event(typed("caf\xC3\xA9!"));  // "café!"
+  ASSERT_EQ(box.cursor, 6u);
+  box.now = 5.0f;
+  box.handle_event(key(SDLK_LEFT));
+  EXPECT_EQ(box.cursor, 5u);
+  box.handle_event(key(SDLK_LEFT));
+  EXPECT_EQ(box.cursor, 3u) << "both bytes of the accented letter at once";
+  EXPECT_EQ(box.last_edit, 5.0f);
+  box.handle_event(key(SDLK_RIGHT));
+  EXPECT_EQ(box.cursor, 5u);
+  box.handle_event(key(SDLK_LEFT));
+  box.handle_event(key(SDLK_DELETE));
+  EXPECT_EQ(box.text, "caf!");
+  EXPECT_EQ(box.cursor, 3u);
+  box.handle_event(key(SDLK_BACKSPACE));
+  EXPECT_EQ(box.text, "ca!");
+
+  box.now = 9.0f;
+  box.handle_event(key(SDLK_HOME));
+  EXPECT_EQ(box.cursor, 0u);
+  box.handle_event(key(SDLK_END));
+  EXPECT_EQ(box.cursor, 3u);
+  EXPECT_EQ(box.last_edit, 5.0f) << "Home and End do not restart the blink";
+
+  EXPECT_FALSE(box.handle_event(key(SDLK_F1)));
+  SDL_Event motion{};
+  motion.type = SDL_EVENT_MOUSE_MOTION;
+  EXPECT_FALSE(box.handle_event(motion));
+}
+
+TEST(InputEditing, InsertionsStopAtTheByteLimitOnACharacterBoundary) {
+  InputBox box;
+  box.insert(std::string(700, 'a'));
+  EXPECT_EQ(box.text.size(), 600u);
+  EXPECT_EQ(box.cursor, 600u);
+
+  InputBox two;
+  two.insert(std::string(599, 'a'));
+  two.insert("\xC3\xA9");  // two bytes with room for one: nothing of it
+  EXPECT_EQ(two.text.size(), 599u);
+  two.delete_back(false);
+  two.delete_back(false);
+  two.insert("x\xC3\xA9y");
+  EXPECT_EQ(two.text.substr(597), "x\xC3\xA9");
+
+  InputBox feeds;
+  feeds.insert("a\r\nb");
+  EXPECT_EQ(feeds.text, "a\nb");
+  feeds.cursor = 1;
+  feeds.insert("Z");
+  EXPECT_EQ(feeds.text, "aZ\nb");
+  EXPECT_EQ(feeds.cursor, 2u);
+}
+
+TEST(InputEditing, PasteTakesTheClipboardUpToTheLimit) {
+  ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+  ASSERT_TRUE(SDL_SetClipboardText(std::string(700, 'w').c_str())) << SDL_GetError();
+  InputBox box;
+  EXPECT_TRUE(box.handle_event(key(SDLK_V, SDL_KMOD_LCTRL)));
+  EXPECT_EQ(box.text, std::string(600, 'w'));
+  EXPECT_FALSE(box.handle_event(key(SDLK_V))) << "V alone is typed text, not a paste";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(InputSending, TrimsTheEndOnlyAndWaitsWhileTheServerWeaves) {
+  std::vector<std::string> sent;
+  InputBox box;
+  box.on_submit = [&](const std::string& t) { sent.push_back(t); };
+
+  box.insert("  I wait.  \n ");
+  box.can_send = false;
+  box.handle_event(key(SDLK_RETURN));
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(box.text, "  I wait.  \n ") << "typed words stay while sending must wait";
+
+  box.can_send = true;
+  box.handle_event(key(SDLK_KP_ENTER));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], "  I wait.");
+  EXPECT_EQ(box.text, "");
+  EXPECT_EQ(box.cursor, 0u);
+
+  box.insert(" \n  ");
+  box.handle_event(key(SDLK_RETURN));
+  EXPECT_EQ(sent.size(), 1u) << "blank words are not sent";
+
+  InputBox lines;
+  lines.insert("one");
+  lines.handle_event(key(SDLK_RETURN, SDL_KMOD_LSHIFT));
+  lines.insert("two");
+  EXPECT_EQ(lines.text, "one\ntwo");
+}
+
+TEST(InputSending, HistoryBrowsesBackAndForth) {
+  InputBox box;
+  box.on_submit = [](const std::string&) {};
+  EXPECT_TRUE(box.handle_event(key(SDLK_UP)));  // nothing sent yet: nothing changes
+  EXPECT_EQ(box.text, "");
+  for (const char* words : {"first", "second"}) {
+    box.insert(words);
+    box.send();
+  }
+  EXPECT_FALSE(box.handle_event(key(SDLK_DOWN))) << "Down only while browsing";
+  box.handle_event(key(SDLK_UP));
+  EXPECT_EQ(box.text, "second");
+  EXPECT_EQ(box.cursor, 6u);
+  box.handle_event(key(SDLK_UP));
+  EXPECT_EQ(box.text, "first");
+  box.handle_event(key(SDLK_UP));
+  EXPECT_EQ(box.text, "first");
+  box.handle_event(key(SDLK_DOWN));
+  EXPECT_EQ(box.text, "second");
+  box.handle_event(key(SDLK_DOWN));
+  EXPECT_EQ(box.text, "");
+
+  InputBox typing;
+  typing.history = {"old"};
+  typing.insert("new words");
+  EXPECT_FALSE(typing.handle_event(key(SDLK_UP))) << "Up in the middle of typing keeps the words";
+  EXPECT_EQ(typing.text, "new words");
+  typing.cursor = 0;
+  typing.handle_event(key(SDLK_UP));
+  EXPECT_EQ(typing.text, "old");
+}
+
+TEST(InputBoxDrawing, GrowsToFourLinesThenScrollsInsideItself) {
+  test::Page& page = test::Page::get();
+  page.clear();
+  InputBox box;
+  const float one = box.height(640.0f);
+  box.insert("one");
+  EXPECT_EQ(box.height(640.0f), one);
+  box.insert("\ntwo");
+  const float step = box.height(640.0f) - one;
+  EXPECT_GT(step, 20.0f);
+  box.insert("\nthree\nfour\nfive\nsix\nseven\neight");
+  EXPECT_FLOAT_EQ(box.height(640.0f), one + 3.0f * step) << "the box stops growing at four lines";
+
+  const SDL_FRect rect{300.0f, 300.0f, 640.0f, box.height(640.0f)};
+  box.draw(page.painter(), rect, 0.1f);
+  page.read();
+  EXPECT_EQ(box.top_line, 4u) << "the caret's line, the last, is in view";
+  const SDL_FColor bg = ui::Theme::get().color("bg");
+  const int below = static_cast<int>(rect.y + rect.h) + 2;
+  EXPECT_EQ(page.differing(300, below, 940, below + 200, bg), 0) << "no words below the box";
+  EXPECT_GT(page.differing(330, 300, 700, below - 2, bg), 500) << "the lines inside it";
+
+  box.handle_event(key(SDLK_HOME));
+  box.draw(page.painter(), rect, 0.2f);
+  EXPECT_EQ(box.top_line, 0u) << "back to the first line with the caret";
+}
+
+}  // namespace
+}  // namespace vaun::client

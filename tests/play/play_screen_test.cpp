@@ -1,0 +1,303 @@
+// The play screen: its layouts, placeholders, the narrow layout's drawer tab,
+// clicks in the story, and what it paints over the page.
+#include "play/play_screen.h"
+
+#include "page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vaun::client {
+namespace {
+
+float fixed_input(float) { return 83.0f; }
+
+TEST(PlayLayout, WideAndNarrow) {
+  test::Page::get();
+  EXPECT_TRUE(play_layout(SDL_FRect{0, 0, 1079, 800}, fixed_input).narrow);
+  EXPECT_FALSE(play_layout(SDL_FRect{0, 0, 1080, 800}, fixed_input).narrow);
+
+  const PlayLayout wide = play_layout(SDL_FRect{0, 0, 1600, 1000}, fixed_input);
+  EXPECT_FLOAT_EQ(wide.main_width, 1170.0f);
+  EXPECT_FLOAT_EQ(wide.column_width, 640.0f);
+  EXPECT_FLOAT_EQ(wide.column_x, 265.0f);
+  EXPECT_FLOAT_EQ(wide.header_content_x, 265.0f);
+  EXPECT_FLOAT_EQ(wide.header_width, 1170.0f);
+  EXPECT_FLOAT_EQ(wide.input_y, 1000.0f - 83.0f - 26.0f);
+  EXPECT_FLOAT_EQ(wide.story.y, 86.0f);
+  EXPECT_FLOAT_EQ(wide.story.h, wide.input_y - 12.0f - 86.0f);
+  EXPECT_FLOAT_EQ(wide.story.w, 1170.0f);
+
+  // Narrow, 900 wide: the column fills the gutters and the header does not align with it.
+  const PlayLayout narrow = play_layout(SDL_FRect{0, 0, 900, 700}, fixed_input);
+  EXPECT_FLOAT_EQ(narrow.main_width, 900.0f);
+  EXPECT_FLOAT_EQ(narrow.column_width, 640.0f);
+  EXPECT_FLOAT_EQ(narrow.header_content_x, 40.0f);
+  EXPECT_FLOAT_EQ(narrow.header_width, 900.0f - 190.0f);
+
+  ui::Theme::get().scale = 2.0f;
+  const PlayLayout doubled = play_layout(SDL_FRect{0, 0, 2100, 1600}, fixed_input);
+  EXPECT_TRUE(doubled.narrow) << "the threshold scales too";
+  ui::Theme::get().scale = 1.0f;
+}
+
+TEST(PlayScreen, PlaceholderAndSendingFollowTheGame) {
+  test::Page& page = test::Page::get();
+  page.clear();
+  Model model;
+  PlayScreen screen;
+  std::vector<std::string> sent;
+  screen.on_send = [&](const std::string& t) { sent.push_back(t); };
+
+  struct Case {
+    bool thinking;
+    bool has_character;
+    int hp;
+    const char* placeholder;
+  };
+  const std::vector<Case> cases = {
+      {false, false, 0, "Say or do something\xE2\x80\xA6"},
+      {false, true, 7, "Say or do something\xE2\x80\xA6"},
+      {false, true, 0, "You are down. Your thread is fraying\xE2\x80\xA6"},
+      {true, true, 0, "The Vaun is weaving\xE2\x80\xA6 you can write your next words."},
+  };
+  for (const Case& c : cases) {
+    model.thinking = c.thinking;
+    model.has_character = c.has_character;
+    model.character.hp = c.hp;
+    screen.draw(page.painter(), model, SDL_FRect{0, 0, 1600, 1000}, 1.0f, 0.016f);
+    EXPECT_EQ(screen.input.placeholder, c.placeholder);
+    EXPECT_EQ(screen.input.can_send, !c.thinking);
+  }
+  screen.input.insert("I wait by the fire.");
+  screen.input.send();
+  EXPECT_TRUE(sent.empty()) << "no sending while the Vaun weaves";
+  model.thinking = false;
+  screen.draw(page.painter(), model, SDL_FRect{0, 0, 1600, 1000}, 2.0f, 0.016f);
+  screen.input.send();
+  EXPECT_EQ(sent, std::vector<std::string>{"I wait by the fire."});
+}
+
+SDL_Event press() {
+  SDL_Event e{};
+  e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  return e;
+}
+
+SDL_Event escape() {
+  SDL_Event e{};
+  e.type = SDL_EVENT_KEY_DOWN;
+  e.key.key = SDLK_ESCAPE;
+  return e;
+}
+
+StoryEntry narration(float appeared, int words) {
+  StoryEntry e;
+  for (int i = 0; i < words; ++i) e.text += "river ";
+  e.appeared = appeared;
+  return e;
+}
+
+TEST(PlayScreen, TheNarrowTabOpensTheDrawerOverTheStory) {
+  test::Page& page = test::Page::get();
+  page.clear();
+  Model model;
+  model.has_character = true;
+  model.character.hp = 3;
+  model.character.hp_max = 12;
+  for (int i = 0; i < 8; ++i) model.story.push_back(narration(kLongAgo, 80));
+  model.story_version = 1;
+  PlayScreen screen;
+  const SDL_FRect rect{0, 0, 1000, 800};
+  screen.draw(page.painter(), model, rect, 1.0f, 0.016f);
+  ASSERT_TRUE(screen.narrow);
+  EXPECT_NEAR(screen.tab_rect.x + screen.tab_rect.w, 980.0f, 0.5f);
+  EXPECT_FLOAT_EQ(screen.tab_rect.y, 24.0f);
+
+  const SDL_FPoint tab{screen.tab_rect.x + 10, screen.tab_rect.y + 10};
+  EXPECT_TRUE(screen.handle_event(press(), tab.x, tab.y));
+  EXPECT_TRUE(screen.drawer_open);
+  screen.draw(page.painter(), model, rect, 1.1f, 0.016f);
+  EXPECT_FLOAT_EQ(screen.drawer_rect.x, 1000.0f - 430.0f);
+  EXPECT_FLOAT_EQ(screen.drawer_rect.y, 86.0f);
+
+  // Scrolled up, a click inside the drawer neither closes it nor reaches the story.
+  screen.story.scroll.scroll_by(300.0f);
+  const float target = screen.story.scroll.target;
+  EXPECT_TRUE(screen.handle_event(press(), 800.0f, 300.0f));
+  EXPECT_TRUE(screen.drawer_open);
+  EXPECT_FLOAT_EQ(screen.story.scroll.target, target);
+
+  EXPECT_TRUE(screen.handle_event(press(), 200.0f, 300.0f));
+  EXPECT_FALSE(screen.drawer_open) << "a click in the story closes it";
+  EXPECT_FLOAT_EQ(screen.story.scroll.target, target) << "and only closes it";
+
+  screen.handle_event(press(), tab.x, tab.y);
+  ASSERT_TRUE(screen.drawer_open);
+  EXPECT_TRUE(screen.handle_event(escape(), 0.0f, 0.0f));
+  EXPECT_FALSE(screen.drawer_open);
+}
+
+TEST(PlayScreen, AClickInTheStorySkipsARevealOrElseJumpsToTheEnd) {
+  test::Page& page = test::Page::get();
+  page.clear();
+  Model model;
+  for (int i = 0; i < 8; ++i) model.story.push_back(narration(kLongAgo, 80));
+  model.story_version = 1;
+  PlayScreen screen;
+  const SDL_FRect rect{0, 0, 1600, 1000};
+  for (float t = 0.0f; t < 1.0f; t += 0.02f) screen.draw(page.painter(), model, rect, t, 0.02f);
+
+  model.story.push_back(narration(1.0f, 200));
+  ++model.story_version;
+  screen.draw(page.painter(), model, rect, 1.5f, 0.016f);
+  ASSERT_TRUE(screen.story.revealing);
+  EXPECT_TRUE(screen.handle_event(press(), 600.0f, 400.0f));
+  screen.draw(page.painter(), model, rect, 1.55f, 0.016f);
+  EXPECT_FALSE(screen.story.revealing) << "all words at once instead of a jump";
+
+  screen.story.scroll.scroll_by(500.0f);
+  EXPECT_FALSE(screen.story.scroll.follow);
+  EXPECT_TRUE(screen.handle_event(press(), 600.0f, 400.0f));
+  EXPECT_TRUE(screen.story.scroll.follow);
+  EXPECT_FLOAT_EQ(screen.story.scroll.target, screen.story.scroll.max_offset());
+
+  // Escape skips a reveal, but is not used when nothing is revealing.
+  EXPECT_FALSE(screen.handle_event(escape(), 0.0f, 0.0f));
+}
+
+TEST(PlayScreen, WheelScrollsTheStoryAndWakesTheScrollbar) {
+  test::Page& page = test::Page::get();
+  page.clear();
+  Model model;
+  for (int i = 0; i < 8; ++i) model.story.push_back(narration(kLongAgo, 80));
+  model.story_version = 1;
+  PlayScreen screen;
+  for (float t = 0.0f; t < 1.0f; t += 0.02f) screen.draw(page.painter(), model, SDL_FRect{0, 0, 1600, 1000}, t, 0.02f);
+  const float end = screen.story.scroll.target;
+  SDL_Event wheel{};
+  wheel.type = SDL_EVENT_MOUSE_WHEEL;
+  wheel.wheel.y = 2.0f;
+  EXPECT_TRUE(screen.handle_event(wheel, 600.0f, 400.0f));
+  EXPECT_FLOAT_EQ(screen.story.scroll.target, end - 120.0f);
+  EXPECT_NEAR(screen.story.last_wheel, 0.98f, 0.03f);
+  EXPECT_FALSE(screen.handle_event(wheel, 1300.0f, 400.0f)) << "not over the drawer's side in the wide layout";
+}
+
+// The page regions that must show for each state of the game.
+TEST(PlayScreenPixels, WideLayoutBannerAndVignette) {
+  test::Page& page = test::Page::get();
+  const ui::Theme& theme = ui::Theme::get();
+  Model model;
+  model.place_name = "Marrow Ford";
+  model.region = "The Reedlands";
+  model.has_character = true;
+  model.character.hp = 9;
+  model.character.hp_max = 12;
+  for (int i = 0; i < 6; ++i) model.story.push_back(narration(kLongAgo, 60));
+  model.story_version = 1;
+  PlayScreen screen;
+  const SDL_FRect rect{0, 0, 1600, 1000};
+
+  page.clear();
+  screen.draw(page.painter(), model, rect, 1.0f, 0.016f);
+  page.read();
+  page.save("play_wide.png");
+  EXPECT_EQ(page.differing(1172, 0, 1600, 1000, theme.color("panel"), 1), 0) << "the drawer's bare panel";
+  EXPECT_GT(page.at(600, 85).r, page.at(600, 90).r) << "the hairline under the header";
+  const int input_mid = static_cast<int>(screen.story_rect.y + screen.story_rect.h + 12 + 30);
+  EXPECT_EQ(page.differing(268, input_mid, 278, input_mid + 4, theme.color("input_bg"), 3), 0) << "the input box";
+  EXPECT_GT(page.differing(300, 150, 900, 500, theme.color("bg"), 30), 1000) << "words in the story";
+
+  model.offline = true;
+  page.clear();
+  screen.draw(page.painter(), model, rect, 1.0f, 0.016f);
+  page.read();
+  page.save("play_offline.png");
+  EXPECT_GT(page.at(600, 85).r, page.at(600, 90).r) << "the hairline still shows above the banner";
+  EXPECT_EQ(page.differing(0, 87, 250, 110, theme.color("bg"), 1), 0) << "the story hides under the band";
+  EXPECT_GT(page.differing(400, 96, 1000, 118, theme.color("bg"), 30), 100) << "the banner's words";
+
+  model.offline = false;
+  model.character.hp = 0;
+  page.clear();
+  screen.draw(page.painter(), model, rect, 0.5f, 0.016f);  // the pulse at its height
+  page.read();
+  page.save("play_down.png");
+  const test::Rgb edge = page.at(3, 500);
+  const test::Rgb middle = page.at(240, 500);  // the gutter beside the column
+  EXPECT_GT(edge.r - edge.b, middle.r - middle.b + 8) << "a red rim";
+}
+
+}  // namespace
+}  // namespace vaun::client
+
+namespace vaun::client {
+namespace {
+
+StoryEntry said(const char* kind, const char* text, const char* label = "", const char* outcome = "") {
+  StoryEntry e;
+  e.kind = kind;
+  e.text = text;
+  e.label = label;
+  e.outcome = outcome;
+  e.appeared = kLongAgo;
+  return e;
+}
+
+// A whole session on the page: every kind of entry, the weaving frame and the
+// header. Once settled, a frame prepares no new text (everything comes from caches).
+TEST(PlayScreenPixels, ASettledPageCreatesNoTextObjects) {
+  test::Page& page = test::Page::get();
+  Model model;
+  model.place_name = "Marrow Ford";
+  model.region = "The Reedlands";
+  model.day = 3;
+  model.minute = 1150;
+  model.phase = "Dusk";
+  model.fraction_left = 0.4f;
+  model.has_character = true;
+  model.character.hp = 9;
+  model.character.hp_max = 12;
+  model.story = {
+      said("chronicle", "\"The river remembers,\" the old songs say, and tonight the reeds lean close to listen.",
+           "The Ferry at Dusk"),
+      said("narration",
+           "The ford lies silent under a bruised sky. The ferryman lifts his lamp -- \"Keep to the stones,\" he "
+           "says, and does *not* look back. Across the water the **Vaun** weaves on."),
+      said("player", "I step onto the first stone and test it with my weight."),
+      said("roll", "1d20+3: [20] = 23", "Athletics"),
+      said("narration", "The stone holds. Cold water laps at your boots."),
+      said("roll", "1d20+1: [4, 15] = 16", "Perception with advantage", "success"),
+      said("roll", "1d20: [1] = 1", "Stealth"),
+      said("roll", "1d20: [6] = 6", "Death save", "failure"),
+      said("reward", "You found a bone whistle."),
+      said("reward", "+50 XP"),
+      said("system", "The day turns toward evening."),
+      said("player", "I call out to the ferryman."),
+  };
+  model.story.back().pending = true;
+  model.story_version = 1;
+  model.thinking = true;
+  model.thinking_since = 0.0f;
+  PlayScreen screen;
+  screen.input.insert("I wait by the water");
+  const SDL_FRect rect{0, 0, 1600, 1000};
+  page.clear();
+  float t = 10.0f;
+  for (int i = 0; i < 60; ++i, t += 1.0f / 60.0f) screen.draw(page.painter(), model, rect, t, 1.0f / 60.0f);
+  const auto texts = ui::Fonts::get().texts_created;
+  page.clear();
+  screen.draw(page.painter(), model, rect, t, 1.0f / 60.0f);
+  EXPECT_EQ(ui::Fonts::get().texts_created, texts);
+  page.read();
+  page.save("play_session.png");
+  EXPECT_FALSE(screen.story.revealing);
+  EXPECT_FLOAT_EQ(screen.story.scroll.offset, screen.story.scroll.max_offset()) << "at the end of the story";
+}
+
+}  // namespace
+}  // namespace vaun::client

@@ -1,0 +1,236 @@
+// The story view: gaps between entries, the word-by-word reveal, following the
+// revealed line, "New words below" and relayout.
+#include "play/story_view.h"
+
+#include "page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vaun::client {
+namespace {
+
+std::string words(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += (i ? " word" : "word") + std::to_string(i);
+  return text;
+}
+
+StoryEntry entry(const std::string& kind, const std::string& text, float appeared = kLongAgo) {
+  StoryEntry e;
+  e.kind = kind;
+  e.text = text;
+  e.appeared = appeared;
+  return e;
+}
+
+void add(Model& model, StoryEntry e) {
+  model.story.push_back(std::move(e));
+  ++model.story_version;
+}
+
+class StoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::Page::get().clear(); }
+
+  // Draws frames at 60 a second from `from` up to `to`.
+  void run(StoryView& view, const Model& model, float from, float to) {
+    for (float t = from; t <= to; t += 1.0f / 60.0f) frame(view, model, t);
+  }
+  void frame(StoryView& view, const Model& model, float t) {
+    view.draw(test::Page::get().painter(), model, rect, 640.0f, t, 1.0f / 60.0f);
+  }
+
+  const SDL_FRect rect{100.0f, 100.0f, 800.0f, 500.0f};
+};
+
+TEST_F(StoryTest, GapsAreTighterWhereEntriesBelongTogether) {
+  const std::vector<StoryEntry> story = {
+      entry("narration", "The ford."), entry("roll", "1d20: [7] = 7"), entry("omen", "The reeds bend."),
+      entry("reward", "A coin."),      entry("reward", "A map."),        entry("player", "I wade in."),
+      entry("system", "Saved."),       entry("chronicle", "Dusk falls."), entry("roll", "1d6: [2] = 2"),
+  };
+  const float g = 26.0f;
+  const std::vector<float> gaps = {0, 0.45f * g, 0.45f * g, g, 0.45f * g, g, g, g, 0.45f * g};
+  std::vector<EntryLayout> layouts;
+  const float height = layout_story(story, 640.0f, layouts);
+  ASSERT_EQ(layouts.size(), story.size());
+  EXPECT_EQ(layouts[0].y, 0.0f);
+  for (size_t i = 1; i < story.size(); ++i) {
+    EXPECT_NEAR(layouts[i].y - (layouts[i - 1].y + layouts[i - 1].height), gaps[i], 0.01f) << "before entry " << i;
+  }
+  EXPECT_FLOAT_EQ(height, layouts.back().y + layouts.back().height);
+  EXPECT_FLOAT_EQ(layouts[1].height, 40.0f);
+  EXPECT_FLOAT_EQ(layouts[7].head, 58.0f);
+  EXPECT_FLOAT_EQ(layouts[7].height, 58.0f + layouts[7].layout.height + 30.0f) << "chronicle: head and bottom margin";
+  EXPECT_FLOAT_EQ(layouts[5].inset, 22.0f);
+  EXPECT_FLOAT_EQ(layouts[5].layout.width, 640.0f - 22.0f);
+  EXPECT_FLOAT_EQ(layouts[7].layout.width, 640.0f - 60.0f) << "the card has margins on both sides";
+
+  const EntryLayout empty = layout_entry(entry("narration", ""), 640.0f);
+  EXPECT_EQ(empty.height, 0.0f);
+}
+
+TEST_F(StoryTest, RevealRunsAtReadingPace) {
+  const StoryEntry narration = entry("narration", words(114), 10.0f);
+  const EntryLayout layout = layout_entry(narration, 640.0f);
+  ASSERT_EQ(layout.layout.pieces, 114);
+  const StoryEntry chronicle = entry("chronicle", words(40), 10.0f);
+  const EntryLayout card = layout_entry(chronicle, 640.0f);
+  const StoryEntry roll = entry("roll", "1d20: [3] = 3", 10.0f);
+  const EntryLayout row = layout_entry(roll, 640.0f);
+
+  struct Case {
+    const StoryEntry* entry;
+    const EntryLayout* layout;
+    float now;
+    float expected;
+  };
+  const std::vector<Case> cases = {
+      {&narration, &layout, 10.0f, 0.0f},   {&narration, &layout, 11.0f, 38.0f},
+      {&narration, &layout, 13.0f, 114.0f},  // all words in, the last still fading up
+      {&narration, &layout, 13.1f, -1.0f},  {&chronicle, &card, 10.08f, 0.0f},
+      {&chronicle, &card, 10.58f, 19.0f},   {&roll, &row, 10.02f, 0.76f},
+      {&roll, &row, 10.03f, -1.0f},         {&narration, &layout, 9.0f, 0.0f},
+  };
+  StoryView view;
+  for (const Case& c : cases) {
+    view.now = c.now;
+    EXPECT_NEAR(view.reveal_progress(*c.entry, *c.layout), c.expected, 0.01f) << c.entry->kind << " at " << c.now;
+  }
+  view.now = 10.5f;
+  EXPECT_EQ(view.reveal_progress(entry("narration", words(5)), layout), -1.0f) << "long ago: shown at once";
+  view.skip_reveal = true;
+  EXPECT_EQ(view.reveal_progress(narration, layout), -1.0f);
+}
+
+TEST_F(StoryTest, ASkippedRevealStaysWholeWhenTheNextEntryArrives) {
+  Model model;
+  add(model, entry("narration", words(200), 10.0f));
+  StoryView view;
+  run(view, model, 10.0f, 10.5f);
+  EXPECT_TRUE(view.revealing);
+  view.skip();
+  frame(view, model, 10.6f);
+  EXPECT_FALSE(view.revealing);
+
+  add(model, entry("roll", "1d20: [12] = 12", 10.7f));
+  frame(view, model, 10.7f);
+  EXPECT_FALSE(view.skip_reveal) << "the next entry reveals normally";
+  EXPECT_EQ(view.reveal_progress(model.story[0], view.layouts[0]), -1.0f) << "the skipped words stay shown";
+  EXPECT_GE(view.reveal_progress(model.story[1], view.layouts[1]), 0.0f);
+}
+
+TEST_F(StoryTest, TheViewFollowsTheRevealedLineRatherThanJumping) {
+  Model model;
+  for (int i = 0; i < 12; ++i) add(model, entry("narration", words(60)));
+  StoryView view;
+  run(view, model, 0.0f, 1.0f);
+  const float settled = view.scroll.offset;
+  ASSERT_FLOAT_EQ(settled, view.scroll.max_offset());
+
+  add(model, entry("narration", words(300), 2.0f));
+  frame(view, model, 2.0f);
+  const float start = view.scroll.target;
+  run(view, model, 2.0f, 4.0f);
+  EXPECT_GT(view.scroll.target, start);
+  EXPECT_LT(view.scroll.target, view.scroll.max_offset() - 100.0f) << "not at the end while words still appear";
+  float last = view.scroll.target;
+  for (float t = 4.0f; t < 12.0f; t += 1.0f / 60.0f) {
+    frame(view, model, t);
+    ASSERT_GE(view.scroll.target, last - 0.01f) << "the view only moves down at " << t;
+    last = view.scroll.target;
+  }
+  EXPECT_FALSE(view.revealing);
+  EXPECT_FLOAT_EQ(view.scroll.offset, view.scroll.max_offset());
+  EXPECT_FALSE(view.new_below);
+}
+
+TEST_F(StoryTest, NewWordsWaitBelowAReaderWhoScrolledUp) {
+  Model model;
+  for (int i = 0; i < 12; ++i) add(model, entry("narration", words(60)));
+  StoryView view;
+  run(view, model, 0.0f, 1.0f);
+  view.scroll.scroll_by(rect.h);  // a page up
+  run(view, model, 1.0f, 2.0f);
+  const float reading = view.scroll.offset;
+
+  add(model, entry("narration", words(40), 2.0f));
+  run(view, model, 2.0f, 5.0f);
+  EXPECT_FLOAT_EQ(view.scroll.offset, reading) << "the reader's place does not move";
+  EXPECT_TRUE(view.new_below);
+
+  view.scroll.scroll_by(-(view.scroll.max_offset() - view.scroll.target - 3.0f));  // within 4 pixels of the end
+  frame(view, model, 5.1f);
+  EXPECT_FALSE(view.new_below);
+
+  view.scroll.scroll_by(rect.h);
+  add(model, entry("narration", words(40), 6.0f));
+  run(view, model, 6.0f, 6.5f);
+  ASSERT_TRUE(view.new_below);
+  view.jump_to_end();
+  run(view, model, 6.5f, 7.5f);
+  EXPECT_FALSE(view.new_below);
+  EXPECT_FLOAT_EQ(view.scroll.offset, view.scroll.max_offset());
+}
+
+TEST_F(StoryTest, WidthAndThemeChangesRelayoutEveryEntry) {
+  Model model;
+  add(model, entry("narration", words(80)));
+  add(model, entry("player", words(20)));
+  StoryView view;
+  frame(view, model, 0.0f);
+  const float tall = view.content_height;
+  view.draw(test::Page::get().painter(), model, rect, 400.0f, 0.1f, 0.016f);
+  EXPECT_GT(view.content_height, tall);
+  EXPECT_FLOAT_EQ(view.layouts[1].layout.width, 400.0f - 22.0f);
+
+  ui::Theme::get().scale = 1.5f;
+  ++ui::Theme::get().revision;
+  view.draw(test::Page::get().painter(), model, rect, 400.0f, 0.2f, 0.016f);
+  EXPECT_FLOAT_EQ(view.layouts[1].inset, 33.0f);
+  EXPECT_EQ(view.seen_theme, ui::Theme::get().revision);
+  ui::Theme::get().scale = 1.0f;
+}
+
+TEST_F(StoryTest, TheWeavingIndicatorSpeaksOnlyAfterFourSeconds) {
+  test::Page& page = test::Page::get();
+  const SDL_FColor bg = ui::Theme::get().color("bg");
+  struct Case {
+    float elapsed;
+    bool words;
+  };
+  for (const Case c : {Case{2.0f, false}, Case{10.0f, true}, Case{40.0f, true}}) {
+    page.clear();
+    draw_weaving(page.painter(), 200.0f, 300.0f, 640.0f, 100.0f + c.elapsed, 100.0f);
+    page.read();
+    EXPECT_GT(page.differing(420, 260, 620, 315, bg), 100) << "the loom at " << c.elapsed;
+    EXPECT_EQ(page.differing(300, 316, 740, 345, bg) > 50, c.words) << "the words at " << c.elapsed;
+  }
+}
+
+TEST_F(StoryTest, PendingWordsHaveAFaintThreadAndSaySoOnTheRight) {
+  test::Page& page = test::Page::get();
+  const SDL_FColor bg = ui::Theme::get().color("bg");
+  StoryEntry said = entry("player", "I call out to the ferryman.");
+  const EntryLayout layout = layout_entry(said, 640.0f);
+  int thread[2] = {};
+  long label[2] = {};
+  for (int pending = 0; pending < 2; ++pending) {
+    said.pending = pending == 1;
+    page.clear();
+    draw_entry(page.painter(), said, layout, 200.0f, 300.0f, 640.0f, -1.0f, 1e9f, 0.0f, 1000.0f);
+    page.read();
+    thread[pending] = page.at(203, 300 + static_cast<int>(layout.height / 2.0f)).r;
+    label[pending] = page.differing(700, 300, 840, 330, bg);
+  }
+  EXPECT_GT(thread[0], thread[1] + 20) << "half strength while waiting";
+  EXPECT_EQ(label[0], 0);
+  EXPECT_GT(label[1], 50) << "WAITING TO SEND";
+  page.save("play_pending_player.png");
+}
+
+}  // namespace
+}  // namespace vaun::client
