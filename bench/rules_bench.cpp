@@ -25,62 +25,47 @@ void BM_LoadRules(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadRules);
 
-// The fixture rules, and the same with spell and feat lists the size of a full
-// game's (the lookups walk them), so the numbers say how derivation scales.
-const Rules& bench_rules(bool full_size) {
-  static const auto load = [](bool grow) {
+// The game's own rules when the data folder has them; the test fixture
+// otherwise and for comparison.
+const Rules* bench_rules(bool game) {
+  static const auto load = [](const std::filesystem::path& folder) -> std::optional<Rules> {
     std::string error;
-    Rules rules = load_rules(kFixture, error).value();
-    if (!grow) return rules;
-    for (int i = 0; i < 400; ++i) {
-      const std::string name = "Filler Spell " + std::to_string(i);
-      rules.spells[name] = {{"name", name},          {"level", i % 10},
-                            {"classes", {"wizard", "warlock", "paladin", "cleric"}},
-                            {"text", "A spell."},    {"range", "60 feet"},
-                            {"casting_time", "Action"}, {"concentration", i % 3 == 0}};
-    }
-    for (int i = 0; i < 80; ++i) {
-      const std::string id = "filler_feat_" + std::to_string(i);
-      rules.feats[id] = {{"id", id}, {"name", "Filler Feat " + std::to_string(i)},
-                         {"category", i % 2 ? "general" : "origin"}, {"text", "A feat."}};
-    }
-    return rules;
+    return load_rules(folder, error);
   };
-  static const Rules fixture = load(false);
-  static const Rules full = load(true);
-  return full_size ? full : fixture;
+  static const std::optional<Rules> fixture = load(kFixture);
+  static const std::optional<Rules> shipped =
+      load(std::filesystem::path(VAUN_SOURCE_DIR) / "data" / "rules");
+  const std::optional<Rules>& rules = game ? shipped : fixture;
+  return rules ? &*rules : nullptr;
 }
 
-// A build with every choice answered, as the creation screen holds after the
-// last click.
-Build answered_build(const Rules& rules, const char* class_id, int level) {
-  Build build;
-  build.class_ = class_id;
-  build.background = "acolyte";
-  build.species = "human";
-  build.level = level;
-  build.bonus = {0, 0, 0, 1, 1, 1};
-  build.name = "Bench";
-  return autofill_build(rules, build, std::nullopt);
-}
+constexpr const char* kClasses[] = {"fighter", "warlock", "wizard", "cleric"};
 
-// Args: level, full-size lists (0 or 1), class (0 warlock, 1 fighter).
+// Args: level, rules (0 the fixture, 1 the game's), class (an index into kClasses).
+// The build has every choice answered, as the creation screen holds it after
+// the last click.
 void BM_Derive(benchmark::State& state) {
-  const Rules& rules = bench_rules(state.range(1) != 0);
-  const char* class_id = state.range(2) == 0 ? "warlock" : "fighter";
-  const Build build = answered_build(rules, class_id, static_cast<int>(state.range(0)));
-  if (!derive(rules, build, std::nullopt, nullptr).problems.empty()) {
+  const Rules* rules = bench_rules(state.range(1) != 0);
+  const char* class_id = kClasses[state.range(2)];
+  if (!rules || !rules->classes.contains(class_id)) {
+    state.SkipWithError("no such rules or class");
+    return;
+  }
+  const Build build = autofill_build(
+      *rules, starter_build(*rules, class_id, static_cast<int>(state.range(0))), std::nullopt);
+  if (!derive(*rules, build, std::nullopt, nullptr).problems.empty()) {
     state.SkipWithError("the build has open choices");
     return;
   }
   for (auto _ : state) {
-    DerivedBuild derived = derive(rules, build, std::nullopt, nullptr);
+    DerivedBuild derived = derive(*rules, build, std::nullopt, nullptr);
     benchmark::DoNotOptimize(derived);
   }
 }
 BENCHMARK(BM_Derive)
-    ->ArgNames({"level", "full_lists", "fighter"})
-    ->ArgsProduct({{1, 20}, {0, 1}, {0, 1}})
+    ->ArgNames({"level", "game_rules", "class"})
+    ->ArgsProduct({{1, 20}, {0}, {0, 1}})
+    ->ArgsProduct({{1, 20}, {1}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

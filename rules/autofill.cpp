@@ -1,5 +1,6 @@
 #include "rules/derive.h"
 
+#include "rules/json_read.h"
 #include "rules/rules.h"
 
 #include <algorithm>
@@ -71,6 +72,37 @@ Build autofill_build(const Rules& rules, Build build, const std::optional<Scores
     }
     if (!changed) break;
   }
+  return build;
+}
+
+namespace {
+
+// The "id" of the entry's first starting kit, or fallback.
+std::string first_kit(const Json& entry, const std::string& fallback) {
+  const Json& kits = member(entry, "equipment");
+  if (!kits.is_array() || kits.empty()) return fallback;
+  const Json& id = member(kits.front(), "id");
+  return id.is_string() ? id.get<std::string>() : fallback;
+}
+
+}  // namespace
+
+Build starter_build(const Rules& rules, std::string_view class_id, int level) {
+  Build build;
+  build.class_ = class_id;
+  build.level = level;
+  build.name = "Inspector";
+  if (!rules.species_order.empty()) build.species = rules.species_order.front();
+  if (!rules.background_order.empty()) build.background = rules.background_order.front();
+  const Json& background = find(rules.backgrounds, build.background);
+  const std::vector<std::string> options = texts_of(member(background, "ability_options"));
+  for (std::size_t i = 0; i < options.size() && i < 2; ++i) {
+    if (int index = ability_index(options[i]); index >= 0) {
+      build.bonus[static_cast<std::size_t>(index)] = i == 0 ? 2 : 1;
+    }
+  }
+  build.class_kit = first_kit(find(rules.classes, class_id), build.class_kit);
+  build.background_kit = first_kit(background, build.background_kit);
   return build;
 }
 

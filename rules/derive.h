@@ -7,6 +7,7 @@
 #include "rules/character.h"
 
 #include <optional>
+#include <string_view>
 
 namespace vaun::client {
 
@@ -24,5 +25,11 @@ void apply_kits(Derivation& derivation);
 
 // The build with every open choice filled automatically.
 Build autofill_build(const Rules& rules, Build build, const std::optional<Scores>& rolled);
+
+// A build for a class at a level that passes the checks the auto-filler cannot
+// answer: the first background and species of the rules, the standard array,
+// +2 and +1 on the background's first two abilities, the first starting kits
+// and a name. Auto-filled, it is what a content check derives. Never throws.
+Build starter_build(const Rules& rules, std::string_view class_id, int level);
 
 }  // namespace vaun::client

@@ -159,31 +159,6 @@ std::optional<T> read_input(const fs::path& path, const char* what, Read read) {
   return value;
 }
 
-// A build the checker can fill: the first background and species, their
-// bonuses on the background's first two abilities, the first kits and a name.
-Build check_build(const Rules& rules, const std::string& class_id, int level) {
-  Build build;
-  build.class_ = class_id;
-  build.level = level;
-  build.name = "Inspector";
-  if (!rules.species_order.empty()) build.species = rules.species_order.front();
-  if (!rules.background_order.empty()) build.background = rules.background_order.front();
-  const Json& background = find(rules.backgrounds, build.background);
-  const std::vector<std::string> options = texts_of(member(background, "ability_options"));
-  for (std::size_t i = 0; i < options.size() && i < 2; ++i) {
-    if (int index = ability_index(options[i]); index >= 0) {
-      build.bonus[static_cast<std::size_t>(index)] = i == 0 ? 2 : 1;
-    }
-  }
-  auto first_kit = [](const Json& entry, std::string& kit) {
-    const Json& kits = member(entry, "equipment");
-    if (kits.is_array() && !kits.empty()) kit = text_or(kits.front(), "id", kit);
-  };
-  first_kit(find(rules.classes, class_id), build.class_kit);
-  first_kit(background, build.background_kit);
-  return build;
-}
-
 int run_check(const Arguments& a, const char* argv0) {
   std::optional<Rules> rules = load(a.file.empty() ? std::nullopt : std::optional(a.file), argv0);
   if (!rules) return kBadInput;
@@ -195,7 +170,7 @@ int run_check(const Arguments& a, const char* argv0) {
     for (int level = 1; level <= 20; ++level) {
       std::vector<std::string> found;
       try {
-        const Build build = autofill_build(*rules, check_build(*rules, class_id, level), std::nullopt);
+        const Build build = autofill_build(*rules, starter_build(*rules, class_id, level), std::nullopt);
         found = derive(*rules, build, std::nullopt, nullptr).problems;
       } catch (const std::exception& e) {
         found = {std::string("derivation failed: ") + e.what()};

@@ -73,5 +73,23 @@ TEST(Autofill, AFilledBuildStaysAsItIs) {
   }
 }
 
+TEST(StarterBuild, PassesTheChecksTheFillerCannotAnswer) {
+  const Build build = starter_build(fixture_rules(), "monk", 3);
+  EXPECT_EQ(build.class_, "monk");
+  EXPECT_EQ(build.level, 3);
+  EXPECT_EQ(build.species, "human");
+  EXPECT_EQ(build.background, "acolyte");
+  EXPECT_EQ(build.bonus, (Scores{0, 0, 0, 2, 1, 0}));  // the acolyte's INT and WIS
+  EXPECT_EQ(build.class_kit, "A");
+  const Build ready = filled(build);
+  EXPECT_THAT(derive_new(ready).problems, IsEmpty());
+
+  const Rules empty;
+  const Build bare = starter_build(empty, "nothing", 1);
+  EXPECT_EQ(bare.background, "");
+  EXPECT_EQ(bare.bonus, Scores{});
+  EXPECT_EQ(bare.class_kit, "A");
+}
+
 }  // namespace
 }  // namespace vaun::client
