@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 namespace vaun::client {
 
@@ -23,8 +24,15 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 float text_fade() { return Theme::get().size("story_edge_fade", 40.0f) * Theme::get().scale; }
 
-void draw_player(ui::Painter& painter, const StoryEntry& entry, const EntryLayout& l, float x, float y, float reveal,
-                 float e, float clip_top, float clip_bottom) {
+constexpr float kWaitingPoints = 11.0f;
+constexpr std::string_view kWaiting = "WAITING TO SEND";
+
+TTF_Font* caps_font(float points) {
+  return ui::Fonts::get().font("caps", std::max(Theme::get().size("caps_min", 11.0f), points));
+}
+
+void draw_player(ui::Painter& painter, const StoryEntry& entry, const EntryLayout& l, float x, float y, float width,
+                 float reveal, float e, float clip_top, float clip_bottom) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   ui::draw_layout(l.layout, l.style, x + l.inset, y, theme.color("ink_dim"), reveal, clip_top, clip_bottom, text_fade());
@@ -37,9 +45,8 @@ void draw_player(ui::Painter& painter, const StoryEntry& entry, const EntryLayou
   painter.line(a, top, a, y + l.height - (h - m) / 2.0f - 0.2f * m, 1.4f * s, theme.color("thread", 0.7f * f));
   painter.fill_circle(a, top, 2.2f * s, theme.color("thread", 0.8f * f));
   if (!entry.pending) return;
-  TTF_Font* caps = ui::Fonts::get().font("caps", std::max(theme.size("caps_min", 11.0f), 11.0f));
   const float baseline = y + (h - m) / 2.0f + ui::ascent(italic);
-  ui::draw_caps("WAITING TO SEND", x + l.inset + l.layout.width, baseline - ui::ascent(caps), 11.0f,
+  ui::draw_caps(kWaiting, x + width, baseline - ui::ascent(caps_font(kWaitingPoints)), kWaitingPoints,
                 theme.color("gold_dim"), ui::kAlignRight);
 }
 
@@ -70,6 +77,12 @@ void draw_system(ui::Painter& painter, const EntryLayout& l, float x, float y, f
 
 }  // namespace
 
+float waiting_label_width() {
+  const Theme& theme = Theme::get();
+  const float points = std::max(theme.size("caps_min", 11.0f), kWaitingPoints);
+  return ui::measure_tracked(caps_font(kWaitingPoints), kWaiting, theme.size("caps_tracking", 0.12f) * points * theme.scale);
+}
+
 void draw_entry(ui::Painter& painter, const StoryEntry& entry, const EntryLayout& layout, float x, float y,
                 float width, float reveal, float age, float clip_top, float clip_bottom) {
   const float e = reveal < 0.0f ? 1.0f : std::clamp(reveal / 3.0f, 0.0f, 1.0f);
@@ -79,7 +92,7 @@ void draw_entry(ui::Painter& painter, const StoryEntry& entry, const EntryLayout
   } else if (kind == "chronicle") {
     draw_chronicle(painter, entry, layout, x, y, width, reveal, age, clip_top, clip_bottom);
   } else if (kind == "player") {
-    draw_player(painter, entry, layout, x, y, reveal, e, clip_top, clip_bottom);
+    draw_player(painter, entry, layout, x, y, width, reveal, e, clip_top, clip_bottom);
   } else if (kind == "reward") {
     draw_reward(painter, layout, x, y, e);
   } else if (kind == "system") {

@@ -73,7 +73,9 @@ EntryLayout layout_entry(const StoryEntry& entry, float width) {
     return out;
   }
   const bool chronicle = entry.kind == "chronicle";
-  const float text_width = width - out.inset - (chronicle ? out.inset : 0.0f);
+  float text_width = width - out.inset - (chronicle ? out.inset : 0.0f);
+  // Words waiting to be sent wrap short of their label, which shares the first line.
+  if (entry.kind == "player" && entry.pending) text_width -= waiting_label_width() + 14.0f * s;
   std::string text = ui::smart_punctuation(entry.text);
   if (chronicle) take_dropcap(out, text);
   out.layout = ui::layout_text(ui::parse_markup(text), out.style, text_width);

@@ -41,6 +41,9 @@ bool is_narration(const std::string& kind);
 
 EntryLayout layout_entry(const StoryEntry& entry, float width);
 
+// The width of "WAITING TO SEND" beside player words not yet sent.
+float waiting_label_width();
+
 // The space above entry `i`: tighter where entries belong together (a roll and
 // the narration after it, a run of rewards).
 float entry_gap(const std::vector<StoryEntry>& story, size_t i);

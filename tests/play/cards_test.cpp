@@ -71,32 +71,32 @@ TEST(RollText, CriticalNaturalOneAndDeathRules) {
 
 // The die's fill at its centre and its outline on the top corner.
 struct DieColours {
-  test::Rgb fill;
-  test::Rgb outline;
+  test::Pixel fill;
+  test::Pixel outline;
 };
 
 DieColours die_colours(bool critical, bool natural_one, bool death) {
   test::Page& page = test::Page::get();
-  page.clear();
+  page.clear(test::page_colour());
   draw_die(page.painter(), "", critical, natural_one, death, 100.0f, 100.0f, 1.0f);
   page.read();
   // The right-hand edge of the hexagon runs down x = 100 + 13 cos 30°.
-  test::Rgb outline = page.at(109, 100);
+  test::Pixel outline = page.at(109, 100);
   for (int x = 110; x <= 113; ++x) {
-    const test::Rgb p = page.at(x, 100);
+    const test::Pixel p = page.at(x, 100);
     if (p.r + p.g + p.b > outline.r + outline.g + outline.b) outline = p;
   }
   return DieColours{page.at(100, 100), outline};
 }
 
-bool near(test::Rgb a, test::Rgb b, int tolerance) {
+bool near(test::Pixel a, test::Pixel b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
 TEST(RollCard, TheDieShowsWhatTheRollMeant) {
   const ui::Theme& t = ui::Theme::get();
   test::Page::get();  // loads the theme
-  const test::Rgb tile = test::Page::rgb(t.color("tile"));
+  const test::Pixel tile = test::pixel_of(t.color("tile"));
 
   // The outline is a 1.2 pixel stroke: its pixels carry its hue at part strength.
   const DieColours plain = die_colours(false, false, false);
@@ -190,11 +190,11 @@ TEST(Chronicle, ACardLeavingTheTopKeepsOnlyItsWords) {
   e.label = "";
   e.text = "The river remembers every crossing.";
   const EntryLayout layout = layout_entry(e, 640.0f);
-  const test::Rgb bg = test::Page::rgb(ui::Theme::get().color("bg"));
+  const test::Pixel bg = test::pixel_of(ui::Theme::get().color("bg"));
   const float fade = 64.0f;
 
   // In full view: the woven card fills the box around its words.
-  page.clear();
+  page.clear(test::page_colour());
   draw_chronicle(page.painter(), e, layout, 200.0f, 300.0f, 640.0f, -1.0f, 1e9f, 0.0f, 1000.0f);
   page.read();
   EXPECT_FALSE(near(page.at(210, 310), bg, 2)) << "card background";
@@ -202,7 +202,7 @@ TEST(Chronicle, ACardLeavingTheTopKeepsOnlyItsWords) {
 
   // Its bottom just inside the top fade: no background, the card is leaving.
   const float y = 500.0f - layout.height + 0.5f * fade;
-  page.clear();
+  page.clear(test::page_colour());
   draw_chronicle(page.painter(), e, layout, 200.0f, y, 640.0f, -1.0f, 1e9f, 500.0f, 1000.0f);
   page.read();
   const int inside = static_cast<int>(y + layout.height) - 4;

@@ -55,12 +55,12 @@ TEST(TimeArc, TheMarkerIsDrawnWhereTheClockSays) {
   };
   for (const Case c : {Case{360, cx - r, cy, cx + r, cy}, Case{720, cx, cy - r, cx - r, cy},
                        Case{0, cx, cy - r, cx - r, cy}, Case{1080, cx - r, cy, cx, cy - r}}) {
-    page.clear();
+    page.clear(test::page_colour());
     draw_time_arc(page.painter(), cx, cy, r, c.minute, 0.0f);
     page.read();
-    const test::Rgb at = page.at(static_cast<int>(c.x) - 3, static_cast<int>(c.y));
+    const test::Pixel at = page.at(static_cast<int>(c.x) - 3, static_cast<int>(c.y));
     EXPECT_GT(at.r + at.g + at.b, 450) << "a bright sun or moon at minute " << c.minute;
-    const test::Rgb away = page.at(static_cast<int>(c.away_x) - 3, static_cast<int>(c.away_y));
+    const test::Pixel away = page.at(static_cast<int>(c.away_x) - 3, static_cast<int>(c.away_y));
     EXPECT_LT(away.r + away.g + away.b, 300) << "only the arc elsewhere at minute " << c.minute;
   }
 }
@@ -104,7 +104,7 @@ TEST(Status, LevelBarShowsProgressOrTheButton) {
   // The right end of the bar's thread-coloured part: the progress diamond's tip.
   auto diamond_tip = [&](int xp) {
     model.character.xp = xp;
-    page.clear();
+    page.clear(test::page_colour());
     SDL_FRect button{1, 1, 1, 1};
     EXPECT_FLOAT_EQ(draw_level_bar(page.painter(), model, button, 100.0f, 200.0f, 400.0f), 230.0f);
     EXPECT_EQ(button.w, 0.0f) << "no button below the next level";
@@ -125,7 +125,7 @@ TEST(Status, LevelBarShowsProgressOrTheButton) {
 
   model.can_level_up = true;
   model.character.xp = 950;
-  page.clear();
+  page.clear(test::page_colour());
   SDL_FRect button{};
   draw_level_bar(page.painter(), model, button, 100.0f, 200.0f, 400.0f);
   EXPECT_GT(button.w, 60.0f);
@@ -151,13 +151,13 @@ TEST(Header, TheDaysThreadTurnsRedWhenNearlySpent) {
   };
   for (const Case c : {Case{1.0f, false, true}, Case{0.1f, true, true}, Case{0.0f, false, false}}) {
     model.fraction_left = c.fraction;
-    page.clear();
+    page.clear(test::page_colour());
     draw_header(page.painter(), model, rect, 0.0f, 265.0f);
     page.read();
     // The 1.5 pixel thread spreads over the rows either side of its middle.
-    const test::Rgb a = page.at(left + 2, y - 1);
-    const test::Rgb b = page.at(left + 2, y);
-    const test::Rgb start = a.r + a.g > b.r + b.g ? a : b;
+    const test::Pixel a = page.at(left + 2, y - 1);
+    const test::Pixel b = page.at(left + 2, y);
+    const test::Pixel start = a.r + a.g > b.r + b.g ? a : b;
     const bool lit = start.r + start.g > 130;
     EXPECT_EQ(lit, c.thread) << c.fraction;
     if (lit) {

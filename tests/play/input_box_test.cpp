@@ -222,7 +222,7 @@ TEST(InputSending, HistoryBrowsesBackAndForth) {
 
 TEST(InputBoxDrawing, GrowsToFourLinesThenScrollsInsideItself) {
   test::Page& page = test::Page::get();
-  page.clear();
+  page.clear(test::page_colour());
   InputBox box;
   const float one = box.height(640.0f);
   box.insert("one");

@@ -45,7 +45,7 @@ TEST(PlayLayout, WideAndNarrow) {
 
 TEST(PlayScreen, PlaceholderAndSendingFollowTheGame) {
   test::Page& page = test::Page::get();
-  page.clear();
+  page.clear(test::page_colour());
   Model model;
   PlayScreen screen;
   std::vector<std::string> sent;
@@ -101,15 +101,26 @@ StoryEntry narration(float appeared, int words) {
   return e;
 }
 
+// A story of `entries` narrations read long ago.
+Model read_story(int entries, int words) {
+  Model model;
+  for (int i = 0; i < entries; ++i) model.story.push_back(narration(kLongAgo, words));
+  model.story_version = 1;
+  return model;
+}
+
+// A second of frames: laid out, scrolled to the end and still.
+void settle(PlayScreen& screen, const Model& model, const SDL_FRect& rect) {
+  for (float t = 0.0f; t < 1.0f; t += 0.02f) screen.draw(test::Page::get().painter(), model, rect, t, 0.02f);
+}
+
 TEST(PlayScreen, TheNarrowTabOpensTheDrawerOverTheStory) {
   test::Page& page = test::Page::get();
-  page.clear();
-  Model model;
+  page.clear(test::page_colour());
+  Model model = read_story(8, 80);
   model.has_character = true;
   model.character.hp = 3;
   model.character.hp_max = 12;
-  for (int i = 0; i < 8; ++i) model.story.push_back(narration(kLongAgo, 80));
-  model.story_version = 1;
   PlayScreen screen;
   const SDL_FRect rect{0, 0, 1000, 800};
   screen.draw(page.painter(), model, rect, 1.0f, 0.016f);
@@ -143,13 +154,11 @@ TEST(PlayScreen, TheNarrowTabOpensTheDrawerOverTheStory) {
 
 TEST(PlayScreen, AClickInTheStorySkipsARevealOrElseJumpsToTheEnd) {
   test::Page& page = test::Page::get();
-  page.clear();
-  Model model;
-  for (int i = 0; i < 8; ++i) model.story.push_back(narration(kLongAgo, 80));
-  model.story_version = 1;
+  page.clear(test::page_colour());
+  Model model = read_story(8, 80);
   PlayScreen screen;
   const SDL_FRect rect{0, 0, 1600, 1000};
-  for (float t = 0.0f; t < 1.0f; t += 0.02f) screen.draw(page.painter(), model, rect, t, 0.02f);
+  settle(screen, model, rect);
 
   model.story.push_back(narration(1.0f, 200));
   ++model.story_version;
@@ -171,12 +180,10 @@ TEST(PlayScreen, AClickInTheStorySkipsARevealOrElseJumpsToTheEnd) {
 
 TEST(PlayScreen, WheelScrollsTheStoryAndWakesTheScrollbar) {
   test::Page& page = test::Page::get();
-  page.clear();
-  Model model;
-  for (int i = 0; i < 8; ++i) model.story.push_back(narration(kLongAgo, 80));
-  model.story_version = 1;
+  page.clear(test::page_colour());
+  const Model model = read_story(8, 80);
   PlayScreen screen;
-  for (float t = 0.0f; t < 1.0f; t += 0.02f) screen.draw(page.painter(), model, SDL_FRect{0, 0, 1600, 1000}, t, 0.02f);
+  settle(screen, model, SDL_FRect{0, 0, 1600, 1000});
   const float end = screen.story.scroll.target;
   SDL_Event wheel{};
   wheel.type = SDL_EVENT_MOUSE_WHEEL;
@@ -191,18 +198,16 @@ TEST(PlayScreen, WheelScrollsTheStoryAndWakesTheScrollbar) {
 TEST(PlayScreenPixels, WideLayoutBannerAndVignette) {
   test::Page& page = test::Page::get();
   const ui::Theme& theme = ui::Theme::get();
-  Model model;
+  Model model = read_story(6, 60);
   model.place_name = "Marrow Ford";
   model.region = "The Reedlands";
   model.has_character = true;
   model.character.hp = 9;
   model.character.hp_max = 12;
-  for (int i = 0; i < 6; ++i) model.story.push_back(narration(kLongAgo, 60));
-  model.story_version = 1;
   PlayScreen screen;
   const SDL_FRect rect{0, 0, 1600, 1000};
 
-  page.clear();
+  page.clear(test::page_colour());
   screen.draw(page.painter(), model, rect, 1.0f, 0.016f);
   page.read();
   page.save("play_wide.png");
@@ -213,7 +218,7 @@ TEST(PlayScreenPixels, WideLayoutBannerAndVignette) {
   EXPECT_GT(page.differing(300, 150, 900, 500, theme.color("bg"), 30), 1000) << "words in the story";
 
   model.offline = true;
-  page.clear();
+  page.clear(test::page_colour());
   screen.draw(page.painter(), model, rect, 1.0f, 0.016f);
   page.read();
   page.save("play_offline.png");
@@ -223,12 +228,12 @@ TEST(PlayScreenPixels, WideLayoutBannerAndVignette) {
 
   model.offline = false;
   model.character.hp = 0;
-  page.clear();
+  page.clear(test::page_colour());
   screen.draw(page.painter(), model, rect, 0.5f, 0.016f);  // the pulse at its height
   page.read();
   page.save("play_down.png");
-  const test::Rgb edge = page.at(3, 500);
-  const test::Rgb middle = page.at(240, 500);  // the gutter beside the column
+  const test::Pixel edge = page.at(3, 500);
+  const test::Pixel middle = page.at(240, 500);  // the gutter beside the column
   EXPECT_GT(edge.r - edge.b, middle.r - middle.b + 8) << "a red rim";
 }
 
@@ -286,11 +291,11 @@ TEST(PlayScreenPixels, ASettledPageCreatesNoTextObjects) {
   PlayScreen screen;
   screen.input.insert("I wait by the water");
   const SDL_FRect rect{0, 0, 1600, 1000};
-  page.clear();
+  page.clear(test::page_colour());
   float t = 10.0f;
   for (int i = 0; i < 60; ++i, t += 1.0f / 60.0f) screen.draw(page.painter(), model, rect, t, 1.0f / 60.0f);
   const auto texts = ui::Fonts::get().texts_created;
-  page.clear();
+  page.clear(test::page_colour());
   screen.draw(page.painter(), model, rect, t, 1.0f / 60.0f);
   EXPECT_EQ(ui::Fonts::get().texts_created, texts);
   page.read();

@@ -33,7 +33,7 @@ void add(Model& model, StoryEntry e) {
 
 class StoryTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::Page::get().clear(); }
+  void SetUp() override { test::Page::get().clear(test::page_colour()); }
 
   // Draws frames at 60 a second from `from` up to `to`.
   void run(StoryView& view, const Model& model, float from, float to) {
@@ -203,7 +203,7 @@ TEST_F(StoryTest, TheWeavingIndicatorSpeaksOnlyAfterFourSeconds) {
     bool words;
   };
   for (const Case c : {Case{2.0f, false}, Case{10.0f, true}, Case{40.0f, true}}) {
-    page.clear();
+    page.clear(test::page_colour());
     draw_weaving(page.painter(), 200.0f, 300.0f, 640.0f, 100.0f + c.elapsed, 100.0f);
     page.read();
     EXPECT_GT(page.differing(420, 260, 620, 315, bg), 100) << "the loom at " << c.elapsed;
@@ -220,13 +220,21 @@ TEST_F(StoryTest, PendingWordsHaveAFaintThreadAndSaySoOnTheRight) {
   long label[2] = {};
   for (int pending = 0; pending < 2; ++pending) {
     said.pending = pending == 1;
-    page.clear();
+    page.clear(test::page_colour());
     draw_entry(page.painter(), said, layout, 200.0f, 300.0f, 640.0f, -1.0f, 1e9f, 0.0f, 1000.0f);
     page.read();
     thread[pending] = page.at(203, 300 + static_cast<int>(layout.height / 2.0f)).r;
     label[pending] = page.differing(700, 300, 840, 330, bg);
   }
   EXPECT_GT(thread[0], thread[1] + 20) << "half strength while waiting";
+
+  // Long waiting words wrap before the label instead of running under it.
+  StoryEntry long_words = entry("player", words(40));
+  long_words.pending = true;
+  const EntryLayout wrapped = layout_entry(long_words, 640.0f);
+  const ui::LayoutPiece& end = wrapped.layout.lines.at(0).pieces.back();
+  EXPECT_LE(wrapped.inset + end.x + end.width, 640.0f - waiting_label_width());
+  EXPECT_GT(waiting_label_width(), 80.0f);
   EXPECT_EQ(label[0], 0);
   EXPECT_GT(label[1], 50) << "WAITING TO SEND";
   page.save("play_pending_player.png");

@@ -4,13 +4,17 @@
 
 #include "ui/fonts.h"
 #include "ui/painter.h"
+#include "ui/png.h"
 #include "ui/theme.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vaun::test {
@@ -29,26 +33,33 @@ struct Box {
 inline const std::filesystem::path kShippedTheme =
     std::filesystem::path(VAUN_SOURCE_DIR) / "data" / "ui" / "theme.json";
 
-class Canvas {
+// The integer colour a theme colour is drawn as.
+inline Pixel pixel_of(SDL_FColor c) {
+  auto channel = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+  return Pixel{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+template <int W, int H>
+class CanvasOf {
  public:
-  static constexpr int kWidth = 400;
-  static constexpr int kHeight = 300;
+  static constexpr int kWidth = W;
+  static constexpr int kHeight = H;
 
   // One canvas per test program: the font engine is bound to its renderer.
-  static Canvas& get() {
-    static Canvas canvas;
+  static CanvasOf& get() {
+    static CanvasOf canvas;
     return canvas;
   }
 
   ui::Painter& painter() { return *painter_; }
   SDL_Renderer* renderer() { return renderer_; }
 
-  // Black, opaque, no clip; the UI scale back to 1.
-  void clear() {
+  // Opaque (black unless told), no clip; the UI scale back to 1.
+  void clear(SDL_FColor colour = SDL_FColor{0.0f, 0.0f, 0.0f, 1.0f}) {
     ui::Theme::get().scale = 1.0f;
     SDL_SetRenderClipRect(renderer_, nullptr);
     painter_->clips.clear();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_SetRenderDrawColorFloat(renderer_, colour.r, colour.g, colour.b, 1.0f);
     SDL_RenderClear(renderer_);
   }
 
@@ -96,8 +107,31 @@ class Canvas {
     return best;
   }
 
+  // Pixels of the region that differ from `colour` by more than `tolerance` in
+  // some channel.
+  long differing(int x0, int y0, int x1, int y1, SDL_FColor colour, int tolerance = 6) const {
+    const Pixel c = pixel_of(colour);
+    long n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const Pixel p = at(x, y);
+        if (std::abs(p.r - c.r) > tolerance || std::abs(p.g - c.g) > tolerance || std::abs(p.b - c.b) > tolerance) ++n;
+      }
+    }
+    return n;
+  }
+
+  // Writes what was drawn beside the tests' binaries, for looking at by eye.
+  void save(const char* name) {
+    SDL_Surface* s = SDL_RenderReadPixels(renderer_, nullptr);
+    if (!s) return;
+    std::string error;
+    if (!ui::save_png(std::filesystem::path(VAUN_BINARY_DIR) / name, s, error)) ADD_FAILURE() << error;
+    SDL_DestroySurface(s);
+  }
+
  private:
-  Canvas() {
+  CanvasOf() {
     surface_ = SDL_CreateSurface(kWidth, kHeight, SDL_PIXELFORMAT_RGBA32);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     painter_ = std::make_unique<ui::Painter>(renderer_);
@@ -110,6 +144,8 @@ class Canvas {
   std::unique_ptr<ui::Painter> painter_;
   std::vector<uint8_t> pixels_;
 };
+
+using Canvas = CanvasOf<400, 300>;
 
 inline constexpr SDL_FColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
