@@ -33,8 +33,10 @@ inline constexpr std::array<std::string_view, 9> ALIGNMENTS{
     "Lawful Good",     "Neutral Good", "Chaotic Good", "Lawful Neutral", "Neutral",
     "Chaotic Neutral", "Lawful Evil",  "Neutral Evil", "Chaotic Evil"};
 
-// Picks kept per choice id when a build is read from JSON.
-inline constexpr std::size_t kMaxPicksPerChoice = 32;
+// Picks kept per choice id when a build is read from JSON: a bound on outside
+// input that the largest choice must still fit in, a level-20 wizard's
+// spellbook of 44 spells.
+inline constexpr std::size_t kMaxPicksPerChoice = 64;
 
 // Byte limits of the details fields (clean_text).
 inline constexpr std::size_t kNameLimit = 40;

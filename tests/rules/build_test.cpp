@@ -69,9 +69,9 @@ TEST(BuildJson, ReadsDefaultsPerKeyAndPerAbility) {
   EXPECT_EQ(build, expected);
 }
 
-TEST(BuildJson, PicksKeepArraysOfTextsUpTo32) {
+TEST(BuildJson, PicksKeepArraysOfTextsUpTo64) {
   Json picks = Json::array();
-  for (int i = 0; i < 40; ++i) picks.push_back("pick" + std::to_string(i));
+  for (int i = 0; i < 70; ++i) picks.push_back("pick" + std::to_string(i));
   Json j = {{"picks", {{"many", picks},
                        {"mixed", Json::parse(R"(["a", 1, null, "b", ["c"]])")},
                        {"not_an_array", "a"},
@@ -79,9 +79,9 @@ TEST(BuildJson, PicksKeepArraysOfTextsUpTo32) {
   Build build;
   build_from_json(j, build);
   ASSERT_EQ(build.picks.size(), 2u);
-  ASSERT_EQ(build.picks.at("many").size(), 32u);
+  ASSERT_EQ(build.picks.at("many").size(), 64u);
   EXPECT_EQ(build.picks.at("many").front(), "pick0");
-  EXPECT_EQ(build.picks.at("many").back(), "pick31");
+  EXPECT_EQ(build.picks.at("many").back(), "pick63");
   EXPECT_THAT(build.picks.at("mixed"), ElementsAre("a", "b"));
 
   build_from_json(Json::parse(R"({"picks": ["a", "b"]})"), build);
