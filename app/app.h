@@ -5,6 +5,7 @@
 #include "ui/backdrop.h"
 #include "ui/painter.h"
 #include "common/json.h"
+#include "create/gate_screen.h"
 #include "net/link.h"
 #include "net/model.h"
 #include "play/play_screen.h"
@@ -68,6 +69,7 @@ class App {
   ui::Backdrop backdrop;
   Model model;
   PlayScreen play;
+  GateScreen gate;
   std::optional<Rules> rules;
   Link link;
   ServerProcess server;

@@ -41,6 +41,11 @@ std::string default_account_name() {
 
 void App::wire_callbacks() {
   play.on_send = [this](const std::string& words) { send_words(words, clock_seconds()); };
+  gate.on_choose = [this](const std::string& pregen) { choose_character(pregen); };
+  // Without rules a character cannot be built here, so only ready-made ones are offered.
+  gate.on_create_own = [this] {
+    if (model.can_create && rules) model.screen = Screen::Create;
+  };
 }
 
 void App::send_words(const std::string& words, float now) {

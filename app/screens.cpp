@@ -10,6 +10,8 @@ void App::route_event(const SDL_Event& event, SDL_FPoint at) {
       play.handle_event(event, at.x, at.y);
       break;
     default:
+      // The gate stands in for every screen that is not built yet.
+      gate.handle_event(event, at.x, at.y, model);
       break;
   }
 }
@@ -20,6 +22,7 @@ void App::draw_screen(const SDL_FRect& rect, float now, float dt) {
       play.draw(*painter, model, rect, now, dt);
       break;
     default:
+      gate.draw(*painter, model, rect, now);
       break;
   }
 }

@@ -83,9 +83,10 @@ TEST_F(Cli, ShotWritesAPngOfTheRequestedSizeOnTheWovenPage) {
     ASSERT_TRUE(read_png(dir / "shot.png", img));
     EXPECT_EQ(img.width, c.w);
     EXPECT_EQ(img.height, c.h);
-    // The woven page keeps the middle within a few units of the page colour of the
-    // shipped theme, fully opaque; the vignette darkens the corners.
-    const unsigned char* px = img.at(img.width / 2, img.height / 2);
+    // The woven page keeps the open space below the connecting screen's loom
+    // within a few units of the page colour of the shipped theme, fully opaque;
+    // the vignette darkens the corners.
+    const unsigned char* px = img.at(img.width / 2, img.height * 3 / 4);
     EXPECT_NEAR(px[0], 0x17, 6);
     EXPECT_NEAR(px[1], 0x13, 6);
     EXPECT_NEAR(px[2], 0x0f, 6);

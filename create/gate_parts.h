@@ -1,0 +1,25 @@
+#pragma once
+
+#include "net/model.h"
+
+#include <SDL3/SDL_rect.h>
+
+#include <string_view>
+#include <vector>
+
+namespace vaun::ui {
+class Painter;
+}
+
+namespace vaun::client {
+
+// The gate's gold pill with a caps label, centred on cx; its rectangle.
+SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top);
+
+// The cards of the choose screen side by side, centred in the area, none wider
+// than 340 scaled pixels.
+std::vector<SDL_FRect> pregen_card_row(size_t count, const SDL_FRect& area, float top, float scale);
+
+void draw_pregen_card(ui::Painter& painter, const Pregen& pregen, SDL_FRect rect, bool hovered, bool picked);
+
+}  // namespace vaun::client

@@ -1,0 +1,191 @@
+#include "create/gate_screen.h"
+
+#include "create/gate_parts.h"
+#include "ui/fonts.h"
+#include "ui/geometry.h"
+#include "ui/painter.h"
+#include "ui/rich_text.h"
+#include "ui/theme.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vaun::client {
+
+namespace {
+
+using ui::Theme;
+
+constexpr float kCardHeight = 300.0f;
+constexpr float kCardGap = 26.0f;
+constexpr float kMaxCardWidth = 340.0f;
+// The choose screen's block: cards, the space to the confirm button, the button
+// and its note. Title and heading are placed around it.
+constexpr float kChooseBlock = kCardHeight + 76.0f + 140.0f;
+
+// The gate stands in for the creation screen only when characters cannot be built
+// here; the ready-made ones are then all there is, so it offers them.
+bool offers_pregens(Screen screen) { return screen == Screen::Choose || screen == Screen::Create; }
+
+bool indexes(int32_t i, const std::vector<Pregen>& pregens) {
+  return i >= 0 && static_cast<size_t>(i) < pregens.size();
+}
+
+// Plain italic text centred on cx with its top at y.
+void centred_note(std::string_view text, float points, const char* color, float cx, float y) {
+  TTF_Font* font = ui::Fonts::get().font("story_italic", points);
+  ui::draw_text(font, ui::smart_punctuation(text), cx, y, Theme::get().color(color), ui::kAlignCenter);
+}
+
+}  // namespace
+
+SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  TTF_Font* font = ui::Fonts::get().font("caps", 13.0f);
+  const float width = ui::measure_tracked(font, label, 1.6f * s) + 56.0f * s;
+  const float height = 46.0f * s;
+  const SDL_FRect rect{cx - width / 2.0f, top, width, height};
+  painter.fill_round_rect(rect, 23.0f * s, theme.color("gold_bg"));
+  painter.stroke_round_rect(rect, 23.0f * s, s, theme.color("gold", 0.8f));
+  ui::draw_caps(label, cx, top + (height - ui::line_height(font)) / 2.0f, 13.0f, theme.color("gold"),
+                ui::kAlignCenter);
+  return rect;
+}
+
+std::vector<SDL_FPoint> loom_weft(float cx, float cy, float width, float t, float scale) {
+  const float pass = t * 0.18f;
+  const float p = pass - std::floor(pass);
+  std::vector<SDL_FPoint> points;
+  for (int j = 0; static_cast<float>(j) <= p * 96.0f; ++j) {
+    const float u = static_cast<float>(j) / 96.0f;
+    points.push_back(SDL_FPoint{cx - width / 2.0f + u * width,
+                                cy + std::sin(12.0f * std::numbers::pi_v<float> * u) * 3.5f * scale});
+  }
+  return points;
+}
+
+void draw_weaving_loom(ui::Painter& painter, float cx, float cy, float width, float t) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  for (int i = 0; i <= 12; ++i) {
+    // The middle threads stand out; the outer ones recede.
+    const float alpha = (1.0f - static_cast<float>(std::abs(i - 6)) / 6.0f) * 0.65f + 0.35f;
+    const float x = cx - width / 2.0f + static_cast<float>(i) * width / 12.0f;
+    painter.line(x, cy - 23.0f * s, x, cy + 23.0f * s, s, theme.color("edge", alpha));
+  }
+  const std::vector<SDL_FPoint> weft = loom_weft(cx, cy, width, t, s);
+  if (weft.size() >= 2) painter.polyline(weft, 1.6f * s, theme.color("thread"));
+  if (!weft.empty()) painter.fill_circle(weft.back().x, weft.back().y, 2.6f * s, theme.color("thread"));
+}
+
+void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect& area, float now) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const bool choosing = offers_pregens(model.screen);
+  const float cx = area.x + area.w / 2.0f;
+  // Only what is drawn this frame can be clicked.
+  if (!choosing) {
+    card_rects.clear();
+    confirm_rect = SDL_FRect{};
+  }
+  if (model.screen != Screen::SignIn) sign_in_rect = SDL_FRect{};
+
+  const float e = choosing ? area.y + std::max((area.h - kChooseBlock * s) / 2.0f - 60.0f * s, 70.0f * s)
+                           : area.y + 0.42f * area.h;
+  TTF_Font* title = ui::Fonts::get().font("display", choosing ? 44.0f : 64.0f);
+  ui::draw_tracked(title, "THE VAUN", cx, e - ui::line_height(title) / 2.0f, theme.color("ink"),
+                   (choosing ? 8.0f : 16.0f) * s, ui::kAlignCenter);
+
+  if (choosing) {
+    draw_choose(painter, model, area);
+  } else if (model.screen == Screen::SignIn) {
+    draw_sign_in(painter, model, cx, e + 80.0f * s);
+  } else {
+    draw_weaving_loom(painter, cx, e + 78.0f * s, 260.0f * s, now);
+    centred_note(model.status, 18.0f, "ink_dim", cx, e + 126.0f * s);
+  }
+}
+
+void GateScreen::draw_sign_in(ui::Painter& painter, const Model& model, float cx, float y) {
+  const float s = Theme::get().scale;
+  centred_note(model.status, 18.0f, "ink_dim", cx, y);
+  sign_in_rect = gold_button(painter, "SIGN IN WITH YOUR BROWSER", cx, y + 56.0f * s);
+  centred_note("Google or an email link. Your password never reaches The Vaun.", 15.0f, "ink_faint", cx,
+               y + (56.0f + 46.0f + 16.0f) * s);
+}
+
+void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL_FRect& area) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const float cx = area.x + area.w / 2.0f;
+  const float l = area.y + std::max((area.h - kChooseBlock * s) / 2.0f + 40.0f * s, 150.0f * s);
+  ui::draw_caps("WHO WAKES AT DAWN?", cx, l, 15.0f, theme.color("gold"), ui::kAlignCenter);
+  painter.divider(cx - 160.0f * s, cx + 160.0f * s, l + 36.0f * s, theme.color("gold", 0.5f), true);
+
+  const std::vector<SDL_FRect> rects = pregen_card_row(model.pregens.size(), area, l + 76.0f * s, s);
+  card_rects = rects;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const auto index = static_cast<int32_t>(i);
+    draw_pregen_card(painter, model.pregens[i], rects[i], index == hovered, index == chosen);
+  }
+  draw_confirm(painter, model, cx, l + (76.0f + kCardHeight + 40.0f) * s);
+}
+
+std::vector<SDL_FRect> pregen_card_row(size_t count, const SDL_FRect& area, float top, float s) {
+  const float n = static_cast<float>(std::max<size_t>(count, 1));
+  const float width = std::min((area.w - 120.0f * s - (n - 1.0f) * kCardGap * s) / n, kMaxCardWidth * s);
+  const float row = static_cast<float>(count) * width + static_cast<float>(count > 0 ? count - 1 : 0) * kCardGap * s;
+  const float left = area.x + (area.w - row) / 2.0f;
+  std::vector<SDL_FRect> rects;
+  for (size_t i = 0; i < count; ++i) {
+    rects.push_back(SDL_FRect{left + static_cast<float>(i) * (width + kCardGap * s), top, width, kCardHeight * s});
+  }
+  return rects;
+}
+
+void GateScreen::draw_confirm(ui::Painter& painter, const Model& model, float cx, float y) {
+  confirm_rect = SDL_FRect{};
+  if (!indexes(chosen, model.pregens)) return;
+  const std::string label = "WAKE AS " + ui::upper_ascii(model.pregens[static_cast<size_t>(chosen)].name);
+  confirm_rect = gold_button(painter, label, cx, y);
+  centred_note("This is who you will be. It can't be undone. (Esc, or another card, to choose again.)", 15.0f,
+               "ink_faint", cx, y + (46.0f + 14.0f) * Theme::get().scale);
+}
+
+bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model) {
+  const bool press = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
+  if (press && model.screen == Screen::SignIn && ui::contains(sign_in_rect, mouse_x, mouse_y)) {
+    if (on_sign_in) on_sign_in();
+    return true;
+  }
+  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE) {
+    if (chosen == -1) {
+      if (on_create_own) on_create_own();
+    } else {
+      chosen = -1;
+    }
+    return true;
+  }
+  if (event.type == SDL_EVENT_MOUSE_MOTION) {
+    hovered = -1;
+    for (size_t i = 0; i < card_rects.size(); ++i) {
+      if (ui::contains(card_rects[i], mouse_x, mouse_y)) hovered = static_cast<int32_t>(i);
+    }
+  }
+  // Cards and the confirm button exist only on the choose screen; a press
+  // anywhere else must not pick a card the player cannot see.
+  if (!press || !offers_pregens(model.screen)) return false;
+  if (indexes(chosen, model.pregens) && ui::contains(confirm_rect, mouse_x, mouse_y)) {
+    if (on_choose) on_choose(model.pregens[static_cast<size_t>(chosen)].id);
+    return true;
+  }
+  if (indexes(hovered, model.pregens)) {
+    chosen = hovered;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vaun::client

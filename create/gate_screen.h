@@ -1,0 +1,54 @@
+#pragma once
+
+#include "net/model.h"
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_rect.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vaun::ui {
+class Painter;
+}
+
+namespace vaun::client {
+
+// The short line under a ready-made character's summary, by its id; empty for an
+// id without one.
+std::string_view pregen_tagline(std::string_view id);
+
+// What the window shows while the player is not in the game: connecting, signing
+// in through the browser, and choosing one of the ready-made characters. A card is
+// picked with one click and confirmed with a second click on its button, since a
+// character cannot be given back.
+class GateScreen {
+ public:
+  void draw(ui::Painter& painter, const Model& model, const SDL_FRect& area, float now);
+  bool handle_event(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model);
+
+  std::function<void(const std::string&)> on_choose;
+  std::function<void()> on_create_own;
+  std::function<void()> on_sign_in;
+  std::vector<SDL_FRect> card_rects;
+  SDL_FRect confirm_rect{};
+  SDL_FRect sign_in_rect{};
+  int32_t hovered = -1;
+  int32_t chosen = -1;
+
+ private:
+  void draw_sign_in(ui::Painter& painter, const Model& model, float cx, float y);
+  void draw_choose(ui::Painter& painter, const Model& model, const SDL_FRect& area);
+  void draw_confirm(ui::Painter& painter, const Model& model, float cx, float y);
+};
+
+// The loom that works while the client waits: warp threads and a weft that
+// crosses them once every few seconds.
+void draw_weaving_loom(ui::Painter& painter, float cx, float cy, float width, float t);
+
+// The points of the weft woven so far at time t (the last one is the shuttle).
+std::vector<SDL_FPoint> loom_weft(float cx, float cy, float width, float t, float scale);
+
+}  // namespace vaun::client

@@ -1,0 +1,241 @@
+#include "create/gate_screen.h"
+
+#include "../ui/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using vaun::client::GateScreen;
+using vaun::client::Model;
+using vaun::client::Pregen;
+using vaun::client::Screen;
+using vaun::test::Canvas;
+
+namespace {
+
+Model choosing(size_t pregens) {
+  Model m;
+  m.screen = Screen::Choose;
+  const Pregen all[] = {{"fighter", "Tamsin Vey", "A soldier who walked home."},
+                        {"rogue", "Nim Ashdown", "Quiet feet, quick hands."},
+                        {"wizard", "Orrin Hale", "Reads the *weave* of things."}};
+  for (size_t i = 0; i < pregens; ++i) m.pregens.push_back(all[i]);
+  return m;
+}
+
+SDL_Event event_of(SDL_EventType type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+SDL_Event key(SDL_Keycode k) {
+  SDL_Event e = event_of(SDL_EVENT_KEY_DOWN);
+  e.key.key = k;
+  return e;
+}
+
+// Moves the pointer to (x, y) and presses there, as a player's click does.
+bool click(GateScreen& gate, const Model& m, float x, float y) {
+  gate.handle_event(event_of(SDL_EVENT_MOUSE_MOTION), x, y, m);
+  return gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), x, y, m);
+}
+
+SDL_FPoint centre(const SDL_FRect& r) { return SDL_FPoint{r.x + r.w / 2.0f, r.y + r.h / 2.0f}; }
+
+void draw(GateScreen& gate, const Model& m, SDL_FRect area = {0, 0, 1600, 1000}) {
+  Canvas& canvas = Canvas::get();
+  canvas.clear();
+  gate.draw(canvas.painter(), m, area, 10.0f);
+}
+
+TEST(GateScreen, CardsAreCentredAndNeverWiderThan340) {
+  const struct {
+    size_t pregens;
+    float width, scale, card_width;
+  } cases[] = {
+      {3, 1600, 1, 340}, {1, 1600, 1, 340}, {3, 900, 1, (900.0f - 120 - 52) / 3}, {3, 1600, 2, (1600.0f - 240 - 104) / 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pregens << " cards at " << c.width << ", scale " << c.scale);
+    Canvas::get().clear();
+    vaun::ui::Theme::get().scale = c.scale;
+    GateScreen gate;
+    gate.draw(Canvas::get().painter(), choosing(c.pregens), SDL_FRect{0, 0, c.width, 1000}, 0.0f);
+    vaun::ui::Theme::get().scale = 1.0f;
+    ASSERT_EQ(gate.card_rects.size(), c.pregens);
+    for (const SDL_FRect& r : gate.card_rects) {
+      EXPECT_FLOAT_EQ(r.w, c.card_width);
+      EXPECT_FLOAT_EQ(r.h, 300.0f * c.scale);
+    }
+    const float left = gate.card_rects.front().x;
+    const float right = c.width - (gate.card_rects.back().x + gate.card_rects.back().w);
+    EXPECT_NEAR(left, right, 0.01f);
+    if (c.pregens > 1) {
+      EXPECT_FLOAT_EQ(gate.card_rects[1].x - gate.card_rects[0].x, c.card_width + 26.0f * c.scale);
+    }
+  }
+}
+
+TEST(GateScreen, OneClickPicksASecondOnTheButtonConfirms) {
+  const Model m = choosing(3);
+  GateScreen gate;
+  std::vector<std::string> chosen;
+  gate.on_choose = [&](const std::string& id) { chosen.push_back(id); };
+  draw(gate, m);
+  EXPECT_EQ(gate.confirm_rect.w, 0.0f);  // nothing picked, no button
+
+  const SDL_FPoint second = centre(gate.card_rects[1]);
+  EXPECT_TRUE(click(gate, m, second.x, second.y));
+  EXPECT_EQ(gate.hovered, 1);
+  EXPECT_EQ(gate.chosen, 1);
+  EXPECT_TRUE(chosen.empty());
+
+  draw(gate, m);
+  ASSERT_GT(gate.confirm_rect.w, 0.0f);
+  // Clicking another card picks that one instead.
+  const SDL_FPoint third = centre(gate.card_rects[2]);
+  EXPECT_TRUE(click(gate, m, third.x, third.y));
+  EXPECT_EQ(gate.chosen, 2);
+  draw(gate, m);
+
+  // Empty space between the title and the cards changes nothing.
+  EXPECT_FALSE(click(gate, m, 20.0f, 20.0f));
+  EXPECT_EQ(gate.chosen, 2);
+  EXPECT_EQ(gate.hovered, -1);
+
+  const SDL_FPoint button = centre(gate.confirm_rect);
+  EXPECT_TRUE(click(gate, m, button.x, button.y));
+  EXPECT_EQ(chosen, std::vector<std::string>{"wizard"});
+}
+
+TEST(GateScreen, EscapeUnpicksThenAsksForOnesOwnCharacter) {
+  const Model m = choosing(3);
+  GateScreen gate;
+  int create_own = 0;
+  gate.on_create_own = [&] { ++create_own; };
+  gate.chosen = 1;
+  EXPECT_TRUE(gate.handle_event(key(SDLK_ESCAPE), 0, 0, m));
+  EXPECT_EQ(gate.chosen, -1);
+  EXPECT_EQ(create_own, 0);
+  EXPECT_TRUE(gate.handle_event(key(SDLK_ESCAPE), 0, 0, m));
+  EXPECT_EQ(create_own, 1);
+  EXPECT_FALSE(gate.handle_event(key(SDLK_RETURN), 0, 0, m));
+
+  // With no ready-made characters at all, Escape still leads to making one's own.
+  const Model empty = choosing(0);
+  draw(gate, empty);
+  EXPECT_TRUE(gate.card_rects.empty());
+  EXPECT_TRUE(gate.handle_event(key(SDLK_ESCAPE), 0, 0, empty));
+  EXPECT_EQ(create_own, 2);
+}
+
+TEST(GateScreen, APickBeyondTheListOrOffTheChooseScreenDoesNothing) {
+  Model m = choosing(3);
+  GateScreen gate;
+  int confirmed = 0;
+  gate.on_choose = [&](const std::string&) { ++confirmed; };
+  gate.chosen = 5;  // the list shrank under it
+  draw(gate, m);
+  EXPECT_EQ(gate.confirm_rect.w, 0.0f);
+  EXPECT_FALSE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), 800, 720, m));
+  EXPECT_EQ(confirmed, 0);
+
+  // Cards are not drawn while connecting, so a press where one stood picks nothing.
+  gate.chosen = -1;
+  const SDL_FPoint first = centre(gate.card_rects[0]);
+  gate.handle_event(event_of(SDL_EVENT_MOUSE_MOTION), first.x, first.y, m);
+  m.screen = Screen::Connecting;
+  draw(gate, m);
+  EXPECT_TRUE(gate.card_rects.empty());
+  EXPECT_FALSE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), first.x, first.y, m));
+  EXPECT_EQ(gate.chosen, -1);
+}
+
+TEST(GateScreen, TheCreateScreenWithoutItsOwnScreenStillOffersTheCards) {
+  Model m = choosing(2);
+  m.screen = Screen::Create;
+  GateScreen gate;
+  draw(gate, m);
+  ASSERT_EQ(gate.card_rects.size(), 2u);
+  const SDL_FPoint first = centre(gate.card_rects[0]);
+  EXPECT_TRUE(click(gate, m, first.x, first.y));
+  EXPECT_EQ(gate.chosen, 0);
+}
+
+TEST(GateScreen, TheSignInButtonAsksToSignIn) {
+  Model m;
+  m.screen = Screen::SignIn;
+  GateScreen gate;
+  int asked = 0;
+  gate.on_sign_in = [&] { ++asked; };
+  draw(gate, m);
+  ASSERT_GT(gate.sign_in_rect.w, 56.0f);
+  EXPECT_FLOAT_EQ(gate.sign_in_rect.h, 46.0f);
+  EXPECT_FLOAT_EQ(gate.sign_in_rect.x + gate.sign_in_rect.w / 2.0f, 800.0f);
+  const SDL_FPoint button = centre(gate.sign_in_rect);
+  EXPECT_FALSE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, 5.0f, m));
+  EXPECT_TRUE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, button.y, m));
+  EXPECT_EQ(asked, 1);
+
+  m.screen = Screen::Connecting;
+  draw(gate, m);
+  EXPECT_FALSE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, button.y, m));
+  EXPECT_EQ(asked, 1);
+}
+
+// The top edge of a card at its horizontal middle: the first row, going down from
+// above the cards, that is not the black the canvas was cleared to, and the
+// brightest pixel of the outline there.
+struct Edge {
+  int top = -1;
+  vaun::test::Pixel colour;
+};
+
+Edge card_edge(const SDL_FRect& card) {
+  Canvas& canvas = Canvas::get();
+  canvas.read();
+  const int x = static_cast<int>(card.x + card.w / 2.0f);
+  Edge edge;
+  for (int y = static_cast<int>(card.y) - 10; y < Canvas::kHeight && edge.top < 0; ++y) {
+    if (canvas.at(x, y).sum() > 0) edge.top = y;
+  }
+  for (int y = edge.top; edge.top >= 0 && y < edge.top + 3; ++y) {
+    if (canvas.at(x, y).sum() > edge.colour.sum()) edge.colour = canvas.at(x, y);
+  }
+  return edge;
+}
+
+TEST(GateScreen, HoveredAndPickedCardsLiftAndTurnGold) {
+  // A small area keeps the cards on the 400 by 300 canvas.
+  const SDL_FRect area{0, 0, 400, 300};
+  const Model m = choosing(3);
+  GateScreen gate;
+  draw(gate, m, area);
+  const SDL_FRect card = gate.card_rects[0];
+  const Edge resting = card_edge(card);
+  ASSERT_GE(resting.top, 0);
+
+  gate.chosen = 0;
+  draw(gate, m, area);
+  const Edge picked = card_edge(card);
+  EXPECT_EQ(picked.top, resting.top - 4);
+  EXPECT_GT(picked.colour.r, resting.colour.r + 60);  // the gold outline, not the plain card edge
+  EXPECT_GT(picked.colour.r, picked.colour.b + 60);
+}
+
+TEST(GateScreen, TheLoomWeftGrowsAcrossOnePassAndStartsOver) {
+  const float pass = 1.0f / 0.18f;
+  const auto start = vaun::client::loom_weft(500, 300, 260, 0.0f, 1.0f);
+  ASSERT_EQ(start.size(), 1u);  // the shuttle alone
+  EXPECT_FLOAT_EQ(start[0].x, 370.0f);
+  const auto late = vaun::client::loom_weft(500, 300, 260, pass - 0.001f, 1.0f);
+  EXPECT_EQ(late.size(), 96u);
+  EXPECT_GT(late.back().x, 630.0f - 260.0f / 96.0f - 0.01f);
+  for (const SDL_FPoint& p : late) EXPECT_LE(std::abs(p.y - 300.0f), 3.5f + 1e-4f);
+  EXPECT_EQ(vaun::client::loom_weft(500, 300, 260, pass + 0.01f, 1.0f).size(), 1u);
+}
+
+}  // namespace
