@@ -15,7 +15,8 @@ namespace {
 // Every name the character already has: accepted picks, spells and features.
 std::set<std::string, std::less<>> taken_names(const DerivedBuild& derived) {
   std::set<std::string, std::less<>> taken;
-  for (const Choice& choice : derived.choices) taken.insert(choice.chosen.begin(), choice.chosen.end());
+  for (const Choice& choice : derived.choices)
+    taken.insert(choice.chosen.begin(), choice.chosen.end());
   for (const SpellEntry& spell : derived.character.spells) taken.insert(spell.name);
   for (const Feature& feature : derived.character.features) taken.insert(feature.name);
   return taken;

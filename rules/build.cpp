@@ -64,10 +64,12 @@ std::optional<Build> read_build(const Json& j, std::string& error) {
 Json choice_to_json(const Choice& choice) {
   Json options = Json::array();
   for (const ChoiceOption& o : choice.options) {
-    options.push_back({{"value", o.value}, {"label", o.label}, {"detail", o.detail}, {"text", o.text}});
+    options.push_back(
+        {{"value", o.value}, {"label", o.label}, {"detail", o.detail}, {"text", o.text}});
   }
-  return {{"id", choice.id},         {"step", choice.step},   {"label", choice.label},
-          {"source", choice.source}, {"noun", choice.noun},   {"count", choice.count},
+  return {{"id", choice.id},         {"step", choice.step},
+          {"label", choice.label},   {"source", choice.source},
+          {"noun", choice.noun},     {"count", choice.count},
           {"options", std::move(options)}, {"chosen", choice.chosen}};
 }
 

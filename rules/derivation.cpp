@@ -104,7 +104,9 @@ void update_feature(Derivation& d, const Json& update) {
 
 void refresh_feature_uses(Derivation& d) {
   for (std::size_t i = 0; i < d.character.features.size(); ++i) {
-    if (d.feature_uses[i].is_object()) set_uses(d.character, d.character.features[i], d.feature_uses[i]);
+    if (d.feature_uses[i].is_object()) {
+      set_uses(d.character, d.character.features[i], d.feature_uses[i]);
+    }
   }
 }
 

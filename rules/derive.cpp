@@ -87,10 +87,10 @@ bool apply_class(Derivation& d, const Json& c) {
   const std::string name = c.value("name", std::string());
   d.character.class_ = name;
   d.character.hit_die = "d" + std::to_string(c.value("hit_die", 8));
-  apply_grants(d,
-               top_level_grants(c, {"saves", "armor", "weapons", "tools"},
-                                {"skill_choice", "tool_choice"}),
-               "class", name, "class");
+  apply_grants(
+      d,
+      top_level_grants(c, {"saves", "armor", "weapons", "tools"}, {"skill_choice", "tool_choice"}),
+      "class", name, "class");
   int k = 0;
   for (const Json& feature : member(c, "features")) {
     add_feature(d, feature.value("name", std::string()), feature.value("text", std::string()),
@@ -130,7 +130,8 @@ void apply_hit_points(Derivation& d) {
 }
 
 std::string capitalised(std::string text) {
-  if (!text.empty()) text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+  if (!text.empty())
+    text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
   return text;
 }
 
@@ -175,17 +176,19 @@ void write_languages(Derivation& d) {
 
 // What is left of a resource whose maximum changed: the spent part stays spent.
 std::int32_t remaining(std::int64_t new_max, std::int64_t old_max, std::int64_t old_current) {
-  return clamp_to_int32(std::max<std::int64_t>(0, new_max - std::max<std::int64_t>(0, old_max - old_current)));
+  return clamp_to_int32(
+      std::max<std::int64_t>(0, new_max - std::max<std::int64_t>(0, old_max - old_current)));
 }
 
 // A level-up preview keeps what the live character has spent and suffered.
 void carry_over(Character& c, const Character& live) {
   const std::int64_t gained_hp = std::max<std::int64_t>(0, std::int64_t{c.hp_max} - live.hp_max);
-  c.hp = clamp_to_int32(std::min<std::int64_t>(c.hp_max, std::max<std::int64_t>(0, live.hp + gained_hp)));
+  c.hp = clamp_to_int32(
+      std::min<std::int64_t>(c.hp_max, std::max<std::int64_t>(0, live.hp + gained_hp)));
   c.hp_temp = live.hp_temp;
   const std::int64_t gained_levels = std::max<std::int64_t>(0, std::int64_t{c.level} - live.level);
-  c.hit_dice_left = clamp_to_int32(
-      std::min<std::int64_t>(c.level, std::max<std::int64_t>(0, live.hit_dice_left + gained_levels)));
+  c.hit_dice_left = clamp_to_int32(std::min<std::int64_t>(
+      c.level, std::max<std::int64_t>(0, live.hit_dice_left + gained_levels)));
   for (Feature& feature : c.features) {
     if (feature.uses_max <= 0) continue;
     for (const Feature& old : live.features) {

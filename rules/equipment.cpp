@@ -255,7 +255,9 @@ void apply_kit(Derivation& d, const Json& entry, const std::string& prefix,
   for (const Json& kit : kits) {
     if (!is_text(member(kit, "id"), kit_id)) continue;
     std::size_t position = 0;
-    for (const Json& request : member(kit, "items")) give_kit_item(d, request, prefix, source, position++);
+    for (const Json& request : member(kit, "items")) {
+      give_kit_item(d, request, prefix, source, position++);
+    }
     d.character.gp += kit.value("gp", 0);
     return;
   }

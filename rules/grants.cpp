@@ -21,7 +21,8 @@ void append(std::vector<std::string>& to, std::vector<std::string> more) {
 std::vector<Ability> abilities_of(const Json& value) {
   std::vector<Ability> abilities;
   for (const std::string& text : texts_of(value)) {
-    if (int index = ability_index(text); index >= 0) abilities.push_back(static_cast<Ability>(index));
+    if (int index = ability_index(text); index >= 0)
+      abilities.push_back(static_cast<Ability>(index));
   }
   return abilities;
 }
@@ -58,12 +59,12 @@ void offer_skill_choice(Derivation& d, const Json& choice, const std::string& pr
     for (const Skill& skill : SKILLS) options.push_back(plain_option(std::string(skill.name)));
   }
   for (std::string& pick : offer(d, {.id = prefix + "/skills",
-                                     .step = step,
-                                     .label = "Skill Proficiencies",
-                                     .source = source,
-                                     .noun = "skill",
-                                     .count = choice.value("count", 1),
-                                     .options = std::move(options)})) {
+                                    .step = step,
+                                    .label = "Skill Proficiencies",
+                                    .source = source,
+                                    .noun = "skill",
+                                    .count = choice.value("count", 1),
+                                    .options = std::move(options)})) {
     d.character.skills.insert(std::move(pick));
   }
 }
@@ -97,12 +98,12 @@ void offer_skill_or_tool_choice(Derivation& d, const Json& choice, const std::st
     options.push_back(plain_option(std::move(tool)));
   }
   for (std::string& pick : offer(d, {.id = prefix + "/skills_tools",
-                                     .step = step,
-                                     .label = "Skills or Tools",
-                                     .source = source,
-                                     .noun = "skill",
-                                     .count = choice.value("count", 1),
-                                     .options = std::move(options)})) {
+                                    .step = step,
+                                    .label = "Skills or Tools",
+                                    .source = source,
+                                    .noun = "skill",
+                                    .count = choice.value("count", 1),
+                                    .options = std::move(options)})) {
     if (d.rules.find_item(pick).is_null()) {
       d.character.skills.insert(std::move(pick));
     } else {
@@ -151,9 +152,7 @@ void offer_language_choice(Derivation& d, const Json& choice, const std::string&
                                         .options = std::move(options)}));
 }
 
-std::string feat_name(const Json& feat, const std::string& id) {
-  return feat.value("name", id);
-}
+std::string feat_name(const Json& feat, const std::string& id) { return feat.value("name", id); }
 
 void offer_feat_choice(Derivation& d, const Json& choice, const std::string& prefix,
                        const std::string& source, const std::string& step) {
@@ -164,12 +163,12 @@ void offer_feat_choice(Derivation& d, const Json& choice, const std::string& pre
   }
   const std::string id = prefix + "/feat";
   for (const std::string& pick : offer(d, {.id = id,
-                                           .step = step,
-                                           .label = "Origin Feat",
-                                           .source = source,
-                                           .noun = "feat",
-                                           .count = 1,
-                                           .options = std::move(options)})) {
+                                          .step = step,
+                                          .label = "Origin Feat",
+                                          .source = source,
+                                          .noun = "feat",
+                                          .count = 1,
+                                          .options = std::move(options)})) {
     apply_feat(d, pick, id, step);
   }
 }
@@ -269,12 +268,12 @@ void resolve_expertise(Derivation& d) {
     std::vector<ChoiceOption> options;
     for (const std::string& skill : d.character.skills) options.push_back(plain_option(skill));
     for (std::string& pick : offer(d, {.id = pending.id,
-                                       .step = pending.step,
-                                       .label = "Expertise",
-                                       .source = pending.source,
-                                       .noun = "expertise",
-                                       .count = pending.grant.value("count", 1),
-                                       .options = std::move(options)})) {
+                                      .step = pending.step,
+                                      .label = "Expertise",
+                                      .source = pending.source,
+                                      .noun = "expertise",
+                                      .count = pending.grant.value("count", 1),
+                                      .options = std::move(options)})) {
       d.character.expertise.insert(std::move(pick));
     }
   }

@@ -67,12 +67,12 @@ void offer_level_feat(Derivation& d, int level, const std::string& source, bool 
   }
   const std::string id = "class/L" + std::to_string(level) + (epic ? "/boon" : "/feat");
   for (const std::string& pick : offer(d, {.id = id,
-                                           .step = "level",
-                                           .label = epic ? "Epic Boon" : "Feat",
-                                           .source = source,
-                                           .noun = "feat",
-                                           .count = 1,
-                                           .options = std::move(options)})) {
+                                          .step = "level",
+                                          .label = epic ? "Epic Boon" : "Feat",
+                                          .source = source,
+                                          .noun = "feat",
+                                          .count = 1,
+                                          .options = std::move(options)})) {
     if (pick != kImprovementFeat) {
       apply_feat(d, pick, id, "level");
       continue;
@@ -88,18 +88,18 @@ namespace {
 std::vector<ChoiceOption> ability_score_options() {
   std::vector<ChoiceOption> options;
   for (Ability a : ALL_ABILITIES) {
-    options.push_back({std::string(ability_key(a)) + "+2",
-                       "+2 " + std::string(ability_name(a)), {}, {}});
+    options.push_back(
+        {std::string(ability_key(a)) + "+2", "+2 " + std::string(ability_name(a)), {}, {}});
   }
   for (std::size_t i = 0; i < ALL_ABILITIES.size(); ++i) {
     for (std::size_t j = i + 1; j < ALL_ABILITIES.size(); ++j) {
       const Ability a = ALL_ABILITIES[i];
       const Ability b = ALL_ABILITIES[j];
-      options.push_back({std::string(ability_key(a)) + "+1," + std::string(ability_key(b)) + "+1",
-                         "+1 " + std::string(ability_name(a)) + ", +1 " +
-                             std::string(ability_name(b)),
-                         {},
-                         {}});
+      options.push_back(
+          {std::string(ability_key(a)) + "+1," + std::string(ability_key(b)) + "+1",
+           "+1 " + std::string(ability_name(a)) + ", +1 " + std::string(ability_name(b)),
+           {},
+           {}});
     }
   }
   return options;
@@ -123,12 +123,12 @@ void raise_scores(Character& c, std::string_view pick) {
 
 void offer_ability_scores(Derivation& d, const std::string& id, const std::string& source) {
   for (const std::string& pick : offer(d, {.id = id,
-                                           .step = "level",
-                                           .label = "Ability Score Improvement",
-                                           .source = source,
-                                           .noun = "option",
-                                           .count = 1,
-                                           .options = ability_score_options()})) {
+                                          .step = "level",
+                                          .label = "Ability Score Improvement",
+                                          .source = source,
+                                          .noun = "option",
+                                          .count = 1,
+                                          .options = ability_score_options()})) {
     raise_scores(d.character, pick);
   }
 }

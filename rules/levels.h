@@ -30,7 +30,6 @@ void offer_level_feat(Derivation& derivation, int level, const std::string& sour
 
 // The 21 ways to raise the scores (+2 to one ability, +1 to two), applied to
 // the scores derived so far and never above 20.
-void offer_ability_scores(Derivation& derivation, const std::string& id,
-                          const std::string& source);
+void offer_ability_scores(Derivation& derivation, const std::string& id, const std::string& source);
 
 }  // namespace vaun::client

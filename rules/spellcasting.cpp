@@ -150,7 +150,8 @@ void offer_spell_ability(Derivation& d, const Json& abilities, const std::string
   std::vector<ChoiceOption> options;
   for (std::string& text : texts_of(abilities)) {
     const int index = ability_index(text);
-    std::string label = index < 0 ? text : std::string(ABILITY_NAMES[static_cast<std::size_t>(index)]);
+    std::string label =
+        index < 0 ? text : std::string(ABILITY_NAMES[static_cast<std::size_t>(index)]);
     options.push_back({std::move(text), std::move(label), {}, {}});
   }
   const std::vector<std::string> picks = offer(d, {.id = prefix + "/ability",
@@ -223,7 +224,8 @@ bool add_spell(Derivation& d, const std::string& name, const std::string& source
   return true;
 }
 
-std::vector<ChoiceOption> spell_options(const Derivation& d, const std::vector<std::string>& names) {
+std::vector<ChoiceOption> spell_options(const Derivation& d,
+                                        const std::vector<std::string>& names) {
   std::vector<ChoiceOption> options;
   for (const std::string& name : names) {
     if (knows_spell(d.character, name)) continue;

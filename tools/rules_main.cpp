@@ -170,7 +170,8 @@ int run_check(const Arguments& a, const char* argv0) {
     for (int level = 1; level <= 20; ++level) {
       std::vector<std::string> found;
       try {
-        const Build build = autofill_build(*rules, starter_build(*rules, class_id, level), std::nullopt);
+        const Build build =
+            autofill_build(*rules, starter_build(*rules, class_id, level), std::nullopt);
         found = derive(*rules, build, std::nullopt, nullptr).problems;
       } catch (const std::exception& e) {
         found = {std::string("derivation failed: ") + e.what()};

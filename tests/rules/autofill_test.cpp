@@ -45,8 +45,9 @@ TEST(Autofill, SkipsWhatTheCharacterHasAndReplacesPicksThatDoNotFit) {
   EXPECT_THAT(result.picks.at("class/fighting_style"), ElementsAre("archery"));
 
   // The acolyte's Magic Initiate is a feature already, so the human takes Alert.
-  EXPECT_THAT(filled(fixture_build("fighter", "acolyte", "human")).picks.at("species/versatile/feat"),
-              ElementsAre("alert"));
+  EXPECT_THAT(
+      filled(fixture_build("fighter", "acolyte", "human")).picks.at("species/versatile/feat"),
+      ElementsAre("alert"));
 }
 
 TEST(Autofill, ClassSpellsComeFromTheEndAndPreparedFromTheBook) {

@@ -27,8 +27,7 @@ TEST(CheckNewBuild, KeepsTheDerivedCharacterAndTheBuild) {
   const Build build = filled(fixture_build("warlock", "acolyte", "human"));
   const BuildCheck check = check_new_build(fixture_rules(), build_to_json(build));
   ASSERT_THAT(check.problems, IsEmpty());
-  EXPECT_EQ(check.character,
-            character_to_json(derive_new(build).character));
+  EXPECT_EQ(check.character, character_to_json(derive_new(build).character));
   EXPECT_EQ(check.build, build_to_json(build));
   EXPECT_EQ(check.character["level"], 1);
 }
@@ -91,7 +90,8 @@ TEST(CheckLevelUp, TakesTheNewLevelsPicks) {
   const LevelThree three;
   const Json picks = {{"class/L4/feat", {"ability_score_improvement"}},
                       {"class/L4/feat/scores", {"STR+2"}}};
-  const BuildCheck check = check_level_up(fixture_rules(), build_to_json(three.build), picks, three.live);
+  const BuildCheck check =
+      check_level_up(fixture_rules(), build_to_json(three.build), picks, three.live);
   ASSERT_THAT(check.problems, IsEmpty());
   EXPECT_EQ(check.character["level"], 4);
   EXPECT_EQ(check.character["abilities"]["STR"], 18);
@@ -108,13 +108,14 @@ TEST(CheckLevelUp, EarlierAnswersStayAndOpenOnesMayBeAnswered) {
   const Json picks = {{"class/L4/feat", {"grappler"}},
                       {"class/skills", {"History", "Insight"}},
                       {"class/mastery", {"Greatsword", "Flail", "Spear"}}};
-  const BuildCheck check = check_level_up(fixture_rules(), build_to_json(three.build), picks, three.live);
+  const BuildCheck check =
+      check_level_up(fixture_rules(), build_to_json(three.build), picks, three.live);
   ASSERT_THAT(check.problems, IsEmpty());
   EXPECT_EQ(check.build["picks"]["class/skills"], Json(three.build.picks.at("class/skills")));
-  EXPECT_EQ(check.build["picks"]["class/mastery"], Json::parse(R"(["Greatsword", "Flail", "Spear"])"));
-  EXPECT_THAT(check.character["features"], Contains(testing::Truly([](const Json& f) {
-                return f["name"] == "Grappler";
-              })));
+  EXPECT_EQ(check.build["picks"]["class/mastery"],
+            Json::parse(R"(["Greatsword", "Flail", "Spear"])"));
+  EXPECT_THAT(check.character["features"],
+              Contains(testing::Truly([](const Json& f) { return f["name"] == "Grappler"; })));
 }
 
 TEST(CheckLevelUp, Refusals) {
@@ -137,7 +138,8 @@ TEST(CheckLevelUp, Refusals) {
       {"top level", build, Json::object(), top, "You have not earned the next level yet."},
       {"picks not an object", build, Json::array(), three.live,
        "The level-up picks could not be read."},
-      {"live of the wrong shape", build, Json::object(), broken, "The character could not be read: "},
+      {"live of the wrong shape", build, Json::object(), broken,
+       "The character could not be read: "},
       {"build of the wrong shape", Json(5), Json::object(), three.live,
        "The kept build could not be read: "},
   };
@@ -153,8 +155,9 @@ TEST(CheckLevelUp, ARolledBuildKeepsItsScores) {
   three.build.method = "rolled";
   three.build.base = {17, 9, 12, 11, 16, 7};
   const Json picks = {{"class/L4/feat", {"grappler"}}};
-  EXPECT_THAT(check_level_up(fixture_rules(), build_to_json(three.build), picks, three.live).problems,
-              IsEmpty());
+  EXPECT_THAT(
+      check_level_up(fixture_rules(), build_to_json(three.build), picks, three.live).problems,
+      IsEmpty());
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 namespace vaun::client {
 namespace {
 
-using test::find_choice;
 using test::derive_new;
+using test::find_choice;
 using test::fixture_build;
 using test::fixture_rules;
 using test::ScratchRules;
@@ -51,20 +51,20 @@ TEST(Derive, ProblemsFollowTheStepsInOrder) {
   build.class_kit = "Z";
   build.name = " ";
   build.alignment = "true neutral";
-  EXPECT_THAT(derive_new(build).problems,
-              ElementsAre("Abilities: point-buy scores run from 8 to 15.",
-                          "Abilities: your background raises its abilities by +2 and +1, or +1 "
-                          "to all three.",
-                          "Human: choose 1 more for Size.",
-                          "Human: choose 1 more for Skill Proficiencies.",
-                          "Human: choose 1 more for Origin Feat.",
-                          "Fighter: choose 2 more for Skill Proficiencies.",
-                          "Fighter: choose 1 more for Fighting Style.",
-                          "you already know Common: choose 2 more for Languages.",
-                          "Field Expert: choose 1 more for Expertise.",
-                          "Fighter: choose 3 more for Weapon Mastery.",
-                          "Fighter: choose starting equipment.", "Give your character a name.",
-                          "Choose an alignment from the list, or none."));
+  EXPECT_THAT(
+      derive_new(build).problems,
+      ElementsAre("Abilities: point-buy scores run from 8 to 15.",
+                  "Abilities: your background raises its abilities by +2 and +1, or +1 "
+                  "to all three.",
+                  "Human: choose 1 more for Size.", "Human: choose 1 more for Skill Proficiencies.",
+                  "Human: choose 1 more for Origin Feat.",
+                  "Fighter: choose 2 more for Skill Proficiencies.",
+                  "Fighter: choose 1 more for Fighting Style.",
+                  "you already know Common: choose 2 more for Languages.",
+                  "Field Expert: choose 1 more for Expertise.",
+                  "Fighter: choose 3 more for Weapon Mastery.",
+                  "Fighter: choose starting equipment.", "Give your character a name.",
+                  "Choose an alignment from the list, or none."));
 }
 
 TEST(Derive, NamesComeFromTheRulesEntriesAndTheLevelIsClamped) {
@@ -149,7 +149,8 @@ TEST(Derive, SpeciesSizeAndSpeed) {
 }
 
 TEST(Derive, TrainingLines) {
-  Build soldier = fixture_build("fighter", "soldier", "dwarf", 1, {{"background/tools", {"Dice Set"}}});
+  Build soldier =
+      fixture_build("fighter", "soldier", "dwarf", 1, {{"background/tools", {"Dice Set"}}});
   EXPECT_THAT(derive_new(soldier).character.training,
               ElementsAre("Armor: Light, Medium, Heavy, Shields", "Weapons: Martial, Simple",
                           "Tools: Dice Set", "Resistances: Poison", "Darkvision: 120 feet"));
@@ -186,10 +187,10 @@ TEST(Derive, FeatureUsesFollowTheFinalScoresAndLevel) {
     const char* max;
     int uses;
   } cases[] = {
-      {"3", 3},           {"0", 0},          {"\"PB\"", 3},      {"\"MOD:STR\"", 3},
-      {"\"MOD:CHA\"", 1},  // -1, but at least 1
-      {"\"MOD:XYZ\"", 1}, {"\"pb\"", 0},     {"2.5", 0},         {"null", 0},
-      {"[1]", 0},
+      {"3", 3},           {"0", 0},           {"\"PB\"", 3},
+      {"\"MOD:STR\"", 3}, {"\"MOD:CHA\"", 1},  // -1, but at least 1
+      {"\"MOD:XYZ\"", 1}, {"\"pb\"", 0},      {"2.5", 0},
+      {"null", 0},        {"[1]", 0},
   };
   for (const auto& k : cases) EXPECT_EQ(eval_uses_max(c, Json::parse(k.max)), k.uses) << k.max;
 
@@ -268,8 +269,8 @@ TEST(DeriveLive, SpentUsesAndSlotsStaySpent) {
   const Character paladin =
       derive(fixture_rules(), fixture_build("paladin", "acolyte", "human", 5), std::nullopt, &live)
           .character;
-  EXPECT_EQ(paladin.spell_slots, (std::map<std::int32_t, SlotUse>{{1, {3, 4, "Long Rest"}},
-                                                                  {2, {2, 2, "Long Rest"}}}));
+  EXPECT_EQ(paladin.spell_slots,
+            (std::map<std::int32_t, SlotUse>{{1, {3, 4, "Long Rest"}}, {2, {2, 2, "Long Rest"}}}));
 }
 
 TEST(DeriveLive, StateGearAndCoinsComeFromTheLiveCharacter) {

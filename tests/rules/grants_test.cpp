@@ -14,8 +14,8 @@
 namespace vaun::client {
 namespace {
 
-using test::find_choice;
 using test::derive_new;
+using test::find_choice;
 using test::fixture_build;
 using test::fixture_rules;
 using test::option_values;
@@ -65,7 +65,8 @@ TEST(Grants, FixedEffects) {
     EXPECT_EQ(g.d.hp_per_level, k.hp_per_level) << k.grants;
   }
   Granted twice(R"({"darkvision": 120, "hp_per_level": 1, "ac_armored_bonus": 1})");
-  apply_grants(twice.d, Json::parse(R"({"darkvision": 60, "hp_per_level": 1, "ac_armored_bonus": 1})"),
+  apply_grants(twice.d,
+               Json::parse(R"({"darkvision": 60, "hp_per_level": 1, "ac_armored_bonus": 1})"),
                "again", "Tester", "class");
   EXPECT_EQ(twice.d.darkvision, 120);
   EXPECT_EQ(twice.d.hp_per_level, 2);
@@ -83,14 +84,22 @@ TEST(Grants, SkillAndToolChoices) {
     const char* label;
     Texts options;
   } cases[] = {
-      {R"({"skill_choice": {"from": ["Arcana", 4, "History"]}})", "test/skills",
-       "Skill Proficiencies", {"Arcana", "History"}},
-      {R"({"tool_choice": {"from": "artisan's tools"}})", "test/tools", "Tool Proficiency",
+      {R"({"skill_choice": {"from": ["Arcana", 4, "History"]}})",
+       "test/skills",
+       "Skill Proficiencies",
+       {"Arcana", "History"}},
+      {R"({"tool_choice": {"from": "artisan's tools"}})",
+       "test/tools",
+       "Tool Proficiency",
        {"Calligrapher's Supplies", "Smith's Tools"}},
-      {R"({"tool_choice": {"from": ["Thieves' Tools", "gaming set"]}})", "test/tools",
-       "Tool Proficiency", {"Thieves' Tools", "Dice Set", "Playing Card Set"}},
-      {R"({"tool_choice": {"from": ["Dice Set", "gaming set"]}})", "test/tools",
-       "Tool Proficiency", {"Dice Set", "Dice Set", "Playing Card Set"}},  // options may repeat
+      {R"({"tool_choice": {"from": ["Thieves' Tools", "gaming set"]}})",
+       "test/tools",
+       "Tool Proficiency",
+       {"Thieves' Tools", "Dice Set", "Playing Card Set"}},
+      {R"({"tool_choice": {"from": ["Dice Set", "gaming set"]}})",
+       "test/tools",
+       "Tool Proficiency",
+       {"Dice Set", "Dice Set", "Playing Card Set"}},  // options may repeat
   };
   for (const auto& k : cases) {
     Granted g(k.grants);
@@ -147,15 +156,17 @@ TEST(Grants, Feats) {
   const Choice* choice = find_choice(skilled.d.choices, "test/skilled/skills_tools");
   ASSERT_NE(choice, nullptr);
   EXPECT_EQ(choice->source, "Skilled");
-  EXPECT_THAT(skilled.d.character.features, testing::Contains(testing::Field(&Feature::name, "Skilled")));
+  EXPECT_THAT(skilled.d.character.features,
+              testing::Contains(testing::Field(&Feature::name, "Skilled")));
 
   // An origin feat that the background also gives: the background's copy is refused.
-  const DerivedBuild twice = derive_new(
-      fixture_build("fighter", "soldier", "human", 1, {{"species/versatile/feat", {"savage_attacker"}}}));
-  EXPECT_THAT(twice.problems, Contains("You already have the Savage Attacker feat; choose another."));
+  const DerivedBuild twice = derive_new(fixture_build(
+      "fighter", "soldier", "human", 1, {{"species/versatile/feat", {"savage_attacker"}}}));
+  EXPECT_THAT(twice.problems,
+              Contains("You already have the Savage Attacker feat; choose another."));
   // A repeatable one is given twice.
-  const DerivedBuild repeat = derive_new(
-      fixture_build("fighter", "acolyte", "human", 1, {{"species/versatile/feat", {"magic_initiate"}}}));
+  const DerivedBuild repeat = derive_new(fixture_build(
+      "fighter", "acolyte", "human", 1, {{"species/versatile/feat", {"magic_initiate"}}}));
   EXPECT_THAT(repeat.problems, testing::Not(Contains(testing::HasSubstr("You already have"))));
   EXPECT_NE(find_choice(repeat.choices, "species/versatile/feat/magic_initiate/cantrips"), nullptr);
   EXPECT_NE(find_choice(repeat.choices, "background/feat/magic_initiate/cantrips"), nullptr);
@@ -177,7 +188,9 @@ TEST(Grants, FeatureChoicesLeaveOutHigherLevelsAndEarlierPicks) {
     Texts options;
   } cases[] = {
       {2, {}, "class/L2/invocations", {"armor_of_shadows", "devils_sight"}},
-      {3, {{"class/L2/invocations", {"armor_of_shadows"}}}, "class/L3/invocations",
+      {3,
+       {{"class/L2/invocations", {"armor_of_shadows"}}},
+       "class/L3/invocations",
        {"devils_sight", "thirsting_blade"}},
       {3, {}, "class/L3/invocations", {"armor_of_shadows", "devils_sight", "thirsting_blade"}},
   };
@@ -201,7 +214,7 @@ TEST(Grants, FeatureChoicesLeaveOutHigherLevelsAndEarlierPicks) {
 TEST(Grants, FeatOptionsTakeTheFeatsNameTextAndEffects) {
   const auto fighter = [](Texts style) {
     return derive_new(fixture_build("fighter", "soldier", "dwarf", 1,
-                                      {{"class/fighting_style", std::move(style)}}));
+                                    {{"class/fighting_style", std::move(style)}}));
   };
   const DerivedBuild defended = fighter({"defense"});
   const Choice* choice = find_choice(defended.choices, "class/fighting_style");
@@ -218,11 +231,11 @@ TEST(Grants, FeatOptionsTakeTheFeatsNameTextAndEffects) {
 }
 
 TEST(Grants, ExpertiseIsOfferedOnceEverySkillIsKnown) {
-  const DerivedBuild derived = derive_new(fixture_build(
-      "fighter", "guide", "elf", 1,
-      {{"class/skills", {"Athletics", "Perception"}},
-       {"species/keen_senses/skills", {"Insight"}},
-       {"background/feat/field_expert/expertise", {"Athletics"}}}));
+  const DerivedBuild derived =
+      derive_new(fixture_build("fighter", "guide", "elf", 1,
+                               {{"class/skills", {"Athletics", "Perception"}},
+                                {"species/keen_senses/skills", {"Insight"}},
+                                {"background/feat/field_expert/expertise", {"Athletics"}}}));
   const Choice* choice = find_choice(derived.choices, "background/feat/field_expert/expertise");
   ASSERT_NE(choice, nullptr);
   EXPECT_EQ(choice->label, "Expertise");
@@ -249,14 +262,15 @@ TEST(Grants, WeaponMastery) {
   EXPECT_EQ(choice->options.size(), 13u);  // every fixture weapon is simple or martial
   EXPECT_EQ(choice->options.front().value, "Club");
   EXPECT_EQ(choice->options.front().detail, "Slow");
-  const auto greatsword = std::find_if(fighter.character.attacks.begin(), fighter.character.attacks.end(),
-                                       [](const Attack& a) { return a.name == "Greatsword"; });
+  const auto greatsword =
+      std::find_if(fighter.character.attacks.begin(), fighter.character.attacks.end(),
+                   [](const Attack& a) { return a.name == "Greatsword"; });
   ASSERT_NE(greatsword, fighter.character.attacks.end());
   EXPECT_EQ(greatsword->notes, "Heavy, Two-Handed. Mastery: Graze.");
 
-  EXPECT_EQ(find_choice(derive_new(fixture_build("monk", "soldier", "dwarf")).choices,
-                        "class/mastery"),
-            nullptr);
+  EXPECT_EQ(
+      find_choice(derive_new(fixture_build("monk", "soldier", "dwarf")).choices, "class/mastery"),
+      nullptr);
 
   Granted archer(R"({"weapon_mastery": 1, "weapons": ["Longbow", "Dagger"]})");
   offer_weapon_mastery(archer.d);

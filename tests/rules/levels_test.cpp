@@ -13,8 +13,8 @@
 namespace vaun::client {
 namespace {
 
-using test::find_choice;
 using test::derive_new;
+using test::find_choice;
 using test::fixture_build;
 using test::fixture_rules;
 using test::option_values;
@@ -32,9 +32,10 @@ const Feature* feature_named(const Character& c, std::string_view name) {
 }
 
 TEST(Levels, AbilityScoreImprovement) {
-  const DerivedBuild derived = derive_new(fixture_build(
-      "fighter", "soldier", "dwarf", 4,
-      {{"class/L4/feat", {"ability_score_improvement"}}, {"class/L4/feat/scores", {"STR+1,CON+1"}}}));
+  const DerivedBuild derived =
+      derive_new(fixture_build("fighter", "soldier", "dwarf", 4,
+                               {{"class/L4/feat", {"ability_score_improvement"}},
+                                {"class/L4/feat/scores", {"STR+1,CON+1"}}}));
   const Choice* feat = find_choice(derived.choices, "class/L4/feat");
   ASSERT_NE(feat, nullptr);
   EXPECT_EQ(feat->label, "Feat");
@@ -45,7 +46,8 @@ TEST(Levels, AbilityScoreImprovement) {
   EXPECT_EQ(option_values(*feat),
             (Texts{"ability_score_improvement", "grappler", "alert", "magic_initiate", "skilled"}));
 
-  const Feature* improvement = feature_named(derived.character, "Ability Score Improvement (level 4)");
+  const Feature* improvement =
+      feature_named(derived.character, "Ability Score Improvement (level 4)");
   ASSERT_NE(improvement, nullptr);
   EXPECT_EQ(improvement->text, "Increase one score by 2 or two scores by 1.");
   EXPECT_EQ(improvement->uses_max, 0);
@@ -75,13 +77,13 @@ TEST(Levels, ImprovementsStopAtTwenty) {
     const char* pick;
     int str_after, dex_after;
   } cases[] = {
-      {19, "STR+2", 20, 14}, {18, "STR+2", 20, 14}, {15, "STR+2", 17, 14},
+      {19, "STR+2", 20, 14},       {18, "STR+2", 20, 14}, {15, "STR+2", 17, 14},
       {20, "STR+1,DEX+1", 20, 15}, {19, "DEX+2", 19, 16},
   };
   for (const auto& k : cases) {
-    Build build = fixture_build("fighter", "acolyte", "dwarf", 4,
-                                {{"class/L4/feat", {"ability_score_improvement"}},
-                                 {"class/L4/feat/scores", {k.pick}}});
+    Build build = fixture_build(
+        "fighter", "acolyte", "dwarf", 4,
+        {{"class/L4/feat", {"ability_score_improvement"}}, {"class/L4/feat/scores", {k.pick}}});
     build.base = {k.str, 14, 13, 12, 10, 8};
     const Character c = derive_new(build).character;
     EXPECT_EQ(c.score(Ability::Str), k.str_after) << k.str << " " << k.pick;
@@ -90,12 +92,12 @@ TEST(Levels, ImprovementsStopAtTwenty) {
 }
 
 TEST(Levels, FeatsAreNotOfferedTwiceUnlessRepeatable) {
-  const DerivedBuild derived = derive_new(fixture_build(
-      "fighter", "sage", "dwarf", 8,
-      {{"class/L4/feat", {"grappler"}},
-       {"class/L6/feat", {"ability_score_improvement"}},
-       {"class/L6/feat/scores", {"STR+2"}},
-       {"class/L8/feat", {"grappler"}}}));
+  const DerivedBuild derived =
+      derive_new(fixture_build("fighter", "sage", "dwarf", 8,
+                               {{"class/L4/feat", {"grappler"}},
+                                {"class/L6/feat", {"ability_score_improvement"}},
+                                {"class/L6/feat/scores", {"STR+2"}},
+                                {"class/L8/feat", {"grappler"}}}));
   EXPECT_EQ(option_values(*find_choice(derived.choices, "class/L6/feat")),
             (Texts{"ability_score_improvement", "alert", "magic_initiate", "savage_attacker",
                    "skilled"}));
@@ -128,12 +130,16 @@ TEST(Levels, TheSubclassIsNamedFromItsFirstLevel) {
     int level;
     const char* subclass;
   } cases[] = {
-      {"fighter", 2, ""}, {"fighter", 3, "Champion"}, {"fighter", 20, "Champion"},
-      {"monk", 2, ""},    {"monk", 3, "Warrior of the Open Hand"},  // an empty entry still counts
+      {"fighter", 2, ""},
+      {"fighter", 3, "Champion"},
+      {"fighter", 20, "Champion"},
+      {"monk", 2, ""},
+      {"monk", 3, "Warrior of the Open Hand"},  // an empty entry still counts
       {"paladin", 20, ""},
   };
   for (const auto& k : cases) {
-    const Character c = derive_new(fixture_build(k.class_id, "soldier", "dwarf", k.level)).character;
+    const Character c =
+        derive_new(fixture_build(k.class_id, "soldier", "dwarf", k.level)).character;
     EXPECT_EQ(c.subclass, k.subclass) << k.class_id << " " << k.level;
   }
   const Character champion = derive_new(fixture_build("fighter", "soldier", "dwarf", 3)).character;

@@ -17,8 +17,8 @@
 namespace vaun::client {
 namespace {
 
-using test::find_choice;
 using test::derive_new;
+using test::find_choice;
 using test::fixture_build;
 using test::fixture_rules;
 using test::option_values;
@@ -73,23 +73,25 @@ TEST(Spellcasting, SlotsAreReplacedLevelByLevel) {
       {"wizard", 3, {{1, {4, 4, "Long Rest"}}, {2, {2, 2, "Long Rest"}}}},
   };
   for (const auto& k : cases) {
-    const Character c = derive_new(fixture_build(k.class_id, "soldier", "dwarf", k.level)).character;
+    const Character c =
+        derive_new(fixture_build(k.class_id, "soldier", "dwarf", k.level)).character;
     EXPECT_EQ(c.spell_slots, k.slots) << k.class_id << " " << k.level;
   }
 }
 
 TEST(Spellcasting, SpellbookAndPreparedSpells) {
-  const DerivedBuild derived = derive_new(fixture_build(
-      "wizard", "soldier", "dwarf", 1,
-      {{"class/spellbook", {"Shield", "Magic Missile", "Detect Magic"}},
-       {"class/prepared", {"Shield", "Fire Bolt"}},
-       {"class/cantrips", {"Light", "Fire Bolt", "Mage Hand"}}}));
+  const DerivedBuild derived =
+      derive_new(fixture_build("wizard", "soldier", "dwarf", 1,
+                               {{"class/spellbook", {"Shield", "Magic Missile", "Detect Magic"}},
+                                {"class/prepared", {"Shield", "Fire Bolt"}},
+                                {"class/cantrips", {"Light", "Fire Bolt", "Mage Hand"}}}));
   const Choice* cantrips = find_choice(derived.choices, "class/cantrips");
   ASSERT_NE(cantrips, nullptr);
   EXPECT_EQ(cantrips->count, 3);
   EXPECT_EQ(cantrips->step, "spells");
   EXPECT_EQ(cantrips->noun, "cantrip");
-  EXPECT_EQ(option_values(*cantrips), (Texts{"Fire Bolt", "Light", "Mage Hand", "Prestidigitation"}));
+  EXPECT_EQ(option_values(*cantrips),
+            (Texts{"Fire Bolt", "Light", "Mage Hand", "Prestidigitation"}));
 
   const Choice* book = find_choice(derived.choices, "class/spellbook");
   ASSERT_NE(book, nullptr);
@@ -107,22 +109,25 @@ TEST(Spellcasting, SpellbookAndPreparedSpells) {
   EXPECT_THAT(prepared->chosen, ElementsAre("Shield"));
 
   std::vector<std::tuple<std::string, bool, std::string>> spells;
-  for (const SpellEntry& s : derived.character.spells) spells.emplace_back(s.name, s.prepared, s.meta);
-  EXPECT_THAT(spells,
-              ElementsAre(std::tuple{"Light", true, "Action \u00B7 Touch \u00B7 Wizard"},
-                          std::tuple{"Fire Bolt", true, "Action \u00B7 120 feet \u00B7 Wizard"},
-                          std::tuple{"Mage Hand", true, "Action \u00B7 30 feet \u00B7 Wizard"},
-                          std::tuple{"Shield", true, "Reaction \u00B7 Self \u00B7 spellbook"},
-                          std::tuple{"Magic Missile", false, "Action \u00B7 120 feet \u00B7 spellbook"},
-                          std::tuple{"Detect Magic", false,
-                                     "Action \u00B7 Self \u00B7 concentration \u00B7 ritual "
-                                     "\u00B7 spellbook"}));
+  for (const SpellEntry& s : derived.character.spells)
+    spells.emplace_back(s.name, s.prepared, s.meta);
+  EXPECT_THAT(
+      spells,
+      ElementsAre(std::tuple{"Light", true, "Action \u00B7 Touch \u00B7 Wizard"},
+                  std::tuple{"Fire Bolt", true, "Action \u00B7 120 feet \u00B7 Wizard"},
+                  std::tuple{"Mage Hand", true, "Action \u00B7 30 feet \u00B7 Wizard"},
+                  std::tuple{"Shield", true, "Reaction \u00B7 Self \u00B7 spellbook"},
+                  std::tuple{"Magic Missile", false, "Action \u00B7 120 feet \u00B7 spellbook"},
+                  std::tuple{"Detect Magic", false,
+                             "Action \u00B7 Self \u00B7 concentration \u00B7 ritual "
+                             "\u00B7 spellbook"}));
   EXPECT_EQ(derived.character.spell_ability, Ability::Int);
 
   const DerivedBuild third = derive_new(fixture_build("wizard", "soldier", "dwarf", 3));
   const Choice* bigger = find_choice(third.choices, "class/spellbook");
   EXPECT_EQ(bigger->count, 6 + 6 - 2);
-  EXPECT_EQ(option_values(*bigger), (Texts{"Detect Magic", "Magic Missile", "Shield", "Misty Step"}));
+  EXPECT_EQ(option_values(*bigger),
+            (Texts{"Detect Magic", "Magic Missile", "Shield", "Misty Step"}));
 }
 
 TEST(Spellcasting, KnownSpellsAreChosenUpToTheHighestSlot) {
@@ -158,7 +163,7 @@ TEST(Spellcasting, KnownSpellsAreChosenUpToTheHighestSlot) {
 TEST(Spellcasting, AHalfCasterLearnsSpellsAtLevelTwo) {
   const auto paladin = [](int level) {
     return derive_new(fixture_build("paladin", "acolyte", "dwarf", level,
-                                      {{"background/feat/magic_initiate/ability", {"WIS"}}}));
+                                    {{"background/feat/magic_initiate/ability", {"WIS"}}}));
   };
   const DerivedBuild first = paladin(1);
   EXPECT_EQ(find_choice(first.choices, "class/spells"), nullptr);
@@ -176,8 +181,7 @@ TEST(Spellcasting, SpellGrants) {
   Build build;
   build.picks["test/ability"] = {"WIS"};
   Derivation d(fixture_rules(), build);
-  apply_grants(d,
-               Json::parse(R"({"spell_ability_choice": ["INT", "WIS", "XYZ"],
+  apply_grants(d, Json::parse(R"({"spell_ability_choice": ["INT", "WIS", "XYZ"],
                                "cantrips": ["Light", "Nope"], "spells": ["Shield", "Light"]})"),
                "test", "Tester", "species");
   const Choice* ability = find_choice(d.choices, "test/ability");
@@ -194,10 +198,10 @@ TEST(Spellcasting, SpellGrants) {
   EXPECT_EQ(d.character.spells[1].level, 1);
 
   // A cantrip the character knows from its species is not offered by its class.
-  const DerivedBuild high_elf = derive_new(fixture_build(
-      "wizard", "soldier", "elf", 1,
-      {{"species/lineage", {"high"}},
-       {"class/cantrips", {"Prestidigitation", "Light", "Fire Bolt", "Mage Hand"}}}));
+  const DerivedBuild high_elf = derive_new(
+      fixture_build("wizard", "soldier", "elf", 1,
+                    {{"species/lineage", {"high"}},
+                     {"class/cantrips", {"Prestidigitation", "Light", "Fire Bolt", "Mage Hand"}}}));
   const Choice* cantrips = find_choice(high_elf.choices, "class/cantrips");
   EXPECT_EQ(option_values(*cantrips), (Texts{"Fire Bolt", "Light", "Mage Hand"}));
   EXPECT_THAT(cantrips->chosen, ElementsAre("Light", "Fire Bolt", "Mage Hand"));
@@ -232,11 +236,12 @@ TEST(Spellcasting, AddSpell) {
     }
   }
   ASSERT_EQ(d.character.spells.size(), 2u);
-  EXPECT_EQ(d.character.spells[0],
-            (SpellEntry{"Fire Bolt", 0, "1d10 Fire damage.", true, "Action \u00B7 120 feet \u00B7 Elf"}));
+  EXPECT_EQ(d.character.spells[0], (SpellEntry{"Fire Bolt", 0, "1d10 Fire damage.", true,
+                                               "Action \u00B7 120 feet \u00B7 Elf"}));
   EXPECT_EQ(d.character.spells[1].meta, "Action \u00B7 Self \u00B7 concentration \u00B7 ritual");
 
-  const std::vector<ChoiceOption> options = spell_options(d, {"Fire Bolt", "Nope", "Shield", "Bless"});
+  const std::vector<ChoiceOption> options =
+      spell_options(d, {"Fire Bolt", "Nope", "Shield", "Bless"});
   ASSERT_EQ(options.size(), 2u);
   EXPECT_EQ(options[0], (ChoiceOption{"Shield", "Shield", "+5 AC until your next turn.",
                                       "Reaction \u00B7 Self"}));

@@ -42,8 +42,7 @@ std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 Outcome run(const ScratchRules& scratch, const std::string& args) {
   const fs::path out = scratch.path("stdout.txt");
   const fs::path err = scratch.path("stderr.txt");
-  const std::string command =
-      quoted(kTool) + " " + args + " >" + quoted(out) + " 2>" + quoted(err);
+  const std::string command = quoted(kTool) + " " + args + " >" + quoted(out) + " 2>" + quoted(err);
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
 }
@@ -56,7 +55,7 @@ TEST(RulesTool, DerivesABuild) {
   ScratchRules scratch;
   scratch.write("build.json", kBuild);
   const Outcome r = run(scratch, "derive " + quoted(scratch.path("build.json")) + " --rules " +
-                                 quoted(kFixture) + " --level 3");
+                                     quoted(kFixture) + " --level 3");
   ASSERT_EQ(r.status, 0) << r.err;
   const Json result = Json::parse(r.out);
   EXPECT_EQ(result["character"]["class"], "Fighter");
@@ -74,8 +73,9 @@ TEST(RulesTool, PreviewsALevelUpAndFillsABuild) {
   ScratchRules scratch;
   scratch.write("build.json", kBuild);
   scratch.write("live.json", R"({"level": 2, "hp": 3, "hp_max": 22, "xp": 900, "gp": 77})");
-  const Outcome preview = run(scratch, "derive " + quoted(scratch.path("build.json")) + " --rules " +
-                                       quoted(kFixture) + " --live " + quoted(scratch.path("live.json")));
+  const Outcome preview =
+      run(scratch, "derive " + quoted(scratch.path("build.json")) + " --rules " + quoted(kFixture) +
+                       " --live " + quoted(scratch.path("live.json")));
   ASSERT_EQ(preview.status, 0) << preview.err;
   const Json character = Json::parse(preview.out)["character"];
   EXPECT_EQ(character["level"], 3);
@@ -83,7 +83,7 @@ TEST(RulesTool, PreviewsALevelUpAndFillsABuild) {
   EXPECT_EQ(character["hp"], 3 + character["hp_max"].get<int>() - 22);
 
   const Outcome fill = run(scratch, "autofill " + quoted(scratch.path("build.json")) + " --rules " +
-                                    quoted(kFixture) + " --level 4");
+                                        quoted(kFixture) + " --level 4");
   ASSERT_EQ(fill.status, 0) << fill.err;
   const Json build = Json::parse(fill.out);
   EXPECT_EQ(build["picks"]["class/skills"].size(), 2u);
@@ -103,13 +103,14 @@ TEST(RulesTool, BadInputIsOneLineNamingTheFileAndExitCodeTwo) {
     const char* reason;
   } cases[] = {
       {"derive " + quoted(missing) + rules, missing.string(), "cannot read"},
-      {"derive " + quoted(scratch.path("broken.json")) + rules, scratch.path("broken.json").string(),
-       "parse error"},
-      {"autofill " + quoted(scratch.path("shape.json")) + rules, scratch.path("shape.json").string(),
-       "not a build"},
+      {"derive " + quoted(scratch.path("broken.json")) + rules,
+       scratch.path("broken.json").string(), "parse error"},
+      {"autofill " + quoted(scratch.path("shape.json")) + rules,
+       scratch.path("shape.json").string(), "not a build"},
       {"derive " + quoted(scratch.path("build.json")) + " --live " + quoted(missing) + rules,
        missing.string(), "cannot read"},
-      {"derive " + quoted(scratch.path("build.json")) + " --rules " + quoted(scratch.dir / "nothing"),
+      {"derive " + quoted(scratch.path("build.json")) + " --rules " +
+           quoted(scratch.dir / "nothing"),
        (scratch.dir / "nothing").string(), "rules not loaded"},
       {"check " + quoted(scratch.path("shape.json")), scratch.path("shape.json").string(),
        "rules not loaded"},
@@ -123,7 +124,8 @@ TEST(RulesTool, BadInputIsOneLineNamingTheFileAndExitCodeTwo) {
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << k.args;
     EXPECT_EQ(r.out, "") << k.args;
   }
-  for (const char* args : {"", "jump", "derive", "derive x.json --level 21", "derive x.json --rolled 1,2"}) {
+  for (const char* args :
+       {"", "jump", "derive", "derive x.json --level 21", "derive x.json --rolled 1,2"}) {
     EXPECT_EQ(run(scratch, args).status, 2) << args;
   }
 }
