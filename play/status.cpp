@@ -93,7 +93,7 @@ namespace {
 void level_tooltip(const Model& model, const SDL_FRect& zone) {
   const Character& c = model.character;
   ui::Glossary::get().hover(zone, "**Experience** " + std::to_string(c.xp) + " XP. Level " +
-                                      std::to_string(c.level + 1) + " comes at " +
+                                      std::to_string(static_cast<int64_t>(c.level) + 1) + " comes at " +
                                       std::to_string(model.xp_next) +
                                       " XP. Experience comes from foes overcome and deeds that matter.");
 }
@@ -132,7 +132,8 @@ float draw_level_bar(ui::Painter& painter, const Model& model, SDL_FRect& level_
   painter.line(start, m, right, m, s, theme.color("edge"));
   const double span = static_cast<double>(model.xp_next) - model.xp_floor;
   const double d = span < 2.0 ? 1.0 : span;
-  const float f = static_cast<float>(std::clamp((model.character.xp - model.xp_floor) / d, 0.0, 1.0));
+  const double gained = static_cast<double>(model.character.xp) - model.xp_floor;
+  const float f = static_cast<float>(std::clamp(gained / d, 0.0, 1.0));
   const float at = start + (right - start) * f;
   if (f > 0.0f) painter.line(start, m, at, m, 1.6f * s, bar);
   painter.diamond(at, m, 3.5f * s, true, bar);

@@ -107,8 +107,12 @@ float layout_story(const std::vector<StoryEntry>& story, float width, std::vecto
   return y;
 }
 
+bool StoryView::shown_whole(const StoryEntry& entry) const {
+  return skip_reveal || shown_at_once(entry) || entry.appeared <= skipped_at;
+}
+
 float StoryView::reveal_progress(const StoryEntry& entry, const EntryLayout& layout) const {
-  if (skip_reveal || shown_at_once(entry) || entry.appeared <= skipped_at) return -1.0f;
+  if (shown_whole(entry)) return -1.0f;
   const float delay = entry.kind == "chronicle" ? 0.08f : 0.0f;
   const float words = Theme::get().size("reveal_wps", 38.0f) * std::max(now - entry.appeared - delay, 0.0f);
   return words >= static_cast<float>(layout.layout.pieces) + 1.0f ? -1.0f : words;
@@ -217,8 +221,7 @@ void StoryView::draw_entries(ui::Painter& painter, const Model& model, const SDL
   for (auto it = first; it != layouts.end() && top + it->y <= rect.y + rect.h; ++it) {
     const StoryEntry& entry = model.story[static_cast<size_t>(it - layouts.begin())];
     const float reveal = reveal_progress(entry, *it);
-    const bool whole = skip_reveal || shown_at_once(entry) || entry.appeared <= skipped_at;
-    const float age = whole ? 1e9f : now - entry.appeared;
+    const float age = shown_whole(entry) ? 1e9f : now - entry.appeared;
     draw_entry(painter, entry, *it, x, top + it->y, width, reveal, age, clip_top, clip_bottom);
   }
 }

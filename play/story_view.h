@@ -89,6 +89,8 @@ struct StoryView {
   bool at_end() const;
 
  private:
+  // Drawn in full at once: read long ago, or its reveal was skipped.
+  bool shown_whole(const StoryEntry& entry) const;
   bool needs_layout(const Model& model, float width) const;
   void relayout(const Model& model, float width);
   // The bottom of the line being revealed, in content coordinates; or the end.

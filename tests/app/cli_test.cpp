@@ -135,6 +135,34 @@ TEST_F(Cli, EveryShippedScenarioCaptures) {
   }
 }
 
+// Brightest pixel (summed channels) of a region.
+int brightest(const Image& img, int x0, int y0, int x1, int y1) {
+  int best = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) best = std::max(best, img.at(x, y)[0] + img.at(x, y)[1] + img.at(x, y)[2]);
+  }
+  return best;
+}
+
+TEST_F(Cli, TypedWordsAndTheOpenDrawerShowInTheCapture) {
+  const std::string narrow = " --scenario play_narrow_layout --size 960x760";
+  ASSERT_EQ(run_client(kClient, "--shot " + out("plain.png") + narrow), 0);
+  ASSERT_EQ(run_client(kClient, "--shot " + out("open.png") + narrow + " --drawer --type 'I wade in.'"), 0);
+  Image plain;
+  Image open;
+  ASSERT_TRUE(read_png(dir / "plain.png", plain));
+  ASSERT_TRUE(read_png(dir / "open.png", open));
+  // The drawer's bare panel over the right of the story (the shipped "panel").
+  const unsigned char* panel = open.at(900, 300);
+  EXPECT_NEAR(panel[0], 0x1f, 2);
+  EXPECT_NEAR(panel[1], 0x1a, 2);
+  EXPECT_NEAR(panel[2], 0x15, 2);
+  EXPECT_GT(std::abs(plain.at(900, 300)[0] - 0x1f) + std::abs(plain.at(900, 300)[2] - 0x15), 4);
+  // Typed words are drawn in full ink; the placeholder only in faint ink.
+  EXPECT_GT(brightest(open, 160, 680, 800, 730), 600);
+  EXPECT_LT(brightest(plain, 160, 680, 800, 730), 600);
+}
+
 TEST_F(Cli, UnwritablePngExitsFour) {
   fs::create_directories(dir / "taken" / "inside");
   EXPECT_EQ(run_client(kClient, "--shot " + out("taken")), 4);
