@@ -14,9 +14,13 @@ namespace vaun::client {
 struct Derivation;
 struct Rules;
 
-// The preview character, open choices and problems of a build.
-// live is given only when previewing a level-up. Raises the JSON library's
-// errors on wrongly typed rules entries.
+// The preview character, open choices and problems of a build, at the build's
+// level (clamped to 1..20). rolled: the scores the server rolled, for a
+// "rolled" build. live is given only when previewing a level-up: its hit
+// points, uses, slots, gear, coins and conditions carry over, and no starting
+// kit is given. Raises the JSON library's errors on wrongly typed rules
+// entries, and std::invalid_argument for a hit die that is not a number;
+// check.h has the forms that never throw.
 DerivedBuild derive(const Rules& rules, const Build& build, const std::optional<Scores>& rolled,
                     const Character* live);
 
