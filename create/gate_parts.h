@@ -20,6 +20,10 @@ SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, fl
 // than 340 scaled pixels.
 std::vector<SDL_FRect> pregen_card_row(size_t count, const SDL_FRect& area, float top, float scale);
 
+// The short line under a ready-made character's summary, by its id; empty for an
+// id without one.
+std::string_view pregen_tagline(std::string_view id);
+
 void draw_pregen_card(ui::Painter& painter, const Pregen& pregen, SDL_FRect rect, bool hovered, bool picked);
 
 }  // namespace vaun::client

@@ -16,10 +16,6 @@ class Painter;
 
 namespace vaun::client {
 
-// The short line under a ready-made character's summary, by its id; empty for an
-// id without one.
-std::string_view pregen_tagline(std::string_view id);
-
 // What the window shows while the player is not in the game: connecting, signing
 // in through the browser, and choosing one of the ready-made characters. A card is
 // picked with one click and confirmed with a second click on its button, since a

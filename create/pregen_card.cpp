@@ -1,7 +1,6 @@
 // One ready-made character as a card: emblem, name, class, what they are like,
 // and what they are good at in a line.
 #include "create/gate_parts.h"
-#include "create/gate_screen.h"
 
 #include "play/status.h"
 #include "ui/fonts.h"
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 namespace vaun::client {
 
@@ -47,41 +45,22 @@ void draw_card_frame(ui::Painter& painter, const SDL_FRect& rect, bool hovered, 
 }
 
 // Narrow windows make narrow cards: a tagline too long for one line wraps upwards,
-// so its last line keeps its place above the action. The lines, top to bottom.
-std::vector<std::string> tagline_lines(TTF_Font* font, std::string_view text, float width) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view word = text.substr(start, end - start);
-    const std::string wider = line.empty() ? std::string(word) : line + " " + std::string(word);
-    if (!line.empty() && ui::measure(font, wider) > width) {
-      lines.push_back(line);
-      line = std::string(word);
-    } else {
-      line = wider;
-    }
-    start = end + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
-// Returns the top of the tagline's first line.
+// so its last line keeps its place above the action. Returns the top of its
+// first line.
 float draw_tagline(const Pregen& pregen, const SDL_FRect& rect, float s) {
+  ui::TextStyle style;
+  style.regular = style.italic = style.bold = "story_italic";
+  style.size = 14.5f;
+  style.line = 1.2f;
+  const ui::TextLayout layout =
+      ui::layout_text(ui::parse_markup(pregen_tagline(pregen.id)), style, rect.w - 52.0f * s);
   const float last_top = rect.y + rect.h - 76.0f * s;
-  TTF_Font* font = ui::Fonts::get().font("story_italic", 14.5f);
-  const std::vector<std::string> lines = tagline_lines(font, pregen_tagline(pregen.id), rect.w - 52.0f * s);
-  const float step = 1.2f * ui::line_height(font);
-  float top = last_top - static_cast<float>(lines.empty() ? 0 : lines.size() - 1) * step;
-  const float first_top = top;
-  for (const std::string& line : lines) {
-    ui::draw_text(font, line, rect.x + 26.0f * s, top, Theme::get().color("gold_dim"), ui::kAlignLeft);
-    top += step;
-  }
-  return lines.empty() ? last_top : first_top;
+  if (layout.lines.empty()) return last_top;
+  // Lines are centred in their boxes; place the text, not the box.
+  const float inset = (layout.line_height - ui::line_height(ui::Fonts::get().font("story_italic", 14.5f))) / 2.0f;
+  const float first_top = last_top - static_cast<float>(layout.lines.size() - 1) * layout.line_height;
+  ui::draw_layout(layout, style, rect.x + 26.0f * s, first_top - inset, Theme::get().color("gold_dim"));
+  return first_top;
 }
 
 // The summary keeps above the tagline however long it is: the card does not grow.
