@@ -134,6 +134,35 @@ TEST_F(Protocol, SignInChooseAndPlayATurn) {
   EXPECT_TRUE(app.last_sent_text.empty());
 }
 
+TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
+  // The gate lays its cards out while drawing, so this App draws: headless.
+  setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  start_server();
+  App app;
+  app.options.shot = "unused.png";  // keeps the window hidden
+  ASSERT_TRUE(app.init());
+  app.link.start(url, "gatekeeper", clock_seconds());
+  ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
+  const SDL_FRect frame{0, 0, 1600, 1000};
+  auto press = [&](SDL_EventType type, const SDL_FRect& r) {
+    SDL_Event e{};
+    e.type = type;
+    return app.gate.handle_event(e, r.x + r.w / 2.0f, r.y + r.h / 2.0f, app.model);
+  };
+  app.draw_frame(frame, clock_seconds(), 1.0f / 60.0f);
+  ASSERT_EQ(app.gate.card_rects.size(), 3u);
+  press(SDL_EVENT_MOUSE_MOTION, app.gate.card_rects[1]);
+  ASSERT_TRUE(press(SDL_EVENT_MOUSE_BUTTON_DOWN, app.gate.card_rects[1]));
+  EXPECT_NE(app.model.screen, Screen::Connecting);  // picked, not yet chosen
+  app.draw_frame(frame, clock_seconds(), 1.0f / 60.0f);
+  ASSERT_TRUE(press(SDL_EVENT_MOUSE_BUTTON_DOWN, app.gate.confirm_rect));
+  EXPECT_EQ(app.model.screen, Screen::Connecting);
+  EXPECT_EQ(app.model.status, "Waking...");
+  ASSERT_TRUE(pump_until(app, [&] { return app.model.screen == Screen::Play; }));
+  EXPECT_EQ(app.model.character.name, app.model.pregens[1].name);
+}
+
 TEST_F(Protocol, WordsWaitWhileTheServerIsDownAndGoOutAfterRejoining) {
   start_server();
   App app;
