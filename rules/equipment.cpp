@@ -132,7 +132,9 @@ void compute_armor_class(Derivation& d) {
   bool shield_applies = shield;
   if (body) {
     if (const Json& cap = member(*body, "dex_cap"); cap.is_number()) {
-      dex = std::min(dex, cap.get<int>());
+      // A cap of 0 is armour that takes no Dexterity at all, so a clumsy wearer
+      // loses nothing either.
+      dex = cap.get<int>() <= 0 ? 0 : std::min(dex, cap.get<int>());
     }
     c.ac = d.ac_armored_bonus + body->value("base_ac", 10) + dex;
     c.ac_note = body->value("name", std::string());
