@@ -11,3 +11,13 @@ if(VAUN_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vaun_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# vaun_beast_sources(<files...>): sources that include Boost.Beast. GCC's flow analysis
+# misreads Beast's HTTP parser once it is inlined (seen under the sanitizers) and
+# reports a false "may be used uninitialized" inside the library's own code.
+function(vaun_beast_sources)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      APPEND PROPERTY COMPILE_OPTIONS -Wno-maybe-uninitialized)
+  endif()
+endfunction()
