@@ -14,16 +14,20 @@ using namespace vaun::client;
 const std::filesystem::path kFixture =
     std::filesystem::path(VAUN_SOURCE_DIR) / "tests" / "rules" / "fixture";
 
+const std::filesystem::path kShipped = std::filesystem::path(VAUN_SOURCE_DIR) / "data" / "rules";
+
 // Start-up loads the whole rules folder once; the local server does the same.
+// Argument 0: the test fixture; 1: the game's own rules.
 void BM_LoadRules(benchmark::State& state) {
+  const std::filesystem::path& folder = state.range(0) == 0 ? kFixture : kShipped;
   std::string error;
   for (auto _ : state) {
-    auto rules = load_rules(kFixture, error);
+    auto rules = load_rules(folder, error);
     if (!rules) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(rules);
   }
 }
-BENCHMARK(BM_LoadRules);
+BENCHMARK(BM_LoadRules)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The game's own rules when the data folder has them; the test fixture
 // otherwise and for comparison.
@@ -33,8 +37,7 @@ const Rules* bench_rules(bool game) {
     return load_rules(folder, error);
   };
   static const std::optional<Rules> fixture = load(kFixture);
-  static const std::optional<Rules> shipped =
-      load(std::filesystem::path(VAUN_SOURCE_DIR) / "data" / "rules");
+  static const std::optional<Rules> shipped = load(kShipped);
   const std::optional<Rules>& rules = game ? shipped : fixture;
   return rules ? &*rules : nullptr;
 }
