@@ -1,6 +1,7 @@
 // The local server process on POSIX, with a stand-in program that reports how it was
 // started and then waits to be ended.
 #include "app/server_process.h"
+#include "tests/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using vaun::client::ServerProcess;
 using vaun::client::split_command_words;
+using vaun::client::testing::eventually;
 
 namespace {
 
 const fs::path kHelper = fs::path(VAUN_BINARY_DIR) / "bin" / "server_process_helper";
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
-  const auto until = std::chrono::steady_clock::now() + deadline;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 // A process counts as gone once it no longer exists or is only a zombie waiting
 // for a parent that is not ours to reap it.

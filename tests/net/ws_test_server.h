@@ -3,6 +3,8 @@
 // A scripted WebSocket server for the link's tests: it records what each connection
 // sends and can misbehave on request (stall, drop, send anything).
 
+#include "tests/eventually.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -13,10 +15,6 @@
 namespace vaun::client::testing {
 
 using namespace std::chrono_literals;
-
-// Polls `done` until it holds or the deadline passes; the deadlines are generous
-// so a loaded machine only makes the tests slower, never wrong.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s);
 
 struct TestServerOptions {
   std::uint16_t port = 0;  // 0: a free port
