@@ -138,6 +138,7 @@ TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
   // The gate lays its cards out while drawing, so this App draws: headless.
   setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);  // no GL stack behind the software renderer
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
