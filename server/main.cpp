@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
 
   std::string error;
   if (!server.listen(o.port, error)) {
-    std::fprintf(stderr, "vaun_server: cannot listen on 127.0.0.1:%u: %s\n", o.port, error.c_str());
+    std::fprintf(stderr, "vaun_server: cannot listen: %s\n", error.c_str());
     return 1;
   }
   server.stop_on_signals();
