@@ -65,9 +65,34 @@ TTF_Text* Fonts::prepared(TTF_Font* f, std::string_view text) {
   return made;
 }
 
+float Fonts::advance_width(TTF_Font* f, std::string_view text) {
+  if (auto it = width_cache.find(TextKeyView{f, text}); it != width_cache.end()) return it->second;
+  if (width_cache.size() >= kTextCacheLimit) width_cache.clear();
+  // The engine reports how far ink reaches, so a word ending in an overhanging
+  // letter (an italic f) would push the next word away. An ink-free em space
+  // reaches past any overhang and leaves the pen position. A space goes before
+  // it because words are set one by one: the font's kerning of the last letter
+  // against a space then still spaces the next word as a shaped line would.
+  constexpr uint32_t kEmSpace = 0x2003;
+  int em = 0;
+  int space = 0;
+  float width = -1.0f;
+  if (TTF_FontHasGlyph(f, kEmSpace) && TTF_GetGlyphMetrics(f, kEmSpace, nullptr, nullptr, nullptr, nullptr, &em) &&
+      TTF_GetGlyphMetrics(f, ' ', nullptr, nullptr, nullptr, nullptr, &space)) {
+    const std::string probe = std::string(text) + " \xE2\x80\x83";
+    int w = 0, h = 0;
+    if (TTF_GetStringSize(f, probe.data(), probe.size(), &w, &h)) {
+      width = static_cast<float>(std::max(0, w - em - space));
+    }
+  }
+  width_cache.emplace(TextKey{f, std::string(text)}, width);
+  return width;
+}
+
 void Fonts::drop_texts() {
   for (auto& [key, text] : text_cache) TTF_DestroyText(text);
   text_cache.clear();
+  width_cache.clear();
 }
 
 void Fonts::flush() {
@@ -143,6 +168,7 @@ float measure(TTF_Font* font, std::string_view text) {
   if (!font || text.empty()) return 0.0f;
   const size_t last = text.find_last_not_of(' ');
   if (last != std::string_view::npos) {
+    if (const float width = Fonts::get().advance_width(font, text); width >= 0.0f) return width;
     if (TTF_Text* t = Fonts::get().prepared(font, text)) {
       int count = 0;
       TTF_SubString** subs = TTF_GetTextSubStringsForRange(t, 0, -1, &count);

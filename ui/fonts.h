@@ -83,6 +83,9 @@ class Fonts {
   // The cached text object for a string, created on first use; null for an
   // empty string, a null font or a text the engine refused.
   TTF_Text* prepared(TTF_Font* font, std::string_view text);
+  // The shaped advance width of a string, cached like prepared texts; negative
+  // when the font cannot say (it lacks the em space the width is read through).
+  float advance_width(TTF_Font* font, std::string_view text);
   // Closes every font and drops every prepared text; the engine stays.
   void flush();
   void shutdown();
@@ -90,6 +93,7 @@ class Fonts {
   TTF_TextEngine* engine = nullptr;
   std::map<FontKey, TTF_Font*, FontKeyLess> font_cache;
   std::unordered_map<TextKey, TTF_Text*, TextKeyHash, TextKeyEqual> text_cache;
+  std::unordered_map<TextKey, float, TextKeyHash, TextKeyEqual> width_cache;
   // Text objects created since start-up; a steady frame must leave it unchanged.
   uint64_t texts_created = 0;
 

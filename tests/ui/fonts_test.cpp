@@ -132,6 +132,21 @@ TEST_F(FontsTest, MeasureIsTheAdvanceIncludingSpacesAtEitherEnd) {
   EXPECT_FLOAT_EQ(ui::measure(f, "   "), 3 * space);
 }
 
+TEST_F(FontsTest, AWordEndsWhereThePenStopsNotWhereItsInkReaches) {
+  // Italic f and the like overhang their advance; measuring to the ink would
+  // open a wide gap before the next word.
+  for (const char* key : {"story", "story_italic", "ui"}) {
+    TTF_Font* f = Fonts::get().font(key, 20.0f);
+    ASSERT_NE(f, nullptr) << key;
+    for (const char* word : {"of", "shrugs off", "Your", "a"}) {
+      const std::string spaced = std::string(word) + " ";
+      EXPECT_NEAR(ui::measure(f, spaced) + ui::measure(f, "river"), ui::measure(f, spaced + "river"), 1.0f)
+          << key << ": " << word;
+      EXPECT_LE(ui::measure(f, word), ui::measure(f, spaced)) << key << ": " << word;
+    }
+  }
+}
+
 TEST_F(FontsTest, TrackingAddsBetweenCharactersOnly) {
   TTF_Font* f = Fonts::get().font("caps", 13.0f);
   const float plain = ui::measure_tracked(f, "ABCDE", 0.0f);
