@@ -160,7 +160,7 @@ void draw_dropcap(const EntryLayout& layout, float x, float top, float alpha) {
 void draw_chronicle(ui::Painter& painter, const StoryEntry& entry, const EntryLayout& layout, float x, float y,
                     float width, float reveal, float age, float clip_top, float clip_bottom) {
   const Theme& theme = Theme::get();
-  const float fade = theme.size("story_edge_fade", 40.0f) * theme.scale;
+  const float fade = theme.px(ui::key::entry_edge_fade);
   const float appear = std::clamp(age / 0.35f, 0.0f, 1.0f);
   const float growth = smoothstep(std::clamp(age / 0.7f, 0.0f, 1.0f));
   const SDL_FRect box{x, y, width, chronicle_height(layout, reveal)};

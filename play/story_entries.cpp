@@ -22,7 +22,7 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float text_fade() { return Theme::get().size("story_edge_fade", 40.0f) * Theme::get().scale; }
+float text_fade() { return Theme::get().px(ui::key::entry_edge_fade); }
 
 constexpr float kWaitingPoints = 11.0f;
 constexpr std::string_view kWaiting = "WAITING TO SEND";

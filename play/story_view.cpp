@@ -16,7 +16,7 @@ using ui::Theme;
 
 namespace {
 
-float edge_fade() { return Theme::get().size("story_edge_fade", 64.0f) * Theme::get().scale; }
+float edge_fade() { return Theme::get().px(ui::key::story_edge_fade); }
 
 bool shown_at_once(const StoryEntry& entry) { return entry.appeared < -1e8f; }
 

@@ -133,6 +133,18 @@ SDL_FColor Theme::color(std::string_view key, float alpha) const {
   return c;
 }
 
+SDL_FColor Theme::color(ColorKey key, float alpha) const { return color(key.name, alpha); }
+
+float Theme::size(SizeKey key) const {
+  auto it = sizes.find(key.name);
+  if (it != sizes.end()) return it->second;
+  if (logged_missing_.insert(std::string(key.name)).second) {
+    SDL_Log("theme: size \"%.*s\" missing; using %g", static_cast<int>(key.name.size()),
+            key.name.data(), static_cast<double>(key.fallback));
+  }
+  return key.fallback;
+}
+
 float Theme::size(std::string_view key, float fallback) const {
   auto it = sizes.find(key);
   return it == sizes.end() ? fallback : it->second;

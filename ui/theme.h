@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/theme_keys.h"
+
 #include <SDL3/SDL_pixels.h>
 
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -38,6 +41,14 @@ class Theme {
   // Loads `path` again when its last-write time moved; true when that load succeeded.
   bool reload_if_changed();
 
+  // The named keys of theme_keys.h; every fixed key is read through these.
+  SDL_FColor color(ColorKey key, float alpha = 1.0f) const;
+  // The size in logical pixels at scale 1, or the key's fallback (logged once per key).
+  float size(SizeKey key) const;
+  // size(key) times `scale`: a length in render-output pixels.
+  float px(SizeKey key) const { return size(key) * scale; }
+
+  // Lookups by a name made at run time (e.g. a class's own colour); prefer the keys above.
   SDL_FColor color(std::string_view key) const;
   SDL_FColor color(std::string_view key, float alpha) const;
   float size(std::string_view key, float fallback) const;
@@ -51,6 +62,9 @@ class Theme {
   std::map<std::string, SDL_FColor, std::less<>> colors;
   std::map<std::string, float, std::less<>> sizes;
   std::map<std::string, std::string, std::less<>> fonts;
+
+ private:
+  mutable std::set<std::string, std::less<>> logged_missing_;
 };
 
 }  // namespace vaun::ui
