@@ -2,8 +2,8 @@
 // cap and italic text, growing line by line as its words are revealed.
 #include "play/cards.h"
 #include "play/story_view.h"
-#include "play/utf8.h"
 
+#include "common/utf8.h"
 #include "ui/backdrop.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"

@@ -1,7 +1,7 @@
 // Wrapping and drawing the input box.
 #include "play/input_box.h"
-#include "play/utf8.h"
 
+#include "common/utf8.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/painter.h"

@@ -1,7 +1,8 @@
 // Editing the input box: typing, deleting, moving the caret, the history of what
 // was sent, and sending.
 #include "play/input_box.h"
-#include "play/utf8.h"
+
+#include "common/utf8.h"
 
 #include <SDL3/SDL_clipboard.h>
 #include <SDL3/SDL_stdinc.h>

@@ -1,9 +1,9 @@
 // Small status widgets shared by the sheet and the character cards: class
 // colours, the monogram, the level bar and durations.
 #include "play/status.h"
-#include "play/utf8.h"
 
 #include "common/text.h"
+#include "common/utf8.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"

@@ -1,6 +1,7 @@
 #include "rules/build.h"
 
 #include "common/text.h"
+#include "common/utf8.h"
 #include "rules/json_read.h"
 #include "rules/rules.h"
 
@@ -164,11 +165,7 @@ std::string clean_text(std::string_view text, std::size_t limit) {
     space_pending = false;
     out += ch;
   }
-  if (out.size() > limit) {
-    std::size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
-    out.resize(cut);
-  }
+  out.resize(utf8_fit(out, limit));
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }

@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include "common/utf8.h"
 #include "ui/geometry.h"
 #include "ui/theme.h"
 
@@ -7,8 +8,12 @@
 #include <SDL3/SDL_stdinc.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace vaun::ui {
+
+using client::CodePoint;
+using client::decode_utf8;
 
 uint64_t text_key_hash(const TTF_Font* font, std::string_view text) {
   uint64_t h = 14695981039346656037ull;
@@ -108,23 +113,6 @@ void Fonts::shutdown() {
     TTF_DestroyRendererTextEngine(engine);
     engine = nullptr;
   }
-}
-
-std::vector<CodePoint> decode_utf8(std::string_view text) {
-  std::vector<CodePoint> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t full = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    const size_t len = std::min(full, text.size() - i);
-    uint32_t value = full == 4 ? lead & 0x07u : full == 3 ? lead & 0x0Fu : full == 2 ? lead & 0x1Fu : lead;
-    for (size_t k = 1; k < len; ++k) {
-      value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-    }
-    out.push_back(CodePoint{value, i, len});
-    i += len;
-  }
-  return out;
 }
 
 namespace {

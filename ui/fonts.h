@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace vaun::ui {
 
@@ -100,15 +99,6 @@ class Fonts {
  private:
   void drop_texts();
 };
-
-// One code point per step, decoded by the lead byte only (nothing is validated;
-// a sequence cut short by the end takes the bytes present).
-struct CodePoint {
-  uint32_t value = 0;
-  size_t offset = 0;
-  size_t length = 0;
-};
-std::vector<CodePoint> decode_utf8(std::string_view text);
 
 // Returns the drawn width. y is the top of the line box.
 float draw_text(TTF_Font* font, std::string_view text, float x, float y, SDL_FColor color,

@@ -223,16 +223,4 @@ TEST(SignedNumber, PlusForZeroAndATrueMinusWhenTheFontHasOne) {
   for (const auto& c : cases) EXPECT_EQ(ui::signed_number(c.n, c.true_minus), c.text) << c.n;
 }
 
-TEST(DecodeUtf8, DecodesByTheLeadByteAndKeepsCutSequences) {
-  const auto cps = ui::decode_utf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "\xE2\x80");
-  ASSERT_EQ(cps.size(), 5u);
-  const uint32_t values[] = {'a', 0xE9, 0x20AC, 0x1F600, (0x2u << 6) | 0x0};
-  const size_t lengths[] = {1, 2, 3, 4, 2};
-  for (size_t i = 0; i < cps.size(); ++i) {
-    EXPECT_EQ(cps[i].value, values[i]) << i;
-    EXPECT_EQ(cps[i].length, lengths[i]) << i;
-  }
-  EXPECT_EQ(cps[4].offset, 10u);
-}
-
 }  // namespace
