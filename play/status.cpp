@@ -1,9 +1,6 @@
-// Small status widgets shared by the sheet and the character cards: class
-// colours, the monogram, the level bar and durations.
+// Small status widgets of the sheet: the level bar with its button, and durations.
 #include "play/status.h"
 
-#include "common/text.h"
-#include "common/utf8.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
@@ -11,51 +8,11 @@
 #include "ui/theme.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace vaun::client {
 
 using ui::Theme;
-
-SDL_FColor class_colour(std::string_view class_name) {
-  const std::string c = to_lower(class_name);
-  const char* key = "gold";
-  if (c == "fighter" || c == "barbarian" || c == "paladin") key = "madder";
-  if (c == "wizard" || c == "sorcerer" || c == "warlock") key = "woad";
-  if (c == "rogue" || c == "ranger" || c == "druid") key = "weld";
-  return Theme::get().color(key);
-}
-
-std::string monogram_initials(std::string_view name) {
-  std::string initials;
-  int count = 0;
-  for (size_t i = 0; i < name.size() && count < 2; i = utf8_next(name, i)) {
-    const bool starts_word = i == 0 || name[i - 1] == ' ';
-    if (!starts_word || name[i] == ' ') continue;
-    // Whole characters, so a name that begins outside ASCII keeps its letter.
-    initials.append(name.substr(i, utf8_next(name, i) - i));
-    ++count;
-  }
-  return initials;
-}
-
-void draw_monogram(ui::Painter& painter, const Character& character, float cx, float cy, float r) {
-  const Theme& theme = Theme::get();
-  const float s = theme.scale;
-  const SDL_FColor k = class_colour(character.class_);
-  painter.fill_circle(cx, cy, r, theme.color("tile"));
-  for (int i = -3; i <= 3; ++i) {
-    const float h = 0.22f * static_cast<float>(i) * r;
-    const float o = std::sqrt(std::max(0.86f * r * 0.86f * r - h * h, 0.0f));
-    painter.line(cx + h, cy - o, cx + h, cy + o, 2.0f * s, ui::with_alpha(k, 0.16f));
-    painter.line(cx - o, cy + h, cx + o, cy + h, 2.0f * s, ui::with_alpha(k, i % 2 != 0 ? 0.1f : 0.22f));
-  }
-  painter.stroke_circle(cx, cy, r, 1.5f * s, theme.color("thread", 0.8f));
-  TTF_Font* font = ui::Fonts::get().font("display", r / s * 0.78f);
-  ui::draw_text(font, monogram_initials(character.name), cx, cy - ui::line_height(font) / 2.0f,
-                theme.color("ink"), ui::kAlignCenter);
-}
 
 std::string duration_text(int minutes) {
   if (minutes <= 10) return "for a few more minutes";

@@ -1,5 +1,5 @@
 // The header and status widgets: the time-of-day arc, the day's thread,
-// durations, class colours, monogram initials and the level bar.
+// durations and the level bar.
 #include "play/header.h"
 #include "play/status.h"
 
@@ -73,24 +73,6 @@ TEST(Durations, ReadAsWords) {
       {95, "for about 2 hours"},      {150, "for about 3 hours"},     {-5, "for a few more minutes"},
   };
   for (const auto& [minutes, text] : cases) EXPECT_EQ(duration_text(minutes), text) << minutes;
-}
-
-TEST(Status, ClassColoursAndInitials) {
-  test::Page::get();
-  const ui::Theme& t = ui::Theme::get();
-  auto same = [](SDL_FColor a, SDL_FColor b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-  const std::vector<std::pair<std::string, const char*>> colours = {
-      {"Paladin", "madder"}, {"fighter", "madder"}, {"BARBARIAN", "madder"}, {"wizard", "woad"},
-      {"Sorcerer", "woad"},  {"warlock", "woad"},   {"Rogue", "weld"},       {"ranger", "weld"},
-      {"druid", "weld"},     {"cleric", "gold"},    {"", "gold"},
-  };
-  for (const auto& [name, key] : colours) EXPECT_TRUE(same(class_colour(name), t.color(key))) << name;
-
-  const std::vector<std::pair<std::string, std::string>> initials = {
-      {"Wren", "W"}, {"Wren Ashby", "WA"}, {"Ana Maria Reyes", "AM"}, {" Ash", "A"},
-      {"\xC3\x89lodie Sand", "\xC3\x89S"}, {"", ""},
-  };
-  for (const auto& [name, expected] : initials) EXPECT_EQ(monogram_initials(name), expected) << name;
 }
 
 TEST(Status, LevelBarShowsProgressOrTheButton) {
