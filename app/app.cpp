@@ -177,7 +177,7 @@ SDL_FPoint App::pointer() const {
 
 void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   Theme& theme = Theme::get();
-  SDL_FColor bg = theme.color("bg");
+  SDL_FColor bg = theme.color(ui::key::bg);
   SDL_SetRenderDrawColorFloat(renderer, bg.r, bg.g, bg.b, 1.0f);
   SDL_RenderClear(renderer);
   if (theme.reload_if_changed()) ui::Fonts::get().flush();
@@ -186,7 +186,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   if (options.hover_x >= 0.0f) at = SDL_FPoint{options.hover_x * theme.scale, options.hover_y * theme.scale};
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.begin_frame(at.x, at.y, now);
-  backdrop.draw(*painter, rect, theme.color("bg"), theme.size("weave_strength", 0.22f), 1.0f, true);
+  backdrop.draw(*painter, rect, theme.color(ui::key::bg), theme.size(ui::key::weave_strength), 1.0f, true);
   update_level_state();
   draw_screen(rect, now, dt);
   glossary.draw(*painter, rect);

@@ -21,8 +21,8 @@ void BM_ThemeColorLookup(benchmark::State& state) {
   vaun::ui::Theme theme;
   theme.load(kTheme);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(theme.color("ink_faint"));
-    benchmark::DoNotOptimize(theme.size("story_line", 1.58f));
+    benchmark::DoNotOptimize(theme.color(vaun::ui::key::ink_faint));
+    benchmark::DoNotOptimize(theme.size(vaun::ui::key::story_line));
   }
 }
 BENCHMARK(BM_ThemeColorLookup);

@@ -55,12 +55,12 @@ std::string narration(int words) {
   return text;
 }
 
+// Narration's style, as the story view reads it from the theme.
 ui::TextStyle story_style() {
-  ui::TextStyle style;
-  style.size = 20.0f;
-  style.line = 1.58f;
-  style.para_gap = 0.62f;
-  return style;
+  const ui::Theme& theme = ui::Theme::get();
+  return ui::TextStyle{.size = theme.size(ui::key::story_size),
+                       .line = theme.size(ui::key::story_line),
+                       .para_gap = theme.size(ui::key::story_para_gap)};
 }
 
 // A new narration entry is laid out once, then cached by its owner.
@@ -83,7 +83,7 @@ void BM_DrawScreenfulOfText(benchmark::State& state) {
   }
   const ui::TextStyle style = story_style();
   const auto layout = ui::layout_text(ui::parse_markup(ui::smart_punctuation(narration(900))), style, 640.0f);
-  const SDL_FColor ink = ui::Theme::get().color("ink");
+  const SDL_FColor ink = ui::Theme::get().color(ui::key::ink);
   auto frame = [&] {
     SDL_SetRenderDrawColor(screen().renderer, 23, 19, 15, 255);
     SDL_RenderClear(screen().renderer);

@@ -33,7 +33,7 @@ bool indexes(int32_t i, const std::vector<Pregen>& pregens) {
 }
 
 // Plain italic text centred on cx with its top at y.
-void centred_note(std::string_view text, float points, const char* color, float cx, float y) {
+void centred_note(std::string_view text, float points, ui::ColorKey color, float cx, float y) {
   TTF_Font* font = ui::Fonts::get().font("story_italic", points);
   ui::draw_text(font, ui::smart_punctuation(text), cx, y, Theme::get().color(color), ui::kAlignCenter);
 }
@@ -45,11 +45,11 @@ SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, fl
   const float s = theme.scale;
   TTF_Font* font = ui::Fonts::get().font("caps", 13.0f);
   const float width = ui::measure_tracked(font, label, 1.6f * s) + 56.0f * s;
-  const float height = 46.0f * s;
+  const float height = theme.px(ui::key::button_height);
   const SDL_FRect rect{cx - width / 2.0f, top, width, height};
-  painter.fill_round_rect(rect, 23.0f * s, theme.color("gold_bg"));
-  painter.stroke_round_rect(rect, 23.0f * s, s, theme.color("gold", 0.8f));
-  ui::draw_caps(label, cx, top + (height - ui::line_height(font)) / 2.0f, 13.0f, theme.color("gold"),
+  painter.fill_round_rect(rect, height / 2.0f, theme.color(ui::key::gold_bg));
+  painter.stroke_round_rect(rect, height / 2.0f, s, theme.color(ui::key::gold, 0.8f));
+  ui::draw_caps(label, cx, top + (height - ui::line_height(font)) / 2.0f, 13.0f, theme.color(ui::key::gold),
                 ui::kAlignCenter);
   return rect;
 }
@@ -73,11 +73,11 @@ void draw_weaving_loom(ui::Painter& painter, float cx, float cy, float width, fl
     // The middle threads stand out; the outer ones recede.
     const float alpha = (1.0f - static_cast<float>(std::abs(i - 6)) / 6.0f) * 0.65f + 0.35f;
     const float x = cx - width / 2.0f + static_cast<float>(i) * width / 12.0f;
-    painter.line(x, cy - 23.0f * s, x, cy + 23.0f * s, s, theme.color("edge", alpha));
+    painter.line(x, cy - 23.0f * s, x, cy + 23.0f * s, s, theme.color(ui::key::edge, alpha));
   }
   const std::vector<SDL_FPoint> weft = loom_weft(cx, cy, width, t, s);
-  if (weft.size() >= 2) painter.polyline(weft, 1.6f * s, theme.color("thread"));
-  if (!weft.empty()) painter.fill_circle(weft.back().x, weft.back().y, 2.6f * s, theme.color("thread"));
+  if (weft.size() >= 2) painter.polyline(weft, 1.6f * s, theme.color(ui::key::thread));
+  if (!weft.empty()) painter.fill_circle(weft.back().x, weft.back().y, 2.6f * s, theme.color(ui::key::thread));
 }
 
 void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect& area, float now) {
@@ -95,7 +95,7 @@ void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   const float e = choosing ? area.y + std::max((area.h - kChooseBlock * s) / 2.0f - 60.0f * s, 70.0f * s)
                            : area.y + 0.42f * area.h;
   TTF_Font* title = ui::Fonts::get().font("display", choosing ? 44.0f : 64.0f);
-  ui::draw_tracked(title, "THE VAUN", cx, e - ui::line_height(title) / 2.0f, theme.color("ink"),
+  ui::draw_tracked(title, "THE VAUN", cx, e - ui::line_height(title) / 2.0f, theme.color(ui::key::ink),
                    (choosing ? 8.0f : 16.0f) * s, ui::kAlignCenter);
 
   if (choosing) {
@@ -104,16 +104,16 @@ void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
     draw_sign_in(painter, model, cx, e + 80.0f * s);
   } else {
     draw_weaving_loom(painter, cx, e + 78.0f * s, 260.0f * s, now);
-    centred_note(model.status, 18.0f, "ink_dim", cx, e + 126.0f * s);
+    centred_note(model.status, 18.0f, ui::key::ink_dim, cx, e + 126.0f * s);
   }
 }
 
 void GateScreen::draw_sign_in(ui::Painter& painter, const Model& model, float cx, float y) {
   const float s = Theme::get().scale;
-  centred_note(model.status, 18.0f, "ink_dim", cx, y);
+  centred_note(model.status, 18.0f, ui::key::ink_dim, cx, y);
   sign_in_rect = gold_button(painter, "SIGN IN WITH YOUR BROWSER", cx, y + 56.0f * s);
-  centred_note("Google or an email link. Your password never reaches The Vaun.", 15.0f, "ink_faint", cx,
-               y + (56.0f + 46.0f + 16.0f) * s);
+  centred_note("Google or an email link. Your password never reaches The Vaun.", 15.0f, ui::key::ink_faint, cx,
+               sign_in_rect.y + sign_in_rect.h + 16.0f * s);
 }
 
 void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL_FRect& area) {
@@ -121,8 +121,8 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
   const float s = theme.scale;
   const float cx = area.x + area.w / 2.0f;
   const float l = area.y + std::max((area.h - kChooseBlock * s) / 2.0f + 40.0f * s, 150.0f * s);
-  ui::draw_caps("WHO WAKES AT DAWN?", cx, l, 15.0f, theme.color("gold"), ui::kAlignCenter);
-  painter.divider(cx - 160.0f * s, cx + 160.0f * s, l + 36.0f * s, theme.color("gold", 0.5f), true);
+  ui::draw_caps("WHO WAKES AT DAWN?", cx, l, 15.0f, theme.color(ui::key::gold), ui::kAlignCenter);
+  painter.divider(cx - 160.0f * s, cx + 160.0f * s, l + 36.0f * s, theme.color(ui::key::gold, 0.5f), true);
 
   const std::vector<SDL_FRect> rects = pregen_card_row(model.pregens.size(), area, l + 76.0f * s, s);
   card_rects = rects;
@@ -151,7 +151,7 @@ void GateScreen::draw_confirm(ui::Painter& painter, const Model& model, float cx
   const std::string label = "WAKE AS " + ui::upper_ascii(model.pregens[static_cast<size_t>(chosen)].name);
   confirm_rect = gold_button(painter, label, cx, y);
   centred_note("This is who you will be. It can't be undone. (Esc, or another card, to choose again.)", 15.0f,
-               "ink_faint", cx, y + (46.0f + 14.0f) * Theme::get().scale);
+               ui::key::ink_faint, cx, confirm_rect.y + confirm_rect.h + 14.0f * Theme::get().scale);
 }
 
 bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model) {

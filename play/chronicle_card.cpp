@@ -23,9 +23,9 @@ constexpr std::string_view kOpenQuote = "\xE2\x80\x9C";
 
 float smoothstep(float t) { return (3.0f - 2.0f * t) * t * t; }
 
-float pad() { return Theme::get().size("chronicle_pad", 30.0f) * Theme::get().scale; }
+float pad() { return Theme::get().px(ui::key::chronicle_pad); }
 
-TTF_Font* dropcap_font() { return ui::Fonts::get().font("display", Theme::get().size("dropcap_size", 62.0f)); }
+TTF_Font* dropcap_font() { return ui::Fonts::get().font("display", Theme::get().size(ui::key::dropcap_size)); }
 
 // The letters set as the drop cap: the first character, or an opening quote with
 // the character after it.
@@ -98,7 +98,8 @@ void draw_selvage(ui::Painter& painter, const SDL_FRect& row, float alpha, float
       a = (x > sweep ? 0.15f : 1.0f) + 1.6f * std::clamp(1.0f - std::fabs(x - sweep) / (60.0f * s), 0.0f, 1.0f);
     }
     const bool thread = i % 2 == 0;
-    const SDL_FColor c = theme.color(thread ? "thread" : "madder", std::min((thread ? 0.6f : 0.35f) * alpha * a, 1.0f));
+    const SDL_FColor c =
+        theme.color(thread ? ui::key::thread : ui::key::madder, std::min((thread ? 0.6f : 0.35f) * alpha * a, 1.0f));
     painter.fill_rect(SDL_FRect{x, row.y, std::min(step, row.x + row.w - x), row.h}, c);
   }
 }
@@ -111,7 +112,7 @@ bool overlaps_clip(const ui::Painter& painter, const SDL_FRect& row) {
 
 void draw_woven_card(ui::Painter& painter, const SDL_FRect& box, float alpha, bool selvages, float growth) {
   const Theme& theme = Theme::get();
-  card_weave().draw(painter, box, theme.color("card"), theme.size("card_weave_strength", 0.6f), alpha, false);
+  card_weave().draw(painter, box, theme.color(ui::key::card), theme.size(ui::key::card_weave_strength), alpha, false);
   if (!selvages) return;
   const float h = 5.0f * theme.scale;
   // The card is drawn once per fade band; only the bands that hold a selvage draw it.
@@ -138,10 +139,11 @@ void draw_title(ui::Painter& painter, const StoryEntry& entry, const EntryLayout
   const float s = theme.scale;
   const float t = y + 22.0f * s;
   const float alpha = appear * std::clamp(std::min(clip_bottom - t, t + 16.0f * s - clip_top) / fade, 0.0f, 1.0f);
-  TTF_Font* font = ui::Fonts::get().font("smallcaps", theme.size("chronicle_title_size", 19.0f));
-  ui::draw_tracked(font, entry.label.empty() ? "Dawn" : entry.label, x + width / 2.0f, t, theme.color("gold", alpha),
-                   1.5f * s, ui::kAlignCenter);
-  painter.divider(x + layout.inset, x + width - layout.inset, t + 34.0f * s, theme.color("gold", 0.5f * alpha), true);
+  TTF_Font* font = ui::Fonts::get().font("smallcaps", theme.size(ui::key::chronicle_title_size));
+  ui::draw_tracked(font, entry.label.empty() ? "Dawn" : entry.label, x + width / 2.0f, t,
+                   theme.color(ui::key::gold, alpha), 1.5f * s, ui::kAlignCenter);
+  painter.divider(x + layout.inset, x + width - layout.inset, t + 34.0f * s, theme.color(ui::key::gold, 0.5f * alpha),
+                  true);
 }
 
 void draw_dropcap(const EntryLayout& layout, float x, float top, float alpha) {
@@ -152,7 +154,7 @@ void draw_dropcap(const EntryLayout& layout, float x, float top, float alpha) {
   const float baseline = top + ui::ascent(body) + (lh - ui::line_height(body)) / 2.0f + lh;
   TTF_Font* cap = dropcap_font();
   ui::draw_text(cap, layout.dropcap, x + layout.inset - 2.0f * theme.scale, baseline - ui::ascent(cap),
-                theme.color("thread", alpha), ui::kAlignLeft);
+                theme.color(ui::key::thread, alpha), ui::kAlignLeft);
 }
 
 }  // namespace
@@ -170,7 +172,7 @@ void draw_chronicle(ui::Painter& painter, const StoryEntry& entry, const EntryLa
   const float top = y + layout.head;
   const float edge = std::clamp(std::min(clip_bottom - top, top - clip_top) / fade + 0.5f, 0.0f, 1.0f);
   draw_dropcap(layout, x, top, std::min(edge, appear) * (reveal < 0.0f ? 1.0f : std::clamp(reveal, 0.0f, 1.0f)));
-  ui::draw_layout(layout.layout, layout.style, x + layout.inset, top, theme.color("ink_soft"), reveal, clip_top,
+  ui::draw_layout(layout.layout, layout.style, x + layout.inset, top, theme.color(ui::key::ink_soft), reveal, clip_top,
                   clip_bottom, fade);
 }
 

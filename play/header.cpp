@@ -28,15 +28,15 @@ void draw_sun(ui::Painter& painter, float x, float y, float now) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   const float pulse = 0.5f + 0.5f * std::sin(1.3f * now);
-  painter.glow(x, y, (13.0f + 1.5f * pulse) * s, theme.color("sun", 0.35f));
-  painter.fill_circle(x, y, 5.0f * s, theme.color("sun"));
+  painter.glow(x, y, (13.0f + 1.5f * pulse) * s, theme.color(ui::key::sun, 0.35f));
+  painter.fill_circle(x, y, 5.0f * s, theme.color(ui::key::sun));
 }
 
 void draw_moon(ui::Painter& painter, float x, float y) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   const float m = 6.0f * s;
-  painter.glow(x, y, 12.0f * s, theme.color("moon", 0.18f));
+  painter.glow(x, y, 12.0f * s, theme.color(ui::key::moon, 0.18f));
   std::array<SDL_FPoint, 21> outer{};
   std::array<SDL_FPoint, 21> inner{};
   for (size_t k = 0; k < outer.size(); ++k) {
@@ -44,8 +44,8 @@ void draw_moon(ui::Painter& painter, float x, float y) {
     outer[k] = SDL_FPoint{x + m * std::cos(t), y + m * std::sin(t)};
     inner[k] = SDL_FPoint{x + 0.42f * m + 0.55f * 0.82f * m * std::cos(t), y - 0.12f * m + 0.82f * m * std::sin(t)};
   }
-  painter.fill_band(outer, inner, theme.color("moon"));
-  painter.polyline(outer, s, theme.color("moon"));
+  painter.fill_band(outer, inner, theme.color(ui::key::moon));
+  painter.polyline(outer, s, theme.color(ui::key::moon));
 }
 
 // The remaining part of the day's thread, with its loose end.
@@ -53,9 +53,9 @@ void draw_thread_left(ui::Painter& painter, float left, float y, float length, f
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   const float x = left + f * length;
-  painter.fill_rect(SDL_FRect{x, y, (1.0f - f) * length, s}, theme.color("edge"));
+  painter.fill_rect(SDL_FRect{x, y, (1.0f - f) * length, s}, theme.color(ui::key::edge));
   if (f <= 0.0f) return;
-  const SDL_FColor c = theme.color(f < 0.15f ? "madder_text" : "gold_dim");
+  const SDL_FColor c = theme.color(f < 0.15f ? ui::key::madder_text : ui::key::gold_dim);
   const float mid = y + s / 2.0f;
   painter.line(left, mid, x, mid, 1.5f * s, c);
   painter.fill_circle(x, mid, 1.6f * s, c);
@@ -69,12 +69,12 @@ void draw_second_line(const Model& model, float x, float top) {
   float day_x = x;
   std::string day = "DAY " + std::to_string(model.day);
   if (!model.region.empty()) {
-    const float w = ui::draw_caps(ui::upper_ascii(model.region), x, top, 12.0f, theme.color("ink_faint"),
+    const float w = ui::draw_caps(ui::upper_ascii(model.region), x, top, 12.0f, theme.color(ui::key::ink_faint),
                                   ui::kAlignLeft);
-    day_x = x + w + theme.size("caps_tracking", 0.1f) * 12.0f * theme.scale;
+    day_x = x + w + theme.size(ui::key::header_caps_tracking) * 12.0f * theme.scale;
     day = "  \xC2\xB7  " + day;
   }
-  ui::draw_caps(day, day_x, top, 12.0f, theme.color("gold_dim"), ui::kAlignLeft);
+  ui::draw_caps(day, day_x, top, 12.0f, theme.color(ui::key::gold_dim), ui::kAlignLeft);
 }
 
 }  // namespace
@@ -92,8 +92,8 @@ ArcMarker time_arc_marker(uint32_t minute) {
 void draw_time_arc(ui::Painter& painter, float cx, float cy, float radius, uint32_t minute, float now) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  painter.arc(cx, cy, radius, kPi, 2.0f * kPi, s, theme.color("edge"));
-  painter.line(cx - radius - 14.0f * s, cy, cx + radius + 14.0f * s, cy, s, theme.color("ink_faint", 0.6f));
+  painter.arc(cx, cy, radius, kPi, 2.0f * kPi, s, theme.color(ui::key::edge));
+  painter.line(cx - radius - 14.0f * s, cy, cx + radius + 14.0f * s, cy, s, theme.color(ui::key::ink_faint, 0.6f));
   const ArcMarker marker = time_arc_marker(minute);
   const float x = cx + radius * std::cos(marker.angle);
   const float y = cy + radius * std::sin(marker.angle);
@@ -107,20 +107,20 @@ void draw_time_arc(ui::Painter& painter, float cx, float cy, float radius, uint3
 void draw_header(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float now, float content_x) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  TTF_Font* place_font = ui::Fonts::get().font("display", theme.size("place_size", 30.0f));
+  TTF_Font* place_font = ui::Fonts::get().font("display", theme.size(ui::key::place_size));
   const float top = rect.y + 18.0f * s;
   ui::draw_text(place_font, model.place_name.empty() ? "Somewhere" : model.place_name, content_x, top,
-                theme.color("ink"), ui::kAlignLeft);
+                theme.color(ui::key::ink), ui::kAlignLeft);
   draw_second_line(model, content_x, top + ui::line_height(place_font) + 2.0f * s);
 
-  const float r = theme.size("arc_radius", 34.0f) * s;
-  const float cx = rect.x + rect.w - theme.size("gutter", 40.0f) * s - r;
+  const float r = theme.px(ui::key::arc_radius);
+  const float cx = rect.x + rect.w - theme.px(ui::key::gutter) - r;
   const float cy = rect.y + rect.h - 22.0f * s;
   draw_time_arc(painter, cx, cy, r, model.minute, now);
 
   TTF_Font* phase_font = ui::Fonts::get().font("story_italic", 17.0f);
   ui::draw_text(phase_font, model.phase.empty() ? "Morning" : model.phase, cx - r - 26.0f * s,
-                cy - ui::line_height(phase_font) + 4.0f * s, theme.color("ink_dim"), ui::kAlignRight);
+                cy - ui::line_height(phase_font) + 4.0f * s, theme.color(ui::key::ink_dim), ui::kAlignRight);
 
   const float left = cx - r;
   const float y = cy + 12.0f * s;

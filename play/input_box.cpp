@@ -24,6 +24,7 @@ struct BoxMetrics {
   TTF_Font* font = nullptr;
   float s = 1.0f;
   float pad = 0.0f;
+  float mark_room = 0.0f;  // the thread mark before the words
   float line_h = 0.0f;  // the font's line height
   float step = 0.0f;    // distance between lines
 };
@@ -32,8 +33,9 @@ BoxMetrics box_metrics() {
   const Theme& theme = Theme::get();
   BoxMetrics m;
   m.s = theme.scale;
-  m.font = ui::Fonts::get().font("story", theme.size("input_size", 19.0f));
-  m.pad = theme.size("input_pad", 16.0f) * m.s;
+  m.font = ui::Fonts::get().font("story", theme.size(ui::key::input_size));
+  m.pad = theme.px(ui::key::input_pad);
+  m.mark_room = theme.px(ui::key::input_mark_room);
   m.line_h = ui::line_height(m.font);
   m.step = ui::nearest(1.25f * m.line_h);
   return m;
@@ -112,10 +114,9 @@ size_t scrolled_top(size_t top, size_t caret, size_t line_count, size_t visible)
 }
 
 float InputBox::wrap_width(float width) const {
-  const float s = Theme::get().scale;
-  const float pad = Theme::get().size("input_pad", 16.0f) * s;
-  float w = width - 2.0f * pad - 22.0f * s;
-  if (!text.empty() && show_hint) w -= 118.0f * s;
+  const BoxMetrics m = box_metrics();
+  float w = width - 2.0f * m.pad - m.mark_room;
+  if (!text.empty() && show_hint) w -= 118.0f * m.s;
   return w;
 }
 
@@ -133,14 +134,14 @@ float InputBox::height(float width) const {
 namespace {
 
 void draw_thread_mark(ui::Painter& p, const BoxMetrics& m, float x0, float mid, bool active) {
-  const SDL_FColor c = Theme::get().color("thread", active ? 0.85f : 0.4f);
+  const SDL_FColor c = Theme::get().color(ui::key::thread, active ? 0.85f : 0.4f);
   p.line(x0, mid, x0 + 13.0f * m.s, mid, 1.3f * m.s, c);
   p.stroke_circle(x0 + 1.5f * m.s, mid, 2.2f * m.s, m.s, c);
 }
 
 void draw_caret(ui::Painter& p, const BoxMetrics& m, float x, float top) {
   p.fill_rect(SDL_FRect{ui::nearest(x), top + 2.0f * m.s, 1.5f * m.s, m.line_h - 2.0f * m.s},
-              Theme::get().color("thread"));
+              Theme::get().color(ui::key::thread));
 }
 
 }  // namespace
@@ -152,18 +153,18 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
   const BoxMetrics m = box_metrics();
   const float s = m.s;
   const bool active = can_send;
-  const float radius = theme.size("input_radius", 10.0f) * s;
-  painter.fill_round_rect(rect, radius, theme.color("input_bg"));
-  painter.stroke_round_rect(rect, radius, s, theme.color("input_edge", active ? 1.0f : 0.5f));
+  const float radius = theme.px(ui::key::input_radius);
+  painter.fill_round_rect(rect, radius, theme.color(ui::key::input_bg));
+  painter.stroke_round_rect(rect, radius, s, theme.color(ui::key::input_edge, active ? 1.0f : 0.5f));
 
-  const float left = rect.x + m.pad + 22.0f * s;
+  const float left = rect.x + m.pad + m.mark_room;
   const float top = rect.y + m.pad;
   draw_thread_mark(painter, m, rect.x + m.pad, top + m.line_h / 2.0f, active);
   const bool caret_on = show_caret && std::fmod(now - last_edit, 1.1f) < 0.65f;
 
   if (text.empty()) {
-    TTF_Font* italic = ui::Fonts::get().font("story_italic", theme.size("input_size", 19.0f));
-    ui::draw_text(italic, placeholder, left, top, theme.color("ink_faint", active ? 1.0f : 0.7f),
+    TTF_Font* italic = ui::Fonts::get().font("story_italic", theme.size(ui::key::input_size));
+    ui::draw_text(italic, placeholder, left, top, theme.color(ui::key::ink_faint, active ? 1.0f : 0.7f),
                   ui::kAlignLeft);
     top_line = 0;
     if (caret_on) draw_caret(painter, m, left - 3.0f * s, top);
@@ -171,7 +172,7 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
     const std::vector<LineRange> lines = wrapped(rect.w);
     const size_t caret = caret_line(lines, cursor);
     top_line = scrolled_top(top_line, caret, lines.size(), kVisibleLines);
-    const SDL_FColor ink = theme.color(active ? "ink" : "ink_dim");
+    const SDL_FColor ink = theme.color(active ? ui::key::ink : ui::key::ink_dim);
     const size_t last = std::min(lines.size(), top_line + kVisibleLines);
     for (size_t i = top_line; i < last; ++i) {
       const std::string_view line = std::string_view(text).substr(lines[i].start, lines[i].end - lines[i].start);
@@ -189,12 +190,12 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
   const float label_top = rect.y + rect.h - 9.0f * s - ui::line_height(ui_font);
   if (!text.empty() && show_hint) {
     const float w = ui::draw_text(ui_font, active ? "Enter to send" : "wait for the Vaun", right, label_top,
-                                  theme.color("ink_faint"), ui::kAlignRight);
+                                  theme.color(ui::key::ink_faint), ui::kAlignRight);
     right -= w + 14.0f * s;
   }
   if (text.size() * 4 > max_bytes * 3) {
     const size_t left_bytes = max_bytes > text.size() ? max_bytes - text.size() : 0;
-    ui::draw_text(ui_font, std::to_string(left_bytes) + " left", right, label_top, theme.color("gold_dim"),
+    ui::draw_text(ui_font, std::to_string(left_bytes) + " left", right, label_top, theme.color(ui::key::gold_dim),
                   ui::kAlignRight);
   }
 }

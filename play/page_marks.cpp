@@ -18,7 +18,7 @@ using ui::Theme;
 
 void draw_down_vignette(ui::Painter& painter, const SDL_FRect& r, float now) {
   const float pulse = 0.5f + 0.5f * std::sin(now * std::numbers::pi_v<float>);
-  const SDL_FColor c = Theme::get().color("madder", 0.1f + 0.08f * pulse);
+  const SDL_FColor c = Theme::get().color(ui::key::madder, 0.1f + 0.08f * pulse);
   const SDL_FColor clear = ui::with_alpha(c, 0.0f);
   const float b = 0.22f * std::min(r.w, r.h);
   painter.gradient_v(SDL_FRect{r.x, r.y, r.w, b}, c, clear);
@@ -42,16 +42,17 @@ void draw_lost_connection(ui::Painter& painter, const SDL_FRect& story, float no
   const float band = ui::line_height(font) + 14.0f * s;
 
   // The story scrolls away under the band.
-  const SDL_FColor bg = theme.color("bg");
+  const SDL_FColor bg = theme.color(ui::key::bg);
   painter.fill_rect(SDL_FRect{x, y, w, band + 6.0f * s}, bg);
   painter.gradient_v(SDL_FRect{x, y + band + 6.0f * s, w, 18.0f * s}, bg, ui::with_alpha(bg, 0.0f));
 
   const float r = std::min(tw + 200.0f * s, w - 80.0f * s) / 2.0f;
-  const SDL_FColor edge = theme.color("edge");
+  const SDL_FColor edge = theme.color(ui::key::edge);
   painter.line(x + w / 2.0f - r, mid, left - 36.0f * s, mid, s, edge);
   painter.line(left + tw + 10.0f * s, mid, x + w / 2.0f + r, mid, s, edge);
-  painter.flourish(left - 20.0f * s, mid, theme.color("madder_text"), 3.0f + 4.0f * (0.5f + 0.5f * std::sin(now * 2.5f)));
-  ui::draw_text(font, text, left, top, theme.color("ink_dim"), ui::kAlignLeft);
+  painter.flourish(left - 20.0f * s, mid, theme.color(ui::key::madder_text),
+                   3.0f + 4.0f * (0.5f + 0.5f * std::sin(now * 2.5f)));
+  ui::draw_text(font, text, left, top, theme.color(ui::key::ink_dim), ui::kAlignLeft);
 }
 
 void PlayScreen::draw_sheet_tab(ui::Painter& painter, const Model& model, const SDL_FRect& rect) {
@@ -61,22 +62,23 @@ void PlayScreen::draw_sheet_tab(ui::Painter& painter, const Model& model, const 
   TTF_Font* numbers = ui::Fonts::get().font("numbers", 14.0f);
   const std::string hp = std::to_string(c.hp) + "/" + std::to_string(c.hp_max);
   const float w = ui::measure(numbers, hp) + 104.0f * s;
-  tab_rect = SDL_FRect{rect.x + rect.w - w - 20.0f * s, rect.y + 24.0f * s, w, 32.0f * s};
-  painter.fill_round_rect(tab_rect, 16.0f * s, theme.color(drawer_open ? "gold_bg" : "tile"));
-  painter.stroke_round_rect(tab_rect, 16.0f * s, s, theme.color("edge"));
+  const float h = theme.px(ui::key::pill_height);
+  tab_rect = SDL_FRect{rect.x + rect.w - w - 20.0f * s, rect.y + 24.0f * s, w, h};
+  painter.fill_round_rect(tab_rect, h / 2.0f, theme.color(drawer_open ? ui::key::gold_bg : ui::key::tile));
+  painter.stroke_round_rect(tab_rect, h / 2.0f, s, theme.color(ui::key::edge));
 
   const float cy = tab_rect.y + tab_rect.h / 2.0f;
   // A red mark when the character needs looking after.
   if (!c.conditions.empty() || static_cast<int64_t>(c.hp) * 2 < c.hp_max) {
-    painter.fill_circle(tab_rect.x + 19.0f * s, cy, 3.5f * s, theme.color("madder"));
+    painter.fill_circle(tab_rect.x + 19.0f * s, cy, 3.5f * s, theme.color(ui::key::madder));
   } else {
-    painter.stroke_circle(tab_rect.x + 19.0f * s, cy, 3.0f * s, s, theme.color("ink_faint"));
+    painter.stroke_circle(tab_rect.x + 19.0f * s, cy, 3.0f * s, s, theme.color(ui::key::ink_faint));
   }
   const float top = cy - ui::line_height(numbers) / 2.0f;
-  const float nw = ui::draw_text(numbers, hp, tab_rect.x + 29.0f * s, top, theme.color("ink"), ui::kAlignLeft);
-  TTF_Font* caps = ui::Fonts::get().font("caps", std::max(theme.size("caps_min", 11.0f), 11.0f));
+  const float nw = ui::draw_text(numbers, hp, tab_rect.x + 29.0f * s, top, theme.color(ui::key::ink), ui::kAlignLeft);
   ui::draw_caps(drawer_open ? "CLOSE" : "SHEET", tab_rect.x + 29.0f * s + nw + 24.0f * s,
-                top + ui::ascent(numbers) - ui::ascent(caps), 11.0f, theme.color("gold"), ui::kAlignLeft);
+                top + ui::ascent(numbers) - ui::ascent(ui::caps_font(11.0f)), 11.0f, theme.color(ui::key::gold),
+                ui::kAlignLeft);
 }
 
 void PlayScreen::draw_drawer_overlay(ui::Painter& painter, const SDL_FRect& rect, float top, float bottom,
@@ -84,12 +86,12 @@ void PlayScreen::draw_drawer_overlay(ui::Painter& painter, const SDL_FRect& rect
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   const float w = std::min(rect.w, sheet_width);
-  painter.fill_rect(SDL_FRect{rect.x, top, rect.w, bottom - top}, theme.color("shadow", 0.55f));
+  painter.fill_rect(SDL_FRect{rect.x, top, rect.w, bottom - top}, theme.color(ui::key::shadow, 0.55f));
   drawer_rect = SDL_FRect{rect.x + rect.w - w, top, w, bottom - top};
-  painter.soft_round_rect(drawer_rect, 4.0f * s, 24.0f * s, theme.color("shadow"));
+  painter.soft_round_rect(drawer_rect, 4.0f * s, 24.0f * s, theme.color(ui::key::shadow));
   // The sheet drawer's place; until it arrives, its bare panel.
-  painter.fill_rect(drawer_rect, theme.color("panel"));
-  painter.fill_rect(SDL_FRect{drawer_rect.x, bottom - s, w, s}, theme.color("edge"));
+  painter.fill_rect(drawer_rect, theme.color(ui::key::panel));
+  painter.fill_rect(SDL_FRect{drawer_rect.x, bottom - s, w, s}, theme.color(ui::key::edge));
 }
 
 }  // namespace vaun::client

@@ -18,21 +18,22 @@ PlayLayout play_layout(const SDL_FRect& rect, const std::function<float(float)>&
   const Theme& t = Theme::get();
   const float s = t.scale;
   PlayLayout l;
-  l.sheet_width = t.size("sheet_width", 430.0f) * s;
-  l.narrow = rect.w < t.size("narrow_below", 1080.0f) * s;
-  l.header_height = t.size("header_height", 86.0f) * s;
+  l.sheet_width = t.px(ui::key::sheet_width);
+  l.narrow = rect.w < t.px(ui::key::narrow_below);
+  l.header_height = t.px(ui::key::header_height);
   l.main_width = l.narrow ? rect.w : rect.w - l.sheet_width;
-  const float gutter = t.size("gutter", 40.0f) * s;
-  l.column_width = std::min(l.main_width - 2.0f * gutter, t.size("story_max_width", 640.0f) * s);
+  const float gutter = t.px(ui::key::gutter);
+  l.column_width = std::min(l.main_width - 2.0f * gutter, t.px(ui::key::story_max_width));
   l.column_x = rect.x + (l.main_width - l.column_width) / 2.0f;
   l.input_height = input_height(l.column_width);
-  l.input_y = rect.y + rect.h - l.input_height - t.size("input_bottom", 26.0f) * s;
+  l.input_y = rect.y + rect.h - l.input_height - t.px(ui::key::input_bottom);
+  l.story_bottom = l.input_y - t.px(ui::key::story_input_gap);
   l.header_width = l.narrow ? l.main_width - 190.0f * s : l.main_width;
   // Align the header with the column only when the column leaves room beside it.
   const bool aligned = l.main_width > 2.0f * gutter + l.column_width + 200.0f * s;
   l.header_content_x = aligned ? l.column_x : rect.x + gutter;
   const float story_top = rect.y + l.header_height;
-  l.story = SDL_FRect{rect.x, story_top, l.main_width, l.input_y - 12.0f * s - story_top};
+  l.story = SDL_FRect{rect.x, story_top, l.main_width, l.story_bottom - story_top};
   return l;
 }
 
@@ -61,7 +62,7 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   story_rect = l.story;
 
   draw_header(painter, model, SDL_FRect{rect.x, rect.y, l.header_width, l.header_height}, now, l.header_content_x);
-  painter.fill_rect(SDL_FRect{rect.x, rect.y + l.header_height - s, l.main_width, s}, theme.color("edge", 0.6f));
+  painter.fill_rect(SDL_FRect{rect.x, rect.y + l.header_height - s, l.main_width, s}, theme.color(ui::key::edge, 0.6f));
   story.draw(painter, model, story_rect, l.column_width, now, dt);
   if (character_down(model)) draw_down_vignette(painter, SDL_FRect{rect.x, rect.y, l.main_width, rect.h}, now);
   input.draw(painter, SDL_FRect{l.column_x, l.input_y, l.column_width, l.input_height}, now);
@@ -72,13 +73,13 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
     glossary.side_content_right = -1.0f;
     glossary.side_left = drawer_open ? rect.x + rect.w - std::min(rect.w, l.sheet_width) : -1.0f;
     draw_sheet_tab(painter, model, rect);
-    if (drawer_open) draw_drawer_overlay(painter, rect, rect.y + l.header_height, l.input_y - 12.0f * s, l.sheet_width);
+    if (drawer_open) draw_drawer_overlay(painter, rect, rect.y + l.header_height, l.story_bottom, l.sheet_width);
   } else {
     glossary.side_left = rect.x + l.main_width;
     glossary.side_content_right = l.column_x + l.column_width;
     drawer_rect = SDL_FRect{rect.x + l.main_width, rect.y, l.sheet_width, rect.h};
     // The sheet drawer's place; until it arrives, its bare panel.
-    painter.fill_rect(drawer_rect, theme.color("panel"));
+    painter.fill_rect(drawer_rect, theme.color(ui::key::panel));
   }
 }
 

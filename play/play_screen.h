@@ -26,6 +26,7 @@ struct PlayLayout {
   float column_x = 0.0f;
   float input_height = 0.0f;
   float input_y = 0.0f;
+  float story_bottom = 0.0f;  // the story and the narrow layout's drawer end here
   float header_width = 0.0f;
   float header_content_x = 0.0f;
   SDL_FRect story{};

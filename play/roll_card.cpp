@@ -51,23 +51,23 @@ void draw_die(ui::Painter& painter, std::string_view label, bool critical, bool 
               float cy, float alpha) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  if (critical) painter.glow(cx, cy, 22.0f * s, theme.color("sun", 0.35f * alpha));
+  if (critical) painter.glow(cx, cy, 22.0f * s, theme.color(ui::key::sun, 0.35f * alpha));
   std::array<SDL_FPoint, 6> hex{};
   for (size_t k = 0; k < hex.size(); ++k) {
     const float a = (static_cast<float>(k) * 60.0f - 90.0f) * std::numbers::pi_v<float> / 180.0f;
     hex[k] = SDL_FPoint{cx + 13.0f * s * std::cos(a), cy + 13.0f * s * std::sin(a)};
   }
-  SDL_FColor fill = theme.color("tile", alpha);
+  SDL_FColor fill = theme.color(ui::key::tile, alpha);
   if (critical) {
-    fill = theme.color("sun", 0.35f * alpha);
+    fill = theme.color(ui::key::sun, 0.35f * alpha);
   } else if (natural_one || death) {
-    fill = theme.color("madder", 0.35f * alpha);
+    fill = theme.color(ui::key::madder, 0.35f * alpha);
   }
   painter.fill_polygon(hex, fill);
-  const char* edge = critical ? "sun" : death ? "madder" : "roll_ink";
+  const ui::ColorKey edge = critical ? ui::key::sun : death ? ui::key::madder : ui::key::roll_ink;
   painter.stroke_polygon(hex, 1.2f * s, theme.color(edge, alpha));
   TTF_Font* font = ui::Fonts::get().font("numbers", 12.0f);
-  ui::draw_text(font, label, cx, cy - ui::line_height(font) / 2.0f, theme.color("ink", alpha), ui::kAlignCenter);
+  ui::draw_text(font, label, cx, cy - ui::line_height(font) / 2.0f, theme.color(ui::key::ink, alpha), ui::kAlignCenter);
 }
 
 namespace {
@@ -78,7 +78,7 @@ struct RowPen {
   float mid = 0.0f;
   float alpha = 1.0f;
 
-  void text(const char* font_key, float points, std::string_view words, const char* colour, float gap) {
+  void text(const char* font_key, float points, std::string_view words, ui::ColorKey colour, float gap) {
     TTF_Font* font = ui::Fonts::get().font(font_key, points);
     const SDL_FColor c = Theme::get().color(colour, alpha);
     x += ui::draw_text(font, words, x, mid - ui::line_height(font) / 2.0f, c, ui::kAlignLeft) + gap;
@@ -97,12 +97,12 @@ void draw_roll(ui::Painter& painter, const StoryEntry& entry, const EntryLayout&
   draw_die(painter, f.several ? "2d" : f.text.dice, f.critical, f.natural_one, f.death, x + 14.0f * s, m, g);
 
   RowPen pen{x + 38.0f * s, m, g};
-  pen.text("display_italic", 20.0f, entry.label.empty() ? "Roll" : entry.label, "thread", 10.0f * s);
-  pen.text("story", 17.0f, "\xE2\x80\x94", "ink_faint", 10.0f * s);
-  pen.text("numbers", 17.0f, f.text.total, "ink", 14.0f * s);
+  pen.text("display_italic", 20.0f, entry.label.empty() ? "Roll" : entry.label, ui::key::thread, 10.0f * s);
+  pen.text("story", 17.0f, "\xE2\x80\x94", ui::key::ink_faint, 10.0f * s);
+  pen.text("numbers", 17.0f, f.text.total, ui::key::ink, 14.0f * s);
   if (!entry.outcome.empty()) {
     TTF_Font* font = ui::Fonts::get().font("smallcaps", 20.0f);
-    const char* colour = f.critical ? "sun" : f.good ? "weld" : "madder_text";
+    const ui::ColorKey colour = f.critical ? ui::key::sun : f.good ? ui::key::weld : ui::key::madder_text;
     const float top = m - ui::line_height(font) / 2.0f - s;
     pen.x += ui::draw_tracked(font, f.critical ? "critical" : entry.outcome, pen.x, top, theme.color(colour, g),
                               0.8f * s, ui::kAlignLeft) +
@@ -110,10 +110,10 @@ void draw_roll(ui::Painter& painter, const StoryEntry& entry, const EntryLayout&
   }
   std::string expression = f.text.expression;
   if (f.several) expression += "  [" + f.text.dice + "]";
-  pen.text("ui", 12.0f, expression, "ink_faint", 12.0f * s);
+  pen.text("ui", 12.0f, expression, ui::key::ink_faint, 12.0f * s);
 
   const float end = x + layout.layout.width;
-  if (end > pen.x + 20.0f * s) painter.divider(pen.x, end, m, theme.color("thread", 0.25f * g), false);
+  if (end > pen.x + 20.0f * s) painter.divider(pen.x, end, m, theme.color(ui::key::thread, 0.25f * g), false);
 }
 
 }  // namespace vaun::client

@@ -33,15 +33,14 @@ float level_up_width() {
 float draw_level_up_button(ui::Painter& painter, SDL_FRect& level_up_rect, float x, float y) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  TTF_Font* caps = ui::Fonts::get().font("caps", std::max(theme.size("caps_min", 11.0f), 11.5f));
   const float w = level_up_width();
-  const float h = 28.0f * s;
+  const float h = theme.px(ui::key::level_button_height);
   level_up_rect = SDL_FRect{x, y, w, h};
-  painter.glow(x + w / 2.0f, y + h / 2.0f, 0.6f * w, theme.color("gold", 0.18f));
-  painter.fill_round_rect(level_up_rect, 14.0f * s, theme.color("gold_bg"));
-  painter.stroke_round_rect(level_up_rect, 14.0f * s, s, theme.color("gold", 0.9f));
-  ui::draw_caps("LEVEL UP", x + w / 2.0f, y + (h - ui::line_height(caps)) / 2.0f, 11.5f, theme.color("gold"),
-                ui::kAlignCenter);
+  painter.glow(x + w / 2.0f, y + h / 2.0f, 0.6f * w, theme.color(ui::key::gold, 0.18f));
+  painter.fill_round_rect(level_up_rect, h / 2.0f, theme.color(ui::key::gold_bg));
+  painter.stroke_round_rect(level_up_rect, h / 2.0f, s, theme.color(ui::key::gold, 0.9f));
+  ui::draw_caps("LEVEL UP", x + w / 2.0f, y + (h - ui::line_height(ui::caps_font(11.5f))) / 2.0f, 11.5f,
+                theme.color(ui::key::gold), ui::kAlignCenter);
   return y + h;
 }
 
@@ -65,28 +64,27 @@ float draw_level_bar(ui::Painter& painter, const Model& model, SDL_FRect& level_
   const float s = theme.scale;
   const float m = y + 2.0f * s;
   const bool ready = model.can_level_up;
-  const SDL_FColor bar = theme.color(ready ? "gold" : "thread");
-  const SDL_FColor label = theme.color(ready ? "gold" : "ink_faint");
+  const SDL_FColor bar = theme.color(ready ? ui::key::gold : ui::key::thread);
+  const SDL_FColor label = theme.color(ready ? ui::key::gold : ui::key::ink_faint);
 
-  TTF_Font* caps = ui::Fonts::get().font("caps", std::max(theme.size("caps_min", 11.0f), 10.5f));
   const float w = ui::draw_caps("LEVEL " + std::to_string(model.character.level), x,
-                                m - ui::line_height(caps) / 2.0f, 10.5f, label, ui::kAlignLeft);
+                                m - ui::line_height(ui::caps_font(10.5f)) / 2.0f, 10.5f, label, ui::kAlignLeft);
   float right = x + width;
   if (ready) {
     const float bw = level_up_width();
-    draw_level_up_button(painter, level_up_rect, right - bw, m - 14.0f * s);
+    draw_level_up_button(painter, level_up_rect, right - bw, m - theme.px(ui::key::level_button_height) / 2.0f);
     right -= bw + 14.0f * s;
   } else {
     TTF_Font* numbers = ui::Fonts::get().font("numbers", 13.0f);
     const std::string points =
         std::to_string(model.character.xp) + " / " + std::to_string(model.xp_next) + " XP";
-    right -= ui::draw_text(numbers, points, right, m - ui::line_height(numbers) / 2.0f, theme.color("ink_faint"),
-                           ui::kAlignRight) +
+    right -= ui::draw_text(numbers, points, right, m - ui::line_height(numbers) / 2.0f,
+                           theme.color(ui::key::ink_faint), ui::kAlignRight) +
              14.0f * s;
   }
 
   const float start = x + w + 14.0f * s;
-  painter.line(start, m, right, m, s, theme.color("edge"));
+  painter.line(start, m, right, m, s, theme.color(ui::key::edge));
   const double span = static_cast<double>(model.xp_next) - model.xp_floor;
   const double d = span < 2.0 ? 1.0 : span;
   const double gained = static_cast<double>(model.character.xp) - model.xp_floor;

@@ -27,32 +27,29 @@ float text_fade() { return Theme::get().px(ui::key::entry_edge_fade); }
 constexpr float kWaitingPoints = 11.0f;
 constexpr std::string_view kWaiting = "WAITING TO SEND";
 
-TTF_Font* caps_font(float points) {
-  return ui::Fonts::get().font("caps", std::max(Theme::get().size("caps_min", 11.0f), points));
-}
-
 void draw_player(ui::Painter& painter, const StoryEntry& entry, const EntryLayout& l, float x, float y, float width,
                  float reveal, float e, float clip_top, float clip_bottom) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  ui::draw_layout(l.layout, l.style, x + l.inset, y, theme.color("ink_dim"), reveal, clip_top, clip_bottom, text_fade());
+  ui::draw_layout(l.layout, l.style, x + l.inset, y, theme.color(ui::key::ink_dim), reveal, clip_top, clip_bottom,
+                  text_fade());
   TTF_Font* italic = ui::Fonts::get().font(l.style.italic, l.style.size);
   const float m = ui::line_height(italic);
   const float h = l.layout.line_height;
   const float a = ui::nearest(x + 3.0f * s) + 0.5f;
   const float f = entry.pending ? e * 0.5f : e;
   const float top = y + (h - m) / 2.0f + 0.22f * m;
-  painter.line(a, top, a, y + l.height - (h - m) / 2.0f - 0.2f * m, 1.4f * s, theme.color("thread", 0.7f * f));
-  painter.fill_circle(a, top, 2.2f * s, theme.color("thread", 0.8f * f));
+  painter.line(a, top, a, y + l.height - (h - m) / 2.0f - 0.2f * m, 1.4f * s, theme.color(ui::key::thread, 0.7f * f));
+  painter.fill_circle(a, top, 2.2f * s, theme.color(ui::key::thread, 0.8f * f));
   if (!entry.pending) return;
   const float baseline = y + (h - m) / 2.0f + ui::ascent(italic);
-  ui::draw_caps(kWaiting, x + width, baseline - ui::ascent(caps_font(kWaitingPoints)), kWaitingPoints,
-                theme.color("gold_dim"), ui::kAlignRight);
+  ui::draw_caps(kWaiting, x + width, baseline - ui::ascent(ui::caps_font(kWaitingPoints)), kWaitingPoints,
+                theme.color(ui::key::gold_dim), ui::kAlignRight);
 }
 
 void draw_reward(ui::Painter& painter, const EntryLayout& l, float x, float y, float e) {
   const Theme& theme = Theme::get();
-  const SDL_FColor gold = theme.color("gold", e);
+  const SDL_FColor gold = theme.color(ui::key::gold, e);
   painter.diamond(x + 14.0f * theme.scale, y + l.layout.line_height / 2.0f, 4.5f * theme.scale, true, gold);
   ui::draw_layout(l.layout, l.style, x + l.inset, y, gold);
 }
@@ -60,7 +57,7 @@ void draw_reward(ui::Painter& painter, const EntryLayout& l, float x, float y, f
 void draw_system(ui::Painter& painter, const EntryLayout& l, float x, float y, float width, float e) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  const SDL_FColor ink = theme.color("ink_dim", e);
+  const SDL_FColor ink = theme.color(ui::key::ink_dim, e);
   if (l.layout.lines.size() != 1 || l.layout.lines[0].pieces.empty()) {
     ui::draw_layout(l.layout, l.style, x, y, ink);
     return;
@@ -69,7 +66,7 @@ void draw_system(ui::Painter& painter, const EntryLayout& l, float x, float y, f
   const float line_w = last.x + last.width;
   const float g = (width - line_w) / 2.0f;
   const float mid = y + l.layout.line_height / 2.0f;
-  const SDL_FColor rule = theme.color("edge", e);
+  const SDL_FColor rule = theme.color(ui::key::edge, e);
   painter.line(x + 40.0f * s, mid, x + g - 20.0f * s, mid, s, rule);
   painter.line(x + g + line_w + 20.0f * s, mid, x + width - 40.0f * s, mid, s, rule);
   ui::draw_layout(l.layout, l.style, x + g, y, ink);
@@ -77,11 +74,7 @@ void draw_system(ui::Painter& painter, const EntryLayout& l, float x, float y, f
 
 }  // namespace
 
-float waiting_label_width() {
-  const Theme& theme = Theme::get();
-  const float points = std::max(theme.size("caps_min", 11.0f), kWaitingPoints);
-  return ui::measure_tracked(caps_font(kWaitingPoints), kWaiting, theme.size("caps_tracking", 0.12f) * points * theme.scale);
-}
+float waiting_label_width() { return ui::measure_caps(kWaiting, kWaitingPoints); }
 
 void draw_entry(ui::Painter& painter, const StoryEntry& entry, const EntryLayout& layout, float x, float y,
                 float width, float reveal, float age, float clip_top, float clip_bottom) {
@@ -98,7 +91,7 @@ void draw_entry(ui::Painter& painter, const StoryEntry& entry, const EntryLayout
   } else if (kind == "system") {
     draw_system(painter, layout, x, y, width, e);
   } else {
-    ui::draw_layout(layout.layout, layout.style, x, y, Theme::get().color("ink"), reveal, clip_top, clip_bottom,
+    ui::draw_layout(layout.layout, layout.style, x, y, Theme::get().color(ui::key::ink), reveal, clip_top, clip_bottom,
                     text_fade());
   }
 }
@@ -138,7 +131,7 @@ void draw_ticks(ui::Painter& painter, const Loom& loom, float top, float height,
 
 void draw_warp(ui::Painter& painter, const Loom& loom, float y) {
   const float s = loom.s;
-  const SDL_FColor c = Theme::get().color("ink_faint", 0.55f * loom.fade_in);
+  const SDL_FColor c = Theme::get().color(ui::key::ink_faint, 0.55f * loom.fade_in);
   const SDL_FColor clear = ui::with_alpha(c, 0.0f);
   for (int i = 0; i <= 10; ++i) {
     const float x = loom.left + static_cast<float>(i) * loom.width / 10.0f + 0.5f - s / 2.0f;
@@ -177,29 +170,29 @@ void draw_weaving(ui::Painter& painter, float x, float y, float width, float now
   const float q = (3.0f - 2.0f * p) * p * p;
   const bool odd = pass % 2 == 1;
 
-  const SDL_FColor tick = theme.color("ink_faint", 0.8f * f);
+  const SDL_FColor tick = theme.color(ui::key::ink_faint, 0.8f * f);
   for (int v = 1; v <= std::min(pass, 4); ++v) {
     const float row_y = y - 4.0f * s * static_cast<float>(v);
     const float alpha = (0.45f - 0.1f * static_cast<float>(v - 1)) * f;
-    draw_weft(painter, loom, row_y, 0.0f, 1.0f, v % 2 == 1, 1.2f * s, theme.color("thread", alpha));
+    draw_weft(painter, loom, row_y, 0.0f, 1.0f, v % 2 == 1, 1.2f * s, theme.color(ui::key::thread, alpha));
     draw_ticks(painter, loom, row_y - 1.5f * s, 4.0f * s, v % 2 == 1 ? 0 : 1, 1.0f, false, tick);
   }
   draw_warp(painter, loom, y);
 
   const float g = odd ? 1.0f - q : q;
   if (odd) {
-    draw_weft(painter, loom, y, g, 1.0f, true, 1.6f * s, theme.color("thread", f));
+    draw_weft(painter, loom, y, g, 1.0f, true, 1.6f * s, theme.color(ui::key::thread, f));
   } else {
-    draw_weft(painter, loom, y, 0.0f, g, false, 1.6f * s, theme.color("thread", f));
+    draw_weft(painter, loom, y, 0.0f, g, false, 1.6f * s, theme.color(ui::key::thread, f));
   }
   draw_ticks(painter, loom, y - 3.5f * s, 7.0f * s, odd ? 0 : 1, g, odd, tick);
-  draw_shuttle(painter, loom.left + g * loom.width, y, s, theme.color("sun", f));
+  draw_shuttle(painter, loom.left + g * loom.width, y, s, theme.color(ui::key::sun, f));
 
   const float text_alpha = std::clamp((elapsed - 4.0f) / 1.5f, 0.0f, 1.0f);
   if (text_alpha <= 0.0f) return;
   TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
-  ui::draw_text(font, weaving_words(elapsed), x + width / 2.0f, y + 16.0f * s, theme.color("ink_faint", text_alpha),
-                ui::kAlignCenter);
+  ui::draw_text(font, weaving_words(elapsed), x + width / 2.0f, y + 16.0f * s,
+                theme.color(ui::key::ink_faint, text_alpha), ui::kAlignCenter);
 }
 
 }  // namespace vaun::client

@@ -33,23 +33,23 @@ KindStyle kind_style(const std::string& kind) {
   s.regular = "story";
   s.italic = "story_italic";
   s.bold = "story_bold";
-  s.size = t.size("story_size", 20.0f);
-  s.line = t.size("story_line", 1.58f);
-  s.para_gap = t.size("story_para_gap", 0.62f);
-  s.indent = t.size("story_indent", 0.0f);
+  s.size = t.size(ui::key::story_size);
+  s.line = t.size(ui::key::story_line);
+  s.para_gap = t.size(ui::key::story_para_gap);
+  s.indent = t.size(ui::key::story_indent);
   if (kind == "player") {
-    s.size = t.size("player_size", 18.5f);
+    s.size = t.size(ui::key::player_size);
     s.para_gap = 0.3f;
     s.italic_all = true;
-    k.inset = t.size("player_inset", 22.0f);
+    k.inset = t.size(ui::key::player_inset);
   } else if (kind == "chronicle") {
     s.regular = "story_italic";
-    s.size = t.size("chronicle_size", 19.0f);
-    k.inset = t.size("chronicle_pad", 30.0f);
-    k.head = t.size("chronicle_head", 58.0f);
+    s.size = t.size(ui::key::chronicle_size);
+    k.inset = t.size(ui::key::chronicle_pad);
+    k.head = t.size(ui::key::chronicle_head);
   } else if (kind == "system" || kind == "reward") {
     s.regular = s.bold = "story_italic";
-    s.size = kind == "system" ? t.size("system_size", 15.0f) : t.size("reward_size", 16.0f);
+    s.size = t.size(kind == "system" ? ui::key::system_size : ui::key::reward_size);
     s.line = 1.4f;
     if (kind == "reward") {
       s.para_gap = 0.2f;
@@ -68,7 +68,7 @@ EntryLayout layout_entry(const StoryEntry& entry, float width) {
   out.inset = kind.inset * s;
   out.head = kind.head * s;
   if (entry.kind == "roll") {
-    out.height = theme.size("roll_height", 40.0f) * s;
+    out.height = theme.px(ui::key::roll_height);
     out.layout.width = width;  // the row spans the column; it has no words to reveal
     return out;
   }
@@ -79,13 +79,13 @@ EntryLayout layout_entry(const StoryEntry& entry, float width) {
   std::string text = ui::smart_punctuation(entry.text);
   if (chronicle) take_dropcap(out, text);
   out.layout = ui::layout_text(ui::parse_markup(text), out.style, text_width);
-  out.height = out.head + out.layout.height + (chronicle ? theme.size("chronicle_pad", 30.0f) * s : 0.0f);
+  out.height = out.head + out.layout.height + (chronicle ? theme.px(ui::key::chronicle_pad) : 0.0f);
   return out;
 }
 
 float entry_gap(const std::vector<StoryEntry>& story, size_t i) {
   if (i == 0) return 0.0f;
-  const float gap = Theme::get().size("entry_gap", 26.0f) * Theme::get().scale;
+  const float gap = Theme::get().px(ui::key::entry_gap);
   const std::string& kind = story[i].kind;
   const std::string& before = story[i - 1].kind;
   const bool close = kind == "roll" || (is_narration(kind) && before == "roll") ||
@@ -114,7 +114,7 @@ bool StoryView::shown_whole(const StoryEntry& entry) const {
 float StoryView::reveal_progress(const StoryEntry& entry, const EntryLayout& layout) const {
   if (shown_whole(entry)) return -1.0f;
   const float delay = entry.kind == "chronicle" ? 0.08f : 0.0f;
-  const float words = Theme::get().size("reveal_wps", 38.0f) * std::max(now - entry.appeared - delay, 0.0f);
+  const float words = Theme::get().size(ui::key::reveal_wps) * std::max(now - entry.appeared - delay, 0.0f);
   return words >= static_cast<float>(layout.layout.pieces) + 1.0f ? -1.0f : words;
 }
 
@@ -179,7 +179,7 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
 
   const float fade = edge_fade();
   const float bottom = model.thinking ? std::max(fade, 72.0f * s) : fade * 0.7f;
-  const float top_pad = theme.size("story_top_pad", 28.0f) * s;
+  const float top_pad = theme.px(ui::key::story_top_pad);
   scroll.view = rect.h;
   scroll.content = bottom + content_height + top_pad;
 
@@ -205,7 +205,7 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   if (new_below) draw_new_below(painter, rect);
   const float a = std::clamp(1.0f - (now - last_wheel - 1.2f) / 0.4f, 0.0f, 1.0f);
   ui::scrollbar(painter, SDL_FRect{rect.x + rect.w - 18.0f * s, rect.y + 8.0f * s, 3.0f * s, rect.h - 16.0f * s},
-                scroll, theme.color("ink_faint", std::max(a, 0.75f)));
+                scroll, theme.color(ui::key::ink_faint, std::max(a, 0.75f)));
 }
 
 void StoryView::draw_entries(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float x, float width,
@@ -232,13 +232,14 @@ void StoryView::draw_new_below(ui::Painter& painter, const SDL_FRect& rect) cons
   TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
   const char* text = "New words below \xE2\x86\x93";
   const float w = ui::measure(font, text) + 36.0f * s;
-  const SDL_FRect pill{rect.x + (rect.w - w) / 2.0f, rect.y + rect.h - 46.0f * s, w, 32.0f * s};
-  painter.soft_round_rect(SDL_FRect{pill.x, pill.y + 3.0f * s, pill.w, pill.h}, 16.0f * s, 12.0f * s,
-                          theme.color("shadow"));
-  painter.fill_round_rect(pill, 16.0f * s, theme.color("tooltip_bg"));
-  painter.stroke_round_rect(pill, 16.0f * s, s, theme.color("gold", 0.45f));
+  const float h = theme.px(ui::key::pill_height);
+  const SDL_FRect pill{rect.x + (rect.w - w) / 2.0f, rect.y + rect.h - 46.0f * s, w, h};
+  painter.soft_round_rect(SDL_FRect{pill.x, pill.y + 3.0f * s, pill.w, pill.h}, h / 2.0f, 12.0f * s,
+                          theme.color(ui::key::shadow));
+  painter.fill_round_rect(pill, h / 2.0f, theme.color(ui::key::tooltip_bg));
+  painter.stroke_round_rect(pill, h / 2.0f, s, theme.color(ui::key::gold, 0.45f));
   ui::draw_text(font, text, pill.x + pill.w / 2.0f, pill.y + (pill.h - ui::line_height(font)) / 2.0f,
-                theme.color("gold"), ui::kAlignCenter);
+                theme.color(ui::key::gold), ui::kAlignCenter);
 }
 
 }  // namespace vaun::client

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/painter.h"
+#include "ui/theme.h"
 
 #include <SDL3/SDL_rect.h>
 
@@ -16,6 +17,9 @@ struct SpecimenCtx {
   float s = 1.0f;
   SDL_FRect page{};
 };
+
+// A theme colour, as every section draws with.
+inline SDL_FColor color(ui::ColorKey key, float alpha = 1.0f) { return ui::Theme::get().color(key, alpha); }
 
 // The whole sheet: backdrop, then one section per part of the toolkit.
 void draw_specimen(SpecimenCtx& ctx);

@@ -25,15 +25,14 @@ namespace {
 
 constexpr float kLeft = 60.0f;
 
-SDL_FColor color(const char* key, float alpha = 1.0f) { return ui::Theme::get().color(key, alpha); }
-
 void draw_faded_list(SpecimenCtx& ctx, const SDL_FRect& area, float scroll) {
   TTF_Font* font = ui::Fonts::get().font("story", 17.0f);
   const float lh = ui::line_height(font);
   ctx.painter.draw_faded(area, area.y, area.y + area.h, 40.0f * ctx.s, [&](const SDL_FRect& r, float alpha) {
     for (int i = 0; i < 14; ++i) {
       const std::string text = "Entry " + std::to_string(i + 1) + " of the chronicle, fading at the edges";
-      ui::draw_text(font, text, r.x, r.y - scroll + static_cast<float>(i) * lh, color("ink", alpha), ui::kAlignLeft);
+      ui::draw_text(font, text, r.x, r.y - scroll + static_cast<float>(i) * lh, color(ui::key::ink, alpha),
+                    ui::kAlignLeft);
     }
   });
 }
@@ -42,9 +41,9 @@ void draw_faded_list(SpecimenCtx& ctx, const SDL_FRect& area, float scroll) {
 
 float section_heading(SpecimenCtx& ctx, const char* title, float top) {
   const float s = ctx.s;
-  ui::draw_caps(title, kLeft * s, top * s, 12.0f, color("gold"), ui::kAlignLeft);
+  ui::draw_caps(title, kLeft * s, top * s, 12.0f, color(ui::key::gold), ui::kAlignLeft);
   ctx.painter.fill_rect(SDL_FRect{kLeft * s, (top + 22.0f) * s, (kSheetWidth - 2 * kLeft) * s, s},
-                        color("edge"));
+                        color(ui::key::edge));
   return top + 36.0f;
 }
 
@@ -59,14 +58,14 @@ void draw_scrolling(SpecimenCtx& ctx, float top) {
 
   const SDL_FRect area{kLeft * s, (y + 56) * s, 480 * s, 180 * s};
   ctx.painter.fill_round_rect(SDL_FRect{area.x - 12 * s, area.y - 8 * s, area.w + 40 * s, area.h + 16 * s},
-                              8 * s, color("card"));
+                              8 * s, color(ui::key::card));
   draw_faded_list(ctx, area, 30.0f * s);
   ui::ScrollState state;
   state.content = 14 * ui::line_height(ui::Fonts::get().font("story", 17.0f));
   state.view = area.h;
   state.offset = 30.0f * s;
   ui::scrollbar(ctx.painter, SDL_FRect{area.x + area.w + 16 * s, area.y, 4 * s, area.h}, state,
-                color("ink_faint"));
+                color(ui::key::ink_faint));
 }
 
 void draw_swatches(SpecimenCtx& ctx, float top) {
@@ -78,8 +77,8 @@ void draw_swatches(SpecimenCtx& ctx, float top) {
     const float x = (kLeft + static_cast<float>(i % 8) * 135.0f) * s;
     const float row = (y + static_cast<float>(i / 8) * 44.0f) * s;
     ctx.painter.fill_round_rect(SDL_FRect{x, row, 24 * s, 24 * s}, 4 * s, value);
-    ctx.painter.stroke_round_rect(SDL_FRect{x, row, 24 * s, 24 * s}, 4 * s, s, color("edge"));
-    ui::draw_text(font, key, x + 30 * s, row + 5 * s, color("ink_dim"), ui::kAlignLeft);
+    ctx.painter.stroke_round_rect(SDL_FRect{x, row, 24 * s, 24 * s}, 4 * s, s, color(ui::key::edge));
+    ui::draw_text(font, key, x + 30 * s, row + 5 * s, color(ui::key::ink_dim), ui::kAlignLeft);
     ++i;
   }
 }
@@ -87,15 +86,15 @@ void draw_swatches(SpecimenCtx& ctx, float top) {
 void draw_specimen(SpecimenCtx& ctx) {
   const ui::Theme& theme = ui::Theme::get();
   const float s = ctx.s;
-  const SDL_FColor bg = theme.color("bg");
+  const SDL_FColor bg = theme.color(ui::key::bg);
   SDL_SetRenderDrawColorFloat(ctx.painter.renderer, bg.r, bg.g, bg.b, 1.0f);
   SDL_RenderClear(ctx.painter.renderer);
   ui::Backdrop page;
-  page.draw(ctx.painter, ctx.page, bg, theme.size("weave_strength", 0.22f), 1.0f, true);
+  page.draw(ctx.painter, ctx.page, bg, theme.size(ui::key::weave_strength), 1.0f, true);
 
   ui::draw_text(ui::Fonts::get().font("display", 30.0f), "The Vaun \xE2\x80\x94 toolkit specimen", kLeft * s,
-                30 * s, color("ink"), ui::kAlignLeft);
-  ctx.painter.divider(kLeft * s, (kSheetWidth - kLeft) * s, 82 * s, color("gold_dim"), true);
+                30 * s, color(ui::key::ink), ui::kAlignLeft);
+  ctx.painter.divider(kLeft * s, (kSheetWidth - kLeft) * s, 82 * s, color(ui::key::gold_dim), true);
   draw_shapes(ctx, 100);
   draw_ornaments(ctx, 360);
   draw_fonts(ctx, 470);
@@ -107,9 +106,9 @@ void draw_specimen(SpecimenCtx& ctx) {
   // A chronicle card's own weave, without the vignette.
   ui::Backdrop card;
   const SDL_FRect card_box{640 * s, 1736 * s, 500 * s, 236 * s};
-  card.draw(ctx.painter, card_box, theme.color("card"), theme.size("card_weave_strength", 0.6f), 1.0f, false);
-  ctx.painter.stroke_round_rect(card_box, 2 * s, s, color("card_edge"));
-  ui::draw_caps("CARD WEAVE", card_box.x + 20 * s, card_box.y + 20 * s, 11.0f, color("ink_dim"), ui::kAlignLeft);
+  card.draw(ctx.painter, card_box, theme.color(ui::key::card), theme.size(ui::key::card_weave_strength), 1.0f, false);
+  ctx.painter.stroke_round_rect(card_box, 2 * s, s, color(ui::key::card_edge));
+  ui::draw_caps("CARD WEAVE", card_box.x + 20 * s, card_box.y + 20 * s, 11.0f, color(ui::key::ink_dim), ui::kAlignLeft);
   draw_swatches(ctx, 2000);
   card.release();
   page.release();

@@ -13,8 +13,6 @@ namespace {
 
 constexpr float kLeft = 60.0f;
 
-SDL_FColor color(const char* key, float alpha = 1.0f) { return ui::Theme::get().color(key, alpha); }
-
 struct FontSample {
   const char* key;
   float points;
@@ -55,15 +53,15 @@ void draw_fonts(SpecimenCtx& ctx, float top) {
   float y = section_heading(ctx, "THEME FONTS", top) * ctx.s;
   for (const FontSample& sample : kFontSamples) {
     TTF_Font* font = ui::Fonts::get().font(sample.key, sample.points);
-    ui::draw_text(font, sample.text, kLeft * ctx.s, y, color("ink"), ui::kAlignLeft);
+    ui::draw_text(font, sample.text, kLeft * ctx.s, y, color(ui::key::ink), ui::kAlignLeft);
     y += ui::line_height(font) + 4.0f * ctx.s;
   }
   const float caps_y = y + 6.0f * ctx.s;
   float x = kLeft * ctx.s;
-  x += ui::draw_caps("ABILITIES AND SKILLS", x, caps_y, 11.0f, color("ink_dim"), ui::kAlignLeft) + 30 * ctx.s;
-  x += ui::draw_caps("SAVING THROWS", x, caps_y, 13.0f, color("gold"), ui::kAlignLeft) + 30 * ctx.s;
+  x += ui::draw_caps("ABILITIES AND SKILLS", x, caps_y, 11.0f, color(ui::key::ink_dim), ui::kAlignLeft) + 30 * ctx.s;
+  x += ui::draw_caps("SAVING THROWS", x, caps_y, 13.0f, color(ui::key::gold), ui::kAlignLeft) + 30 * ctx.s;
   ui::draw_tracked(ui::Fonts::get().font("display", 19.0f), "T R A C K E D  display", x, caps_y,
-                   color("ink_soft"), 3.0f * ctx.s, ui::kAlignLeft);
+                   color(ui::key::ink_soft), 3.0f * ctx.s, ui::kAlignLeft);
 }
 
 void draw_numbers(SpecimenCtx& ctx, float top) {
@@ -79,13 +77,13 @@ void draw_numbers(SpecimenCtx& ctx, float top) {
   for (const Column& col : columns) {
     TTF_Font* font = ui::Fonts::get().font(col.key, col.points);
     float y = y0 * s;
-    ui::draw_caps(col.key, col.right * s, y, 11.0f, color("ink_dim"), ui::kAlignRight);
+    ui::draw_caps(col.key, col.right * s, y, 11.0f, color(ui::key::ink_dim), ui::kAlignRight);
     y += 20.0f * s;
     for (int v : values) {
-      ui::draw_figures_right(font, ui::signed_number(v), col.right * s, y, color("ink"));
+      ui::draw_figures_right(font, ui::signed_number(v), col.right * s, y, color(ui::key::ink));
       y += ui::line_height(font);
     }
-    ctx.painter.fill_rect(SDL_FRect{col.right * s, y0 * s, s, y - y0 * s}, color("edge"));
+    ctx.painter.fill_rect(SDL_FRect{col.right * s, y0 * s, s, y - y0 * s}, color(ui::key::edge));
   }
 }
 
@@ -100,11 +98,11 @@ void draw_rich_text(SpecimenCtx& ctx, float top) {
       "but not too late.";
   const auto paras = ui::parse_markup(ui::smart_punctuation(story));
   ui::TextStyle style;
-  style.size = ui::Theme::get().size("story_size", 20.0f);
-  style.line = ui::Theme::get().size("story_line", 1.58f);
-  style.para_gap = ui::Theme::get().size("story_para_gap", 0.62f);
+  style.size = ui::Theme::get().size(ui::key::story_size);
+  style.line = ui::Theme::get().size(ui::key::story_line);
+  style.para_gap = ui::Theme::get().size(ui::key::story_para_gap);
   style.indent = 24.0f;
-  TTF_Font* cap_font = ui::Fonts::get().font("display", ui::Theme::get().size("dropcap_size", 62.0f));
+  TTF_Font* cap_font = ui::Fonts::get().font("display", ui::Theme::get().size(ui::key::dropcap_size));
   const float cap_w = ui::measure(cap_font, "T");
   style.hang_lines = 2;
   style.hang_indent = cap_w + 8.0f * s;
@@ -113,8 +111,8 @@ void draw_rich_text(SpecimenCtx& ctx, float top) {
   TTF_Font* body = ui::run_font(style, 0);
   const float baseline = y * s + layout.line_height + (layout.line_height - ui::line_height(body)) / 2.0f +
                          ui::ascent(body);
-  ui::draw_text(cap_font, "T", kLeft * s, baseline - ui::ascent(cap_font), color("thread"), ui::kAlignLeft);
-  ui::draw_layout(layout, style, kLeft * s, y * s, color("ink"));
+  ui::draw_text(cap_font, "T", kLeft * s, baseline - ui::ascent(cap_font), color(ui::key::thread), ui::kAlignLeft);
+  ui::draw_layout(layout, style, kLeft * s, y * s, color(ui::key::ink));
 
   // The same prose kept from ending on a lone word, and a half-revealed line.
   ui::TextStyle plain;
@@ -125,12 +123,12 @@ void draw_rich_text(SpecimenCtx& ctx, float top) {
   const float lone_w = lone_word_width(lone, plain, s);
   const ui::TextLayout lone_layout = ui::layout_text(lone, plain, lone_w);
   const float lx = 700.0f * s;
-  ctx.painter.fill_rect(SDL_FRect{lx + lone_w, y * s, s, lone_layout.height}, color("edge"));
-  ui::draw_layout(lone_layout, plain, lx, y * s, color("ink_soft"));
+  ctx.painter.fill_rect(SDL_FRect{lx + lone_w, y * s, s, lone_layout.height}, color(ui::key::edge));
+  ui::draw_layout(lone_layout, plain, lx, y * s, color(ui::key::ink_soft));
   const float ry = y * s + lone_layout.height + 24.0f * s;
   const auto reveal = ui::parse_markup("Revealing word by word, the last piece rising into place.");
   const ui::TextLayout reveal_layout = ui::layout_text(reveal, plain, 420.0f * s);
-  ui::draw_layout(reveal_layout, plain, lx, ry, color("ink"), 6.5f, -1e9f, 1e9f, 0.0f);
+  ui::draw_layout(reveal_layout, plain, lx, ry, color(ui::key::ink), 6.5f, -1e9f, 1e9f, 0.0f);
 }
 
 void draw_tooltips(SpecimenCtx& ctx, float top) {
@@ -138,9 +136,9 @@ void draw_tooltips(SpecimenCtx& ctx, float top) {
   const float y = section_heading(ctx, "TOOLTIPS", top);
   TTF_Font* font = ui::Fonts::get().font("story", 20.0f);
   const float x = kLeft * s;
-  const float wx = x + ui::draw_text(font, "Your armour gives you ", x, y * s, color("ink"), ui::kAlignLeft);
-  const float ww = ui::draw_text(font, "armor class", wx, y * s, color("ink"), ui::kAlignLeft);
-  ui::draw_text(font, " 16.", wx + ww, y * s, color("ink"), ui::kAlignLeft);
+  const float wx = x + ui::draw_text(font, "Your armour gives you ", x, y * s, color(ui::key::ink), ui::kAlignLeft);
+  const float ww = ui::draw_text(font, "armor class", wx, y * s, color(ui::key::ink), ui::kAlignLeft);
+  ui::draw_text(font, " 16.", wx + ww, y * s, color(ui::key::ink), ui::kAlignLeft);
   const float lh = ui::line_height(font);
   ctx.painter.dotted_underline(wx, wx + ww, y * s + lh / 2.0f + lh / 2.0f + s);
 
@@ -155,11 +153,11 @@ void draw_tooltips(SpecimenCtx& ctx, float top) {
 
   // Beside a right-hand panel the box sits left of it and points right.
   const SDL_FRect panel{820 * s, (y - 10) * s, 320 * s, 230 * s};
-  ctx.painter.fill_rect(panel, color("panel"));
-  ctx.painter.fill_rect(SDL_FRect{panel.x, panel.y, s, panel.h}, color("edge"));
+  ctx.painter.fill_rect(panel, color(ui::key::panel));
+  ctx.painter.fill_rect(SDL_FRect{panel.x, panel.y, s, panel.h}, color(ui::key::edge));
   const float px = panel.x + 24 * s;
   const float py = panel.y + 170 * s;
-  const float pw = ui::draw_text(font, "Inspiration", px, py, color("ink"), ui::kAlignLeft);
+  const float pw = ui::draw_text(font, "Inspiration", px, py, color(ui::key::ink), ui::kAlignLeft);
   ctx.painter.dotted_underline(px, px + pw, py + lh + s);
   g.side_left = panel.x;
   g.side_content_right = 480 * s;

@@ -91,7 +91,7 @@ void Backdrop::draw(Painter& painter, const SDL_FRect& area, SDL_FColor color, f
   }
   if (!vignette) return;
   const float w = 0.28f * std::min(area.w, area.h);
-  const SDL_FColor edge = theme.color("vignette");
+  const SDL_FColor edge = theme.color(key::vignette);
   const SDL_FColor clear = with_alpha(edge, 0.0f);
   painter.gradient_v(SDL_FRect{area.x, area.y, area.w, w}, edge, clear);
   painter.gradient_v(SDL_FRect{area.x, area.y + area.h - w, area.w, w}, clear, edge);

@@ -211,12 +211,25 @@ float line_height(TTF_Font* font) { return font ? static_cast<float>(TTF_GetFont
 
 float ascent(TTF_Font* font) { return font ? static_cast<float>(TTF_GetFontAscent(font)) : 0.0f; }
 
-float draw_caps(std::string_view text, float x, float y, float points, SDL_FColor color, int align) {
+namespace {
+
+float caps_points(float points) { return std::max(Theme::get().size(key::caps_min), points); }
+
+float caps_tracking(float points) {
   const Theme& theme = Theme::get();
-  const float size = std::max(theme.size("caps_min", 11.0f), points);
-  TTF_Font* font = Fonts::get().font("caps", size);
-  const float tracking = theme.size("caps_tracking", 0.12f) * size * theme.scale;
-  return draw_tracked(font, text, x, y, color, tracking, align);
+  return theme.size(key::caps_tracking) * caps_points(points) * theme.scale;
+}
+
+}  // namespace
+
+TTF_Font* caps_font(float points) { return Fonts::get().font("caps", caps_points(points)); }
+
+float measure_caps(std::string_view text, float points) {
+  return measure_tracked(caps_font(points), text, caps_tracking(points));
+}
+
+float draw_caps(std::string_view text, float x, float y, float points, SDL_FColor color, int align) {
+  return draw_tracked(caps_font(points), text, x, y, color, caps_tracking(points), align);
 }
 
 float draw_figures_right(TTF_Font* font, std::string_view text, float right, float y,

@@ -110,8 +110,11 @@ float measure(TTF_Font* font, std::string_view text);
 float measure_tracked(TTF_Font* font, std::string_view text, float tracking);
 float line_height(TTF_Font* font);
 float ascent(TTF_Font* font);
-// A tracked label in the `caps` font, never smaller than the theme's `caps_min`.
+// The `caps` font at `points`, never smaller than the theme's `caps_min`.
+TTF_Font* caps_font(float points);
+// A tracked label in caps_font(points), and its width.
 float draw_caps(std::string_view text, float x, float y, float points, SDL_FColor color, int align);
+float measure_caps(std::string_view text, float points);
 // A right-aligned number whose digits sit in cells the width of "0", so columns
 // line up even in fonts with proportional figures.
 float draw_figures_right(TTF_Font* font, std::string_view text, float right, float y,

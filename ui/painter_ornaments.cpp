@@ -103,7 +103,7 @@ void Painter::icon_star(float cx, float cy, float c, SDL_FColor color) {
 void Painter::dotted_underline(float x1, float x2, float y) {
   const float s = ui_scale();
   const float alpha = Glossary::get().tooltips_seen < 3 ? 0.6f : 0.3f;
-  const SDL_FColor c = Theme::get().color("gold_dim", alpha);
+  const SDL_FColor c = Theme::get().color(key::gold_dim, alpha);
   const float dot = std::max(nearest(1.5f * s), 1.0f);
   const float top = nearest(y);
   for (float x = nearest(x1); x < x2; x += 2.5f * dot) fill_rect(SDL_FRect{x, top, dot, dot}, c);

@@ -15,17 +15,17 @@ void TabBar::draw(Painter& painter, const SDL_FRect& rect) {
   TTF_Font* font = Fonts::get().font("caps", 13.0f);
   const float tracking = 1.8f * s;
   const float gap = 22.0f * s;
-  painter.fill_rect(SDL_FRect{rect.x, rect.y + rect.h - s, rect.w, s}, theme.color("edge"));
+  painter.fill_rect(SDL_FRect{rect.x, rect.y + rect.h - s, rect.w, s}, theme.color(key::edge));
   float x = rect.x;
   const float text_y = rect.y + (rect.h - line_height(font)) / 2.0f - 2.0f * s;
   for (size_t i = 0; i < labels.size(); ++i) {
     const int index = static_cast<int>(i);
     const std::string label = upper_ascii(labels[i]);
     const float w = measure_tracked(font, label, tracking);
-    const char* key = index == selected ? "gold" : index == hovered ? "ink" : "ink_dim";
-    draw_tracked(font, label, x, text_y, theme.color(key), tracking, kAlignLeft);
+    const ColorKey ink = index == selected ? key::gold : index == hovered ? key::ink : key::ink_dim;
+    draw_tracked(font, label, x, text_y, theme.color(ink), tracking, kAlignLeft);
     if (index == selected) {
-      painter.fill_rect(SDL_FRect{x, rect.y + rect.h - 2.0f * s, w, 2.0f * s}, theme.color("gold"));
+      painter.fill_rect(SDL_FRect{x, rect.y + rect.h - 2.0f * s, w, 2.0f * s}, theme.color(key::gold));
     }
     hit_rects.push_back(SDL_FRect{x - gap / 2.0f, rect.y, w + gap, rect.h});
     x += w + gap;

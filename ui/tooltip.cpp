@@ -38,12 +38,14 @@ bool tooltip_beside(const SDL_FRect& anchor, float side_left, float side_content
 }
 
 float tooltip_wrap_width(bool beside, float side_left, float side_content_right, float s) {
-  if (!beside) return 300 * s;
-  return std::min(side_left - side_content_right - 28 * s - 28 * s, 300 * s);
+  const float widest = Theme::get().size(key::tooltip_width) * s;
+  if (!beside) return widest;
+  return std::min(side_left - side_content_right - 28 * s - 28 * s, widest);
 }
 
 TooltipPlacement place_tooltip(const SDL_FRect& anchor, float box_w, float box_h,
                                const SDL_FRect& screen, bool beside, float side_left, float s) {
+  const float margin = Theme::get().size(key::tooltip_margin) * s;
   TooltipPlacement place;
   SDL_FRect& box = place.box;
   box.w = box_w;
@@ -51,15 +53,15 @@ TooltipPlacement place_tooltip(const SDL_FRect& anchor, float box_w, float box_h
   const float anchor_mid = anchor.y + anchor.h / 2.0f;
   if (beside) {
     box.x = side_left - box_w - 14 * s;
-    box.y = std::max(anchor_mid - 24 * s, screen.y + 12 * s);
+    box.y = std::max(anchor_mid - 24 * s, screen.y + margin);
   } else {
     box.x = anchor.x;
     box.y = anchor.y + anchor.h + 10 * s;
   }
-  const float right = screen.x + screen.w - 12 * s;
-  const float bottom = screen.y + screen.h - 12 * s;
+  const float right = screen.x + screen.w - margin;
+  const float bottom = screen.y + screen.h - margin;
   if (box.x + box_w > right) box.x = right - box_w;
-  box.x = std::max(box.x, screen.x + 12 * s);
+  box.x = std::max(box.x, screen.x + margin);
   bool flipped = false;
   if (box.y + box_h > bottom) {
     if (beside) {
@@ -96,18 +98,19 @@ void Glossary::draw(Painter& painter, const SDL_FRect& screen) {
   const TextStyle style = tooltip_style();
   const TextLayout layout = layout_text(parse_markup(smart_punctuation(view->text)), style,
                                         tooltip_wrap_width(beside, side_left, side_content_right, s));
-  const TooltipPlacement place = place_tooltip(view->anchor, 28 * s + widest_line(layout),
-                                               28 * s + layout.height, screen, beside, side_left, s);
+  const float pad = theme.px(key::tooltip_pad);
+  const TooltipPlacement place = place_tooltip(view->anchor, 2 * pad + widest_line(layout),
+                                               2 * pad + layout.height, screen, beside, side_left, s);
   const SDL_FRect& box = place.box;
 
-  const SDL_FColor fill = theme.color("tooltip_bg", a);
-  const SDL_FColor edge = theme.color("gold", (view->pinned ? 0.7f : 0.35f) * a);
+  const SDL_FColor fill = theme.color(key::tooltip_bg, a);
+  const SDL_FColor edge = theme.color(key::gold, (view->pinned ? 0.7f : 0.35f) * a);
   painter.soft_round_rect(SDL_FRect{box.x, box.y + 4 * s, box.w, box.h}, 8 * s, 16 * s,
-                          theme.color("shadow", a));
+                          theme.color(key::shadow, a));
   painter.fill_round_rect(box, 7 * s, fill);
   painter.stroke_round_rect(box, 7 * s, s, edge);
   draw_pointer(painter, place, fill, edge, s);
-  draw_layout(layout, style, box.x + 14 * s, box.y + 14 * s, theme.color("ink_soft", a));
+  draw_layout(layout, style, box.x + pad, box.y + pad, theme.color(key::ink_soft, a));
 }
 
 }  // namespace vaun::ui

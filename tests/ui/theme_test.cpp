@@ -2,10 +2,13 @@
 
 #include "common/files.h"
 
+#include <SDL3/SDL_log.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using vaun::client::write_file_atomic;
@@ -71,6 +74,47 @@ TEST(ThemeLoad, LooksUpColoursSizesAndFontsWithFallbacks) {
   expect_color(t.color("bad"), 1, 0, 1, 1);
   EXPECT_FLOAT_EQ(t.size("bad", 3), 3.0f);
   EXPECT_EQ(t.font_file("bad"), "");
+}
+
+// Collects what the theme logs through SDL's log while it lives.
+struct LogLines {
+  LogLines() {
+    SDL_GetLogOutputFunction(&previous, &previous_data);
+    SDL_SetLogOutputFunction([](void* self, int, SDL_LogPriority, const char* line) {
+      static_cast<LogLines*>(self)->lines.push_back(line);
+    }, this);
+  }
+  ~LogLines() { SDL_SetLogOutputFunction(previous, previous_data); }
+  std::vector<std::string> lines;
+  SDL_LogOutputFunction previous = nullptr;
+  void* previous_data = nullptr;
+};
+
+TEST(ThemeKeys, NamedKeysReadTheFileOrTheirFallbackAndLogAGapOnce) {
+  fs::path dir = fresh_dir("keys");
+  ASSERT_TRUE(write_file_atomic(dir / "ui" / "theme.json", R"({
+    "colors": {"gold": "#ff0000"},
+    "sizes": {"gutter": 50}})"));
+  Theme t;
+  ASSERT_TRUE(t.load(dir / "ui" / "theme.json"));
+  t.scale = 2.0f;
+  expect_color(t.color(vaun::ui::key::gold), 1, 0, 0, 1);
+  expect_color(t.color(vaun::ui::key::gold, 0.5f), 1, 0, 0, 0.5f);
+  expect_color(t.color(vaun::ui::key::ink, 0.5f), 1, 0, 1, 0.5f);  // absent: magenta
+  EXPECT_FLOAT_EQ(t.size(vaun::ui::key::gutter), 50.0f);
+  EXPECT_FLOAT_EQ(t.px(vaun::ui::key::gutter), 100.0f);
+
+  LogLines log;
+  // Two readings of one absent key keep their own fallbacks; the gap is logged once.
+  EXPECT_FLOAT_EQ(t.size(vaun::ui::key::story_edge_fade), 64.0f);
+  EXPECT_FLOAT_EQ(t.px(vaun::ui::key::entry_edge_fade), 80.0f);
+  EXPECT_FLOAT_EQ(t.size(vaun::ui::key::story_edge_fade), 64.0f);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("\"story_edge_fade\" missing"), std::string::npos) << log.lines[0];
+  EXPECT_FLOAT_EQ(t.size(vaun::ui::key::caps_min), 11.0f);
+  EXPECT_EQ(log.lines.size(), 2u) << "another key, another line";
+  EXPECT_FLOAT_EQ(t.size(vaun::ui::key::gutter), 50.0f);
+  EXPECT_EQ(log.lines.size(), 2u) << "a key the file has logs nothing";
 }
 
 TEST(ThemeLoad, BrokenFilesKeepTheOldTheme) {
