@@ -1,0 +1,6 @@
+// Planted faults for the layering check's own test; never compiled.
+#include "net/model.h"
+#include "ui/painter.h"
+#include "play/cards.h"
+#include "net/link.h"
+#include "../play/story_view.h"
