@@ -100,10 +100,7 @@ int App::run_capture() {
   }
   // --tab waits for the sheet drawer, and a scenario's "create" section for the
   // creation screen; until they exist both are left alone.
-  if (!options.type.empty()) {
-    play.input.text = options.type;
-    play.input.cursor = play.input.text.size();
-  }
+  if (!options.type.empty()) play.input.set_text(options.type);
   // A capture that places the pointer shows its tooltip at once, without the hover delay.
   if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;
   play.drawer_open = options.drawer;

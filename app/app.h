@@ -54,7 +54,7 @@ class App {
 
   // What the screens ask for; each becomes a message to the server.
   void send_words(const std::string& words, float now);
-  void send_act(const std::string& words, float now);
+  void send_act(const std::string& words);
   void choose_character(const std::string& pregen);
   void create_character(const Json& build);
   void roll_abilities();
@@ -76,7 +76,6 @@ class App {
   float zoom = 1.0f;
   bool authenticated = false;
   std::string pending_text;
-  float last_sent_at = 0.0f;
   std::string last_sent_text;
   bool quit = false;
 

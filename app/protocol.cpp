@@ -7,6 +7,7 @@
 #include <SDL3/SDL.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace vaun::client {
 
@@ -52,12 +53,11 @@ void App::send_words(const std::string& words, float now) {
   model.apply(Json{{"t", "entry"}, {"entry", {{"kind", "player"}, {"text", words}}}}, now);
   model.thinking = true;
   model.thinking_since = now;
-  send_act(words, now);
+  send_act(words);
 }
 
-void App::send_act(const std::string& words, float now) {
+void App::send_act(const std::string& words) {
   last_sent_text = words;
-  last_sent_at = now;
   const bool sent = link.connected && authenticated;
   if (sent) {
     link.send(Json{{"t", "act"}, {"text", words}});
@@ -101,9 +101,7 @@ void App::handle_message(const Json& message, float now) {
   model.apply(message, now);
   if (type == "error") {
     if (!last_sent_text.empty() && play.input.text.empty()) {
-      play.input.text = last_sent_text;
-      play.input.cursor = play.input.text.size();
-      last_sent_text.clear();
+      play.input.set_text(std::exchange(last_sent_text, {}));
     }
   } else if (type == "entry") {
     last_sent_text.clear();
@@ -112,7 +110,7 @@ void App::handle_message(const Json& message, float now) {
     // them in view until they go out with the next state.
     model.add_entry(Json{{"kind", "player"}, {"text", pending_text}, {"pending", true}}, kLongAgo);
   } else if (type == "state" && authenticated && !pending_text.empty()) {
-    send_act(std::exchange(pending_text, {}), now);
+    send_act(std::exchange(pending_text, {}));
   }
 }
 

@@ -56,6 +56,8 @@ struct InputBox {
   void draw(ui::Painter& painter, const SDL_FRect& rect, float time);
   bool handle_event(const SDL_Event& event);
 
+  // The box holds `words` alone, the caret at their end.
+  void set_text(std::string words);
   void insert(std::string_view words);
   void delete_back(bool word);
   void delete_forward();

@@ -8,6 +8,7 @@
 #include <SDL3/SDL_stdinc.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace vaun::client {
 
@@ -16,6 +17,11 @@ namespace {
 bool blank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
 }  // namespace
+
+void InputBox::set_text(std::string words) {
+  text = std::move(words);
+  cursor = text.size();
+}
 
 void InputBox::insert(std::string_view words) {
   std::string clean;
@@ -58,8 +64,7 @@ void InputBox::history_step(int delta) {
   const int size = static_cast<int>(history.size());
   const int index = std::clamp((history_index < 0 ? size : history_index) + delta, 0, size);
   history_index = index;
-  text = index == size ? std::string() : history[static_cast<size_t>(index)];
-  cursor = text.size();
+  set_text(index == size ? std::string() : history[static_cast<size_t>(index)]);
 }
 
 void InputBox::send() {

@@ -73,17 +73,7 @@ std::vector<Word> group_words(std::vector<PieceRef>& pieces, const TextStyle& st
 
 }  // namespace
 
-TextStyle tooltip_style() {
-  TextStyle s;
-  s.regular = "story";
-  s.italic = "story_italic";
-  s.bold = "story_bold";
-  s.size = 14.5f;
-  s.line = 1.45f;
-  s.para_gap = 0.35f;
-  s.indent = 0.0f;
-  return s;
-}
+TextStyle tooltip_style() { return TextStyle{.size = 14.5f, .line = 1.45f, .para_gap = 0.35f}; }
 
 const std::string& font_key(const TextStyle& style, int run_style) {
   if (run_style & kBold) return style.bold;
