@@ -13,7 +13,7 @@ set(VAUN_LAYERS
   "rules: common"
   "net: common rules boost openssl"
   "ui: common SDL png"
-  "play: common rules net/model.h ui SDL"
+  "play: common rules net/model.h ui sheet SDL"
   "sheet: common rules net/model.h ui SDL"
   "create: common rules net/model.h ui sheet SDL"
   "app: common rules net ui play sheet create SDL"
