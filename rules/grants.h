@@ -30,14 +30,24 @@ void apply_grants(Derivation& derivation, const Json& grants, const std::string&
 void apply_feat(Derivation& derivation, const std::string& id, const std::string& prefix,
                 const std::string& step);
 
+// Why the character cannot take the feat at that level, as "<name> needs ...",
+// or empty when it meets the feat's "requires": a "level", a minimum of any one
+// of the "ability" scores, the Spellcasting "spellcasting" feature (not Pact
+// Magic), a named "feature".
+std::string unmet_prerequisite(const Derivation& derivation, const Json& feat,
+                               const std::string& id, int level);
+
 // Offers one "choices" element of a class, species or level entry and applies
-// the picked options. Options above the character's level, and options already
-// taken at an earlier level, are left out.
+// the picked options, with an option's "levels" grants up to the character's
+// level. Options above the character's level, options already taken at an
+// earlier level, and feats whose prerequisites the character does not meet are
+// left out.
 void offer_feature_choice(Derivation& derivation, const Json& choice, const std::string& id,
                           const std::string& source, const std::string& step);
 
 // Offers the expertise choices remembered while applying grants, now that every
-// skill is known.
+// skill is known: among the skills the character is proficient in (and those
+// the grant's "from" names), without those it has expertise in already.
 void resolve_expertise(Derivation& derivation);
 
 // Offers "class/mastery" when effects granted weapon masteries: the weapons the
