@@ -205,6 +205,13 @@ const Json* feat_for_pick(const std::string& pick) {
   return nullptr;
 }
 
+// An attack line as the sheet shows it.
+struct ExpectedAttack {
+  std::string name;
+  int bonus = 0;       // the whole attack bonus
+  std::string damage;  // "1d8+3 slashing"
+};
+
 // Everything one build should show, from the tables.
 struct Expected {
   Scores scores{};
@@ -214,7 +221,7 @@ struct Expected {
   std::size_t expertise = 0;
   Texts species_spells;     // known at this level
   Texts later_spells;       // species spells of higher levels, not known from the species yet
-  std::vector<Attack> attacks;  // with the bonus field holding the whole attack bonus
+  std::vector<ExpectedAttack> attacks;
 };
 
 class Sheet {
@@ -407,7 +414,7 @@ class Sheet {
     return die.is_string() && !body_armor() && !shield() ? die.get<std::string>() : "";
   }
 
-  Attack attack(const Json& weapon) const {
+  ExpectedAttack attack(const Json& weapon) const {
     const Texts props = weapon.at("properties").get<Texts>();
     auto has_prop = [&](const char* p) { return std::find(props.begin(), props.end(), p) != props.end(); };
     const bool ranged = weapon.at("type") == "Ranged";
@@ -420,9 +427,8 @@ class Sheet {
     std::string die = weapon.at("damage").get<std::string>();
     if (monk_weapon && average_times_two(martial_arts) > average_times_two(die)) die = martial_arts;
     const int bonus = mod(ability) + (proficient(weapon) ? pb() : 0) + (ranged && archery() ? 2 : 0);
-    return {weapon.at("name").get<std::string>(), ability, true,
-            die + signed_text(mod(ability)) + " " + lower(weapon.at("damage_type").get<std::string>()),
-            "", "", bonus};
+    return {weapon.at("name").get<std::string>(), bonus,
+            die + signed_text(mod(ability)) + " " + lower(weapon.at("damage_type").get<std::string>())};
   }
 
   void attacks(Expected& e) const {
@@ -437,10 +443,9 @@ class Sheet {
     const Ability ability = !martial_arts.empty() && mod(Ability::Dex) > mod(Ability::Str)
                                 ? Ability::Dex
                                 : Ability::Str;
-    e.attacks.push_back({"Unarmed Strike", ability, true,
+    e.attacks.push_back({"Unarmed Strike", mod(ability) + pb(),
                          (martial_arts.empty() ? "1" : martial_arts) + signed_text(mod(ability)) +
-                             " bludgeoning",
-                         "", "", mod(ability) + pb()});
+                             " bludgeoning"});
   }
 
   const Json& cls_;
@@ -528,7 +533,7 @@ void compare(const Character& c, const Expected& e, const std::string& where) {
   for (const std::string& spell : e.later_spells) {
     EXPECT_FALSE(knows(c, spell, c.species)) << where << ": " << spell << " too early";
   }
-  for (const Attack& want : e.attacks) {
+  for (const ExpectedAttack& want : e.attacks) {
     const Attack* got = attack_named(c, want.name);
     ASSERT_NE(got, nullptr) << where << ": no " << want.name;
     EXPECT_EQ(c.attack_bonus(*got), want.bonus) << where << ": " << want.name;
