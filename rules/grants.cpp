@@ -63,18 +63,21 @@ void apply_effects(Derivation& d, const Json& g) {
   }
 }
 
-// Options for the texts the character does not hold yet, and a refusal
-// ("<lead> <text>; choose another <noun>.") for each that it does.
-void split_held(std::vector<std::string> texts, const auto& held, const std::string& lead,
-                std::string_view noun, std::vector<ChoiceOption>& options,
-                std::vector<Refusal>& refused) {
+// Offers the texts as the choice's options, leaving out those the character
+// already holds; a pick of one of those is refused with "<lead> <text>; choose
+// another <what>.". Returns the accepted picks.
+std::vector<std::string> offer_unheld(Derivation& d, Choice choice, std::vector<std::string> texts,
+                                      const auto& held, const std::string& lead,
+                                      std::string_view what) {
+  std::vector<Refusal> refused;
   for (std::string& text : texts) {
     if (held(text)) {
-      refused.push_back({text, lead + " " + text + "; choose another " + std::string(noun) + "."});
+      refused.push_back({text, lead + " " + text + "; choose another " + std::string(what) + "."});
     } else {
-      options.push_back(plain_option(std::move(text)));
+      choice.options.push_back(plain_option(std::move(text)));
     }
   }
+  return offer(d, std::move(choice), refused);
 }
 
 std::vector<std::string> all_skills() {
@@ -94,20 +97,16 @@ bool has_tool(const Derivation& d, std::string_view tool) {
 void offer_skill_choice(Derivation& d, const Json& choice, const std::string& prefix,
                         const std::string& source, const std::string& step) {
   const Json& from = member(choice, "from");
-  std::vector<ChoiceOption> options;
-  std::vector<Refusal> refused;
-  split_held(from.is_array() ? texts_of(from) : all_skills(),
-             [&](const std::string& skill) { return has_skill(d, skill); },
-             source + ": you already have", "skill", options, refused);
-  for (std::string& pick : offer(d,
-                                 {.id = prefix + "/skills",
-                                  .step = step,
-                                  .label = "Skill Proficiencies",
-                                  .source = source,
-                                  .noun = "skill",
-                                  .count = choice.value("count", 1),
-                                  .options = std::move(options)},
-                                 refused)) {
+  auto held = [&](const std::string& skill) { return has_skill(d, skill); };
+  for (std::string& pick : offer_unheld(d,
+                                        {.id = prefix + "/skills",
+                                         .step = step,
+                                         .label = "Skill Proficiencies",
+                                         .source = source,
+                                         .noun = "skill",
+                                         .count = choice.value("count", 1)},
+                                        from.is_array() ? texts_of(from) : all_skills(),
+                                        held, source + ": you already have", "skill")) {
     d.character.skills.insert(std::move(pick));
   }
 }
@@ -122,39 +121,32 @@ void offer_tool_choice(Derivation& d, const Json& choice, const std::string& pre
     if (!d.rules.find_item(entry).is_null()) tools.push_back(entry);
     append(tools, d.rules.items_of_kind(entry));
   }
-  std::vector<ChoiceOption> options;
-  std::vector<Refusal> refused;
-  split_held(std::move(tools), [&](const std::string& tool) { return has_tool(d, tool); },
-             source + ": you already have", "tool", options, refused);
-  append(d.tools, offer(d,
-                        {.id = prefix + "/tools",
-                         .step = step,
-                         .label = "Tool Proficiency",
-                         .source = source,
-                         .noun = "tool",
-                         .count = choice.value("count", 1),
-                         .options = std::move(options)},
-                        refused));
+  append(d.tools, offer_unheld(d,
+                               {.id = prefix + "/tools",
+                                .step = step,
+                                .label = "Tool Proficiency",
+                                .source = source,
+                                .noun = "tool",
+                                .count = choice.value("count", 1)},
+                               std::move(tools),
+                               [&](const std::string& tool) { return has_tool(d, tool); },
+                               source + ": you already have", "tool"));
 }
 
 void offer_skill_or_tool_choice(Derivation& d, const Json& choice, const std::string& prefix,
                                 const std::string& source, const std::string& step) {
   std::vector<std::string> either = all_skills();
   append(either, d.rules.items_of_kind("tools"));
-  std::vector<ChoiceOption> options;
-  std::vector<Refusal> refused;
-  split_held(std::move(either),
-             [&](const std::string& name) { return has_skill(d, name) || has_tool(d, name); },
-             source + ": you already have", "skill or tool", options, refused);
-  for (std::string& pick : offer(d,
-                                 {.id = prefix + "/skills_tools",
-                                  .step = step,
-                                  .label = "Skills or Tools",
-                                  .source = source,
-                                  .noun = "skill",
-                                  .count = choice.value("count", 1),
-                                  .options = std::move(options)},
-                                 refused)) {
+  auto held = [&](const std::string& name) { return has_skill(d, name) || has_tool(d, name); };
+  for (std::string& pick :
+       offer_unheld(d,
+                    {.id = prefix + "/skills_tools",
+                     .step = step,
+                     .label = "Skills or Tools",
+                     .source = source,
+                     .noun = "skill",
+                     .count = choice.value("count", 1)},
+                    std::move(either), held, source + ": you already have", "skill or tool")) {
     if (d.rules.find_item(pick).is_null()) {
       d.character.skills.insert(std::move(pick));
     } else {
@@ -192,24 +184,21 @@ void offer_language_choice(Derivation& d, const Json& choice, const std::string&
     const Json& name = member(language, "name");
     if (name.is_string() && !is_text(name, "Common")) languages.push_back(name.get<std::string>());
   }
-  std::vector<ChoiceOption> options;
-  std::vector<Refusal> refused;
   const auto& known = d.granted_languages;
-  split_held(std::move(languages),
-             [&](const std::string& language) {
-               return std::find(known.begin(), known.end(), language) != known.end() ||
-                      d.reserved_languages.contains(language);
-             },
-             "You already know", "language", options, refused);
-  append(d.granted_languages, offer(d,
-                                    {.id = prefix + "/languages",
-                                     .step = step,
-                                     .label = "Languages",
-                                     .source = "you already know Common",
-                                     .noun = "language",
-                                     .count = choice.value("count", 1),
-                                     .options = std::move(options)},
-                                    refused));
+  append(d.granted_languages,
+         offer_unheld(d,
+                      {.id = prefix + "/languages",
+                       .step = step,
+                       .label = "Languages",
+                       .source = "you already know Common",
+                       .noun = "language",
+                       .count = choice.value("count", 1)},
+                      std::move(languages),
+                      [&](const std::string& language) {
+                        return std::find(known.begin(), known.end(), language) != known.end() ||
+                               d.reserved_languages.contains(language);
+                      },
+                      "You already know", "language"));
 }
 
 std::string feat_name(const Json& feat, const std::string& id) { return feat.value("name", id); }
@@ -351,10 +340,6 @@ FeatureOption describe_option(const Derivation& d, const Json& option,
   return {std::move(key), std::move(name), std::move(full_name), &feat};
 }
 
-}  // namespace
-
-namespace {
-
 // The grants an option gives at later levels ("levels": {"3": {...}}), those
 // up to the character's level, lowest level first.
 void apply_option_levels(Derivation& d, const Json& levels, const std::string& option_id,
@@ -425,20 +410,17 @@ void resolve_expertise(Derivation& d) {
         skills.push_back(skill);
       }
     }
-    std::vector<ChoiceOption> options;
-    std::vector<Refusal> refused;
-    split_held(std::move(skills),
-               [&](const std::string& skill) { return d.character.expertise.contains(skill); },
-               pending.source + ": you already have expertise in", "skill", options, refused);
-    for (std::string& pick : offer(d,
-                                   {.id = pending.id,
-                                    .step = pending.step,
-                                    .label = "Expertise",
-                                    .source = pending.source,
-                                    .noun = "expertise",
-                                    .count = pending.grant.value("count", 1),
-                                    .options = std::move(options)},
-                                   refused)) {
+    auto held = [&](const std::string& skill) { return d.character.expertise.contains(skill); };
+    for (std::string& pick : offer_unheld(d,
+                                          {.id = pending.id,
+                                           .step = pending.step,
+                                           .label = "Expertise",
+                                           .source = pending.source,
+                                           .noun = "expertise",
+                                           .count = pending.grant.value("count", 1)},
+                                          std::move(skills), held,
+                                          pending.source + ": you already have expertise in",
+                                          "skill")) {
       d.character.expertise.insert(std::move(pick));
     }
   }

@@ -7,6 +7,19 @@
 // ids are built from an id prefix, the source is shown with each choice and in
 // its problems, and the step is the screen step that shows it.
 //
+// Besides the proficiencies, choices, feats and spells, a grants object may
+// carry:
+//   "speed_bonus": {"amount", "unless": any of "armor", "heavy", "shield"},
+//     feet added to the speed while the character wears none of those;
+//   "ranged_attack_bonus": added to attack rolls with ranged weapons;
+//   "martial_arts": the Martial Arts die ("1d6"), the latest grant's;
+//   "ability_increase": {"abilities" raised outright, or a choice "from",
+//     "amount" (1), "max" (20)};
+//   "expertise_choice": {"count", "from": the skills it may go to}.
+// An option of a "choices" element may give more at later levels through
+// "levels": {"3": grants, ...}, and a feat may ask for "requires": {"level",
+// "ability": {"STR": 13, ...} (any one of them), "spellcasting", "feature"}.
+//
 // Wrongly typed rules entries raise the JSON library's errors, except that a
 // grants value that is not an object is ignored and non-text elements of text
 // arrays are skipped.

@@ -242,7 +242,8 @@ int run_check(const Arguments& a, const char* argv0) {
       }
     }
   }
-  std::printf("%zu classes x %zu species x %zu backgrounds checked at levels 1 to 20: %d problem%s\n",
+  std::printf("%zu classes x %zu species x %zu backgrounds checked at levels 1 to 20: "
+              "%d problem%s\n",
               classes.size(), species.size(), backgrounds.size(), problems,
               problems == 1 ? "" : "s");
   return problems > 0 ? kProblems : kDone;

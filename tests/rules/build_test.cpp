@@ -265,7 +265,8 @@ TEST(Details, CheckCleansTheFieldsAndReportsNameAndAlignment) {
 
 TEST(Offer, AcceptsOptionsOnceUpToTheCount) {
   const std::vector<ChoiceOption> abc = {{"a", "A", "", ""}, {"b", "B", "", ""}, {"c", "C", "", ""}};
-  const std::vector<ChoiceOption> aab = {{"a", "A", "", ""}, {"a", "A", "", ""}, {"b", "B", "", ""}};
+  const std::vector<ChoiceOption> aab = {
+      {"a", "A", "", ""}, {"a", "A", "", ""}, {"b", "B", "", ""}};
   const std::vector<Refusal> held = {{"h", "Fighter: you already have h; choose another skill."}};
   struct Case {
     const char* what;

@@ -85,7 +85,8 @@ Ability ability_called(std::string_view full_name) {
 int average_times_two(std::string_view dice) {  // "2d6" -> 14, "1" -> 2
   const auto d = dice.find('d');
   if (d == std::string_view::npos) return 2 * std::stoi(std::string(dice));
-  return std::stoi(std::string(dice.substr(0, d))) * (std::stoi(std::string(dice.substr(d + 1))) + 1);
+  return std::stoi(std::string(dice.substr(0, d))) *
+         (std::stoi(std::string(dice.substr(d + 1))) + 1);
 }
 
 std::string signed_text(int value) {
@@ -158,7 +159,8 @@ Texts features_until(const Json& cls, int level) {
     for (const Json& name : row.at("features")) names.push_back(name.get<std::string>());
   }
   for (const Json& feature : cls.at("subclass").at("features")) {
-    if (feature.at("level").get<int>() <= level) names.push_back(feature.at("name").get<std::string>());
+    if (feature.at("level").get<int>() <= level)
+      names.push_back(feature.at("name").get<std::string>());
   }
   return names;
 }
@@ -187,9 +189,7 @@ bool kit_names(const Json& items, std::string_view name) {
   });
 }
 
-const Json& option_a(const Json& entry, const char* key) {
-  return entry.at(key).at(0).at("items");
-}
+const Json& option_a(const Json& entry, const char* key) { return entry.at(key).at(0).at("items"); }
 
 std::string first_pick(const Build& build, const std::string& id) {
   auto it = build.picks.find(id);
@@ -219,8 +219,8 @@ struct Expected {
   int speed = 0;
   std::size_t skills = 0;
   std::size_t expertise = 0;
-  Texts species_spells;     // known at this level
-  Texts later_spells;       // species spells of higher levels, not known from the species yet
+  Texts species_spells;  // known at this level
+  Texts later_spells;    // species spells of higher levels, not known from the species yet
   std::vector<ExpectedAttack> attacks;
 };
 
@@ -299,7 +299,8 @@ class Sheet {
         }
         for (const Gift& gift : kGifts) {
           if (gift.feature != feature || gift.raise == 0) continue;
-          for (std::string_view name : gift.raised) raise(s, ability_called(name), gift.raise, gift.cap);
+          for (std::string_view name : gift.raised)
+            raise(s, ability_called(name), gift.raise, gift.cap);
         }
       }
     }
@@ -321,8 +322,8 @@ class Sheet {
   // The class's option A armor and shield; backgrounds start with none.
   const Json* body_armor() const {
     for (const Json& armor : table("equipment.json").at("armor")) {
-      if (armor.at("category") != "Shield" && kit_names(option_a(cls_, "starting_equipment"),
-                                                     armor.at("name").get<std::string>())) {
+      if (armor.at("category") != "Shield" &&
+          kit_names(option_a(cls_, "starting_equipment"), armor.at("name").get<std::string>())) {
         return &armor;
       }
     }
@@ -338,9 +339,11 @@ class Sheet {
     const Json* armor = body_armor();
     const bool heavy = armor && (*armor).at("category") == "Heavy";
     if (!heavy) speed += gift_sum(&Gift::speed);
-    const Json& movement = level_row(cls_, level_).value("columns", Json::object())
+    const Json& movement = level_row(cls_, level_)
+                               .value("columns", Json::object())
                                .value("Unarmored Movement", Json());
-    if (movement.is_string() && !armor && !shield()) speed += std::stoi(movement.get<std::string>());
+    if (movement.is_string() && !armor && !shield())
+      speed += std::stoi(movement.get<std::string>());
     if (armor && (*armor).at("strength_requirement").is_number() &&
         scores_[slot(Ability::Str)] < (*armor).at("strength_requirement").get<int>()) {
       speed -= 10;
@@ -352,14 +355,16 @@ class Sheet {
     std::size_t count = cls_.at("skill_choices").at("count").get<std::size_t>() +
                         background_.at("skill_proficiencies").size();
     for (const Json& trait : (*variant_.species).at("traits")) {
-      if (trait.contains("skill_choice")) count += trait.at("skill_choice").at("choose").get<std::size_t>();
+      if (trait.contains("skill_choice"))
+        count += trait.at("skill_choice").at("choose").get<std::size_t>();
     }
     count += static_cast<std::size_t>(gift_sum(&Gift::skills));
     // Skilled gives three skills or tools: the skills among the build's picks.
     for (const auto& [id, picks] : build_.picks) {
       if (!id.ends_with("/skilled/skills_tools")) continue;
       for (const std::string& pick : picks) {
-        if (std::any_of(SKILLS.begin(), SKILLS.end(), [&](const Skill& s) { return s.name == pick; })) {
+        if (std::any_of(SKILLS.begin(), SKILLS.end(),
+                        [&](const Skill& s) { return s.name == pick; })) {
           ++count;
         }
       }
@@ -370,7 +375,8 @@ class Sheet {
   void species_spells(Expected& e) const {
     auto learn = [&](const Json& spell, int from_level) {
       if (!spell.is_string()) return;
-      (from_level <= level_ ? e.species_spells : e.later_spells).push_back(spell.get<std::string>());
+      (from_level <= level_ ? e.species_spells : e.later_spells)
+          .push_back(spell.get<std::string>());
     };
     for (const Json& trait : (*variant_.species).at("traits")) {
       for (const Json& cantrip : trait.value("cantrips", Json::array())) learn(cantrip, 1);
@@ -397,8 +403,11 @@ class Sheet {
   bool proficient(const Json& weapon) const {
     const std::string category = weapon.at("category").get<std::string>();
     const Texts props = weapon.at("properties").get<Texts>();
-    auto has_prop = [&](const char* p) { return std::find(props.begin(), props.end(), p) != props.end(); };
-    for (const std::string& allowed : cls_.at("weapon_proficiencies").at("categories").get<Texts>()) {
+    auto has_prop = [&](const char* p) {
+      return std::find(props.begin(), props.end(), p) != props.end();
+    };
+    for (const std::string& allowed :
+         cls_.at("weapon_proficiencies").at("categories").get<Texts>()) {
       if (allowed == category) return true;
       if (!allowed.starts_with(category + " (")) continue;
       if (allowed.find("Finesse") != std::string::npos && has_prop("Finesse")) return true;
@@ -409,26 +418,30 @@ class Sheet {
 
   // Martial Arts (a monk without armor or shield) and its die at this level.
   std::string martial_arts_die() const {
-    const Json& die = level_row(cls_, level_).value("columns", Json::object())
-                          .value("Martial Arts", Json());
+    const Json& die =
+        level_row(cls_, level_).value("columns", Json::object()).value("Martial Arts", Json());
     return die.is_string() && !body_armor() && !shield() ? die.get<std::string>() : "";
   }
 
   ExpectedAttack attack(const Json& weapon) const {
     const Texts props = weapon.at("properties").get<Texts>();
-    auto has_prop = [&](const char* p) { return std::find(props.begin(), props.end(), p) != props.end(); };
+    auto has_prop = [&](const char* p) {
+      return std::find(props.begin(), props.end(), p) != props.end();
+    };
     const bool ranged = weapon.at("type") == "Ranged";
     const std::string martial_arts = martial_arts_die();
     const bool monk_weapon = !martial_arts.empty() && !ranged &&
                              (weapon.at("category") == "Simple" || has_prop("Light"));
-    const bool dex = ranged || ((has_prop("Finesse") || monk_weapon) &&
-                                mod(Ability::Dex) > mod(Ability::Str));
+    const bool dex =
+        ranged || ((has_prop("Finesse") || monk_weapon) && mod(Ability::Dex) > mod(Ability::Str));
     const Ability ability = dex ? Ability::Dex : Ability::Str;
     std::string die = weapon.at("damage").get<std::string>();
     if (monk_weapon && average_times_two(martial_arts) > average_times_two(die)) die = martial_arts;
-    const int bonus = mod(ability) + (proficient(weapon) ? pb() : 0) + (ranged && archery() ? 2 : 0);
-    return {weapon.at("name").get<std::string>(), bonus,
-            die + signed_text(mod(ability)) + " " + lower(weapon.at("damage_type").get<std::string>())};
+    const int bonus =
+        mod(ability) + (proficient(weapon) ? pb() : 0) + (ranged && archery() ? 2 : 0);
+    return {
+        weapon.at("name").get<std::string>(), bonus,
+        die + signed_text(mod(ability)) + " " + lower(weapon.at("damage_type").get<std::string>())};
   }
 
   void attacks(Expected& e) const {
@@ -443,9 +456,9 @@ class Sheet {
     const Ability ability = !martial_arts.empty() && mod(Ability::Dex) > mod(Ability::Str)
                                 ? Ability::Dex
                                 : Ability::Str;
-    e.attacks.push_back({"Unarmed Strike", mod(ability) + pb(),
-                         (martial_arts.empty() ? "1" : martial_arts) + signed_text(mod(ability)) +
-                             " bludgeoning"});
+    e.attacks.push_back(
+        {"Unarmed Strike", mod(ability) + pb(),
+         (martial_arts.empty() ? "1" : martial_arts) + signed_text(mod(ability)) + " bludgeoning"});
   }
 
   const Json& cls_;
@@ -473,7 +486,8 @@ Build starting_build(const Json& cls, const Variant& variant, const Json& backgr
   }
   for (std::size_t i = 0; i < order.size(); ++i) build.base[slot(order[i])] = STANDARD_ARRAY[i];
   std::vector<Ability> allowed;
-  for (const Json& name : background.at("ability_scores")) allowed.push_back(ability_called(name.get<std::string>()));
+  for (const Json& name : background.at("ability_scores"))
+    allowed.push_back(ability_called(name.get<std::string>()));
   if (std::find(allowed.begin(), allowed.end(), primary) != allowed.end()) {
     build.bonus[slot(primary)] = 2;
     for (Ability a : allowed) {
@@ -564,7 +578,8 @@ TEST(ReferenceSweep, EveryClassWithThreeSpeciesAtEveryLevelMatchesTheReference) 
         ASSERT_THAT(filled.derived.problems, testing::IsEmpty()) << where;
         Sheet sheet(classes[c], variant, background, build, level);
         compare(filled.derived.character, sheet.expected(), where);
-        if (HasFatalFailure() || testing::Test::HasFailure()) return;  // one mismatch is enough to read
+        if (HasFatalFailure() || testing::Test::HasFailure())
+          return;  // one mismatch is enough to read
       }
     }
   }

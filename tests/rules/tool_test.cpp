@@ -142,7 +142,8 @@ TEST(RulesTool, CheckSweepsEveryClassSpeciesOptionAndBackgroundAtEveryLevel) {
   ScratchRules scratch;
   const Outcome clean = run(scratch, "check " + quoted(scratch.dir));
   EXPECT_EQ(clean.status, 0) << clean.out;
-  EXPECT_EQ(clean.out, "5 classes x 4 species x 4 backgrounds checked at levels 1 to 20: 0 problems\n");
+  EXPECT_EQ(clean.out,
+            "5 classes x 4 species x 4 backgrounds checked at levels 1 to 20: 0 problems\n");
 
   // Faults that only one class, one species option, one background or one
   // level shows.
@@ -151,7 +152,8 @@ TEST(RulesTool, CheckSweepsEveryClassSpeciesOptionAndBackgroundAtEveryLevel) {
   edit_json(scratch, "species.json", [](Json& doc) {
     doc["species"][1]["choices"][0]["options"][1]["effects"]["cantrips"] = {"Glimmer"};
   });
-  edit_json(scratch, "backgrounds.json", [](Json& doc) { doc["backgrounds"][3]["feat"] = "nonesuch"; });
+  edit_json(scratch, "backgrounds.json",
+            [](Json& doc) { doc["backgrounds"][3]["feat"] = "nonesuch"; });
   edit_json(scratch, "classes/monk.json", [](Json& doc) {
     doc["levels"]["7"] = {{"effects", {{"spells", {"Vanishing Palm"}}}}};
   });
