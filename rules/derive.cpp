@@ -244,9 +244,9 @@ DerivedBuild derive(const Rules& rules, const Build& build, const std::optional<
   Character& c = d.character;
   c.level = std::clamp(build.level, 1, 20);
   apply_ability_scores(d, rolled);
-  static const Json kOriginLanguages = {{"language_choice", {{"count", 2}}}};
-  reserve_later_grants(d, find(rules.backgrounds, build.background),
-                       kOriginLanguages["language_choice"]["count"].get<int>());
+  constexpr int kOriginLanguageCount = 2;
+  static const Json kOriginLanguages = {{"language_choice", {{"count", kOriginLanguageCount}}}};
+  reserve_later_grants(d, find(rules.backgrounds, build.background), kOriginLanguageCount);
 
   if (const Json& species = find(rules.species, build.species); !species.is_null()) {
     apply_species(d, species);

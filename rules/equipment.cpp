@@ -248,7 +248,7 @@ double average_roll(std::string_view dice) {
   if (*ptr != 'd') return -1;
   auto [last, ec2] = std::from_chars(ptr + 1, end, faces);
   if (ec2 != std::errc() || last != end) return -1;
-  return count * (faces + 1) / 2.0;
+  return count * (faces + 1.0) / 2.0;
 }
 
 // The Martial Arts die when it rolls higher on average than the weapon's own.
