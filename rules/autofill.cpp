@@ -12,24 +12,38 @@ namespace vaun::client {
 
 namespace {
 
-// Every name the character already has: accepted picks, spells and features.
+// Every name the character already has: its skills, expertise, languages,
+// spells and features, and the accepted picks of every choice but the feat and
+// ability choices. A feat taken shows as a feature of its name already; its
+// pick is left out so that a repeatable feat (an ability score improvement) can
+// be taken again at a later level.
 std::set<std::string, std::less<>> taken_names(const DerivedBuild& derived) {
-  std::set<std::string, std::less<>> taken;
-  for (const Choice& choice : derived.choices)
-    taken.insert(choice.chosen.begin(), choice.chosen.end());
-  for (const SpellEntry& spell : derived.character.spells) taken.insert(spell.name);
-  for (const Feature& feature : derived.character.features) taken.insert(feature.name);
+  const Character& c = derived.character;
+  std::set<std::string, std::less<>> taken(c.skills.begin(), c.skills.end());
+  taken.insert(c.expertise.begin(), c.expertise.end());
+  taken.insert(c.languages.begin(), c.languages.end());
+  for (const Choice& choice : derived.choices) {
+    if (choice.noun != "feat" && choice.noun != "ability") {
+      taken.insert(choice.chosen.begin(), choice.chosen.end());
+    }
+  }
+  for (const SpellEntry& spell : c.spells) taken.insert(spell.name);
+  for (const Feature& feature : c.features) taken.insert(feature.name);
   return taken;
 }
 
 // Answers what one choice still lacks. Class spell options run from the lowest
 // spell level up, so they are walked from the end to give the filled character
 // its strongest spells. Expertise and prepared spells choose among things the
-// character already has, so taken names do not rule those out.
+// character already has, and abilities may be picked by any number of choices,
+// so taken names do not rule those out. A feat is not taken by its pick: a
+// repeatable one may be picked again, and the derivation leaves out the others.
 bool fill_choice(const Choice& choice, std::vector<std::string>& stored,
                  std::set<std::string, std::less<>>& taken) {
   bool changed = false;
-  const bool any_option = choice.noun == "expertise" || choice.id == "class/prepared";
+  const bool any_option =
+      choice.noun == "expertise" || choice.noun == "ability" || choice.id == "class/prepared";
+  const bool takes_name = choice.noun != "feat" && choice.noun != "ability";
   auto consider = [&](const ChoiceOption& option) {
     if (std::cmp_greater_equal(stored.size(), choice.count)) return;
     // A pick stored twice is accepted once, so taking it again would only
@@ -37,7 +51,7 @@ bool fill_choice(const Choice& choice, std::vector<std::string>& stored,
     if (std::find(stored.begin(), stored.end(), option.value) != stored.end()) return;
     if (!any_option && (taken.contains(option.value) || taken.contains(option.label))) return;
     stored.push_back(option.value);
-    taken.insert(option.value);
+    if (takes_name) taken.insert(option.value);
     changed = true;
   };
   if (choice.noun == "spell" && choice.id.starts_with("class")) {
@@ -50,10 +64,11 @@ bool fill_choice(const Choice& choice, std::vector<std::string>& stored,
 
 }  // namespace
 
-Build autofill_build(const Rules& rules, Build build, const std::optional<Scores>& rolled) {
+FilledBuild autofill_and_derive(const Rules& rules, Build build,
+                                const std::optional<Scores>& rolled) {
   constexpr int kMaxPasses = 10;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
-    const DerivedBuild derived = derive(rules, build, rolled, nullptr);
+    DerivedBuild derived = derive(rules, build, rolled, nullptr);
     std::set<std::string, std::less<>> taken = taken_names(derived);
     bool changed = false;
     for (const Choice& choice : derived.choices) {
@@ -71,9 +86,14 @@ Build autofill_build(const Rules& rules, Build build, const std::optional<Scores
         changed = true;
       }
     }
-    if (!changed) break;
+    if (!changed) return {std::move(build), std::move(derived)};
   }
-  return build;
+  DerivedBuild derived = derive(rules, build, rolled, nullptr);
+  return {std::move(build), std::move(derived)};
+}
+
+Build autofill_build(const Rules& rules, Build build, const std::optional<Scores>& rolled) {
+  return autofill_and_derive(rules, std::move(build), rolled).build;
 }
 
 namespace {
@@ -89,12 +109,21 @@ std::string first_kit(const Json& entry, const std::string& fallback) {
 }  // namespace
 
 Build starter_build(const Rules& rules, std::string_view class_id, int level) {
+  const std::string_view species =
+      rules.species_order.empty() ? std::string_view() : rules.species_order.front();
+  const std::string_view background =
+      rules.background_order.empty() ? std::string_view() : rules.background_order.front();
+  return starter_build(rules, class_id, level, species, background);
+}
+
+Build starter_build(const Rules& rules, std::string_view class_id, int level,
+                    std::string_view species, std::string_view background_id) {
   Build build;
   build.class_ = class_id;
   build.level = level;
   build.name = "Inspector";
-  if (!rules.species_order.empty()) build.species = rules.species_order.front();
-  if (!rules.background_order.empty()) build.background = rules.background_order.front();
+  build.species = species;
+  build.background = background_id;
   const Json& background = find(rules.backgrounds, build.background);
   const std::vector<std::string> options = texts_of(member(background, "ability_options"));
   for (std::size_t i = 0; i < options.size() && i < 2; ++i) {

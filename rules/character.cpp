@@ -31,7 +31,8 @@ int Character::skill_bonus(std::string_view skill) const {
 }
 
 int Character::attack_bonus(const Attack& attack) const {
-  return modifier(attack.ability) + (attack.proficient ? proficiency_bonus(level) : 0);
+  return modifier(attack.ability) + (attack.proficient ? proficiency_bonus(level) : 0) +
+         attack.bonus;
 }
 
 std::string Character::damage_text(const Attack& attack) const {
@@ -156,7 +157,8 @@ void character_from_json(const Json& j, Character& c) {
                   e.value("proficient", true),
                   e.value("damage", std::string()),
                   e.value("damage_type", std::string()),
-                  e.value("notes", std::string())};
+                  e.value("notes", std::string()),
+                  e.value("bonus", 0)};
   });
   read_records(j, "spells", c.spells, [](const Json& e) {
     return SpellEntry{e.value("name", std::string()), e.value("level", 0),
@@ -272,7 +274,8 @@ Json character_to_json(const Character& c) {
                                     {"proficient", a.proficient},
                                     {"damage", a.damage},
                                     {"damage_type", a.damage_type},
-                                    {"notes", a.notes}};
+                                    {"notes", a.notes},
+                                    {"bonus", a.bonus}};
                           })},
       {"spell_ability", ability_key(c.spell_ability)},
       {"spell_slots", slots_to_json(c.spell_slots)},

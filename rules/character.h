@@ -81,6 +81,7 @@ struct Attack {
   std::string damage;  // dice, such as 1d8
   std::string damage_type;
   std::string notes;
+  std::int32_t bonus = 0;  // attack-roll bonus beyond ability and proficiency (Archery)
 
   bool operator==(const Attack&) const = default;
 };
@@ -178,7 +179,8 @@ struct Character {
   // 0 for a name outside SKILLS; else modifier plus twice the proficiency bonus with
   // expertise (even without the skill), or plus it once when proficient.
   int skill_bonus(std::string_view skill) const;
-  // Modifier of the attack's ability, plus the proficiency bonus when proficient.
+  // Modifier of the attack's ability, plus the proficiency bonus when proficient,
+  // plus the attack's own bonus.
   int attack_bonus(const Attack& attack) const;
   // Damage, the signed modifier unless 0, and " " + type unless empty: 1d8+3 slashing.
   std::string damage_text(const Attack& attack) const;

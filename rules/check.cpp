@@ -80,11 +80,26 @@ BuildCheck check_level_up(const Rules& rules, const Json& build_json, const Json
   Build offered;  // the picks read with the same limits as a build's
   build_from_json(Json{{"picks", picks}}, offered);
   for (auto& [id, list] : offered.picks) {
-    if (!answered.contains(id)) build->picks[id] = std::move(list);
+    std::vector<std::string>& kept = build->picks[id];
+    if (!answered.contains(id)) {
+      kept = std::move(list);
+      continue;
+    }
+    // An answered choice keeps its picks; one that grows with the level (a
+    // spellbook, prepared spells) takes the new picks after them.
+    for (std::string& pick : list) {
+      if (kept.size() >= kMaxPicksPerChoice) break;
+      if (std::find(kept.begin(), kept.end(), pick) == kept.end()) kept.push_back(std::move(pick));
+    }
   }
   build->level = std::min(live->level, 19) + 1;
   std::optional<DerivedBuild> after = derive_safely(rules, *build, rolled, &*live, error);
   if (!after) return refused(error);
+  // The kept build holds what those choices accepted, not picks sent beyond
+  // their count, which a later level would otherwise take unasked.
+  for (const Choice& choice : after->choices) {
+    if (answered.contains(choice.id)) build->picks[choice.id] = choice.chosen;
+  }
   return outcome(std::move(*after), *build);
 }
 

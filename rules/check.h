@@ -33,7 +33,8 @@ BuildCheck check_new_build(const Rules& rules, const Json& build,
 // The next level of a live character whose build the server kept. The level-up
 // must be earned (the experience reaches a level above the live one). The
 // player's picks answer the choices that the build left open at the live level
-// and the new level's choices; choices answered before stay as they were. The
+// and the new level's choices; choices answered before keep their picks, and
+// one that grows with the level takes the new picks after them. The
 // derived character carries the live hit points, uses, slots, inventory and
 // conditions over. Never throws.
 BuildCheck check_level_up(const Rules& rules, const Json& build, const Json& picks,

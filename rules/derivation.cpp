@@ -7,23 +7,51 @@
 
 namespace vaun::client {
 
-std::vector<std::string> offer(Derivation& d, Choice choice) {
+namespace {
+
+// How many different values the options offer.
+std::int32_t distinct_values(const std::vector<ChoiceOption>& options) {
+  std::vector<std::string_view> values;
+  for (const ChoiceOption& option : options) {
+    if (std::find(values.begin(), values.end(), option.value) == values.end()) {
+      values.push_back(option.value);
+    }
+  }
+  return static_cast<std::int32_t>(values.size());
+}
+
+}  // namespace
+
+std::vector<std::string> offer(Derivation& d, Choice choice, const std::vector<Refusal>& refused) {
+  choice.count = std::min(choice.count, distinct_values(choice.options));
   std::vector<std::string> accepted;
+  std::vector<std::string_view> turned_down;
   auto is_option = [&](const std::string& pick) {
     return std::any_of(choice.options.begin(), choice.options.end(),
                        [&](const ChoiceOption& option) { return option.value == pick; });
   };
+  auto refusal = [&](const std::string& pick) {
+    return std::find_if(refused.begin(), refused.end(),
+                        [&](const Refusal& r) { return r.value == pick; });
+  };
   auto wanted = [&] { return static_cast<std::int32_t>(accepted.size()) < choice.count; };
   if (auto stored = d.build.picks.find(choice.id); stored != d.build.picks.end()) {
     for (const std::string& pick : stored->second) {
-      if (wanted() && is_option(pick) &&
-          std::find(accepted.begin(), accepted.end(), pick) == accepted.end()) {
+      if (!wanted() || std::find(accepted.begin(), accepted.end(), pick) != accepted.end()) {
+        continue;
+      }
+      if (is_option(pick)) {
         accepted.push_back(pick);
+      } else if (auto r = refusal(pick); r != refused.end() &&
+                 std::find(turned_down.begin(), turned_down.end(), pick) == turned_down.end()) {
+        turned_down.push_back(pick);
+        d.problems.push_back(r->problem);
       }
     }
   }
-  if (wanted() && !choice.options.empty()) {
-    const auto missing = choice.count - static_cast<std::int32_t>(accepted.size());
+  const auto missing = choice.count - static_cast<std::int32_t>(accepted.size()) -
+                       static_cast<std::int32_t>(turned_down.size());
+  if (missing > 0 && !choice.options.empty()) {
     d.problems.push_back(choice.source + ": choose " + std::to_string(missing) + " more for " +
                          choice.label + ".");
   }

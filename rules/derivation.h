@@ -26,6 +26,14 @@ struct PendingExpertise {
   std::string step;
 };
 
+// A speed bonus and what takes it away (Fast Movement, Unarmored Movement).
+struct SpeedBonus {
+  std::int32_t amount = 0;
+  bool unless_armor = false;   // lost in any body armour
+  bool unless_heavy = false;   // lost in heavy armour
+  bool unless_shield = false;  // lost while a shield is carried
+};
+
 // Lives for one derivation; rules and build must outlive it.
 struct Derivation {
   Derivation(const Rules& rules_, const Build& build_) : rules(rules_), build(build_) {}
@@ -50,16 +58,40 @@ struct Derivation {
   bool unarmored_shield = true;
   std::string granted_spell_ability;
   std::vector<PendingExpertise> pending_expertise;
+  std::vector<SpeedBonus> speed_bonuses;
+  std::int32_t ranged_attack_bonus = 0;  // on attack rolls with ranged weapons
+  std::string martial_arts_die;          // empty without Martial Arts
+  // Granted outright or picked by a step that comes later in the derivation
+  // (the background's skills, the origin languages), so earlier choices can
+  // leave them out.
+  TextSet reserved_skills;
+  TextSet reserved_languages;
+  // What the closing steps found the character wearing: the body armour (an
+  // item of the catalogue, or null) and whether a shield is carried.
+  const Json* armor_worn = nullptr;
+  bool shield_worn = false;
+};
+
+// A stored pick that offer turns down with a reason the player can act on:
+// something the character already has, or a feat whose prerequisites it does
+// not meet.
+struct Refusal {
+  std::string value;
+  std::string problem;  // "Human: you already have Athletics; choose another skill."
 };
 
 // An option whose value and label are the same text.
 inline ChoiceOption plain_option(std::string text) { return {text, text, {}, {}}; }
 
 // Accepts the build's picks for the choice (options only, each once, at most
-// count), records "<source>: choose N more for <label>." when picks are
-// missing and the choice has options, appends the choice with its chosen picks
-// and returns them.
-std::vector<std::string> offer(Derivation& derivation, Choice choice);
+// count), appends the choice with its chosen picks and returns them. The count
+// is first capped at the number of distinct options, so a choice that cannot
+// be filled asks only for what it can give. A stored pick that is one of the
+// refused values records its problem; then, when picks are still missing
+// beyond those and the choice has options, "<source>: choose N more for
+// <label>.".
+std::vector<std::string> offer(Derivation& derivation, Choice choice,
+                               const std::vector<Refusal>& refused = {});
 
 // Derivation's second step: the method check, the background bonus check, then
 // the final scores into the character whatever the checks found.

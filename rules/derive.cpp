@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace vaun::client {
 
@@ -212,6 +213,29 @@ void carry_over(Character& c, const Character& live) {
   c.death_failures = live.death_failures;
 }
 
+// Choices offered before the background step leave out its fixed skills, and
+// the class's language choices leave out the origin languages the build picked
+// (offered after the class): a character never takes one thing twice.
+void reserve_later_grants(Derivation& d, const Json& background, int origin_languages) {
+  for (std::string& skill : texts_of(member(background, "skills"))) {
+    d.reserved_skills.insert(std::move(skill));
+  }
+  auto picks = d.build.picks.find("origin/languages");
+  if (picks == d.build.picks.end()) return;
+  std::vector<std::string> standard;
+  for (const Json& language : member(d.rules.languages, "standard")) {
+    if (const Json& name = member(language, "name"); name.is_string() && !is_text(name, "Common")) {
+      standard.push_back(name.get<std::string>());
+    }
+  }
+  for (const std::string& pick : picks->second) {
+    if (std::cmp_greater_equal(d.reserved_languages.size(), origin_languages)) break;
+    if (std::find(standard.begin(), standard.end(), pick) != standard.end()) {
+      d.reserved_languages.insert(pick);
+    }
+  }
+}
+
 }  // namespace
 
 DerivedBuild derive(const Rules& rules, const Build& build, const std::optional<Scores>& rolled,
@@ -220,6 +244,9 @@ DerivedBuild derive(const Rules& rules, const Build& build, const std::optional<
   Character& c = d.character;
   c.level = std::clamp(build.level, 1, 20);
   apply_ability_scores(d, rolled);
+  constexpr int kOriginLanguageCount = 2;
+  static const Json kOriginLanguages = {{"language_choice", {{"count", kOriginLanguageCount}}}};
+  reserve_later_grants(d, find(rules.backgrounds, build.background), kOriginLanguageCount);
 
   if (const Json& species = find(rules.species, build.species); !species.is_null()) {
     apply_species(d, species);
@@ -237,7 +264,7 @@ DerivedBuild derive(const Rules& rules, const Build& build, const std::optional<
   } else {
     d.problems.push_back("Choose a class.");
   }
-  static const Json kOriginLanguages = {{"language_choice", {{"count", 2}}}};
+  d.reserved_languages.clear();
   apply_grants(d, kOriginLanguages, "origin", "Languages", "background");
   resolve_expertise(d);
   offer_weapon_mastery(d);
@@ -252,7 +279,9 @@ DerivedBuild derive(const Rules& rules, const Build& build, const std::optional<
     apply_kits(d);
   }
   compute_armor_class(d);
+  compute_speed(d);
   make_weapon_attacks(d);
+  add_unarmed_strike(d);
   apply_hit_points(d);
   write_training(d);
   write_languages(d);

@@ -30,10 +30,26 @@ void apply_kits(Derivation& derivation);
 // The build with every open choice filled automatically.
 Build autofill_build(const Rules& rules, Build build, const std::optional<Scores>& rolled);
 
+// A filled build and its derivation (no live character).
+struct FilledBuild {
+  Build build;
+  DerivedBuild derived;
+};
+
+// autofill_build, keeping the derivation of its last pass, which is that of
+// the filled build, so a caller need not derive it again.
+FilledBuild autofill_and_derive(const Rules& rules, Build build,
+                                const std::optional<Scores>& rolled);
+
 // A build for a class at a level that passes the checks the auto-filler cannot
 // answer: the first background and species of the rules, the standard array,
 // +2 and +1 on the background's first two abilities, the first starting kits
 // and a name. Auto-filled, it is what a content check derives. Never throws.
 Build starter_build(const Rules& rules, std::string_view class_id, int level);
+
+// The same with a chosen species and background (ids): +2 and +1 on the
+// background's first two abilities.
+Build starter_build(const Rules& rules, std::string_view class_id, int level,
+                    std::string_view species, std::string_view background);
 
 }  // namespace vaun::client

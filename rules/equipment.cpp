@@ -7,6 +7,7 @@
 #include "rules/rules.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace vaun::client {
 
@@ -112,25 +113,52 @@ bool has_section(const Json& item, std::string_view section) {
 
 }  // namespace
 
-void compute_armor_class(Derivation& d) {
-  Character& c = d.character;
-  int dex = c.modifier(Ability::Dex);
+namespace {
+
+// The body armour the character wears: trained armour before untrained, then
+// the higher "base_ac" (the earlier entry on a tie).
+struct Worn {
   const Json* body = nullptr;
+  bool body_trained = false;
   bool shield = false;
-  for (const InventoryItem& entry : c.inventory) {
+  bool shield_trained = false;
+};
+
+Worn worn_armor(const Derivation& d) {
+  Worn worn;
+  for (const InventoryItem& entry : d.character.inventory) {
     const Json& item = d.rules.find_item(entry.name);
     if (!has_section(item, "armor")) continue;
     const std::string category = item.value("category", std::string());
-    if (!d.armor_training.contains(category == "shield" ? "shields" : category)) continue;
+    const bool trained = d.armor_training.contains(category == "shield" ? "shields" : category);
     if (category == "shield") {
-      shield = true;
-    } else if (!body || item.value("base_ac", 0) > body->value("base_ac", 0)) {
-      body = &item;
+      worn.shield = true;
+      worn.shield_trained = worn.shield_trained || trained;
+      continue;
+    }
+    const bool better = !worn.body || (trained && !worn.body_trained) ||
+                        (trained == worn.body_trained &&
+                         item.value("base_ac", 0) > worn.body->value("base_ac", 0));
+    if (better) {
+      worn.body = &item;
+      worn.body_trained = trained;
     }
   }
+  return worn;
+}
 
-  bool shield_applies = shield;
-  if (body) {
+// The Strength the body armour asks for, or 0.
+int strength_needed(const Json* body) { return body ? int_or(*body, "strength", 0) : 0; }
+
+}  // namespace
+
+void compute_armor_class(Derivation& d) {
+  Character& c = d.character;
+  const Worn worn = worn_armor(d);
+  d.armor_worn = worn.body;
+  d.shield_worn = worn.shield;
+  int dex = c.modifier(Ability::Dex);
+  if (const Json* body = worn.body) {
     if (const Json& cap = member(*body, "dex_cap"); cap.is_number()) {
       // A cap of 0 is armour that takes no Dexterity at all, so a clumsy wearer
       // loses nothing either.
@@ -139,16 +167,42 @@ void compute_armor_class(Derivation& d) {
     c.ac = d.ac_armored_bonus + body->value("base_ac", 10) + dex;
     c.ac_note = body->value("name", std::string());
   } else {
+    // Unarmored Defense that allows no shield ends while one is carried.
+    const bool unarmored =
+        !d.unarmored_defense.empty() && (!worn.shield || d.unarmored_shield);
     c.ac = 10 + dex;
-    for (Ability ability : d.unarmored_defense) c.ac += c.modifier(ability);
-    c.ac_note = d.unarmored_defense.empty() ? "No armor" : "Unarmored Defense";
-    shield_applies = shield && (d.unarmored_defense.empty() || d.unarmored_shield);
+    if (unarmored) {
+      for (Ability ability : d.unarmored_defense) c.ac += c.modifier(ability);
+    }
+    c.ac_note = unarmored ? "Unarmored Defense" : "No armor";
   }
-  if (shield_applies) {
+  if (worn.shield && worn.shield_trained) {
     c.ac += 2;
     c.ac_note += " and Shield";
   }
   c.ac_note += ".";
+  if (worn.body && !worn.body_trained) {
+    c.ac_note += " Untrained in it: Disadvantage on every D20 Test using Strength or Dexterity, "
+                 "and no spellcasting.";
+  }
+  if (worn.shield && !worn.shield_trained) c.ac_note += " Untrained with the Shield: no bonus.";
+  if (const int needed = strength_needed(worn.body); c.score(Ability::Str) < needed) {
+    c.ac_note += " Strength under " + std::to_string(needed) + ": speed 10 feet lower.";
+  }
+}
+
+void compute_speed(Derivation& d) {
+  Character& c = d.character;
+  const bool heavy = d.armor_worn && is_text(member(*d.armor_worn, "category"), "heavy");
+  for (const SpeedBonus& bonus : d.speed_bonuses) {
+    if ((bonus.unless_armor && d.armor_worn) || (bonus.unless_heavy && heavy) ||
+        (bonus.unless_shield && d.shield_worn)) {
+      continue;
+    }
+    c.speed += bonus.amount;
+  }
+  if (c.score(Ability::Str) < strength_needed(d.armor_worn)) c.speed -= 10;
+  c.speed = std::max(0, c.speed);
 }
 
 namespace {
@@ -176,8 +230,38 @@ std::string weapon_notes(const Derivation& d, const InventoryItem& entry, const 
 
 }  // namespace
 
+namespace {
+
+// Martial Arts works only without armour and shield.
+bool uses_martial_arts(const Derivation& d) {
+  return !d.martial_arts_die.empty() && !d.armor_worn && !d.shield_worn;
+}
+
+// The average roll of "NdM" (or of a flat number), or -1 for anything else.
+double average_roll(std::string_view dice) {
+  int count = 0;
+  int faces = 0;
+  const char* end = dice.data() + dice.size();
+  auto [ptr, ec] = std::from_chars(dice.data(), end, count);
+  if (ec != std::errc()) return -1;
+  if (ptr == end) return count;
+  if (*ptr != 'd') return -1;
+  auto [last, ec2] = std::from_chars(ptr + 1, end, faces);
+  if (ec2 != std::errc() || last != end) return -1;
+  return count * (faces + 1.0) / 2.0;
+}
+
+// The Martial Arts die when it rolls higher on average than the weapon's own.
+std::string monk_damage(const std::string& weapon, const std::string& martial_arts) {
+  return average_roll(martial_arts) > average_roll(weapon) ? martial_arts : weapon;
+}
+
+}  // namespace
+
 void make_weapon_attacks(Derivation& d) {
   Character& c = d.character;
+  const bool martial_arts = uses_martial_arts(d);
+  const bool dex_better = c.modifier(Ability::Dex) > c.modifier(Ability::Str);
   for (const InventoryItem& entry : c.inventory) {
     if (!entry.note.empty()) continue;  // carried inside a pack
     const Json& item = d.rules.find_item(entry.name);
@@ -187,19 +271,37 @@ void make_weapon_attacks(Derivation& d) {
     for (const Json& property : member(item, "properties")) {
       properties.push_back(property.get<std::string>());
     }
-    const bool finesse =
-        std::find(properties.begin(), properties.end(), "Finesse") != properties.end();
+    auto has_property = [&](std::string_view name) {
+      return std::find(properties.begin(), properties.end(), name) != properties.end();
+    };
+    const std::string category = item.value("category", std::string());
     const bool ranged = is_text(member(item, "kind"), "ranged");
-    const bool use_dex =
-        ranged || (finesse && c.modifier(Ability::Dex) > c.modifier(Ability::Str));
-    const bool proficient = d.weapon_training.contains(item.value("category", std::string())) ||
-                            d.weapon_training.contains(entry.name);
+    // Monk weapons: Simple melee weapons, and Martial melee weapons that are Light.
+    const bool monk_weapon =
+        martial_arts && !ranged &&
+        (category == "simple" || (category == "martial" && has_property("Light")));
+    const bool use_dex = ranged || ((has_property("Finesse") || monk_weapon) && dex_better);
+    const bool proficient =
+        d.weapon_training.contains(category) || d.weapon_training.contains(entry.name);
+    std::string damage = item.value("damage", std::string());
+    if (monk_weapon) damage = monk_damage(damage, d.martial_arts_die);
 
     c.attacks.push_back({entry.name, use_dex ? Ability::Dex : Ability::Str, proficient,
-                         item.value("damage", std::string()),
-                         to_lower(item.value("damage_type", std::string())),
-                         weapon_notes(d, entry, item, properties)});
+                         std::move(damage), to_lower(item.value("damage_type", std::string())),
+                         weapon_notes(d, entry, item, properties),
+                         ranged ? d.ranged_attack_bonus : 0});
   }
+}
+
+void add_unarmed_strike(Derivation& d) {
+  Character& c = d.character;
+  Attack strike{"Unarmed Strike", Ability::Str, true, "1", "bludgeoning", "", 0};
+  if (uses_martial_arts(d)) {
+    if (c.modifier(Ability::Dex) > c.modifier(Ability::Str)) strike.ability = Ability::Dex;
+    strike.damage = d.martial_arts_die;
+    strike.notes = "Martial Arts.";
+  }
+  c.attacks.push_back(std::move(strike));
 }
 
 namespace {

@@ -50,12 +50,26 @@ void add_item(Character& character, std::string_view name, int qty, std::string_
 // Throws nlohmann::json::type_error on wrongly typed item keys.
 void add_catalogue_item(Character& character, const Json& item, int qty, std::string_view note);
 
-// Derivation closing steps, run after the kits. They read the
-// working state's trainings and effects and fill the character's ac, ac_note
-// (compute_armor_class) and attacks (make_weapon_attacks). Throw
-// nlohmann::json::type_error on wrongly typed catalogue keys (for example a
-// weapon property that is not a text).
+// Derivation closing steps, run after the kits. They read the working state's
+// trainings and effects and fill the character's ac, ac_note
+// (compute_armor_class), speed (compute_speed) and attacks (make_weapon_attacks,
+// add_unarmed_strike). Throw nlohmann::json::type_error on wrongly typed
+// catalogue keys (for example a weapon property that is not a text).
+//
+// Everything carried is worn: the body armour is the best trained one, else the
+// best untrained one, which still gives its Armor Class (the note names the
+// penalties); a shield counts only with training, and ends an Unarmored Defense
+// that allows none. Armour below its Strength costs 10 feet of speed.
 void compute_armor_class(Derivation& derivation);
+// Speed bonuses whose armour and shield conditions hold, and the Strength
+// penalty; after compute_armor_class.
+void compute_speed(Derivation& derivation);
+// One attack per loose weapon: ranged weapons take the ranged attack bonus,
+// and with Martial Arts (no armour, no shield) monk weapons use Dexterity when
+// it is better and the Martial Arts die when it rolls higher.
 void make_weapon_attacks(Derivation& derivation);
+// The Unarmed Strike every character has: 1 + Strength, or the Martial Arts
+// die with the better of Strength and Dexterity.
+void add_unarmed_strike(Derivation& derivation);
 
 }  // namespace vaun::client

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "rules/derivation.h"
 #include "rules/json_read.h"
+#include "rules/levels.h"
 #include "rules/rules.h"
 #include "rules/spellcasting.h"
 
@@ -48,23 +49,64 @@ void apply_effects(Derivation& d, const Json& g) {
   for (Ability ability : abilities_of(member(g, "unarmored_defense"))) {
     d.unarmored_defense.push_back(ability);
   }
+  if (const Json& bonus = member(g, "speed_bonus"); bonus.is_object()) {
+    const std::vector<std::string> unless = texts_of(member(bonus, "unless"));
+    auto lost_in = [&](std::string_view what) {
+      return std::find(unless.begin(), unless.end(), what) != unless.end();
+    };
+    d.speed_bonuses.push_back(
+        {bonus.value("amount", 0), lost_in("armor"), lost_in("heavy"), lost_in("shield")});
+  }
+  d.ranged_attack_bonus += g.value("ranged_attack_bonus", 0);
+  if (const Json& die = member(g, "martial_arts"); die.is_string()) {
+    d.martial_arts_die = die.get<std::string>();
+  }
+}
+
+// Offers the texts as the choice's options, leaving out those the character
+// already holds; a pick of one of those is refused with "<lead> <text>; choose
+// another <what>.". Returns the accepted picks.
+std::vector<std::string> offer_unheld(Derivation& d, Choice choice, std::vector<std::string> texts,
+                                      const auto& held, const std::string& lead,
+                                      std::string_view what) {
+  std::vector<Refusal> refused;
+  for (std::string& text : texts) {
+    if (held(text)) {
+      refused.push_back({text, lead + " " + text + "; choose another " + std::string(what) + "."});
+    } else {
+      choice.options.push_back(plain_option(std::move(text)));
+    }
+  }
+  return offer(d, std::move(choice), refused);
+}
+
+std::vector<std::string> all_skills() {
+  std::vector<std::string> names;
+  for (const Skill& skill : SKILLS) names.emplace_back(skill.name);
+  return names;
+}
+
+bool has_skill(const Derivation& d, std::string_view skill) {
+  return d.character.skills.contains(skill) || d.reserved_skills.contains(skill);
+}
+
+bool has_tool(const Derivation& d, std::string_view tool) {
+  return std::find(d.tools.begin(), d.tools.end(), tool) != d.tools.end();
 }
 
 void offer_skill_choice(Derivation& d, const Json& choice, const std::string& prefix,
                         const std::string& source, const std::string& step) {
-  std::vector<ChoiceOption> options;
-  if (const Json& from = member(choice, "from"); from.is_array()) {
-    for (std::string& skill : texts_of(from)) options.push_back(plain_option(std::move(skill)));
-  } else {
-    for (const Skill& skill : SKILLS) options.push_back(plain_option(std::string(skill.name)));
-  }
-  for (std::string& pick : offer(d, {.id = prefix + "/skills",
-                                    .step = step,
-                                    .label = "Skill Proficiencies",
-                                    .source = source,
-                                    .noun = "skill",
-                                    .count = choice.value("count", 1),
-                                    .options = std::move(options)})) {
+  const Json& from = member(choice, "from");
+  auto held = [&](const std::string& skill) { return has_skill(d, skill); };
+  for (std::string& pick : offer_unheld(d,
+                                        {.id = prefix + "/skills",
+                                         .step = step,
+                                         .label = "Skill Proficiencies",
+                                         .source = source,
+                                         .noun = "skill",
+                                         .count = choice.value("count", 1)},
+                                        from.is_array() ? texts_of(from) : all_skills(),
+                                        held, source + ": you already have", "skill")) {
     d.character.skills.insert(std::move(pick));
   }
 }
@@ -74,36 +116,37 @@ void offer_tool_choice(Derivation& d, const Json& choice, const std::string& pre
   const Json& from = member(choice, "from");
   std::vector<std::string> entries =
       from.is_string() ? std::vector<std::string>{from.get<std::string>()} : texts_of(from);
-  std::vector<ChoiceOption> options;
+  std::vector<std::string> tools;
   for (const std::string& entry : entries) {
-    if (!d.rules.find_item(entry).is_null()) options.push_back(plain_option(entry));
-    for (std::string& name : d.rules.items_of_kind(entry)) {
-      options.push_back(plain_option(std::move(name)));
-    }
+    if (!d.rules.find_item(entry).is_null()) tools.push_back(entry);
+    append(tools, d.rules.items_of_kind(entry));
   }
-  append(d.tools, offer(d, {.id = prefix + "/tools",
-                            .step = step,
-                            .label = "Tool Proficiency",
-                            .source = source,
-                            .noun = "tool",
-                            .count = choice.value("count", 1),
-                            .options = std::move(options)}));
+  append(d.tools, offer_unheld(d,
+                               {.id = prefix + "/tools",
+                                .step = step,
+                                .label = "Tool Proficiency",
+                                .source = source,
+                                .noun = "tool",
+                                .count = choice.value("count", 1)},
+                               std::move(tools),
+                               [&](const std::string& tool) { return has_tool(d, tool); },
+                               source + ": you already have", "tool"));
 }
 
 void offer_skill_or_tool_choice(Derivation& d, const Json& choice, const std::string& prefix,
                                 const std::string& source, const std::string& step) {
-  std::vector<ChoiceOption> options;
-  for (const Skill& skill : SKILLS) options.push_back(plain_option(std::string(skill.name)));
-  for (std::string& tool : d.rules.items_of_kind("tools")) {
-    options.push_back(plain_option(std::move(tool)));
-  }
-  for (std::string& pick : offer(d, {.id = prefix + "/skills_tools",
-                                    .step = step,
-                                    .label = "Skills or Tools",
-                                    .source = source,
-                                    .noun = "skill",
-                                    .count = choice.value("count", 1),
-                                    .options = std::move(options)})) {
+  std::vector<std::string> either = all_skills();
+  append(either, d.rules.items_of_kind("tools"));
+  auto held = [&](const std::string& name) { return has_skill(d, name) || has_tool(d, name); };
+  for (std::string& pick :
+       offer_unheld(d,
+                    {.id = prefix + "/skills_tools",
+                     .step = step,
+                     .label = "Skills or Tools",
+                     .source = source,
+                     .noun = "skill",
+                     .count = choice.value("count", 1)},
+                    std::move(either), held, source + ": you already have", "skill or tool")) {
     if (d.rules.find_item(pick).is_null()) {
       d.character.skills.insert(std::move(pick));
     } else {
@@ -136,20 +179,26 @@ void apply_skills_and_tools(Derivation& d, const Json& g, const std::string& pre
 // Without a languages file there is nothing to choose, and so no problem.
 void offer_language_choice(Derivation& d, const Json& choice, const std::string& prefix,
                            const std::string& step) {
-  std::vector<ChoiceOption> options;
+  std::vector<std::string> languages;
   for (const Json& language : member(d.rules.languages, "standard")) {
     const Json& name = member(language, "name");
-    if (name.is_string() && !is_text(name, "Common")) {
-      options.push_back(plain_option(name.get<std::string>()));
-    }
+    if (name.is_string() && !is_text(name, "Common")) languages.push_back(name.get<std::string>());
   }
-  append(d.granted_languages, offer(d, {.id = prefix + "/languages",
-                                        .step = step,
-                                        .label = "Languages",
-                                        .source = "you already know Common",
-                                        .noun = "language",
-                                        .count = choice.value("count", 1),
-                                        .options = std::move(options)}));
+  const auto& known = d.granted_languages;
+  append(d.granted_languages,
+         offer_unheld(d,
+                      {.id = prefix + "/languages",
+                       .step = step,
+                       .label = "Languages",
+                       .source = "you already know Common",
+                       .noun = "language",
+                       .count = choice.value("count", 1)},
+                      std::move(languages),
+                      [&](const std::string& language) {
+                        return std::find(known.begin(), known.end(), language) != known.end() ||
+                               d.reserved_languages.contains(language);
+                      },
+                      "You already know", "language"));
 }
 
 std::string feat_name(const Json& feat, const std::string& id) { return feat.value("name", id); }
@@ -157,18 +206,25 @@ std::string feat_name(const Json& feat, const std::string& id) { return feat.val
 void offer_feat_choice(Derivation& d, const Json& choice, const std::string& prefix,
                        const std::string& source, const std::string& step) {
   std::vector<ChoiceOption> options;
+  std::vector<Refusal> refused;
   for (const std::string& id : d.rules.feats_in_category(choice.value("category", "origin"))) {
     const Json& feat = find(d.rules.feats, id);
+    if (std::string why = unmet_prerequisite(d, feat, id, d.character.level); !why.empty()) {
+      refused.push_back({id, source + ": " + why + "; choose another feat."});
+      continue;
+    }
     options.push_back({id, feat_name(feat, id), feat.value("text", std::string()), {}});
   }
   const std::string id = prefix + "/feat";
-  for (const std::string& pick : offer(d, {.id = id,
-                                          .step = step,
-                                          .label = "Origin Feat",
-                                          .source = source,
-                                          .noun = "feat",
-                                          .count = 1,
-                                          .options = std::move(options)})) {
+  for (const std::string& pick : offer(d,
+                                       {.id = id,
+                                        .step = step,
+                                        .label = "Origin Feat",
+                                        .source = source,
+                                        .noun = "feat",
+                                        .count = 1,
+                                        .options = std::move(options)},
+                                       refused)) {
     apply_feat(d, pick, id, step);
   }
 }
@@ -179,6 +235,9 @@ void apply_grants(Derivation& d, const Json& g, const std::string& prefix,
                   const std::string& source, const std::string& step) {
   if (!g.is_object()) return;
   apply_effects(d, g);
+  if (const Json& increase = member(g, "ability_increase"); increase.is_object()) {
+    apply_ability_increase(d, increase, prefix, source, step);
+  }
   apply_skills_and_tools(d, g, prefix, source, step);
   offer_spell_grants(d, g, prefix, source, step);
   if (const Json& choice = member(g, "language_choice"); !choice.is_null()) {
@@ -210,6 +269,59 @@ void apply_feat(Derivation& d, const std::string& id, const std::string& prefix,
 
 namespace {
 
+// "Strength 13 or Dexterity 13" for {"STR": 13, "DEX": 13}.
+std::string scores_text(const Json& minimums) {
+  std::string text;
+  for (const auto& [key, minimum] : minimums.items()) {
+    const int index = ability_index(key);
+    if (!text.empty()) text += " or ";
+    text += index < 0 ? key : std::string(ABILITY_NAMES[static_cast<std::size_t>(index)]);
+    text += " " + std::to_string(minimum.get<int>());
+  }
+  return text;
+}
+
+bool meets_any_score(const Character& c, const Json& minimums) {
+  for (const auto& [key, minimum] : minimums.items()) {
+    const int index = ability_index(key);
+    if (index >= 0 && c.score(static_cast<Ability>(index)) >= minimum.get<int>()) return true;
+  }
+  return minimums.empty();
+}
+
+// True when the class casts spells by its Spellcasting feature at the level;
+// Pact Magic is a feature of its own.
+bool has_spellcasting_feature(const Derivation& d, int level) {
+  const Json sc = class_spellcasting(find(d.rules.classes, d.build.class_), level);
+  return sc.is_object() && !sc.value("pact", false);
+}
+
+}  // namespace
+
+std::string unmet_prerequisite(const Derivation& d, const Json& feat, const std::string& id,
+                               int level) {
+  const Json& needs = member(feat, "requires");
+  if (!needs.is_object()) return {};
+  const std::string name = feat_name(feat, id);
+  if (const int needed = needs.value("level", 0); level < needed) {
+    return name + " needs level " + std::to_string(needed);
+  }
+  if (const Json& scores = member(needs, "ability");
+      scores.is_object() && !meets_any_score(d.character, scores)) {
+    return name + " needs " + scores_text(scores);
+  }
+  if (needs.value("spellcasting", false) && !has_spellcasting_feature(d, level)) {
+    return name + " needs the Spellcasting feature";
+  }
+  if (const std::string feature = needs.value("feature", std::string());
+      !feature.empty() && !has_feature(d.character, feature)) {
+    return name + " needs the " + feature + " feature";
+  }
+  return {};
+}
+
+namespace {
+
 // One option of a "choices" element with the names it goes by.
 struct FeatureOption {
   std::string key;        // "id", else its "feat"
@@ -228,6 +340,19 @@ FeatureOption describe_option(const Derivation& d, const Json& option,
   return {std::move(key), std::move(name), std::move(full_name), &feat};
 }
 
+// The grants an option gives at later levels ("levels": {"3": {...}}), those
+// up to the character's level, lowest level first.
+void apply_option_levels(Derivation& d, const Json& levels, const std::string& option_id,
+                         const std::string& source, const std::string& step) {
+  if (!levels.is_object()) return;
+  for (int level = 1; level <= d.character.level; ++level) {
+    const std::string key = std::to_string(level);
+    if (const Json& grants = member(levels, key); !grants.is_null()) {
+      apply_grants(d, grants, option_id + "/L" + key, source, step);
+    }
+  }
+}
+
 }  // namespace
 
 void offer_feature_choice(Derivation& d, const Json& c, const std::string& id,
@@ -235,20 +360,30 @@ void offer_feature_choice(Derivation& d, const Json& c, const std::string& id,
   const std::string choice_name = c.value("name", c.value("id", std::string()));
   const Json& option_list = member(c, "options");
   std::vector<ChoiceOption> options;
+  std::vector<Refusal> refused;
   for (const Json& option : option_list) {
     if (option.value("min_level", 1) > d.character.level) continue;
     FeatureOption described = describe_option(d, option, choice_name);
     if (has_feature(d.character, described.full_name)) continue;  // taken at an earlier level
+    if (std::string why = unmet_prerequisite(d, *described.feat,
+                                             option.value("feat", std::string()),
+                                             d.character.level);
+        !why.empty()) {
+      refused.push_back({described.key, source + ": " + why + "; choose another option."});
+      continue;
+    }
     std::string detail = option.value("text", text_or(*described.feat, "text", ""));
     options.push_back({std::move(described.key), std::move(described.name), std::move(detail), {}});
   }
-  const std::vector<std::string> picks = offer(d, {.id = id,
-                                                   .step = step,
-                                                   .label = choice_name,
-                                                   .source = source,
-                                                   .noun = "option",
-                                                   .count = c.value("count", 1),
-                                                   .options = std::move(options)});
+  const std::vector<std::string> picks = offer(d,
+                                               {.id = id,
+                                                .step = step,
+                                                .label = choice_name,
+                                                .source = source,
+                                                .noun = "option",
+                                                .count = c.value("count", 1),
+                                                .options = std::move(options)},
+                                               refused);
   for (const Json& option : option_list) {
     FeatureOption described = describe_option(d, option, choice_name);
     if (std::find(picks.begin(), picks.end(), described.key) == picks.end()) continue;
@@ -259,21 +394,33 @@ void offer_feature_choice(Derivation& d, const Json& c, const std::string& id,
       add_feature(d, described.full_name, option.value("text", std::string()),
                   member(option, "uses"));
       apply_grants(d, member(option, "effects"), option_id, source, step);
+      apply_option_levels(d, member(option, "levels"), option_id, source, step);
     }
   }
 }
 
 void resolve_expertise(Derivation& d) {
   for (const PendingExpertise& pending : d.pending_expertise) {
-    std::vector<ChoiceOption> options;
-    for (const std::string& skill : d.character.skills) options.push_back(plain_option(skill));
-    for (std::string& pick : offer(d, {.id = pending.id,
-                                      .step = pending.step,
-                                      .label = "Expertise",
-                                      .source = pending.source,
-                                      .noun = "expertise",
-                                      .count = pending.grant.value("count", 1),
-                                      .options = std::move(options)})) {
+    // Expertise needs proficiency; some grants name the skills it may go to.
+    const Json& from = member(pending.grant, "from");
+    const std::vector<std::string> allowed = texts_of(from);
+    std::vector<std::string> skills;
+    for (const std::string& skill : d.character.skills) {
+      if (!from.is_array() || std::find(allowed.begin(), allowed.end(), skill) != allowed.end()) {
+        skills.push_back(skill);
+      }
+    }
+    auto held = [&](const std::string& skill) { return d.character.expertise.contains(skill); };
+    for (std::string& pick : offer_unheld(d,
+                                          {.id = pending.id,
+                                           .step = pending.step,
+                                           .label = "Expertise",
+                                           .source = pending.source,
+                                           .noun = "expertise",
+                                           .count = pending.grant.value("count", 1)},
+                                          std::move(skills), held,
+                                          pending.source + ": you already have expertise in",
+                                          "skill")) {
       d.character.expertise.insert(std::move(pick));
     }
   }

@@ -50,6 +50,10 @@ namespace {
 
 constexpr std::string_view kImprovementFeat = "ability_score_improvement";
 
+// No score rises above this by an ability score improvement, nor by a feat
+// that names no other limit.
+constexpr int kImprovementCap = 20;
+
 }  // namespace
 
 void offer_level_feat(Derivation& d, int level, const std::string& source, bool epic) {
@@ -57,22 +61,32 @@ void offer_level_feat(Derivation& d, int level, const std::string& source, bool 
       epic ? std::vector<std::string_view>{"epic_boon"}
            : std::vector<std::string_view>{"general", "origin"};
   std::vector<ChoiceOption> options;
+  std::vector<Refusal> refused;
   for (std::string_view category : categories) {
     for (const std::string& id : d.rules.feats_in_category(category)) {
       const Json& feat = find(d.rules.feats, id);
       std::string name = feat.value("name", id);
-      if (has_feature(d.character, name) && member(feat, "repeatable") != true) continue;
+      if (has_feature(d.character, name) && member(feat, "repeatable") != true) {
+        refused.push_back({id, source + ": you already have " + name + "; choose another feat."});
+        continue;
+      }
+      if (std::string why = unmet_prerequisite(d, feat, id, level); !why.empty()) {
+        refused.push_back({id, source + ": " + why + "; choose another feat."});
+        continue;
+      }
       options.push_back({id, std::move(name), feat.value("text", std::string()), {}});
     }
   }
   const std::string id = "class/L" + std::to_string(level) + (epic ? "/boon" : "/feat");
-  for (const std::string& pick : offer(d, {.id = id,
-                                          .step = "level",
-                                          .label = epic ? "Epic Boon" : "Feat",
-                                          .source = source,
-                                          .noun = "feat",
-                                          .count = 1,
-                                          .options = std::move(options)})) {
+  for (const std::string& pick : offer(d,
+                                       {.id = id,
+                                        .step = "level",
+                                        .label = epic ? "Epic Boon" : "Feat",
+                                        .source = source,
+                                        .noun = "feat",
+                                        .count = 1,
+                                        .options = std::move(options)},
+                                       refused)) {
     if (pick != kImprovementFeat) {
       apply_feat(d, pick, id, "level");
       continue;
@@ -105,6 +119,13 @@ std::vector<ChoiceOption> ability_score_options() {
   return options;
 }
 
+// Raises a score by amount, to at most cap, and never lowers one already above
+// the cap.
+void raise_score(Character& c, Ability ability, int amount, int cap) {
+  std::int32_t& score = c.score(ability);
+  score = std::max(score, std::min(cap, score + amount));
+}
+
 // "STR+2" or "STR+1,DEX+1": each part names an ability and ends in its amount.
 void raise_scores(Character& c, std::string_view pick) {
   while (!pick.empty()) {
@@ -113,9 +134,7 @@ void raise_scores(Character& c, std::string_view pick) {
     pick = comma == std::string_view::npos ? std::string_view() : pick.substr(comma + 1);
     const int index = ability_index(part.substr(0, 3));
     if (index < 0 || part.empty()) continue;
-    const int amount = part.back() - '0';
-    std::int32_t& score = c.score(static_cast<Ability>(index));
-    score = std::max(score, std::min(20, score + amount));  // never lowers a score above 20
+    raise_score(c, static_cast<Ability>(index), part.back() - '0', kImprovementCap);
   }
 }
 
@@ -130,6 +149,46 @@ void offer_ability_scores(Derivation& d, const std::string& id, const std::strin
                                           .count = 1,
                                           .options = ability_score_options()})) {
     raise_scores(d.character, pick);
+  }
+}
+
+
+void apply_ability_increase(Derivation& d, const Json& increase, const std::string& prefix,
+                            const std::string& source, const std::string& step) {
+  const int amount = increase.value("amount", 1);
+  const int cap = increase.value("max", kImprovementCap);
+  for (const std::string& key : texts_of(member(increase, "abilities"))) {
+    if (const int index = ability_index(key); index >= 0) {
+      raise_score(d.character, static_cast<Ability>(index), amount, cap);
+    }
+  }
+  const Json& from = member(increase, "from");
+  if (!from.is_array()) return;
+  std::vector<ChoiceOption> options;
+  std::vector<Refusal> refused;
+  for (const std::string& key : texts_of(from)) {
+    const int index = ability_index(key);
+    if (index < 0) continue;
+    const Ability ability = static_cast<Ability>(index);
+    const std::string name(ability_name(ability));
+    if (d.character.score(ability) >= cap) {
+      refused.push_back({key, source + ": your " + name + " is already " +
+                                  std::to_string(d.character.score(ability)) +
+                                  "; choose another ability."});
+      continue;
+    }
+    options.push_back({key, "+" + std::to_string(amount) + " " + name, {}, {}});
+  }
+  for (const std::string& pick : offer(d,
+                                       {.id = prefix + "/increase",
+                                        .step = step,
+                                        .label = "Ability Score Increase",
+                                        .source = source,
+                                        .noun = "ability",
+                                        .count = 1,
+                                        .options = std::move(options)},
+                                       refused)) {
+    raise_score(d.character, static_cast<Ability>(ability_index(pick)), amount, cap);
   }
 }
 

@@ -32,4 +32,12 @@ void offer_level_feat(Derivation& derivation, int level, const std::string& sour
 // the scores derived so far and never above 20.
 void offer_ability_scores(Derivation& derivation, const std::string& id, const std::string& source);
 
+// An "ability_increase" grant: every ability of "abilities" rises by "amount"
+// (default 1), and a choice ("<prefix>/increase") offers one ability of "from"
+// to raise; no score rises above "max" (default 20) this way, and abilities
+// already there are not offered.
+void apply_ability_increase(Derivation& derivation, const Json& increase,
+                            const std::string& prefix, const std::string& source,
+                            const std::string& step);
+
 }  // namespace vaun::client

@@ -177,6 +177,7 @@ std::optional<Rules> load_rules_throwing(const fs::path& folder, std::string& er
   with_optional_file(folder / "languages.json",
                      [&](Json& doc) { rules.languages = std::move(doc); });
   load_more_spells(rules, folder);
+  rules.index_spells();
   for (const ListFile& list : kOptionalLists) {
     with_optional_file(folder / list.file, [&](Json& doc) {
       JsonMap loaded;
@@ -234,18 +235,41 @@ std::vector<std::string> Rules::feats_in_category(std::string_view category) con
   return ids;
 }
 
+namespace {
+
+// Whether the spell's "classes" array holds the class id.
+bool on_list(const Json& spell, std::string_view class_id) {
+  const Json& lists = member(spell, "classes");
+  return lists.is_array() && std::any_of(lists.begin(), lists.end(), [&](const Json& c) {
+           return is_text(c, class_id);
+         });
+}
+
+}  // namespace
+
 std::vector<std::string> Rules::spells_for(std::string_view class_id, int level) const {
+  if (!spell_lists.empty()) {
+    auto list = spell_lists.find(class_id);
+    if (list == spell_lists.end()) return {};
+    auto names = list->second.find(level);
+    return names == list->second.end() ? std::vector<std::string>{} : names->second;
+  }
   std::vector<std::string> names;
   for (const auto& [name, spell] : spells) {
-    if (int_or(spell, "level", -1) != level) continue;
-    const Json& lists = member(spell, "classes");
-    if (!lists.is_array()) continue;
-    if (std::any_of(lists.begin(), lists.end(),
-                    [&](const Json& c) { return is_text(c, class_id); })) {
-      names.push_back(name);
-    }
+    if (int_or(spell, "level", -1) == level && on_list(spell, class_id)) names.push_back(name);
   }
   return names;
+}
+
+void Rules::index_spells() {
+  spell_lists.clear();
+  for (const auto& [name, spell] : spells) {
+    const int level = int_or(spell, "level", -1);
+    for (const std::string& class_id : texts_of(member(spell, "classes"))) {
+      std::vector<std::string>& names = spell_lists[class_id][level];
+      if (names.empty() || names.back() != name) names.push_back(name);  // a class named twice
+    }
+  }
 }
 
 int Rules::level_for_xp(int xp) const noexcept {

@@ -48,12 +48,18 @@ struct Rules {
   JsonMap magic_items;   // magic_items.json "items", by lower-cased "name"
   Json advancement;      // advancement.json, or null
   Json treasure;         // treasure.json, or null
+  // The spell names of each class list by spell level, in name order: what
+  // spells_for answers, gathered once by load_rules.
+  std::map<std::string, std::map<int, std::vector<std::string>>, std::less<>> spell_lists;
 
   // Ids of the feats whose "category" is exactly category, in id order.
   std::vector<std::string> feats_in_category(std::string_view category) const;
   // Names of the spells of that "level" (absent: -1) whose "classes" array holds
-  // class_id, in name order.
+  // class_id, in name order. Read from spell_lists when load_rules filled it,
+  // else from the spells themselves.
   std::vector<std::string> spells_for(std::string_view class_id, int level) const;
+  // Fills spell_lists from spells.
+  void index_spells();
   // The highest advancement level whose "xp" is at most xp; at least 1.
   int level_for_xp(int xp) const noexcept;
   // The "xp" of the first advancement entry of that level; without one, 0 below

@@ -85,16 +85,16 @@ void offer_spellbook(Derivation& d, const Json& sc, const std::string& class_nam
       book_options.push_back({name, name, std::move(text), {}});
     }
   }
-  std::vector<ChoiceOption> prepared_options;
   const std::vector<std::string> in_book = offer(d, {.id = "class/spellbook",
                                                      .step = "spells",
                                                      .label = "Spellbook",
                                                      .source = class_name,
                                                      .noun = "spell",
                                                      .count = book,
-                                                     .options = book_options});
-  for (ChoiceOption& option : book_options) {
-    if (contains(in_book, option.value)) prepared_options.push_back(std::move(option));
+                                                     .options = std::move(book_options)});
+  std::vector<ChoiceOption> prepared_options;
+  for (const ChoiceOption& option : d.choices.back().options) {  // the spellbook's
+    if (contains(in_book, option.value)) prepared_options.push_back(option);
   }
   const std::vector<std::string> prepared = offer(d, {.id = "class/prepared",
                                                       .step = "spells",

@@ -2,6 +2,7 @@
 
 #include "common/fields.h"
 #include "common/log.h"
+#include "rules/check.h"
 #include "server/narrator.h"
 
 namespace vaun::client {
@@ -31,6 +32,21 @@ std::vector<ReadyMade> ready_mades_from_json(const Json& list) {
     out.push_back(std::move(r));
   }
   return out;
+}
+
+std::vector<std::string> derive_ready_mades(const Rules& rules,
+                                            std::vector<ReadyMade>& ready_mades) {
+  std::vector<std::string> refused;
+  for (ReadyMade& r : ready_mades) {
+    BuildCheck check = check_new_build(rules, r.build);
+    if (!check.problems.empty()) {
+      refused.push_back(r.id + ": " + check.problems.front());
+      continue;
+    }
+    r.character = std::move(check.character);
+    r.build = std::move(check.build);
+  }
+  return refused;
 }
 
 Game::Game(std::vector<ReadyMade> ready_mades, AccountStore& store, BuildChecker checker, Send send,

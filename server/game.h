@@ -14,6 +14,8 @@
 
 namespace vaun::client {
 
+struct Rules;
+
 // What checking a build (or a level-up) with the rules gives: the character, or
 // the problems that stop it.
 struct BuildOutcome {
@@ -39,6 +41,13 @@ struct ReadyMade {
 
 // Reads the ready-made characters file; entries of the wrong shape are skipped.
 std::vector<ReadyMade> ready_mades_from_json(const Json& list);
+
+// Gives each ready-made character the sheet the rules derive from its build, as
+// for a new character, so what a player is sent is what the rules give. One
+// whose build the rules refuse keeps the character written beside it; the
+// result names each of those with its first problem, for the log.
+std::vector<std::string> derive_ready_mades(const Rules& rules,
+                                            std::vector<ReadyMade>& ready_mades);
 
 // The game logic of the local server: one object for all connections, called on
 // one thread. Every answer goes out through `send`.

@@ -129,6 +129,11 @@ int main(int argc, char** argv) {
   std::string rules_error;
   const std::optional<Rules> rules = load_rules(o.data / "rules", rules_error);
   if (!rules) log_line("rules not loaded (%s); only ready-made characters", rules_error.c_str());
+  if (rules) {
+    for (const std::string& why : derive_ready_mades(*rules, ready_mades)) {
+      log_line("ready-made character %s; sent as written", why.c_str());
+    }
+  }
 
   AccountStore store(o.state_dir);
   WsServer* server_ptr = nullptr;

@@ -14,6 +14,7 @@
 #include "rules/rules.h"
 #include "tools/exe_folder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -159,32 +160,92 @@ std::optional<T> read_input(const fs::path& path, const char* what, Read read) {
   return value;
 }
 
+// A species as the check derives it: with one option of its first choice (a
+// lineage, legacy or ancestry) picked, so that every option's grants are seen.
+struct SpeciesVariant {
+  std::string id;
+  std::string label;  // "elf:drow", or the id alone
+  Picks picks;
+};
+
+std::vector<SpeciesVariant> species_variants(const Rules& rules) {
+  std::vector<SpeciesVariant> variants;
+  std::set<std::string> seen;
+  for (const std::string& id : rules.species_order) {
+    if (!seen.insert(id).second) continue;
+    const Json& choices = member(find(rules.species, id), "choices");
+    const Json& first = choices.is_array() && !choices.empty() ? choices.front() : null_json();
+    const std::string choice_id = "species/" + text_or(first, "id", "");
+    bool any = false;
+    for (const Json& option : member(first, "options")) {
+      const std::string option_id = text_or(option, "id", "");
+      if (option_id.empty()) continue;
+      variants.push_back({id, id + ":" + option_id, {{choice_id, {option_id}}}});
+      any = true;
+    }
+    if (!any) variants.push_back({id, id, {}});
+  }
+  if (variants.empty()) variants.push_back({});  // the missing species is a problem
+  return variants;
+}
+
+std::vector<std::string> unique(const std::vector<std::string>& ids) {
+  std::vector<std::string> out;
+  for (const std::string& id : ids) {
+    if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+  }
+  return out;
+}
+
+// Fills and derives one class, species and background at every level, each
+// level's build starting from the last one's picks; prints each problem the
+// first time the class meets it.
+int check_combination(const Rules& rules, const std::string& class_id,
+                      const SpeciesVariant& species, const std::string& background,
+                      std::set<std::string>& reported) {
+  int problems = 0;
+  Build build = starter_build(rules, class_id, 1, species.id, background);
+  build.picks = species.picks;
+  for (int level = 1; level <= 20; ++level) {
+    build.level = level;
+    std::vector<std::string> found;
+    try {
+      FilledBuild filled = autofill_and_derive(rules, build, std::nullopt);
+      build = std::move(filled.build);
+      found = std::move(filled.derived.problems);
+    } catch (const std::exception& e) {
+      found = {std::string("derivation failed: ") + e.what()};
+    }
+    for (const std::string& problem : found) {
+      if (!reported.insert(class_id + "\n" + problem).second) continue;
+      std::printf("%s %s %s level %d: %s\n", class_id.c_str(), species.label.c_str(),
+                  background.c_str(), level, problem.c_str());
+      ++problems;
+    }
+  }
+  return problems;
+}
+
 int run_check(const Arguments& a, const char* argv0) {
   std::optional<Rules> rules = load(a.file.empty() ? std::nullopt : std::optional(a.file), argv0);
   if (!rules) return kBadInput;
-  std::set<std::string> classes_seen;
+  const std::vector<std::string> classes = unique(rules->class_order);
+  const std::vector<SpeciesVariant> species = species_variants(*rules);
+  std::vector<std::string> backgrounds = unique(rules->background_order);
+  if (backgrounds.empty()) backgrounds.emplace_back();  // the missing background is a problem
+  std::set<std::string> reported;  // each problem once per class
   int problems = 0;
-  for (const std::string& class_id : rules->class_order) {
-    if (!classes_seen.insert(class_id).second) continue;
-    std::set<std::string> reported;  // each problem once per class, at its first level
-    for (int level = 1; level <= 20; ++level) {
-      std::vector<std::string> found;
-      try {
-        const Build build =
-            autofill_build(*rules, starter_build(*rules, class_id, level), std::nullopt);
-        found = derive(*rules, build, std::nullopt, nullptr).problems;
-      } catch (const std::exception& e) {
-        found = {std::string("derivation failed: ") + e.what()};
-      }
-      for (const std::string& problem : found) {
-        if (!reported.insert(problem).second) continue;
-        std::printf("%s level %d: %s\n", class_id.c_str(), level, problem.c_str());
-        ++problems;
+  for (const std::string& class_id : classes) {
+    for (const SpeciesVariant& variant : species) {
+      for (const std::string& background : backgrounds) {
+        problems += check_combination(*rules, class_id, variant, background, reported);
       }
     }
   }
-  std::printf("%zu classes checked at levels 1 to 20: %d problem%s\n", classes_seen.size(),
-              problems, problems == 1 ? "" : "s");
+  std::printf("%zu classes x %zu species x %zu backgrounds checked at levels 1 to 20: "
+              "%d problem%s\n",
+              classes.size(), species.size(), backgrounds.size(), problems,
+              problems == 1 ? "" : "s");
   return problems > 0 ? kProblems : kDone;
 }
 

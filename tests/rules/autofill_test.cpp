@@ -22,9 +22,9 @@ using Texts = std::vector<std::string>;
 Build filled(const Build& build) { return autofill_build(fixture_rules(), build, std::nullopt); }
 
 TEST(Autofill, AnswersEveryChoiceTheRulesCanAnswer) {
-  // The fixture's wizard list is too short for a full spellbook; every other
-  // class can be filled at every level.
-  for (const char* class_id : {"fighter", "monk", "paladin", "warlock"}) {
+  // The fixture's wizard list is shorter than a full spellbook, which asks
+  // only for what the list holds.
+  for (const char* class_id : {"fighter", "monk", "paladin", "warlock", "wizard"}) {
     for (int level : {1, 2, 3, 4, 5, 19, 20}) {
       for (const char* species : {"human", "elf"}) {
         const Build build = filled(fixture_build(class_id, "acolyte", species, level));
@@ -37,10 +37,11 @@ TEST(Autofill, AnswersEveryChoiceTheRulesCanAnswer) {
 
 TEST(Autofill, SkipsWhatTheCharacterHasAndReplacesPicksThatDoNotFit) {
   Build build = fixture_build("fighter", "soldier", "dwarf");
-  build.picks["class/skills"] = {"Nope", "Athletics", "Athletics"};
+  // Not an option, the soldier's own Athletics, and a pick stored twice.
+  build.picks["class/skills"] = {"Nope", "Athletics", "Acrobatics", "Acrobatics"};
   build.picks["unrelated"] = {"kept"};
   const Build result = filled(build);
-  EXPECT_THAT(result.picks.at("class/skills"), ElementsAre("Athletics", "Acrobatics"));
+  EXPECT_THAT(result.picks.at("class/skills"), ElementsAre("Acrobatics", "Animal Handling"));
   EXPECT_THAT(result.picks.at("unrelated"), ElementsAre("kept"));
   EXPECT_THAT(result.picks.at("class/fighting_style"), ElementsAre("archery"));
 

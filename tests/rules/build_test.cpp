@@ -265,6 +265,9 @@ TEST(Details, CheckCleansTheFieldsAndReportsNameAndAlignment) {
 
 TEST(Offer, AcceptsOptionsOnceUpToTheCount) {
   const std::vector<ChoiceOption> abc = {{"a", "A", "", ""}, {"b", "B", "", ""}, {"c", "C", "", ""}};
+  const std::vector<ChoiceOption> aab = {
+      {"a", "A", "", ""}, {"a", "A", "", ""}, {"b", "B", "", ""}};
+  const std::vector<Refusal> held = {{"h", "Fighter: you already have h; choose another skill."}};
   struct Case {
     const char* what;
     std::optional<Texts> picks;  // none: no entry in the build
@@ -272,26 +275,41 @@ TEST(Offer, AcceptsOptionsOnceUpToTheCount) {
     std::vector<ChoiceOption> options;
     Texts accepted;
     Texts problems;
+    int offered_count;  // the count the offered choice asks for
   };
   const Case cases[] = {
-      {"all valid", Texts{"a", "c"}, 2, abc, {"a", "c"}, {}},
-      {"duplicate", Texts{"a", "a"}, 2, abc, {"a"}, {"Fighter: choose 1 more for Skills."}},
-      {"unknown picks ignored", Texts{"x", "b", "y"}, 1, abc, {"b"}, {}},
-      {"beyond the count", Texts{"c", "b", "a"}, 2, abc, {"c", "b"}, {}},
-      {"no entry", std::nullopt, 2, abc, {}, {"Fighter: choose 2 more for Skills."}},
-      {"empty entry", Texts{}, 3, abc, {}, {"Fighter: choose 3 more for Skills."}},
-      {"no options", Texts{"a"}, 2, {}, {}, {}},
-      {"count 0", Texts{"a"}, 0, abc, {}, {}},
+      {"all valid", Texts{"a", "c"}, 2, abc, {"a", "c"}, {}, 2},
+      {"duplicate", Texts{"a", "a"}, 2, abc, {"a"}, {"Fighter: choose 1 more for Skills."}, 2},
+      {"unknown picks ignored", Texts{"x", "b", "y"}, 1, abc, {"b"}, {}, 1},
+      {"beyond the count", Texts{"c", "b", "a"}, 2, abc, {"c", "b"}, {}, 2},
+      {"no entry", std::nullopt, 2, abc, {}, {"Fighter: choose 2 more for Skills."}, 2},
+      {"empty entry", Texts{}, 3, abc, {}, {"Fighter: choose 3 more for Skills."}, 3},
+      {"no options", Texts{"a"}, 2, {}, {}, {}, 0},
+      {"count 0", Texts{"a"}, 0, abc, {}, {}, 0},
+      // A choice asks for no more than its options can give.
+      {"more wanted than offered", Texts{"a"}, 5, abc, {"a"},
+       {"Fighter: choose 2 more for Skills."}, 3},
+      {"repeated options count once", Texts{"a", "b"}, 3, aab, {"a", "b"}, {}, 2},
+      // A refused pick says why, in place of the missing-picks problem.
+      {"refused", Texts{"h", "a"}, 2, abc, {"a"},
+       {"Fighter: you already have h; choose another skill."}, 2},
+      {"refused and short", Texts{"h"}, 3, abc, {},
+       {"Fighter: you already have h; choose another skill.",
+        "Fighter: choose 2 more for Skills."}, 3},
+      {"refused once", Texts{"h", "h"}, 1, abc, {},
+       {"Fighter: you already have h; choose another skill."}, 1},
+      {"refused beyond the count", Texts{"a", "h"}, 1, abc, {"a"}, {}, 1},
   };
   for (const Case& k : cases) {
     Build build;
     if (k.picks) build.picks["class/skills"] = *k.picks;
     Derivation d(fixture_rules(), build);
     Choice choice{"class/skills", "class", "Skills", "Fighter", "skill", k.count, k.options, {}};
-    EXPECT_EQ(offer(d, choice), k.accepted) << k.what;
+    EXPECT_EQ(offer(d, choice, held), k.accepted) << k.what;
     EXPECT_EQ(d.problems, k.problems) << k.what;
     ASSERT_EQ(d.choices.size(), 1u);
     choice.chosen = k.accepted;
+    choice.count = k.offered_count;
     EXPECT_EQ(d.choices[0], choice) << k.what;
   }
 }

@@ -118,6 +118,27 @@ TEST(CheckLevelUp, EarlierAnswersStayAndOpenOnesMayBeAnswered) {
               Contains(testing::Truly([](const Json& f) { return f["name"] == "Grappler"; })));
 }
 
+TEST(CheckLevelUp, AChoiceThatGrowsKeepsItsPicksAndTakesNewOnes) {
+  // The warlock knows two spells at level 1 and three at level 2; its cantrips
+  // stay at two.
+  const Build one = filled(fixture_build("warlock", "soldier", "dwarf", 1,
+                                         {{"class/spells", {"Hex", "Hellish Rebuke"}},
+                                          {"class/cantrips", {"Eldritch Blast", "Chill Touch"}}}));
+  Character c = derive_new(one).character;
+  c.xp = 300;
+  const Json picks = {{"class/spells", {"Armor of Agathys", "Hex"}},
+                      {"class/cantrips", {"Minor Illusion"}},
+                      {"class/L2/invocations", {"devils_sight"}}};
+  const BuildCheck check =
+      check_level_up(fixture_rules(), build_to_json(one), picks, character_to_json(c));
+  ASSERT_THAT(check.problems, IsEmpty());
+  EXPECT_EQ(check.character["level"], 2);
+  EXPECT_EQ(check.build["picks"]["class/spells"],
+            Json::parse(R"(["Hex", "Hellish Rebuke", "Armor of Agathys"])"));
+  EXPECT_EQ(check.build["picks"]["class/cantrips"],
+            Json::parse(R"(["Eldritch Blast", "Chill Touch"])"));
+}
+
 TEST(CheckLevelUp, Refusals) {
   const LevelThree three;
   const Json build = build_to_json(three.build);

@@ -303,8 +303,9 @@ TEST(DeriveLive, StateGearAndCoinsComeFromTheLiveCharacter) {
   EXPECT_EQ(c.gp, 7);
   EXPECT_EQ(c.sp, 3);
   EXPECT_EQ(c.cp, 2);
-  ASSERT_EQ(c.attacks.size(), 1u);
+  ASSERT_EQ(c.attacks.size(), 2u);
   EXPECT_EQ(c.attacks[0].name, "Spear");
+  EXPECT_EQ(c.attacks[1].name, "Unarmed Strike");
   EXPECT_EQ(c.ac_note, "Unarmored Defense.");
 }
 

@@ -191,6 +191,9 @@ struct Derived {
 
 TEST(ArmorClass, ArmourShieldUnarmoredDefenseAndTraining) {
   const Names all = {"light", "medium", "heavy", "shields"};
+  const std::string kUntrained =
+      " Untrained in it: Disadvantage on every D20 Test using Strength or Dexterity, and no "
+      "spellcasting.";
   const Scores dex14{10, 14, 10, 10, 10, 10};
   const Scores dex18{10, 18, 10, 10, 10, 10};
   const Scores monk{10, 14, 16, 10, 10, 10};  // DEX 14, CON 16
@@ -198,7 +201,7 @@ TEST(ArmorClass, ArmourShieldUnarmoredDefenseAndTraining) {
     const char* what;
     Gear setup;
     int ac;
-    const char* note;
+    std::string note;
   };
   const Case cases[] = {
       {"nothing", {.scores = dex14}, 12, "No armor."},
@@ -206,11 +209,17 @@ TEST(ArmorClass, ArmourShieldUnarmoredDefenseAndTraining) {
        "Chain Mail and Shield."},
       {"heavy armour has no cap", {.inventory = {"Chain Mail"}, .scores = dex14, .armor = all},
        18, "Chain Mail."},
+      // Armour worn without training still counts, with its penalties named.
       {"no heavy training",
-       {.inventory = {"Chain Mail", "Shield"}, .scores = dex14, .armor = {"shields"}}, 14,
-       "No armor and Shield."},
-      {"no training at all", {.inventory = {"Chain Mail", "Shield"}, .scores = dex14}, 12,
-       "No armor."},
+       {.inventory = {"Chain Mail", "Shield"}, .scores = dex14, .armor = {"shields"}}, 20,
+       "Chain Mail and Shield." + kUntrained},
+      {"no training at all", {.inventory = {"Chain Mail", "Shield"}, .scores = dex14}, 18,
+       "Chain Mail." + kUntrained + " Untrained with the Shield: no bonus."},
+      {"trained armour before a better untrained one",
+       {.inventory = {"Plate", "Leather Armor"}, .scores = dex14, .armor = {"light"}}, 13,
+       "Leather Armor."},
+      {"an untrained shield alone", {.inventory = {"Shield"}, .scores = dex14}, 12,
+       "No armor. Untrained with the Shield: no bonus."},
       {"medium armour caps DEX", {.inventory = {"Chain Shirt"}, .scores = dex18, .armor = all},
        15, "Chain Shirt."},
       {"a cap of 0", {.inventory = {"Splint Armor"}, .scores = dex14, .armor = all}, 17,
@@ -233,10 +242,15 @@ TEST(ArmorClass, ArmourShieldUnarmoredDefenseAndTraining) {
        "No armor."},
       {"unarmored defense", {.scores = monk, .unarmored = {Ability::Con}}, 15,
        "Unarmored Defense."},
+      // A shield ends an Unarmored Defense that allows none.
       {"unarmored defense, shield off",
        {.inventory = {"Shield"}, .scores = monk, .armor = all, .unarmored = {Ability::Con},
         .unarmored_shield = false},
-       15, "Unarmored Defense."},
+       14, "No armor and Shield."},
+      {"unarmored defense, untrained shield off",
+       {.inventory = {"Shield"}, .scores = monk, .unarmored = {Ability::Con},
+        .unarmored_shield = false},
+       12, "No armor. Untrained with the Shield: no bonus."},
       {"unarmored defense, shield on",
        {.inventory = {"Shield"}, .scores = monk, .armor = all, .unarmored = {Ability::Con}}, 17,
        "Unarmored Defense and Shield."},
@@ -311,7 +325,8 @@ TEST(WeaponAttacks, OnlyLooseWeaponsBecomeAttacks) {
   ASSERT_EQ(derived.d.character.attacks.size(), 1u);
   EXPECT_EQ(derived.d.character.attacks[0].name, "Greatsword");
   EXPECT_FALSE(derived.d.character.attacks[0].proficient);
-  EXPECT_EQ(derived.d.character.ac_note, "No armor.");
+  EXPECT_EQ(derived.d.character.ac, 16);  // the loose chain mail, worn untrained
+  EXPECT_THAT(derived.d.character.ac_note, testing::StartsWith("Chain Mail. Untrained in it"));
 }
 
 TEST(WeaponAttacks, APropertyThatIsNotATextRaises) {

@@ -105,7 +105,8 @@ TEST(Levels, FeatsAreNotOfferedTwiceUnlessRepeatable) {
   EXPECT_EQ(option_values(*find_choice(derived.choices, "class/L8/feat")),
             (Texts{"ability_score_improvement", "alert", "magic_initiate", "savage_attacker",
                    "skilled"}));
-  EXPECT_THAT(derived.problems, Contains("Fighter: choose 1 more for Feat."));
+  EXPECT_THAT(derived.problems,
+              Contains("Fighter: you already have Grappler; choose another feat."));
   EXPECT_NE(feature_named(derived.character, "Ability Score Improvement (level 6)"), nullptr);
 }
 

@@ -250,8 +250,12 @@ TEST(RulesLookups, SpellsForAClassAndLevel) {
       {"wizard", 9, {}},
       {"Wizard", 0, {}},
   };
+  // Rules put together by hand, without the lists load_rules gathers, answer alike.
+  Rules by_hand;
+  by_hand.spells = rules.spells;
   for (const Case& k : cases) {
     EXPECT_EQ(rules.spells_for(k.class_id, k.level), k.names) << k.class_id << " " << k.level;
+    EXPECT_EQ(by_hand.spells_for(k.class_id, k.level), k.names) << k.class_id << " " << k.level;
   }
 }
 

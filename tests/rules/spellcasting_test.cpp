@@ -96,7 +96,7 @@ TEST(Spellcasting, SpellbookAndPreparedSpells) {
   const Choice* book = find_choice(derived.choices, "class/spellbook");
   ASSERT_NE(book, nullptr);
   EXPECT_EQ(book->label, "Spellbook");
-  EXPECT_EQ(book->count, 6);
+  EXPECT_EQ(book->count, 3);  // the book holds 6, but the fixture's list has only 3
   EXPECT_EQ(book->source, "Wizard");
   EXPECT_EQ(option_values(*book), (Texts{"Detect Magic", "Magic Missile", "Shield"}));
   EXPECT_EQ(book->options[2].detail, "+5 AC until your next turn.");
@@ -104,7 +104,7 @@ TEST(Spellcasting, SpellbookAndPreparedSpells) {
   const Choice* prepared = find_choice(derived.choices, "class/prepared");
   ASSERT_NE(prepared, nullptr);
   EXPECT_EQ(prepared->label, "Prepared Spells");
-  EXPECT_EQ(prepared->count, 4);
+  EXPECT_EQ(prepared->count, 3);  // 4, capped at the spells in the book
   EXPECT_EQ(option_values(*prepared), (Texts{"Detect Magic", "Magic Missile", "Shield"}));
   EXPECT_THAT(prepared->chosen, ElementsAre("Shield"));
 
@@ -125,7 +125,7 @@ TEST(Spellcasting, SpellbookAndPreparedSpells) {
 
   const DerivedBuild third = derive_new(fixture_build("wizard", "soldier", "dwarf", 3));
   const Choice* bigger = find_choice(third.choices, "class/spellbook");
-  EXPECT_EQ(bigger->count, 6 + 6 - 2);
+  EXPECT_EQ(bigger->count, 4);  // a book of 6 + 6 - 2, capped at the list's four spells
   EXPECT_EQ(option_values(*bigger),
             (Texts{"Detect Magic", "Magic Missile", "Shield", "Misty Step"}));
 }

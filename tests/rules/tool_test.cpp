@@ -130,18 +130,42 @@ TEST(RulesTool, BadInputIsOneLineNamingTheFileAndExitCodeTwo) {
   }
 }
 
-TEST(RulesTool, CheckListsProblemsOfEveryClassAndLevel) {
-  ScratchRules scratch;
-  const Outcome all = run(scratch, "check " + quoted(scratch.dir));
-  EXPECT_EQ(all.status, 1) << all.err;
-  EXPECT_THAT(all.out, HasSubstr("wizard level 1: Wizard: choose "));
-  EXPECT_THAT(all.out, HasSubstr("5 classes checked at levels 1 to 20"));
-  EXPECT_THAT(all.out, testing::Not(HasSubstr("fighter level")));
+// Rewrites one JSON file of the scratch folder.
+template <class Change>
+void edit_json(const ScratchRules& scratch, std::string_view file, Change change) {
+  Json doc = Json::parse(slurp(scratch.path(file)));
+  change(doc);
+  scratch.write(file, doc.dump());
+}
 
-  scratch.remove("classes/wizard.json");
+TEST(RulesTool, CheckSweepsEveryClassSpeciesOptionAndBackgroundAtEveryLevel) {
+  ScratchRules scratch;
   const Outcome clean = run(scratch, "check " + quoted(scratch.dir));
   EXPECT_EQ(clean.status, 0) << clean.out;
-  EXPECT_THAT(clean.out, HasSubstr("4 classes checked at levels 1 to 20: 0 problems"));
+  EXPECT_EQ(clean.out,
+            "5 classes x 4 species x 4 backgrounds checked at levels 1 to 20: 0 problems\n");
+
+  // Faults that only one class, one species option, one background or one
+  // level shows.
+  scratch.write("classes/odd.json", R"({"id": "odd", "name": "Odd", "hit_die": 8,
+      "equipment": [{"id": "A", "items": [{"name": "Mithral Spoon"}]}]})");
+  edit_json(scratch, "species.json", [](Json& doc) {
+    doc["species"][1]["choices"][0]["options"][1]["effects"]["cantrips"] = {"Glimmer"};
+  });
+  edit_json(scratch, "backgrounds.json",
+            [](Json& doc) { doc["backgrounds"][3]["feat"] = "nonesuch"; });
+  edit_json(scratch, "classes/monk.json", [](Json& doc) {
+    doc["levels"]["7"] = {{"effects", {{"spells", {"Vanishing Palm"}}}}};
+  });
+  const Outcome all = run(scratch, "check " + quoted(scratch.dir));
+  EXPECT_EQ(all.status, 1) << all.err;
+  EXPECT_THAT(all.out, HasSubstr("odd human acolyte level 1: Odd: unknown item Mithral Spoon.\n"));
+  EXPECT_THAT(all.out, HasSubstr("fighter elf:wood acolyte level 1: Unknown spell: Glimmer.\n"));
+  EXPECT_THAT(all.out, HasSubstr("wizard human guide level 1: Unknown feat: nonesuch.\n"));
+  EXPECT_THAT(all.out, HasSubstr("monk human acolyte level 7: Unknown spell: Vanishing Palm.\n"));
+  // Each problem once per class: six classes meet the two faults of their own.
+  EXPECT_THAT(all.out, HasSubstr("6 classes x 4 species x 4 backgrounds checked at levels 1 to "
+                                 "20: 14 problems\n"));
 }
 
 }  // namespace
