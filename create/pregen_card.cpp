@@ -2,7 +2,7 @@
 // and what they are good at in a line.
 #include "create/gate_parts.h"
 
-#include "play/status.h"
+#include "ui/class_colors.h"
 #include "ui/fonts.h"
 #include "ui/painter.h"
 #include "ui/rich_text.h"
@@ -97,10 +97,7 @@ void draw_pregen_card(ui::Painter& painter, const Pregen& pregen, SDL_FRect rect
   if (hovered || picked) rect.y -= 4.0f * s;
   draw_card_frame(painter, rect, hovered, picked);
 
-  Character emblem;
-  emblem.name = pregen.name;
-  emblem.class_ = capitalised(pregen.id);
-  draw_monogram(painter, emblem, rect.x + 52.0f * s, rect.y + 54.0f * s, 26.0f * s);
+  ui::draw_monogram(painter, pregen.name, capitalised(pregen.id), rect.x + 52.0f * s, rect.y + 54.0f * s, 26.0f * s);
 
   TTF_Font* name = name_font(pregen.name, rect.w - 92.0f * s - 18.0f * s);
   const float name_top = rect.y + 28.0f * s;

@@ -61,5 +61,12 @@ inline constexpr ColorKey copper{"copper"};
 inline constexpr SizeKey story_edge_fade{"story_edge_fade", 64.0f};
 inline constexpr SizeKey entry_edge_fade{"story_edge_fade", 40.0f};
 
+// Sheet drawer.
+inline constexpr SizeKey sheet_pad{"sheet_pad", 30.0f};
+inline constexpr SizeKey sheet_name_size{"sheet_name_size", 30.0f};
+// Caps labels: the sheet measures them before drawing, to keep them inside it.
+inline constexpr SizeKey caps_min{"caps_min", 11.0f};
+inline constexpr SizeKey caps_tracking{"caps_tracking", 0.12f};
+
 }  // namespace key
 }  // namespace vaun::ui

@@ -1,29 +1,19 @@
 #pragma once
 
-#include "net/model.h"
-#include "rules/character.h"
+// The sheet's status widgets: the experience bar with its "LEVEL UP" button, and
+// how long a condition still lasts, in words.
 
-#include <SDL3/SDL_pixels.h>
+#include "net/model.h"
+
 #include <SDL3/SDL_rect.h>
 
 #include <string>
-#include <string_view>
 
 namespace vaun::ui {
 class Painter;
 }
 
 namespace vaun::client {
-
-// The colour of a class's emblem: martial classes in madder, arcane in woad,
-// the wild ones in weld, all others in gold.
-SDL_FColor class_colour(std::string_view class_name);
-
-// Up to two initials: the first character of the name and of each word after it.
-std::string monogram_initials(std::string_view name);
-
-// The character's woven emblem.
-void draw_monogram(ui::Painter& painter, const Character& character, float cx, float cy, float r);
 
 // How long something still lasts, in words.
 std::string duration_text(int minutes);
