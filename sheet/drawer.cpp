@@ -108,6 +108,7 @@ void SheetDrawer::draw(ui::Painter& painter, const Model& model, const SDL_FRect
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   last_draw = now;
+  drawn_rect_ = rect;
   // However large the interface is zoomed, nothing of the sheet leaves its panel.
   painter.push_clip(rect);
   painter.fill_rect(rect, theme.color(key::panel));
@@ -180,7 +181,7 @@ bool SheetDrawer::handle_event(const SDL_Event& event, float px, float py) {
       tabs.hover(px, py);
       return false;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
-      if (event.button.button != SDL_BUTTON_LEFT) return false;
+      if (event.button.button != SDL_BUTTON_LEFT || !ui::contains(drawn_rect_, px, py)) return false;
       if (tabs.click(px, py)) {
         scroll.offset = 0.0f;
         scroll.target = 0.0f;

@@ -61,6 +61,9 @@ class SheetDrawer {
   float draw_top(ui::Painter& painter, const Model& model, float x, float y, float w);
   void draw_body(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float x, float w);
 
+  // Where the drawer was last drawn: a zoomed top can reach past its bottom, and
+  // what lies out there belongs to the screen around it.
+  SDL_FRect drawn_rect_{};
   std::unordered_map<std::string, ui::TextLayout> layouts_;
   int layouts_revision_ = -1;
 };

@@ -176,6 +176,24 @@ TEST(SheetEvents, TabsLevelUpSkillsToggleAndWheel) {
   EXPECT_FLOAT_EQ(drawer.scroll.target, 0.0f);
 }
 
+TEST(SheetEvents, WhatAZoomedTopDrawsPastTheDrawerIsNotItsToClick) {
+  test::sheet_page();
+  Model model = fighter_model();
+  model.can_level_up = true;
+  SheetDrawer drawer;
+  drawer.compact = true;
+  int level_ups = 0;
+  drawer.on_level_up = [&] { ++level_ups; };
+  // A drawer only 60 high: the button below its compact header falls outside it.
+  drawer.draw(test::Page::get().painter(), model, SDL_FRect{200.0f, 0.0f, 430.0f, 60.0f}, 1.0f, 0.016f);
+  const SDL_FRect button = drawer.level_up_rect;
+  ASSERT_GT(button.y, 60.0f);
+  EXPECT_FALSE(drawer.handle_event(test::press_at(), button.x + 4, button.y + 4));
+  EXPECT_EQ(level_ups, 0);
+  EXPECT_FLOAT_EQ(drawer.content_rect.h, 0.0f);
+  EXPECT_FALSE(drawer.handle_event(test::wheel(-1.0f), kX + 10, 200.0f));
+}
+
 TEST(SheetEvents, AToggleScrolledUnderTheTopCannotBeClicked) {
   test::sheet_page();
   Model model = fighter_model();
