@@ -98,8 +98,9 @@ int App::run_capture() {
       !load_scenario(scenarios_folder(), options.scenario, model, options.anim_time)) {
     return 2;
   }
-  // --tab waits for the sheet drawer, and a scenario's "create" section for the
-  // creation screen; until they exist both are left alone.
+  // A scenario's "create" section waits for the creation screen; until it exists
+  // it is left alone.
+  if (!options.tab.empty()) play.sheet.set_tab(options.tab);
   if (!options.type.empty()) play.input.set_text(options.type);
   // A capture that places the pointer shows its tooltip at once, without the hover delay.
   if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;

@@ -88,6 +88,7 @@ class App {
   SDL_FPoint pointer() const;
   void wire_callbacks();
   void handle_message(const Json& message, float now);
+  void tell_refused_level_up(float now);
   void start_local_server(float now);
   // Events and frames go to the screen the model names.
   void route_event(const SDL_Event& event, SDL_FPoint at);

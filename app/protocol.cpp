@@ -47,6 +47,9 @@ void App::wire_callbacks() {
   gate.on_create_own = [this] {
     if (model.can_create && rules) model.screen = Screen::Create;
   };
+  // Until there is a level-up screen to choose with, the button asks for the level
+  // as it comes; a level that needs choices is refused and told in the story.
+  play.sheet.on_level_up = [this] { level_up(Json::object()); };
 }
 
 void App::send_words(const std::string& words, float now) {
@@ -93,12 +96,22 @@ void App::level_up(const Json& picks) {
   link.send(Json{{"t", "level_up"}, {"picks", picks}});
 }
 
+void App::tell_refused_level_up(float now) {
+  // No level-up screen exists to show the reasons, so the play screen keeps the
+  // stage and the story says why.
+  model.screen = Screen::Play;
+  for (const std::string& problem : model.level_problems) {
+    model.add_entry(Json{{"kind", "system"}, {"text", "The level-up was refused: " + problem}}, now);
+  }
+}
+
 void App::handle_message(const Json& message, float now) {
   const std::string type = type_of(message);
   // The client already shows the player's own words.
   if (type == "entry" && is_player_echo(message)) return;
   if (type == "auth_ok") authenticated = true;
   model.apply(message, now);
+  if (type == "error" && model.screen == Screen::LevelUp) tell_refused_level_up(now);
   if (type == "error") {
     if (!last_sent_text.empty() && play.input.text.empty()) {
       play.input.set_text(std::exchange(last_sent_text, {}));

@@ -1,7 +1,7 @@
-// The play screen's frame with stories of growing length. Once the story is laid
-// out, a frame draws only the entries in view, so its cost must not grow with the
-// story. Drawn with the software renderer into a surface, so the numbers include
-// rasterising.
+// The play screen's frame with stories of growing length, and with the sheet
+// drawer on each of its tabs. Once the story is laid out, a frame draws only the
+// entries in view, so its cost must not grow with the story. Drawn with the
+// software renderer into a surface, so the numbers include rasterising.
 #include "play/play_screen.h"
 #include "ui/fonts.h"
 #include "ui/painter.h"
@@ -17,6 +17,7 @@
 namespace {
 
 namespace ui = vaun::ui;
+using vaun::client::Character;
 using vaun::client::kLongAgo;
 using vaun::client::Model;
 using vaun::client::PlayScreen;
@@ -83,6 +84,58 @@ Model session(int n) {
   return model;
 }
 
+// A seventh-level wizard with the lists a sheet shows: attacks and features,
+// slots and a dozen spells, a pack, places and people.
+Character wizard() {
+  Character c;
+  c.name = "Wren Ashby";
+  c.species = "Elf";
+  c.class_ = "Wizard";
+  c.background = "Sage";
+  c.level = 7;
+  c.xp = 26000;
+  c.abilities = {8, 14, 14, 18, 12, 10};
+  c.saves = {vaun::client::Ability::Int, vaun::client::Ability::Wis};
+  c.skills = {"Arcana", "History", "Investigation", "Perception"};
+  c.expertise = {"Arcana"};
+  c.hp = 38;
+  c.hp_max = 44;
+  c.conditions = {"Poisoned"};
+  c.condition_notes = {{"Poisoned", "spider bite", "", 1030}};
+  c.attacks = {{"Dagger", vaun::client::Ability::Dex, true, "1d4", "piercing", "Finesse, Light, Thrown, range 20/60."}};
+  c.features = {{"Arcane Recovery", "Recover spell slots after a short rest.", 1, 1, "Long Rest"},
+                {"Sculpt Spells", "Leave chosen creatures unharmed inside your evocations.", 0, 0, ""}};
+  c.spell_slots = {{1, {2, 4, ""}}, {2, {1, 3, ""}}, {3, {3, 3, ""}}, {4, {0, 1, ""}}};
+  for (int i = 0; i < 12; ++i) {
+    c.spells.push_back({"Spell " + std::to_string(i), i % 5, "A few words on what the spell does, wrapped over a line or two of the sheet.",
+                        i % 3 != 0, "Action · 60 ft · Instant"});
+  }
+  for (int i = 0; i < 20; ++i) c.inventory.push_back({"Item " + std::to_string(i), i % 4, i % 5 == 0 ? "A note." : ""});
+  c.languages = {"Common", "Elvish"};
+  c.training = {"Weapons: Simple", "Tools: Calligrapher's Supplies"};
+  c.belief = "Every door is a question.";
+  return c;
+}
+
+// One whole frame of the play screen, drawn and flushed; the clock moves on.
+void draw_frame(PlayScreen& screen, const Model& model, float& now) {
+  SDL_SetRenderDrawColor(target().renderer, 23, 19, 15, 255);
+  SDL_RenderClear(target().renderer);
+  screen.draw(*target().painter, model, SDL_FRect{0, 0, kScreenW, kScreenH}, now, kStep);
+  SDL_FlushRenderer(target().renderer);
+  now += kStep;
+}
+
+// Lays the screen out, scrolls it to the end and lets it settle, then times
+// frames that change nothing; such a frame must create no text objects.
+void time_steady_frames(benchmark::State& state, PlayScreen& screen, const Model& model) {
+  float now = 100.0f;
+  for (int i = 0; i < 90; ++i) draw_frame(screen, model, now);
+  const auto warm = ui::Fonts::get().texts_created;
+  for (auto _ : state) draw_frame(screen, model, now);
+  if (ui::Fonts::get().texts_created != warm) state.SkipWithError("a steady frame created text objects");
+}
+
 // One frame of the play screen at the end of a story already laid out.
 void BM_PlayFrame(benchmark::State& state) {
   if (!target().ok) {
@@ -91,22 +144,32 @@ void BM_PlayFrame(benchmark::State& state) {
   }
   const Model model = session(static_cast<int>(state.range(0)));
   PlayScreen screen;
-  const SDL_FRect rect{0, 0, kScreenW, kScreenH};
-  float now = 100.0f;
-  auto frame = [&] {
-    SDL_SetRenderDrawColor(target().renderer, 23, 19, 15, 255);
-    SDL_RenderClear(target().renderer);
-    screen.draw(*target().painter, model, rect, now, kStep);
-    SDL_FlushRenderer(target().renderer);
-    now += kStep;
-  };
-  // Laid out, scrolled to the end and settled before timing.
-  for (int i = 0; i < 90; ++i) frame();
-  const auto warm = ui::Fonts::get().texts_created;
-  for (auto _ : state) frame();
-  if (ui::Fonts::get().texts_created != warm) state.SkipWithError("a steady frame created text objects");
+  time_steady_frames(state, screen, model);
 }
 BENCHMARK(BM_PlayFrame)->Arg(10)->Arg(100)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// One frame with the sheet drawer on a tab (0 Character, 1 Gear, 2 Spells,
+// 3 Journal) beside a story of `n` entries: the drawer's cost must not grow with it.
+void BM_PlayFrameDrawer(benchmark::State& state) {
+  if (!target().ok) {
+    state.SkipWithError("no software renderer or fonts");
+    return;
+  }
+  Model model = session(static_cast<int>(state.range(1)));
+  model.has_character = true;
+  model.character = wizard();
+  for (int i = 0; i < 6; ++i) model.journal.push_back({"Place " + std::to_string(i), i == 0 ? "here" : "visited", "A note."});
+  model.companions = {{"Odile", "ferrywoman", "wary"}, {"Aldous", "monk", "warm"}};
+  PlayScreen screen;
+  static const char* const kTabs[] = {"Character", "Gear", "Spells", "Journal"};
+  screen.sheet.set_tab(kTabs[state.range(0)]);
+  time_steady_frames(state, screen, model);
+}
+BENCHMARK(BM_PlayFrameDrawer)
+    ->ArgsProduct({{0, 1, 2, 3}, {10, 1000}})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // What a change to the story costs: every entry is laid out again.
 void BM_PlayRelayout(benchmark::State& state) {

@@ -81,16 +81,15 @@ void PlayScreen::draw_sheet_tab(ui::Painter& painter, const Model& model, const 
                 ui::kAlignLeft);
 }
 
-void PlayScreen::draw_drawer_overlay(ui::Painter& painter, const SDL_FRect& rect, float top, float bottom,
-                                     float sheet_width) {
+void PlayScreen::draw_drawer_overlay(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float top,
+                                     float bottom, float sheet_width, float now, float dt) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   const float w = std::min(rect.w, sheet_width);
   painter.fill_rect(SDL_FRect{rect.x, top, rect.w, bottom - top}, theme.color(ui::key::shadow, 0.55f));
   drawer_rect = SDL_FRect{rect.x + rect.w - w, top, w, bottom - top};
   painter.soft_round_rect(drawer_rect, 4.0f * s, 24.0f * s, theme.color(ui::key::shadow));
-  // The sheet drawer's place; until it arrives, its bare panel.
-  painter.fill_rect(drawer_rect, theme.color(ui::key::panel));
+  sheet.draw(painter, model, drawer_rect, now, dt);
   painter.fill_rect(SDL_FRect{drawer_rect.x, bottom - s, w, s}, theme.color(ui::key::edge));
 }
 

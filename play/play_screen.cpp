@@ -60,6 +60,7 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   const PlayLayout l = play_layout(rect, [this](float width) { return input.height(width); });
   narrow = l.narrow;
   story_rect = l.story;
+  sheet.compact = narrow;
 
   draw_header(painter, model, SDL_FRect{rect.x, rect.y, l.header_width, l.header_height}, now, l.header_content_x);
   painter.fill_rect(SDL_FRect{rect.x, rect.y + l.header_height - s, l.main_width, s}, theme.color(ui::key::edge, 0.6f));
@@ -73,13 +74,15 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
     glossary.side_content_right = -1.0f;
     glossary.side_left = drawer_open ? rect.x + rect.w - std::min(rect.w, l.sheet_width) : -1.0f;
     draw_sheet_tab(painter, model, rect);
-    if (drawer_open) draw_drawer_overlay(painter, rect, rect.y + l.header_height, l.story_bottom, l.sheet_width);
+    if (drawer_open) {
+      draw_drawer_overlay(painter, model, rect, rect.y + l.header_height, l.story_bottom, l.sheet_width, now,
+                          dt);
+    }
   } else {
     glossary.side_left = rect.x + l.main_width;
     glossary.side_content_right = l.column_x + l.column_width;
     drawer_rect = SDL_FRect{rect.x + l.main_width, rect.y, l.sheet_width, rect.h};
-    // The sheet drawer's place; until it arrives, its bare panel.
-    painter.fill_rect(drawer_rect, theme.color(ui::key::panel));
+    sheet.draw(painter, model, drawer_rect, now, dt);
   }
 }
 
@@ -96,6 +99,9 @@ bool PlayScreen::handle_event(const SDL_Event& event, float x, float y) {
       return true;
     }
   }
+  const bool drawer_shown = !narrow || drawer_open;
+  const bool motion = event.type == SDL_EVENT_MOUSE_MOTION;
+  if ((motion || (drawer_shown && ui::contains(drawer_rect, x, y))) && sheet.handle_event(event, x, y)) return true;
   // The open drawer lies over the story: what the pointer does on it must not
   // reach the story underneath.
   const bool pointer = press || event.type == SDL_EVENT_MOUSE_WHEEL;

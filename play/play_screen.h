@@ -3,6 +3,7 @@
 #include "net/model.h"
 #include "play/input_box.h"
 #include "play/story_view.h"
+#include "sheet/drawer.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
@@ -53,6 +54,7 @@ class PlayScreen {
 
   std::function<void(const std::string&)> on_send;
   StoryView story;
+  SheetDrawer sheet;
   InputBox input;
   SDL_FRect drawer_rect{};
   SDL_FRect story_rect{};
@@ -63,7 +65,8 @@ class PlayScreen {
  private:
   bool handle_story_event(const SDL_Event& event, float x, float y);
   void draw_sheet_tab(ui::Painter& painter, const Model& model, const SDL_FRect& rect);
-  void draw_drawer_overlay(ui::Painter& painter, const SDL_FRect& rect, float top, float bottom, float sheet_width);
+  void draw_drawer_overlay(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float top, float bottom,
+                           float sheet_width, float now, float dt);
 };
 
 // The red pulse at the edges of the page while the character is down.

@@ -124,5 +124,9 @@ inline constexpr SizeKey weave_strength{"weave_strength", 0.22f};  // ratio
 inline constexpr SizeKey button_height{"button_height", 46.0f};
 inline constexpr SizeKey pregen_pad{"pregen_pad", 26.0f};
 
+// Sheet drawer.
+inline constexpr SizeKey sheet_pad{"sheet_pad", 30.0f};
+inline constexpr SizeKey sheet_name_size{"sheet_name_size", 30.0f};
+
 }  // namespace key
 }  // namespace vaun::ui

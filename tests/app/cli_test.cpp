@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -152,16 +153,73 @@ TEST_F(Cli, TypedWordsAndTheOpenDrawerShowInTheCapture) {
   Image open;
   ASSERT_TRUE(read_png(dir / "plain.png", plain));
   ASSERT_TRUE(read_png(dir / "open.png", open));
-  // The drawer's bare panel over the right of the story (the shipped "panel").
-  const unsigned char* panel = open.at(900, 300);
+  // The drawer's panel over the right of the story (the shipped "panel"), in its
+  // right-hand margin where the sheet draws nothing.
+  const unsigned char* panel = open.at(953, 300);
   EXPECT_NEAR(panel[0], 0x1f, 2);
   EXPECT_NEAR(panel[1], 0x1a, 2);
   EXPECT_NEAR(panel[2], 0x15, 2);
-  EXPECT_GT(std::abs(plain.at(900, 300)[0] - 0x1f) + std::abs(plain.at(900, 300)[2] - 0x15), 4);
+  EXPECT_GT(std::abs(plain.at(953, 300)[0] - 0x1f) + std::abs(plain.at(953, 300)[2] - 0x15), 4);
   // Typed words are drawn in full ink; the placeholder only in faint ink.
   EXPECT_GT(brightest(open, 160, 680, 800, 730), 600);
   EXPECT_LT(brightest(plain, 160, 680, 800, 730), 600);
 }
+
+// Pixels of a region that differ between two captures of the same size.
+long differing(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+  long n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char* p = a.at(x, y);
+      const unsigned char* q = b.at(x, y);
+      n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+    }
+  }
+  return n;
+}
+
+std::vector<std::string> sheet_scenarios() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(VAUN_SOURCE_DIR) / "data" / "scenarios")) {
+    const std::string name = entry.path().stem().string();
+    if (entry.path().extension() == ".json" && name.rfind("sheet_", 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SheetCapture : public Cli, public ::testing::WithParamInterface<std::string> {};
+
+// Every sheet scenario on every tab, wide and narrow, and with the pointer on the
+// dotted "Hit dice" (lower down while the character is down, under the death saves).
+TEST_P(SheetCapture, EveryTabAtBothSizesAndATooltip) {
+  const std::string& name = GetParam();
+  const std::string base = "--scenario " + name + " --drawer";
+  for (const auto& [size, w, h] : {std::tuple{"1600x1000", 1600, 1000}, std::tuple{"900x700", 900, 700}}) {
+    for (const char* tab : {"Character", "Gear", "Spells", "Journal"}) {
+      SCOPED_TRACE(testing::Message() << size << " " << tab);
+      const std::string png = std::string(tab) + size + ".png";
+      ASSERT_EQ(run_client(kClient, base + " --tab " + tab + " --size " + size + " --shot " + out(png.c_str())), 0);
+      Image img;
+      ASSERT_TRUE(read_png(dir / png, img));
+      EXPECT_EQ(img.width, w);
+      EXPECT_EQ(img.height, h);
+      EXPECT_EQ(magenta_pixels(img), 0u);
+    }
+  }
+  const char* hover = name == "sheet_down_death_saves" ? "1215,253" : "1215,199";
+  ASSERT_EQ(run_client(kClient, base + " --hover " + hover + " --shot " + out("hover.png")), 0);
+  Image plain;
+  Image hovered;
+  ASSERT_TRUE(read_png(dir / "Character1600x1000.png", plain));
+  ASSERT_TRUE(read_png(dir / "hover.png", hovered));
+  EXPECT_EQ(magenta_pixels(hovered), 0u);
+  // The tooltip stands beside the drawer, over the story's right margin.
+  EXPECT_GT(differing(plain, hovered, 900, 120, 1160, 400), 20000) << "the tooltip shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SheetCapture, ::testing::ValuesIn(sheet_scenarios()),
+                         [](const auto& p) { return p.param; });
 
 TEST_F(Cli, UnwritablePngExitsFour) {
   fs::create_directories(dir / "taken" / "inside");

@@ -219,6 +219,27 @@ TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
   EXPECT_EQ(app.play.input.text, "typed meanwhile");
 }
 
+TEST_F(Protocol, TheSheetsLevelUpButtonAsksTheServerAndARefusalIsToldInTheStory) {
+  setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  start_server();
+  App app;
+  app.options.shot = "unused.png";  // keeps the window hidden
+  ASSERT_TRUE(app.init());
+  reach_play(app, "hasty");
+  ASSERT_TRUE(app.play.sheet.on_level_up);
+  const size_t before = app.model.story.size();
+  // A new character has not earned its next level: the server says no, and with no
+  // level-up screen to show why, the play screen stays and the story tells it.
+  app.play.sheet.on_level_up();
+  ASSERT_TRUE(pump_until(app, [&] { return !app.model.level_problems.empty(); }));
+  EXPECT_EQ(app.model.screen, Screen::Play);
+  ASSERT_EQ(app.model.story.size(), before + app.model.level_problems.size());
+  EXPECT_EQ(app.model.story.back().kind, "system");
+  EXPECT_EQ(app.model.story.back().text, "The level-up was refused: " + app.model.level_problems.back());
+}
+
 TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
   {
     App app;

@@ -191,7 +191,50 @@ TEST(PlayScreen, WheelScrollsTheStoryAndWakesTheScrollbar) {
   EXPECT_TRUE(screen.handle_event(wheel, 600.0f, 400.0f));
   EXPECT_FLOAT_EQ(screen.story.scroll.target, end - 120.0f);
   EXPECT_NEAR(screen.story.last_wheel, 0.98f, 0.03f);
-  EXPECT_FALSE(screen.handle_event(wheel, 1300.0f, 400.0f)) << "not over the drawer's side in the wide layout";
+  EXPECT_FALSE(screen.handle_event(wheel, 1300.0f, 200.0f)) << "not over the drawer's fixed top";
+  EXPECT_FLOAT_EQ(screen.story.scroll.target, end - 120.0f);
+}
+
+TEST(PlayScreen, TheDrawerBesideOrOverTheStoryGetsItsClicksAndWheel) {
+  test::Page& page = test::Page::get();
+  page.clear(test::page_colour());
+  Model model = read_story(8, 80);
+  model.has_character = true;
+  model.character.level = 4;
+  model.character.xp = 2800;
+  model.xp_floor = 2700;
+  model.xp_next = 6500;
+  model.can_level_up = true;
+  PlayScreen screen;
+  int level_ups = 0;
+  screen.sheet.on_level_up = [&] { ++level_ups; };
+
+  settle(screen, model, SDL_FRect{0, 0, 1600, 1000});
+  EXPECT_FALSE(screen.sheet.compact);
+  const SDL_FRect button = screen.sheet.level_up_rect;
+  ASSERT_GT(button.w, 0.0f);
+  EXPECT_GE(button.x, screen.drawer_rect.x) << "on the drawer, right of the story";
+  EXPECT_TRUE(screen.handle_event(press(), button.x + 4, button.y + 4));
+  EXPECT_EQ(level_ups, 1);
+  const float story_target = screen.story.scroll.target;
+  SDL_Event wheel{};
+  wheel.type = SDL_EVENT_MOUSE_WHEEL;
+  wheel.wheel.y = -1.0f;
+  const SDL_FRect body = screen.sheet.content_rect;
+  EXPECT_TRUE(screen.handle_event(wheel, body.x + 10, body.y + 10)) << "the sheet's body takes the wheel";
+  EXPECT_FLOAT_EQ(screen.story.scroll.target, story_target);
+
+  // Narrow: the compact header's button, only while the drawer is open.
+  const SDL_FRect narrow{0, 0, 1000, 800};
+  screen.draw(page.painter(), model, narrow, 2.0f, 0.016f);
+  EXPECT_TRUE(screen.sheet.compact);
+  screen.drawer_open = true;
+  screen.draw(page.painter(), model, narrow, 2.1f, 0.016f);
+  const SDL_FRect compact_button = screen.sheet.level_up_rect;
+  ASSERT_GT(compact_button.w, 0.0f);
+  EXPECT_TRUE(screen.handle_event(press(), compact_button.x + 4, compact_button.y + 4));
+  EXPECT_EQ(level_ups, 2);
+  EXPECT_TRUE(screen.drawer_open);
 }
 
 // The page regions that must show for each state of the game.
@@ -211,7 +254,8 @@ TEST(PlayScreenPixels, WideLayoutBannerAndVignette) {
   screen.draw(page.painter(), model, rect, 1.0f, 0.016f);
   page.read();
   page.save("play_wide.png");
-  EXPECT_EQ(page.differing(1172, 0, 1600, 1000, theme.color("panel"), 1), 0) << "the drawer's bare panel";
+  EXPECT_EQ(page.differing(1590, 0, 1600, 1000, theme.color("panel"), 1), 0) << "the drawer's panel";
+  EXPECT_GT(page.differing(1200, 0, 1570, 1000, theme.color("panel"), 30), 5000) << "the sheet drawn on it";
   EXPECT_GT(page.at(600, 85).r, page.at(600, 90).r) << "the hairline under the header";
   const int input_mid = static_cast<int>(screen.story_rect.y + screen.story_rect.h + 12 + 30);
   EXPECT_EQ(page.differing(268, input_mid, 278, input_mid + 4, theme.color("input_bg"), 3), 0) << "the input box";

@@ -1,8 +1,7 @@
-// Small status widgets of the sheet: the level bar with its button, and durations.
-#include "play/status.h"
+#include "sheet/level_bar.h"
 
+#include "sheet/text_fit.h"
 #include "ui/fonts.h"
-#include "ui/geometry.h"
 #include "ui/glossary.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
@@ -13,38 +12,23 @@
 namespace vaun::client {
 
 using ui::Theme;
+namespace key = ui::key;
 
 std::string duration_text(int minutes) {
   if (minutes <= 10) return "for a few more minutes";
   if (minutes < 50) return "for about " + std::to_string((minutes + 5) / 10 * 10) + " minutes";
   if (minutes < 90) return "for about an hour";
-  return "for about " + std::to_string((minutes + 30) / 60) + " hours";
+  return "for about " + std::to_string((static_cast<int64_t>(minutes) + 30) / 60) + " hours";
 }
 
 namespace {
+
+constexpr float kButtonPoints = 11.5f;
 
 float level_up_width() {
   const float s = Theme::get().scale;
-  return ui::measure_tracked(ui::Fonts::get().font("caps", 11.5f), "LEVEL UP", 1.4f * s) + 36.0f * s;
+  return ui::measure_tracked(ui::Fonts::get().font("caps", kButtonPoints), "LEVEL UP", 1.4f * s) + 36.0f * s;
 }
-
-}  // namespace
-
-float draw_level_up_button(ui::Painter& painter, SDL_FRect& level_up_rect, float x, float y) {
-  const Theme& theme = Theme::get();
-  const float s = theme.scale;
-  const float w = level_up_width();
-  const float h = theme.px(ui::key::level_button_height);
-  level_up_rect = SDL_FRect{x, y, w, h};
-  painter.glow(x + w / 2.0f, y + h / 2.0f, 0.6f * w, theme.color(ui::key::gold, 0.18f));
-  painter.fill_round_rect(level_up_rect, h / 2.0f, theme.color(ui::key::gold_bg));
-  painter.stroke_round_rect(level_up_rect, h / 2.0f, s, theme.color(ui::key::gold, 0.9f));
-  ui::draw_caps("LEVEL UP", x + w / 2.0f, y + (h - ui::line_height(ui::caps_font(11.5f))) / 2.0f, 11.5f,
-                theme.color(ui::key::gold), ui::kAlignCenter);
-  return y + h;
-}
-
-namespace {
 
 void level_tooltip(const Model& model, const SDL_FRect& zone) {
   const Character& c = model.character;
@@ -56,6 +40,20 @@ void level_tooltip(const Model& model, const SDL_FRect& zone) {
 
 }  // namespace
 
+float draw_level_up_button(ui::Painter& painter, SDL_FRect& level_up_rect, float x, float y) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const float w = level_up_width();
+  const float h = theme.px(key::level_button_height);
+  level_up_rect = SDL_FRect{x, y, w, h};
+  painter.glow(x + w / 2.0f, y + h / 2.0f, 0.6f * w, theme.color(key::gold, 0.18f));
+  painter.fill_round_rect(level_up_rect, h / 2.0f, theme.color(key::gold_bg));
+  painter.stroke_round_rect(level_up_rect, h / 2.0f, s, theme.color(key::gold, 0.9f));
+  ui::draw_caps("LEVEL UP", x + w / 2.0f, y + (h - ui::line_height(ui::caps_font(kButtonPoints))) / 2.0f,
+                kButtonPoints, theme.color(key::gold), ui::kAlignCenter);
+  return y + h;
+}
+
 float draw_level_bar(ui::Painter& painter, const Model& model, SDL_FRect& level_up_rect, float x, float y,
                      float width) {
   level_up_rect = SDL_FRect{};
@@ -64,8 +62,8 @@ float draw_level_bar(ui::Painter& painter, const Model& model, SDL_FRect& level_
   const float s = theme.scale;
   const float m = y + 2.0f * s;
   const bool ready = model.can_level_up;
-  const SDL_FColor bar = theme.color(ready ? ui::key::gold : ui::key::thread);
-  const SDL_FColor label = theme.color(ready ? ui::key::gold : ui::key::ink_faint);
+  const SDL_FColor bar = theme.color(ready ? key::gold : key::thread);
+  const SDL_FColor label = theme.color(ready ? key::gold : key::ink_faint);
 
   const float w = ui::draw_caps("LEVEL " + std::to_string(model.character.level), x,
                                 m - ui::line_height(ui::caps_font(10.5f)) / 2.0f, 10.5f, label, ui::kAlignLeft);
@@ -79,12 +77,12 @@ float draw_level_bar(ui::Painter& painter, const Model& model, SDL_FRect& level_
     const std::string points =
         std::to_string(model.character.xp) + " / " + std::to_string(model.xp_next) + " XP";
     right -= ui::draw_text(numbers, points, right, m - ui::line_height(numbers) / 2.0f,
-                           theme.color(ui::key::ink_faint), ui::kAlignRight) +
+                           theme.color(key::ink_faint), ui::kAlignRight) +
              14.0f * s;
   }
 
   const float start = x + w + 14.0f * s;
-  painter.line(start, m, right, m, s, theme.color(ui::key::edge));
+  painter.line(start, m, right, m, s, theme.color(key::edge));
   const double span = static_cast<double>(model.xp_next) - model.xp_floor;
   const double d = span < 2.0 ? 1.0 : span;
   const double gained = static_cast<double>(model.character.xp) - model.xp_floor;
