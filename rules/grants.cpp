@@ -239,7 +239,7 @@ void offer_feature_choice(Derivation& d, const Json& c, const std::string& id,
     if (option.value("min_level", 1) > d.character.level) continue;
     FeatureOption described = describe_option(d, option, choice_name);
     if (has_feature(d.character, described.full_name)) continue;  // taken at an earlier level
-    std::string detail = option.value("text", text_or(*described.feat, "text", ""));
+    std::string detail = option.value("text", text_or_throw(*described.feat, "text", ""));
     options.push_back({std::move(described.key), std::move(described.name), std::move(detail), {}});
   }
   const std::vector<std::string> picks = offer(d, {.id = id,
