@@ -1,6 +1,7 @@
 #include "ui/theme.h"
 
 #include "common/files.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,12 @@
 
 namespace fs = std::filesystem;
 using vaun::client::write_file_atomic;
+using vaun::test::TempDir;
 using vaun::ui::find_data_root;
 using vaun::ui::parse_color;
 using vaun::ui::Theme;
 
 namespace {
-
-fs::path fresh_dir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("vaun_theme_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 void expect_color(SDL_FColor c, float r, float g, float b, float a) {
   EXPECT_FLOAT_EQ(c.r, r);
@@ -49,7 +44,7 @@ TEST(ThemeColor, ParsesTheDocumentedForms) {
 }
 
 TEST(ThemeLoad, LooksUpColoursSizesAndFontsWithFallbacks) {
-  fs::path dir = fresh_dir("lookup");
+  const TempDir dir;
   ASSERT_TRUE(write_file_atomic(dir / "ui" / "theme.json", R"({
     "colors": {"bg": "#102030", "bad": 7},
     "sizes": {"int": 40, "float": 40.0, "bad": "40"},
@@ -74,7 +69,7 @@ TEST(ThemeLoad, LooksUpColoursSizesAndFontsWithFallbacks) {
 }
 
 TEST(ThemeLoad, BrokenFilesKeepTheOldTheme) {
-  fs::path dir = fresh_dir("broken");
+  const TempDir dir;
   fs::path file = dir / "ui" / "theme.json";
   ASSERT_TRUE(write_file_atomic(file, R"({"colors": {"bg": "#ffffff"}})"));
   Theme t;
@@ -98,7 +93,7 @@ TEST(ThemeLoad, BrokenFilesKeepTheOldTheme) {
 }
 
 TEST(ThemeLoad, ReloadsWhenTheFileChangesAndRetriesWhileBroken) {
-  fs::path dir = fresh_dir("reload");
+  const TempDir dir;
   fs::path file = dir / "ui" / "theme.json";
   ASSERT_TRUE(write_file_atomic(file, R"({"colors": {"bg": "#ffffff"}})"));
   Theme t;
@@ -122,7 +117,8 @@ TEST(ThemeLoad, ReloadsWhenTheFileChangesAndRetriesWhileBroken) {
 }
 
 TEST(DataRoot, FoundUpToSevenLevelsUpButNotEight) {
-  fs::path root = fresh_dir("root");
+  const TempDir temp;
+  const fs::path root = temp;
   ASSERT_TRUE(write_file_atomic(root / "data" / "ui" / "theme.json", "{}"));
   fs::path deep = root;
   for (int level = 1; level <= 8; ++level) {
