@@ -6,6 +6,7 @@
 #include "tests/support/ports.h"
 #include "tests/support/temp_dir.h"
 
+#include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -101,10 +102,12 @@ TEST_F(Protocol, SignInChooseAndPlayATurn) {
 }
 
 TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
-  // The gate lays its cards out while drawing, so this App draws: headless.
-  setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);  // no GL stack behind the software renderer
+  // The gate lays its cards out while drawing, so this App draws: headless. Hints,
+  // not the environment: SDL reads the environment once, and an earlier test of this
+  // program may already have made it do so.
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // no GL stack behind the software renderer
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
