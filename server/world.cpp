@@ -49,7 +49,6 @@ const Place& place_by_id(std::string_view id) {
 
 namespace key = wire::key;
 
-
 Journey journey_from_json(const Json& record) {
   Journey j;
   if (!record.is_object()) return j;
@@ -105,7 +104,10 @@ Json state_message(const Journey& j) {
       {key::t, wire::msg::state},
       {key::place, {{key::name, place.name}, {key::region, place.region}, {key::blurb, place.blurb}}},
       {key::time,
-       {{key::day, j.day}, {key::minute, j.minute}, {key::phase, phase_of(j.minute)}, {key::clock, clock_of(j.minute)}}},
+       {{key::day, j.day},
+        {key::minute, j.minute},
+        {key::phase, phase_of(j.minute)},
+        {key::clock, clock_of(j.minute)}}},
       {key::journal, j.journal},
       {key::companions, j.companions},
       {key::budget, {{key::fraction_left, j.fraction_left}}},

@@ -10,9 +10,18 @@ using namespace vaun::client;
 namespace {
 
 // Every shape outside data may take where a record was expected.
-const Json kShapes[] = {Json(), true, 3, -2.5, "text", Json::array({1, "a"}), Json::object(),
-                        Json{{"k", nullptr}}, Json{{"k", Json::array()}}, Json{{"k", Json::object()}},
-                        Json{{"k", 1e300}}, Json{{"k", "v"}}};
+const Json kShapes[] = {Json(),
+                        true,
+                        3,
+                        -2.5,
+                        "text",
+                        Json::array({1, "a"}),
+                        Json::object(),
+                        Json{{"k", nullptr}},
+                        Json{{"k", Json::array()}},
+                        Json{{"k", Json::object()}},
+                        Json{{"k", 1e300}},
+                        Json{{"k", "v"}}};
 
 TEST(JsonRead, NoReaderThrowsOnAnyShape) {
   for (const Json& holder : kShapes) {
