@@ -78,6 +78,9 @@ class App {
   std::string pending_text;
   std::string last_sent_text;
   bool quit = false;
+  // How long the connectivity check waits for a welcome. Not an option: players
+  // always get the full 20 s; only tests shorten it.
+  double check_connect_seconds = 20.0;
 
  private:
   int run_mode();

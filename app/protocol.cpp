@@ -3,6 +3,8 @@
 #include "app/app.h"
 
 #include "common/files.h"
+#include "common/json_read.h"
+#include "common/protocol.h"
 
 #include <SDL3/SDL.h>
 
@@ -13,18 +15,19 @@ namespace vaun::client {
 
 namespace {
 
+namespace key = wire::key;
+namespace msg = wire::msg;
+
 bool is_player_echo(const Json& message) {
-  auto it = message.find("entry");
+  auto it = message.find(key::entry);
   const Json& entry = it != message.end() ? *it : message;
-  if (!entry.is_object()) return false;
-  auto kind = entry.find("kind");
-  return kind != entry.end() && kind->is_string() && *kind == "player";
+  return is_text(member(entry, key::kind), wire::kind::player);
 }
 
-std::string type_of(const Json& message) {
-  auto it = message.find("t");
-  return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+std::string type_of(const Json& message) { return text_or(message, key::t, ""); }
+
+// A story entry of the player's own words.
+Json player_entry(const std::string& words) { return Json{{key::kind, wire::kind::player}, {key::text, words}}; }
 
 }  // namespace
 
@@ -53,7 +56,7 @@ void App::wire_callbacks() {
 }
 
 void App::send_words(const std::string& words, float now) {
-  model.apply(Json{{"t", "entry"}, {"entry", {{"kind", "player"}, {"text", words}}}}, now);
+  model.apply(Json{{key::t, msg::entry}, {key::entry, player_entry(words)}}, now);
   model.thinking = true;
   model.thinking_since = now;
   send_act(words);
@@ -63,37 +66,37 @@ void App::send_act(const std::string& words) {
   last_sent_text = words;
   const bool sent = link.connected && authenticated;
   if (sent) {
-    link.send(Json{{"t", "act"}, {"text", words}});
+    link.send(Json{{key::t, msg::act}, {key::text, words}});
   } else {
     pending_text = words;  // only the latest waits; an earlier one is replaced
   }
   for (StoryEntry& e : model.story) {
-    if (e.kind == "player") e.pending = false;
+    if (e.kind == wire::kind::player) e.pending = false;
   }
-  if (!sent && !model.story.empty() && model.story.back().kind == "player") {
+  if (!sent && !model.story.empty() && model.story.back().kind == wire::kind::player) {
     model.story.back().pending = true;
   }
   ++model.story_version;
 }
 
 void App::choose_character(const std::string& pregen) {
-  link.send(Json{{"t", "choose_character"}, {"pregen", pregen}});
+  link.send(Json{{key::t, msg::choose_character}, {key::pregen, pregen}});
   model.status = "Waking...";
   model.screen = Screen::Connecting;
 }
 
 void App::create_character(const Json& build) {
   model.build_problems.clear();
-  link.send(Json{{"t", "create_character"}, {"build", build}});
+  link.send(Json{{key::t, msg::create_character}, {key::build, build}});
   model.status = "Waking...";
   model.screen = Screen::Connecting;
 }
 
-void App::roll_abilities() { link.send(Json{{"t", "roll_abilities"}}); }
+void App::roll_abilities() { link.send(Json{{key::t, msg::roll_abilities}}); }
 
 void App::level_up(const Json& picks) {
   model.level_problems.clear();
-  link.send(Json{{"t", "level_up"}, {"picks", picks}});
+  link.send(Json{{key::t, msg::level_up}, {key::picks, picks}});
 }
 
 void App::tell_refused_level_up(float now) {
@@ -101,28 +104,30 @@ void App::tell_refused_level_up(float now) {
   // stage and the story says why.
   model.screen = Screen::Play;
   for (const std::string& problem : model.level_problems) {
-    model.add_entry(Json{{"kind", "system"}, {"text", "The level-up was refused: " + problem}}, now);
+    model.add_entry(Json{{key::kind, wire::kind::system}, {key::text, "The level-up was refused: " + problem}}, now);
   }
 }
 
 void App::handle_message(const Json& message, float now) {
   const std::string type = type_of(message);
   // The client already shows the player's own words.
-  if (type == "entry" && is_player_echo(message)) return;
-  if (type == "auth_ok") authenticated = true;
+  if (type == msg::entry && is_player_echo(message)) return;
+  if (type == msg::auth_ok) authenticated = true;
   model.apply(message, now);
-  if (type == "error" && model.screen == Screen::LevelUp) tell_refused_level_up(now);
-  if (type == "error") {
+  if (type == msg::error && model.screen == Screen::LevelUp) tell_refused_level_up(now);
+  if (type == msg::error) {
     if (!last_sent_text.empty() && play.input.text.empty()) {
       play.input.set_text(std::exchange(last_sent_text, {}));
     }
-  } else if (type == "entry") {
+  } else if (type == msg::entry) {
     last_sent_text.clear();
-  } else if (type == "story" && !pending_text.empty()) {
+  } else if (type == msg::story && !pending_text.empty()) {
     // A replayed story replaces everything shown, the waiting words included; keep
     // them in view until they go out with the next state.
-    model.add_entry(Json{{"kind", "player"}, {"text", pending_text}, {"pending", true}}, kLongAgo);
-  } else if (type == "state" && authenticated && !pending_text.empty()) {
+    Json waiting = player_entry(pending_text);
+    waiting[key::pending] = true;
+    model.add_entry(waiting, kLongAgo);
+  } else if (type == msg::state && authenticated && !pending_text.empty()) {
     send_act(std::exchange(pending_text, {}));
   }
 }
@@ -165,9 +170,9 @@ int App::check_connect() {
   const double started = clock_seconds();
   link.start(options.server, "check", started);
   Json report = {{"server", options.server}, {"connected", false}};
-  while (clock_seconds() - started < 20.0) {
+  while (clock_seconds() - started < check_connect_seconds) {
     for (Json& message : link.take_messages()) {
-      if (type_of(message) == "welcome") {
+      if (type_of(message) == msg::welcome) {
         report["connected"] = true;
         report["welcome"] = std::move(message);
       }
@@ -176,7 +181,7 @@ int App::check_connect() {
     SDL_Delay(50);
   }
   const std::string file = (options.shot.empty() ? std::string("check_connect") : options.shot) + ".json";
-  if (!write_file_atomic(file, report.dump(2))) SDL_Log("could not save %s: %s", file.c_str(), "write failed");
+  if (!write_file_atomic(file, dump_json(report, 2))) SDL_Log("could not save %s: %s", file.c_str(), "write failed");
   return report["connected"] == true ? 0 : 6;
 }
 

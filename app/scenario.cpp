@@ -3,7 +3,7 @@
 // a long story is written once and its variants say only what differs.
 #include "app/scenario.h"
 
-#include "common/fields.h"
+#include "common/json_read.h"
 #include "common/files.h"
 #include "common/log.h"
 #include "ui/theme.h"

@@ -1,9 +1,22 @@
 #include "net/link.h"
 
 #include "common/log.h"
+#include "common/protocol.h"
 #include "net/link_socket.h"
 
 namespace vaun::client {
+
+namespace {
+
+namespace key = wire::key;
+
+Json hello() { return Json{{key::t, wire::msg::hello}, {key::client, wire::kClientName}, {key::v, wire::kVersion}}; }
+
+Json dev_login(const std::string& account) {
+  return Json{{key::t, wire::msg::login}, {key::method, wire::method::dev}, {key::name, account}};
+}
+
+}  // namespace
 
 Link::Link() : Link(LinkSettings{}) {}
 
@@ -17,7 +30,7 @@ void Link::start(const std::string& url, const std::string& account, double now)
   url_ = url;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (login_.is_null() && !login_set_) login_ = Json{{"t", "login"}, {"method", "dev"}, {"name", account}};
+    if (login_.is_null() && !login_set_) login_ = dev_login(account);
   }
   started_at_ = now;
   auto parsed = parse_ws_url(url);
@@ -64,7 +77,7 @@ void Link::stop() {
 // under the lock: a login set or a message sent meanwhile can never overtake "hello".
 void Link::on_open() {
   std::lock_guard<std::mutex> guard(lock_);
-  socket_->send(dump_json(Json{{"t", "hello"}, {"client", "vaun-pc"}, {"v", 1}}));
+  socket_->send(dump_json(hello()));
   if (!login_.is_null()) socket_->send(dump_json(login_));
   connected = true;
 }

@@ -21,6 +21,10 @@ struct LinkSettings {
   // A connection that brings no frame for this long is dead (sleep, network change);
   // a ping goes out half-way, so a quiet but live server is never dropped. At least 1 s.
   double idle_timeout_seconds = 20.0;
+  // The wait before each new attempt after a failed or lost connection is drawn
+  // between these bounds, so clients that lost one server do not all return at once.
+  double min_retry_seconds = 0.5;
+  double max_retry_seconds = 3.0;
 };
 
 // The client's one connection to the game server. Keeps itself connected on its own
@@ -38,8 +42,9 @@ class Link {
   Link& operator=(const Link&) = delete;
 
   // (Re)starts the connection: drops any previous one, and from now on connects and
-  // reconnects with a random wait of 0.5 to 3 s between attempts. When no login was
-  // ever set, the development login for `account` is used.
+  // reconnects with a random wait between attempts (0.5 to 3 s unless the settings
+  // say otherwise). When no login was ever set, the development login for `account`
+  // is used.
   void start(const std::string& url, const std::string& account, double now);
 
   // Replaces the login sent after "hello" on every connection (null: none). Sent at

@@ -1,6 +1,7 @@
 #include "net/link_socket.h"
 
 #include "common/log.h"
+#include "common/protocol.h"
 #include "net/system_roots.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -32,14 +33,10 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-// A long story replayed on reconnection still fits; anything larger is refused.
-constexpr std::size_t kMaxMessageBytes = 8 * 1024 * 1024;
 constexpr auto kConnectTimeout = std::chrono::seconds(10);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 // How long stop() waits for the server to answer the close before dropping the socket.
 constexpr auto kCloseGrace = std::chrono::milliseconds(1500);
-constexpr int kMinRetryMs = 500;
-constexpr int kMaxRetryMs = 3000;
 
 using Strand = net::strand<net::io_context::executor_type>;
 using PlainWs = websocket::stream<beast::tcp_stream>;
@@ -80,6 +77,8 @@ struct LinkSocket::Impl {
   std::string endpoint;  // for log lines; never the path, which may carry a token
   LinkSocketEvents events;
   std::chrono::milliseconds idle_timeout;
+  int min_retry_ms;
+  int max_retry_ms;
   net::io_context ioc{1};
   Strand strand{net::make_strand(ioc)};
   ssl::context tls{ssl::context::tls_client};
@@ -175,7 +174,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     timeouts.idle_timeout = owner_.idle_timeout;
     timeouts.keep_alive_pings = true;
     ws_.set_option(timeouts);
-    ws_.read_message_max(kMaxMessageBytes);
+    ws_.read_message_max(wire::kMaxMessageBytes);
     ws_.async_handshake(owner_.endpoint, owner_.url.target,
                         beast::bind_front_handler(&WsSession::on_handshake, this->shared_from_this()));
   }
@@ -242,7 +241,10 @@ LinkSocket::Impl::Impl(WsUrl u, const LinkSettings& settings, LinkSocketEvents e
     : url(std::move(u)),
       endpoint(describe_endpoint(url)),
       events(std::move(e)),
-      idle_timeout(static_cast<long long>(std::max(settings.idle_timeout_seconds, 1.0) * 1000.0)) {
+      idle_timeout(static_cast<long long>(std::max(settings.idle_timeout_seconds, 1.0) * 1000.0)),
+      min_retry_ms(static_cast<int>(std::clamp(settings.min_retry_seconds, 0.0, 60.0) * 1000.0)),
+      max_retry_ms(
+          std::max(min_retry_ms, static_cast<int>(std::clamp(settings.max_retry_seconds, 0.0, 60.0) * 1000.0))) {
   if (!url.secure) return;
   SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
   tls.set_verify_mode(ssl::verify_peer);
@@ -293,7 +295,7 @@ void LinkSocket::Impl::ended(const beast::error_code& ec, bool was_open) {
 }
 
 void LinkSocket::Impl::schedule_retry() {
-  const int wait_ms = std::uniform_int_distribution<int>(kMinRetryMs, kMaxRetryMs)(rng);
+  const int wait_ms = std::uniform_int_distribution<int>(min_retry_ms, max_retry_ms)(rng);
   timer.expires_after(std::chrono::milliseconds(wait_ms));
   timer.async_wait([this](beast::error_code ec) {
     if (!ec && !stopping) connect();

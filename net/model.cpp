@@ -1,12 +1,15 @@
 #include "net/model.h"
 
+#include "common/json_read.h"
 #include "common/log.h"
-#include "common/fields.h"
+#include "common/protocol.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace vaun::client {
+
+namespace key = wire::key;
 
 namespace {
 
@@ -23,10 +26,6 @@ std::vector<Record> read_records(const Json& list, bool& bad, Fill fill) {
     out.push_back(std::move(r));
   }
   return out;
-}
-
-std::string text_or(const Json& holder, const char* key, bool& bad, std::string fallback) {
-  return read_text(holder, key, bad).value_or(std::move(fallback));
 }
 
 Screen screen_named(const std::string& name) {
@@ -46,59 +45,56 @@ void Model::add_entry(const Json& entry, float appeared) {
     return;
   }
   StoryEntry e;
-  e.kind = text_or(entry, "kind", bad_field_, "narration");
-  e.text = text_or(entry, "text", bad_field_, "");
-  e.label = text_or(entry, "label", bad_field_, "");
-  e.outcome = text_or(entry, "outcome", bad_field_, "");
-  e.pending = read_bool(entry, "pending", bad_field_).value_or(false);
+  e.kind = text_or(entry, key::kind, std::string(wire::kind::narration), bad_field_);
+  e.text = text_or(entry, key::text, "", bad_field_);
+  e.label = text_or(entry, key::label, "", bad_field_);
+  e.outcome = text_or(entry, key::outcome, "", bad_field_);
+  e.pending = read_bool(entry, key::pending, bad_field_).value_or(false);
   e.appeared = appeared;
   story.push_back(std::move(e));
   ++story_version;
 }
 
 void Model::read_character(const Json& state) {
-  auto it = state.find("character");
-  if (it == state.end()) return;
-  if (!it->is_object()) {
-    bad_field_ = true;
-    return;
-  }
+  const Json* given = read_object(state, key::character, bad_field_);
+  if (!given) return;
   // Read into a fresh record: a failed read must not leave the held character
   // half overwritten.
-  try {
-    Character fresh;
-    character_from_json(*it, fresh);
-    character = std::move(fresh);
+  std::string error;
+  if (std::optional<Character> fresh = vaun::client::read_character(*given, error)) {
+    character = std::move(*fresh);
     has_character = true;
-  } catch (const Json::exception& e) {
-    log_line("state: character ignored: %s", e.what());
+  } else {
+    log_line("state: character ignored: %s", error.c_str());
     bad_field_ = true;
   }
 }
 
 void Model::read_place(const Json& state) {
-  auto it = state.find("place");
-  if (it == state.end()) return;
-  if (!it->is_object()) {
-    bad_field_ = true;
-    return;
-  }
-  if (auto v = read_text(*it, "name", bad_field_)) place_name = *v;
-  if (auto v = read_text(*it, "region", bad_field_)) region = *v;
-  if (auto v = read_text(*it, "blurb", bad_field_)) blurb = *v;
+  const Json* place = read_object(state, key::place, bad_field_);
+  if (!place) return;
+  if (auto v = read_text(*place, key::name, bad_field_)) place_name = *v;
+  if (auto v = read_text(*place, key::region, bad_field_)) region = *v;
+  if (auto v = read_text(*place, key::blurb, bad_field_)) blurb = *v;
 }
 
 void Model::read_time(const Json& state) {
-  auto it = state.find("time");
-  if (it == state.end()) return;
-  if (!it->is_object()) {
-    bad_field_ = true;
-    return;
-  }
-  if (auto v = read_int32(*it, "day", bad_field_)) day = *v;
-  if (auto v = read_uint32(*it, "minute", bad_field_)) minute = *v;
-  if (auto v = read_text(*it, "phase", bad_field_)) phase = *v;
-  if (auto v = read_text(*it, "clock", bad_field_)) clock = *v;
+  const Json* time = read_object(state, key::time, bad_field_);
+  if (!time) return;
+  if (auto v = read_int32(*time, key::day, bad_field_)) day = *v;
+  if (auto v = read_uint32(*time, key::minute, bad_field_)) minute = *v;
+  if (auto v = read_text(*time, key::phase, bad_field_)) phase = *v;
+  if (auto v = read_text(*time, key::clock, bad_field_)) clock = *v;
+}
+
+void Model::read_budget(const Json& state) {
+  const Json* budget = read_object(state, key::budget, bad_field_);
+  if (!budget) return;
+  bool bad = false;
+  auto f = read_number(*budget, key::fraction_left, bad);
+  bad_field_ |= bad;
+  // A wrongly typed value keeps the old one; a missing one means a full budget.
+  if (!bad) fraction_left = static_cast<float>(std::clamp(f.value_or(1.0), 0.0, 1.0));
 }
 
 void Model::apply_state(const Json& state) {
@@ -106,46 +102,36 @@ void Model::apply_state(const Json& state) {
     bad_field_ = true;
     return;
   }
-  if (auto it = state.find("build"); it != state.end()) build = *it;
+  if (auto it = state.find(key::build); it != state.end()) build = *it;
   read_character(state);
   read_place(state);
   read_time(state);
-  if (const Json* list = read_list(state, "journal", bad_field_)) {
+  if (const Json* list = read_list(state, key::journal, bad_field_)) {
     journal = read_records<JournalEntry>(*list, bad_field_, [this](const Json& e, JournalEntry& r) {
-      r.name = text_or(e, "name", bad_field_, "");
-      r.status = text_or(e, "status", bad_field_, "");
-      r.note = text_or(e, "note", bad_field_, "");
+      r.name = text_or(e, key::name, "", bad_field_);
+      r.status = text_or(e, key::status, "", bad_field_);
+      r.note = text_or(e, key::note, "", bad_field_);
     });
   }
-  if (const Json* list = read_list(state, "companions", bad_field_)) {
+  if (const Json* list = read_list(state, key::companions, bad_field_)) {
     companions = read_records<Companion>(*list, bad_field_, [this](const Json& e, Companion& r) {
-      r.name = text_or(e, "name", bad_field_, "");
-      r.role = text_or(e, "role", bad_field_, "");
-      r.attitude = text_or(e, "attitude", bad_field_, "");
+      r.name = text_or(e, key::name, "", bad_field_);
+      r.role = text_or(e, key::role, "", bad_field_);
+      r.attitude = text_or(e, key::attitude, "", bad_field_);
     });
   }
-  if (auto it = state.find("budget"); it != state.end()) {
-    if (it->is_object()) {
-      bool bad = false;
-      auto f = read_number(*it, "fraction_left", bad);
-      bad_field_ |= bad;
-      // A wrongly typed value keeps the old one; a missing one means a full budget.
-      if (!bad) fraction_left = static_cast<float>(std::clamp(f.value_or(1.0), 0.0, 1.0));
-    } else {
-      bad_field_ = true;
-    }
-  }
+  read_budget(state);
 }
 
 std::vector<Pregen> Model::read_pregens(const Json& list) {
   return read_records<Pregen>(list, bad_field_, [this](const Json& e, Pregen& r) {
-    r.id = text_or(e, "id", bad_field_, "");
-    r.name = text_or(e, "name", bad_field_, "");
-    r.summary = text_or(e, "summary", bad_field_, "");
+    r.id = text_or(e, key::id, "", bad_field_);
+    r.name = text_or(e, key::name, "", bad_field_);
+    r.summary = text_or(e, key::summary, "", bad_field_);
   });
 }
 
-bool Model::read_scores(const Json& message, const char* key) {
+bool Model::read_scores(const Json& message, std::string_view key) {
   auto it = message.find(key);
   if (it == message.end()) return false;
   if (!it->is_array() || it->size() < 6) {
@@ -167,29 +153,39 @@ bool Model::read_scores(const Json& message, const char* key) {
 }
 
 void Model::apply_need_character(const Json& message) {
-  const Json* list = read_list(message, "pregens", bad_field_);
+  const Json* list = read_list(message, key::pregens, bad_field_);
   pregens = list ? read_pregens(*list) : std::vector<Pregen>{};
-  can_create = read_bool(message, "create", bad_field_).value_or(false);
-  read_scores(message, "rolled");
+  can_create = read_bool(message, key::create, bad_field_).value_or(false);
+  read_scores(message, key::rolled);
   screen = can_create ? Screen::Create : Screen::Choose;
 }
 
 void Model::apply_error(const Json& message, float now) {
-  const std::string code = text_or(message, "code", bad_field_, "");
-  const std::optional<std::string> msg = read_text(message, "msg", bad_field_);
+  const std::string code = text_or(message, key::code, "", bad_field_);
+  const std::optional<std::string> msg = read_text(message, key::msg, bad_field_);
   auto problems = [&] {
-    auto list = read_texts(message, "problems", bad_field_);
+    auto list = read_texts(message, key::problems, bad_field_);
     return list ? *list : std::vector<std::string>{msg.value_or("")};
   };
-  if (code == "bad_level_up") {
+  if (code == wire::code::bad_level_up) {
     level_problems = problems();
     screen = Screen::LevelUp;
-  } else if (code == "bad_build") {
+  } else if (code == wire::code::bad_build) {
     build_problems = problems();
     screen = Screen::Create;
   } else {
     thinking = false;
-    add_entry(Json{{"kind", "system"}, {"text", msg.value_or("Something went wrong.")}}, now);
+    add_entry(Json{{key::kind, wire::kind::system}, {key::text, msg.value_or("Something went wrong.")}}, now);
+  }
+}
+
+void Model::apply_entry(const Json& message, float now) {
+  // The entry's fields may also stand at the top level of the message.
+  auto it = message.find(key::entry);
+  const size_t before = story.size();
+  add_entry(it != message.end() ? *it : message, now);
+  if (story.size() > before && story.back().kind != wire::kind::roll && story.back().kind != wire::kind::player) {
+    thinking = false;
   }
 }
 
@@ -199,40 +195,35 @@ void Model::apply(const Json& message, float now) {
     return;
   }
   bad_field_ = false;
-  const std::string type = text_or(message, "t", bad_field_, "");
+  const std::string type = text_or(message, key::t, "", bad_field_);
+  namespace msg = wire::msg;
 
-  if (type == "welcome") {
+  if (type == msg::welcome) {
     status = "Signing in...";
-  } else if (type == "auth_ok") {
-    account = text_or(message, "account", bad_field_, "");
+  } else if (type == msg::auth_ok) {
+    account = text_or(message, key::account, "", bad_field_);
     status = "Waking...";
-  } else if (type == "auth_fail") {
-    status = "Could not sign in: " + text_or(message, "reason", bad_field_, "unknown");
-  } else if (type == "need_character") {
+  } else if (type == msg::auth_fail) {
+    status = "Could not sign in: " + text_or(message, key::reason, "unknown", bad_field_);
+  } else if (type == msg::need_character) {
     apply_need_character(message);
-  } else if (type == "rolled") {
-    read_scores(message, "scores");
-  } else if (type == "state") {
+  } else if (type == msg::rolled) {
+    read_scores(message, key::scores);
+  } else if (type == msg::state) {
     apply_state(message);
     if (has_character) screen = Screen::Play;
-  } else if (type == "story") {
+  } else if (type == msg::story) {
     story.clear();
-    if (const Json* list = read_list(message, "entries", bad_field_)) {
+    if (const Json* list = read_list(message, key::entries, bad_field_)) {
       for (const Json& e : *list) add_entry(e, kLongAgo);
     }
     ++story_version;
-  } else if (type == "thinking") {
+  } else if (type == msg::thinking) {
     thinking = true;
     thinking_since = now;
-  } else if (type == "entry") {
-    auto it = message.find("entry");
-    const Json& entry = it != message.end() ? *it : message;
-    const size_t before = story.size();
-    add_entry(entry, now);
-    if (story.size() > before && story.back().kind != "roll" && story.back().kind != "player") {
-      thinking = false;
-    }
-  } else if (type == "error") {
+  } else if (type == msg::entry) {
+    apply_entry(message, now);
+  } else if (type == msg::error) {
     apply_error(message, now);
   }
   if (bad_field_) {
@@ -249,12 +240,12 @@ void Model::apply_scenario(const Json& scenario) {
     for (const Json& e : *list) add_entry(e, kLongAgo);
   }
   thinking = read_bool(scenario, "thinking", bad_field_).value_or(false);
-  screen = screen_named(text_or(scenario, "screen", bad_field_, "play"));
+  screen = screen_named(text_or(scenario, "screen", "play", bad_field_));
   if (const Json* list = read_list(scenario, "pregens", bad_field_)) {
     auto more = read_pregens(*list);
     pregens.insert(pregens.end(), more.begin(), more.end());
   }
-  status = text_or(scenario, "status", bad_field_, status);
+  status = text_or(scenario, "status", status, bad_field_);
   auto create_it = scenario.find("create");
   create = create_it != scenario.end() ? *create_it : Json();
   can_create = true;

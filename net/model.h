@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vaun::client {
@@ -95,9 +96,11 @@ class Model {
 
   void apply_need_character(const Json& message);
   void apply_error(const Json& message, float now);
-  bool read_scores(const Json& message, const char* key);
+  void apply_entry(const Json& message, float now);
+  bool read_scores(const Json& message, std::string_view key);
   void read_place(const Json& state);
   void read_time(const Json& state);
+  void read_budget(const Json& state);
   void read_character(const Json& state);
   std::vector<Pregen> read_pregens(const Json& list);
 };

@@ -82,7 +82,7 @@ SlotUse read_slot(const Json& j) {
 
 void read_spell_slots(const Json& slots, std::map<std::int32_t, SlotUse>& out) {
   if (slots.is_object()) {
-    for (const auto& [key, value] : slots.items()) out[decimal_to_int(key)] = read_slot(value);
+    for (const auto& [key, value] : slots.items()) out[decimal_to_int_or_throw(key)] = read_slot(value);
   } else if (slots.is_array()) {
     for (std::size_t i = 0; i < slots.size(); ++i) {
       out[static_cast<std::int32_t>(i)] = read_slot(slots[i]);

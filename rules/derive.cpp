@@ -119,7 +119,7 @@ std::int32_t clamp_to_int32(std::int64_t value) {
 // level, each level at least 1. Summed wide so absurd rules data cannot wrap.
 void apply_hit_points(Derivation& d) {
   Character& c = d.character;
-  const std::int64_t die = decimal_to_int(c.hit_die.substr(1));
+  const std::int64_t die = decimal_to_int_or_throw(c.hit_die.substr(1));
   const std::int64_t per_level = c.modifier(Ability::Con) + std::int64_t{d.hp_per_level};
   std::int64_t hp = std::max<std::int64_t>(1, die + per_level);
   for (int level = 2; level <= c.level; ++level) {

@@ -26,7 +26,7 @@ std::vector<std::string> item_kinds(const Json& item, std::string_view section) 
 
 void add_equipment_catalogue(Rules& rules, Json equipment) {
   for (std::string_view section : EQUIPMENT_SECTIONS) {
-    Json items = take_member(equipment, section);
+    Json items = take_member_or_throw(equipment, section);
     for (Json& item : items) {
       std::string name = item.value("name", std::string());
       item["_section"] = section;
@@ -354,7 +354,7 @@ void give_kit_item(Derivation& d, const Json& request, const std::string& prefix
 
 void apply_kit(Derivation& d, const Json& entry, const std::string& prefix,
                const std::string& kit_id) {
-  const std::string source = text_or(entry, "name", "");
+  const std::string source = text_or_throw(entry, "name", "");
   const Json& kits = member(entry, "equipment");
   for (const Json& kit : kits) {
     if (!is_text(member(kit, "id"), kit_id)) continue;

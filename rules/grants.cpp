@@ -372,7 +372,7 @@ void offer_feature_choice(Derivation& d, const Json& c, const std::string& id,
       refused.push_back({described.key, source + ": " + why + "; choose another option."});
       continue;
     }
-    std::string detail = option.value("text", text_or(*described.feat, "text", ""));
+    std::string detail = option.value("text", text_or_throw(*described.feat, "text", ""));
     options.push_back({std::move(described.key), std::move(described.name), std::move(detail), {}});
   }
   const std::vector<std::string> picks = offer(d,

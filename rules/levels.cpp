@@ -92,7 +92,7 @@ void offer_level_feat(Derivation& d, int level, const std::string& source, bool 
       continue;
     }
     add_feature(d, "Ability Score Improvement (level " + std::to_string(level) + ")",
-                text_or(find(d.rules.feats, kImprovementFeat), "text", ""), null_json());
+                text_or_throw(find(d.rules.feats, kImprovementFeat), "text", ""), null_json());
     offer_ability_scores(d, id + "/scores", source);
   }
 }

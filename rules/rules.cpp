@@ -107,7 +107,7 @@ constexpr ListFile kOptionalLists[] = {
 // element replaces an earlier one of the same key, and order gets every key.
 void store_elements(Json& doc, const ListFile& list, JsonMap& map,
                     std::vector<std::string>* order) {
-  Json elements = take_member(doc, list.array_key);
+  Json elements = take_member_or_throw(doc, list.array_key);
   for (Json& element : elements) {
     std::string key = element.value(list.key, std::string());
     if (list.lower_keys) key = to_lower(key);

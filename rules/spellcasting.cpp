@@ -81,7 +81,7 @@ void offer_spellbook(Derivation& d, const Json& sc, const std::string& class_nam
   for (int level = 1; level <= highest; ++level) {
     for (std::string& name : d.rules.spells_for(list, level)) {
       if (knows_spell(d.character, name)) continue;
-      std::string text = text_or(find(d.rules.spells, name), "text", "");
+      std::string text = text_or_throw(find(d.rules.spells, name), "text", "");
       book_options.push_back({name, name, std::move(text), {}});
     }
   }
@@ -121,7 +121,7 @@ void apply_spellcasting(Derivation& d, const Json& sc, const std::string& class_
   int highest = 1;
   if (const Json& slots = member(sc, "slots"); slots.is_object()) {
     for (const auto& [key, value] : slots.items()) {
-      const int level = decimal_to_int(key);
+      const int level = decimal_to_int_or_throw(key);
       const int count = value.get<int>();
       c.spell_slots[level] = {count, count, recharge};
       highest = std::max(highest, level);

@@ -1,20 +1,20 @@
 #include "server/game.h"
 
-#include "common/fields.h"
+#include "common/json_read.h"
 #include "common/log.h"
+#include "common/protocol.h"
 #include "rules/check.h"
 #include "server/narrator.h"
 
 namespace vaun::client {
 
+namespace key = wire::key;
+namespace msg = wire::msg;
+namespace code = wire::code;
+
 namespace {
 
 constexpr size_t kMaxActBytes = 2000;
-
-std::string text_field(const Json& m, const char* key) {
-  bool bad = false;
-  return read_text(m, key, bad).value_or("");
-}
 
 }  // namespace
 
@@ -23,12 +23,12 @@ std::vector<ReadyMade> ready_mades_from_json(const Json& list) {
   if (!list.is_array()) return out;
   for (const Json& e : list) {
     ReadyMade r;
-    r.id = text_field(e, "id");
-    r.name = text_field(e, "name");
-    r.summary = text_field(e, "summary");
-    if (r.id.empty() || !e.contains("character") || !e["character"].is_object()) continue;
-    r.character = e["character"];
-    r.build = e.value("build", Json());
+    r.id = text_or(e, key::id, "");
+    r.name = text_or(e, key::name, "");
+    r.summary = text_or(e, key::summary, "");
+    r.character = member(e, key::character);
+    if (r.id.empty() || !r.character.is_object()) continue;
+    r.build = member(e, key::build);
     out.push_back(std::move(r));
   }
   return out;
@@ -62,58 +62,55 @@ void Game::on_open(SessionId s) { sessions_[s] = Session{}; }
 void Game::on_close(SessionId s) { sessions_.erase(s); }
 
 void Game::on_bad_frame(SessionId s) {
-  error(s, "bad_message", "The server could not read that message.");
+  error(s, code::bad_message, "The server could not read that message.");
 }
 
-void Game::error(SessionId s, const char* code, const std::string& msg,
+void Game::error(SessionId s, std::string_view error_code, const std::string& text,
                  const std::vector<std::string>& problems) {
-  Json e = {{"t", "error"}, {"code", code}, {"msg", msg}};
-  if (!problems.empty()) e["problems"] = problems;
+  Json e = {{key::t, msg::error}, {key::code, error_code}, {key::msg, text}};
+  if (!problems.empty()) e[key::problems] = problems;
   send_(s, e);
 }
 
+void Game::refuse_all(SessionId s, std::string_view error_code, const std::string& why) {
+  error(s, error_code, why, {why});
+}
+
 void Game::on_message(SessionId s, const Json& m) {
-  const std::string type = text_field(m, "t");
+  const std::string type = text_or(m, key::t, "");
   Session& session = sessions_[s];
-  if (type == "hello") {
-    send_(s, {{"t", "welcome"}, {"server", "vaun-local"}, {"v", 1}});
+  if (type == msg::hello) {
+    send_(s, {{key::t, msg::welcome}, {key::server, "vaun-local"}, {key::v, wire::kVersion}});
     return;
   }
-  if (type == "login") return login(s, m);
+  if (type == msg::login) return login(s, m);
   if (session.account.empty()) {
     if (type.empty()) return on_bad_frame(s);
-    return error(s, "not_signed_in", "Sign in first.");
+    return error(s, code::not_signed_in, "Sign in first.");
   }
-  if (type == "choose_character") return choose(s, m);
-  if (type == "create_character") return create(s, m);
-  if (type == "roll_abilities") {
+  if (type == msg::choose_character) return choose(s, m);
+  if (type == msg::create_character) return create(s, m);
+  if (type == msg::roll_abilities) {
     std::vector<int>& scores = rolled_[session.account];
     scores = dice_.ability_scores();
-    send_(s, {{"t", "rolled"}, {"scores", scores}});
+    send_(s, {{key::t, msg::rolled}, {key::scores, scores}});
     return;
   }
-  if (type == "act") return act(s, m);
-  if (type == "level_up") return level_up(s, m);
-  error(s, "unknown_message", "The server does not know that message.");
+  if (type == msg::act) return act(s, m);
+  if (type == msg::level_up) return level_up(s, m);
+  error(s, code::unknown_message, "The server does not know that message.");
 }
 
 void Game::login(SessionId s, const Json& m) {
-  const std::string method = text_field(m, "method");
-  if (method != "dev") {
-    send_(s, {{"t", "auth_fail"},
-              {"method", method},
-              {"reason", "this server accepts only the development login"}});
-    return;
-  }
-  const std::string name = text_field(m, "name");
-  if (!valid_account_name(name)) {
-    send_(s, {{"t", "auth_fail"},
-              {"method", method},
-              {"reason", "names use only a-z, 0-9, _ and - (at most 32)"}});
-    return;
-  }
+  const std::string method = text_or(m, key::method, "");
+  auto refuse = [&](const char* reason) {
+    send_(s, {{key::t, msg::auth_fail}, {key::method, method}, {key::reason, reason}});
+  };
+  if (method != wire::method::dev) return refuse("this server accepts only the development login");
+  const std::string name = text_or(m, key::name, "");
+  if (!valid_account_name(name)) return refuse("names use only a-z, 0-9, _ and - (at most 32)");
   sessions_[s].account = name;
-  send_(s, {{"t", "auth_ok"}, {"account", name}});
+  send_(s, {{key::t, msg::auth_ok}, {key::account, name}});
   resume(s);
 }
 
@@ -133,15 +130,15 @@ void Game::save(const std::string& account) {
 void Game::resume(SessionId s) {
   Journey& j = journey_of(sessions_[s].account);
   if (j.has_character()) {
-    send_(s, {{"t", "story"}, {"entries", j.story}});
+    send_(s, {{key::t, msg::story}, {key::entries, j.story}});
     send_(s, state_message(j));
     return;
   }
   Json pregens = Json::array();
   for (const ReadyMade& r : ready_mades_) {
-    pregens.push_back({{"id", r.id}, {"name", r.name}, {"summary", r.summary}});
+    pregens.push_back({{key::id, r.id}, {key::name, r.name}, {key::summary, r.summary}});
   }
-  send_(s, {{"t", "need_character"}, {"pregens", pregens}, {"create", true}});
+  send_(s, {{key::t, msg::need_character}, {key::pregens, pregens}, {key::create, true}});
 }
 
 void Game::record(Journey& j, const Json& entry) {
@@ -151,7 +148,7 @@ void Game::record(Journey& j, const Json& entry) {
 
 void Game::send_entry(SessionId s, Journey& j, const Json& entry) {
   record(j, entry);
-  send_(s, {{"t", "entry"}, {"entry", entry}});
+  send_(s, {{key::t, msg::entry}, {key::entry, entry}});
 }
 
 void Game::begin_journey(SessionId s, const Json& build, const Json& character) {
@@ -159,12 +156,10 @@ void Game::begin_journey(SessionId s, const Json& build, const Json& character) 
   Journey fresh;
   fresh.build = build;
   fresh.character = character;
-  fresh.journal.push_back({{"name", place_by_id(fresh.place).name},
-                           {"status", "here"},
-                           {"note", place_by_id(fresh.place).blurb}});
+  fresh.journal.push_back(journal_entry(place_by_id(fresh.place), "here"));
   record(fresh, opening_chronicle(fresh));
-  record(fresh, {{"kind", "narration"},
-                 {"text", "You arrive as the mill wheel turns. *Something here is waiting for you.*"}});
+  record(fresh, story_entry(wire::kind::narration,
+                            "You arrive as the mill wheel turns. *Something here is waiting for you.*"));
   journeys_[account] = std::move(fresh);
   save(account);
   resume(s);
@@ -172,30 +167,27 @@ void Game::begin_journey(SessionId s, const Json& build, const Json& character) 
 
 void Game::choose(SessionId s, const Json& m) {
   if (journey_of(sessions_[s].account).has_character()) {
-    return error(s, "has_character", "You already have a character.");
+    return error(s, code::has_character, "You already have a character.");
   }
-  const std::string id = text_field(m, "pregen");
+  const std::string id = text_or(m, key::pregen, "");
   for (const ReadyMade& r : ready_mades_) {
     if (r.id == id) return begin_journey(s, r.build, r.character);
   }
-  error(s, "bad_pregen", "There is no such ready-made character.");
+  error(s, code::bad_pregen, "There is no such ready-made character.");
 }
 
 void Game::create(SessionId s, const Json& m) {
   if (journey_of(sessions_[s].account).has_character()) {
-    return error(s, "has_character", "You already have a character.");
+    return error(s, code::has_character, "You already have a character.");
   }
-  auto it = m.find("build");
-  if (it == m.end() || !it->is_object()) {
-    return error(s, "bad_build", "The build is missing.", {"The build is missing."});
-  }
+  const Json& build = member(m, key::build);
+  if (!build.is_object()) return refuse_all(s, code::bad_build, "The build is missing.");
   if (!checker_) {
-    const std::string why = "This server cannot check new characters; choose a ready-made one.";
-    return error(s, "bad_build", why, {why});
+    return refuse_all(s, code::bad_build, "This server cannot check new characters; choose a ready-made one.");
   }
-  BuildOutcome outcome = checker_(*it, Json(), Json(), rolled_[sessions_[s].account]);
+  BuildOutcome outcome = checker_(build, Json(), Json(), rolled_[sessions_[s].account]);
   if (!outcome.problems.empty()) {
-    return error(s, "bad_build", outcome.problems.front(), outcome.problems);
+    return error(s, code::bad_build, outcome.problems.front(), outcome.problems);
   }
   begin_journey(s, outcome.build, outcome.character);
 }
@@ -203,13 +195,13 @@ void Game::create(SessionId s, const Json& m) {
 void Game::act(SessionId s, const Json& m) {
   const std::string& account = sessions_[s].account;
   Journey& j = journey_of(account);
-  if (!j.has_character()) return error(s, "no_character", "Choose a character first.");
-  const std::string words = text_field(m, "text");
+  if (!j.has_character()) return error(s, code::no_character, "Choose a character first.");
+  const std::string words = text_or(m, key::text, "");
   if (words.empty() || words.size() > kMaxActBytes) {
-    return error(s, "bad_action", "Say what your character does, in fewer words.");
+    return error(s, code::bad_action, "Say what your character does, in fewer words.");
   }
-  send_(s, {{"t", "thinking"}});
-  send_entry(s, j, {{"kind", "player"}, {"text", words}});
+  send_(s, {{key::t, msg::thinking}});
+  send_entry(s, j, story_entry(wire::kind::player, words));
   for (const Json& e : narrate(j, words, dice_)) send_entry(s, j, e);
   save(account);
   send_(s, state_message(j));
@@ -218,22 +210,19 @@ void Game::act(SessionId s, const Json& m) {
 void Game::level_up(SessionId s, const Json& m) {
   const std::string& account = sessions_[s].account;
   Journey& j = journey_of(account);
-  if (!j.has_character()) return error(s, "no_character", "Choose a character first.");
-  auto picks = m.find("picks");
-  if (picks == m.end() || !picks->is_object()) {
-    return error(s, "bad_level_up", "The level-up picks are missing.", {"The level-up picks are missing."});
-  }
+  if (!j.has_character()) return error(s, code::no_character, "Choose a character first.");
+  const Json& picks = member(m, key::picks);
+  if (!picks.is_object()) return refuse_all(s, code::bad_level_up, "The level-up picks are missing.");
   if (!checker_ || !j.build.is_object()) {
-    const std::string why = "This character cannot level up on this server.";
-    return error(s, "bad_level_up", why, {why});
+    return refuse_all(s, code::bad_level_up, "This character cannot level up on this server.");
   }
-  BuildOutcome outcome = checker_(j.build, *picks, j.character, {});
+  BuildOutcome outcome = checker_(j.build, picks, j.character, {});
   if (!outcome.problems.empty()) {
-    return error(s, "bad_level_up", outcome.problems.front(), outcome.problems);
+    return error(s, code::bad_level_up, outcome.problems.front(), outcome.problems);
   }
   j.build = outcome.build;
   j.character = outcome.character;
-  send_entry(s, j, {{"kind", "system"}, {"text", "You have grown stronger."}});
+  send_entry(s, j, story_entry(wire::kind::system, "You have grown stronger."));
   save(account);
   send_(s, state_message(j));
 }

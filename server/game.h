@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vaun::client {
@@ -72,8 +73,10 @@ class Game {
     std::string account;  // empty until signed in
   };
 
-  void error(SessionId s, const char* code, const std::string& msg,
+  void error(SessionId s, std::string_view error_code, const std::string& text,
              const std::vector<std::string>& problems = {});
+  // An error whose one problem is its message.
+  void refuse_all(SessionId s, std::string_view error_code, const std::string& why);
   void login(SessionId s, const Json& m);
   void resume(SessionId s);
   void choose(SessionId s, const Json& m);

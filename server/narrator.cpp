@@ -1,5 +1,7 @@
 #include "server/narrator.h"
 
+#include "common/json_read.h"
+#include "common/protocol.h"
 #include "common/text.h"
 #include "rules/character.h"
 
@@ -9,22 +11,12 @@
 
 namespace vaun::client {
 
+namespace kind = wire::kind;
+
 namespace {
 
 constexpr double kThreadPerAction = 0.06;
 constexpr int kMinutesPerDay = 1440;
-
-Json entry(const char* kind, std::string text, std::string label = {}, std::string outcome = {}) {
-  Json e = {{"kind", kind}, {"text", std::move(text)}};
-  if (!label.empty()) e["label"] = std::move(label);
-  if (!outcome.empty()) e["outcome"] = std::move(outcome);
-  return e;
-}
-
-int json_int(const Json& obj, const char* key, int fallback) {
-  auto it = obj.find(key);
-  return it != obj.end() && it->is_number_integer() ? it->get<int>() : fallback;
-}
 
 // The character as the rules see it; a broken stored record counts as default.
 Character character_of(const Journey& j) {
@@ -44,31 +36,31 @@ Check skill_check(const Journey& j, std::string_view skill, int dc, Dice& dice) 
   c.test.modifier = character_of(j).skill_bonus(skill);
   c.success = c.test.die == 20 || (c.test.die != 1 && c.test.total() >= dc);
   const char* outcome = c.test.die == 20 ? "critical" : c.success ? "success" : "failure";
-  c.roll = entry("roll", c.test.text(), std::string(skill) + " check", outcome);
+  c.roll = story_entry(kind::roll, c.test.text(), std::string(skill) + " check", outcome);
   return c;
 }
 
 Json gain_xp(Journey& j, int amount) {
-  j.character["xp"] = json_int(j.character, "xp", 0) + amount;
-  return entry("reward", "+" + std::to_string(amount) + " experience", "Experience");
+  j.character["xp"] = int_or(j.character, "xp", 0) + amount;
+  return story_entry(kind::reward, "+" + std::to_string(amount) + " experience", "Experience");
 }
 
 void remember_place(Journey& j, const Place& place, const char* status) {
   for (Json& e : j.journal) {
-    if (e.is_object() && e.value("name", "") == place.name) {
-      e["status"] = status;
+    if (is_text(member(e, wire::key::name), place.name)) {
+      e[wire::key::status] = status;
       return;
     }
   }
-  j.journal.push_back({{"name", place.name}, {"status", status}, {"note", place.blurb}});
+  j.journal.push_back(journal_entry(place, status));
 }
 
 bool meet(Journey& j, const Person& person) {
   for (const Json& c : j.companions) {
-    if (c.is_object() && c.value("name", "") == person.name) return false;
+    if (is_text(member(c, wire::key::name), person.name)) return false;
   }
-  j.companions.push_back(
-      {{"name", person.name}, {"role", person.role}, {"attitude", person.attitude}});
+  namespace key = wire::key;
+  j.companions.push_back({{key::name, person.name}, {key::role, person.role}, {key::attitude, person.attitude}});
   return true;
 }
 
@@ -81,11 +73,10 @@ std::string ordinal_day(int day) {
 
 Json dawn_chronicle(const Journey& j) {
   const Place& place = place_by_id(j.place);
-  return entry("chronicle",
-               "\"Morning finds you at " + std::string(place.name) + ".\" " +
-                   std::string(place.region) +
-                   " wakes slowly around you, and the thread of a new day is spun.",
-               ordinal_day(j.day));
+  return story_entry(kind::chronicle,
+                     "\"Morning finds you at " + std::string(place.name) + ".\" " + std::string(place.region) +
+                         " wakes slowly around you, and the thread of a new day is spun.",
+                     ordinal_day(j.day));
 }
 
 // Moves the clock; a new day gets its chronicle and a fresh thread.
@@ -104,10 +95,9 @@ void look(Journey& j, Dice& dice, std::vector<Json>& out) {
   Check c = skill_check(j, "Perception", 12, dice);
   out.push_back(c.roll);
   if (c.success) {
-    out.push_back(entry("narration", std::string(place.detail)));
+    out.push_back(story_entry(kind::narration, std::string(place.detail)));
   } else {
-    out.push_back(entry("narration", std::string(place.blurb) +
-                                         " Nothing more shows itself, not yet."));
+    out.push_back(story_entry(kind::narration, std::string(place.blurb) + " Nothing more shows itself, not yet."));
   }
 }
 
@@ -126,13 +116,13 @@ void go(Journey& j, std::string_view words, std::vector<Json>& out) {
     target = &places[next];
   }
   const bool first_visit = std::none_of(j.journal.begin(), j.journal.end(), [&](const Json& e) {
-    return e.is_object() && e.value("name", "") == target->name;
+    return is_text(member(e, wire::key::name), target->name);
   });
   remember_place(j, place_by_id(j.place), "visited");
   j.place = std::string(target->id);
   remember_place(j, *target, "here");
-  out.push_back(entry("narration", "The road takes you to *" + std::string(target->name) + "*. " +
-                                       std::string(target->blurb)));
+  out.push_back(story_entry(
+      kind::narration, "The road takes you to *" + std::string(target->name) + "*. " + std::string(target->blurb)));
   if (first_visit) out.push_back(gain_xp(j, 20));
 }
 
@@ -143,7 +133,7 @@ void talk(Journey& j, Dice& dice, std::vector<Json>& out) {
   std::string text = "**" + std::string(person.name) + "**, the " + std::string(person.role) +
                      ", looks you over. ";
   text += c.success ? std::string(person.line) : "\"I've nothing to say to strangers.\"";
-  out.push_back(entry("narration", text));
+  out.push_back(story_entry(kind::narration, text));
   if (c.success && meet(j, person)) out.push_back(gain_xp(j, 15));
 }
 
@@ -152,10 +142,10 @@ void search(Journey& j, Dice& dice, std::vector<Json>& out) {
   Check c = skill_check(j, "Investigation", 13, dice);
   out.push_back(c.roll);
   if (!c.success) {
-    out.push_back(entry("narration", "You search until your fingers ache and find only dust."));
+    out.push_back(story_entry(kind::narration, "You search until your fingers ache and find only dust."));
     return;
   }
-  out.push_back(entry("narration", "Your patience is rewarded: " + std::string(place.find) + "."));
+  out.push_back(story_entry(kind::narration, "Your patience is rewarded: " + std::string(place.find) + "."));
   out.push_back(gain_xp(j, 25));
 }
 
@@ -167,27 +157,27 @@ void attack(Journey& j, Dice& dice, std::vector<Json>& out) {
                                     : ch.attack_bonus(ch.attacks.front());
   const bool success = hit.die == 20 || (hit.die != 1 && hit.total() >= 12);
   const char* outcome = hit.die == 20 ? "critical" : success ? "success" : "failure";
-  out.push_back(entry("roll", hit.text(), "Attack", outcome));
+  out.push_back(story_entry(kind::roll, hit.text(), "Attack", outcome));
   if (success) {
-    out.push_back(entry("narration",
-                        "Your blow lands true, and the shape in the gloom breaks and flees."));
+    out.push_back(story_entry(kind::narration, "Your blow lands true, and the shape in the gloom breaks and flees."));
     out.push_back(gain_xp(j, 50));
     return;
   }
   const int damage = dice.roll(6);
-  const int hp = std::max(0, json_int(j.character, "hp", 1) - damage);
+  const int hp = std::max(0, int_or(j.character, "hp", 1) - damage);
   j.character["hp"] = hp;
-  out.push_back(entry("narration", "You miss, and something answers with claws. You take " +
-                                       std::to_string(damage) + " damage."));
-  if (hp == 0) out.push_back(entry("system", "You are down."));
+  out.push_back(story_entry(
+      kind::narration, "You miss, and something answers with claws. You take " + std::to_string(damage) + " damage."));
+  if (hp == 0) out.push_back(story_entry(kind::system, "You are down."));
 }
 
 void rest(Journey& j, std::vector<Json>& out) {
-  j.character["hp"] = json_int(j.character, "hp_max", 1);
+  j.character["hp"] = int_or(j.character, "hp_max", 1);
   j.character["death_successes"] = 0;
   j.character["death_failures"] = 0;
-  out.push_back(entry("narration", "You find a sheltered corner and sleep. The night passes "
-                                   "without dreams, and your wounds close."));
+  out.push_back(story_entry(kind::narration,
+                            "You find a sheltered corner and sleep. The night passes "
+                            "without dreams, and your wounds close."));
   const int until_dawn = (kMinutesPerDay - j.minute) + 420;
   pass_time(j, until_dawn, out);
 }
@@ -196,24 +186,27 @@ void rest(Journey& j, std::vector<Json>& out) {
 void death_save(Journey& j, Dice& dice, std::vector<Json>& out) {
   const int die = dice.roll(20);
   const bool success = die >= 10;
-  out.push_back(entry("roll", "1d20: [" + std::to_string(die) + "] = " + std::to_string(die),
-                      "Death save", die == 20 ? "critical" : success ? "success" : "failure"));
+  out.push_back(story_entry(kind::roll, "1d20: [" + std::to_string(die) + "] = " + std::to_string(die), "Death save",
+                            die == 20 ? "critical"
+                            : success ? "success"
+                                      : "failure"));
   const char* key = success ? "death_successes" : "death_failures";
-  const int count = json_int(j.character, key, 0) + (die == 1 ? 2 : 1);
+  const int count = int_or(j.character, key, 0) + (die == 1 ? 2 : 1);
   j.character[key] = count;
   if (die == 20 || (success && count >= 3)) {
     j.character["hp"] = 1;
     j.character["death_successes"] = 0;
     j.character["death_failures"] = 0;
-    out.push_back(entry("narration", "Breath returns, ragged and painful. You are still here."));
+    out.push_back(story_entry(kind::narration, "Breath returns, ragged and painful. You are still here."));
   } else if (!success && count >= 3) {
     j.character["hp"] = 1;
     j.character["death_successes"] = 0;
     j.character["death_failures"] = 0;
-    out.push_back(entry("narration", "Darkness takes you, and lets you go again. Someone has "
-                                     "dragged you to the roadside and left a cloak over you."));
+    out.push_back(story_entry(kind::narration,
+                              "Darkness takes you, and lets you go again. Someone has "
+                              "dragged you to the roadside and left a cloak over you."));
   } else {
-    out.push_back(entry("narration", "The world is far away. You hold on."));
+    out.push_back(story_entry(kind::narration, "The world is far away. You hold on."));
   }
 }
 
@@ -245,12 +238,12 @@ Json opening_chronicle(const Journey& j) { return dawn_chronicle(j); }
 std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
   std::vector<Json> out;
   const Intent intent = intent_of(words);
-  if (json_int(j.character, "hp", 1) <= 0 && intent != Intent::Rest) {
+  if (int_or(j.character, "hp", 1) <= 0 && intent != Intent::Rest) {
     death_save(j, dice, out);
     return out;
   }
   if (j.fraction_left <= 0.0 && intent != Intent::Rest) {
-    out.push_back(entry("system", "The day's thread is spent. Rest, and a new day begins."));
+    out.push_back(story_entry(kind::system, "The day's thread is spent. Rest, and a new day begins."));
     return out;
   }
   switch (intent) {
@@ -261,9 +254,8 @@ std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
     case Intent::Attack: attack(j, dice, out); break;
     case Intent::Rest: rest(j, out); return out;
     case Intent::Other:
-      out.push_back(entry("narration", "You do as you said. The " +
-                                           to_lower(phase_of(j.minute)) +
-                                           " goes quietly on around you."));
+      out.push_back(story_entry(
+          kind::narration, "You do as you said. The " + to_lower(phase_of(j.minute)) + " goes quietly on around you."));
       break;
   }
   j.fraction_left = std::max(0.0, j.fraction_left - kThreadPerAction);

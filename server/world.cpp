@@ -1,6 +1,7 @@
 #include "server/world.h"
 
-#include "common/fields.h"
+#include "common/json_read.h"
+#include "common/protocol.h"
 
 #include <cstdio>
 
@@ -46,38 +47,21 @@ const Place& place_by_id(std::string_view id) {
   return world_places().front();
 }
 
-namespace {
-
-std::string text_of(const Json& record, const char* key, std::string fallback) {
-  bool bad = false;
-  return read_text(record, key, bad).value_or(std::move(fallback));
-}
-
-int32_t int_of(const Json& record, const char* key, int32_t fallback) {
-  bool bad = false;
-  return read_int32(record, key, bad).value_or(fallback);
-}
-
-Json list_of(const Json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_array() ? *it : Json::array();
-}
-
-}  // namespace
+namespace key = wire::key;
 
 Journey journey_from_json(const Json& record) {
   Journey j;
   if (!record.is_object()) return j;
   if (auto it = record.find("build"); it != record.end()) j.build = *it;
   if (auto it = record.find("character"); it != record.end() && it->is_object()) j.character = *it;
-  j.place = text_of(record, "place", j.place);
-  j.day = int_of(record, "day", j.day);
-  j.minute = int_of(record, "minute", j.minute);
-  j.journal = list_of(record, "journal");
-  j.companions = list_of(record, "companions");
+  j.place = text_or(record, "place", j.place);
+  j.day = int_or(record, "day", j.day);
+  j.minute = int_or(record, "minute", j.minute);
+  j.journal = array_or_empty(record, "journal");
+  j.companions = array_or_empty(record, "companions");
   bool bad = false;
   j.fraction_left = read_number(record, "fraction_left", bad).value_or(j.fraction_left);
-  j.story = list_of(record, "story");
+  j.story = array_or_empty(record, "story");
   return j;
 }
 
@@ -103,19 +87,33 @@ std::string clock_of(int32_t minute) {
   return text;
 }
 
+Json story_entry(std::string_view kind, std::string text, std::string label, std::string outcome) {
+  Json e = {{key::kind, kind}, {key::text, std::move(text)}};
+  if (!label.empty()) e[key::label] = std::move(label);
+  if (!outcome.empty()) e[key::outcome] = std::move(outcome);
+  return e;
+}
+
+Json journal_entry(const Place& place, std::string_view status) {
+  return {{key::name, place.name}, {key::status, status}, {key::note, place.blurb}};
+}
+
 Json state_message(const Journey& j) {
   const Place& place = place_by_id(j.place);
   Json state = {
-      {"t", "state"},
-      {"place", {{"name", place.name}, {"region", place.region}, {"blurb", place.blurb}}},
-      {"time",
-       {{"day", j.day}, {"minute", j.minute}, {"phase", phase_of(j.minute)}, {"clock", clock_of(j.minute)}}},
-      {"journal", j.journal},
-      {"companions", j.companions},
-      {"budget", {{"fraction_left", j.fraction_left}}},
+      {key::t, wire::msg::state},
+      {key::place, {{key::name, place.name}, {key::region, place.region}, {key::blurb, place.blurb}}},
+      {key::time,
+       {{key::day, j.day},
+        {key::minute, j.minute},
+        {key::phase, phase_of(j.minute)},
+        {key::clock, clock_of(j.minute)}}},
+      {key::journal, j.journal},
+      {key::companions, j.companions},
+      {key::budget, {{key::fraction_left, j.fraction_left}}},
   };
-  if (j.has_character()) state["character"] = j.character;
-  if (!j.build.is_null()) state["build"] = j.build;
+  if (j.has_character()) state[key::character] = j.character;
+  if (!j.build.is_null()) state[key::build] = j.build;
   return state;
 }
 

@@ -47,6 +47,12 @@ struct Journey {
 Journey journey_from_json(const Json& record);
 Json journey_to_json(const Journey& journey);
 
+// A story entry; an empty label or outcome is left out.
+Json story_entry(std::string_view kind, std::string text, std::string label = {}, std::string outcome = {});
+
+// A journal entry for a place.
+Json journal_entry(const Place& place, std::string_view status);
+
 // The "state" message for a journey: character, build, place, time, journal,
 // companions and the day's thread.
 Json state_message(const Journey& journey);

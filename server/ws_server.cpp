@@ -1,6 +1,7 @@
 #include "server/ws_server.h"
 
 #include "common/log.h"
+#include "common/protocol.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -24,7 +25,6 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-constexpr std::size_t kMaxMessageBytes = 8 * 1024 * 1024;
 // How long stop() lets clients answer the close before their sockets are dropped.
 constexpr auto kCloseGrace = std::chrono::milliseconds(1500);
 // The pause before accepting again after a failed accept (for example no descriptors left).
@@ -66,7 +66,7 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
 
   void start() {
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-    ws_.read_message_max(kMaxMessageBytes);
+    ws_.read_message_max(wire::kMaxMessageBytes);
     ws_.async_accept(beast::bind_front_handler(&ServerSession::on_accept, shared_from_this()));
   }
 
@@ -108,7 +108,7 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
     if (ec) {
       if (ec == websocket::error::message_too_big) {
         log_line("server: session %llu sent a message over %zu bytes; closed",
-                 static_cast<unsigned long long>(id_), kMaxMessageBytes);
+                 static_cast<unsigned long long>(id_), wire::kMaxMessageBytes);
       }
       return finish();
     }

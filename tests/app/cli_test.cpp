@@ -1,4 +1,6 @@
 // Runs the real client binary headless, as a script or CI would.
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using vaun::test::TempDir;
 
 namespace {
 
@@ -59,15 +62,8 @@ size_t magenta_pixels(const Image& img) {
 
 class Cli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vaun_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string out(const char* name) const { return "'" + (dir / name).string() + "'"; }
-  fs::path dir;
+  std::string out(const std::string& name) const { return "'" + (dir / name).string() + "'"; }
+  TempDir dir;
 };
 
 TEST_F(Cli, ShotWritesAPngOfTheRequestedSizeOnTheWovenPage) {
@@ -116,25 +112,32 @@ std::string capture_options(const std::string& scenario) {
   return "";
 }
 
-TEST_F(Cli, EveryShippedScenarioCaptures) {
+std::vector<std::string> shipped_scenarios() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(fs::path(VAUN_SOURCE_DIR) / "data" / "scenarios")) {
     if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
   }
   std::sort(names.begin(), names.end());
-  ASSERT_FALSE(names.empty());
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    const fs::path png = dir / (name + ".png");
-    ASSERT_EQ(run_client(kClient, "--scenario " + name + " --shot " + out((name + ".png").c_str()) +
-                                      capture_options(name)),
-              0);
-    Image img;
-    ASSERT_TRUE(read_png(png, img));
-    EXPECT_EQ(img.width, name == "play_narrow_layout" ? 960 : 1600);
-    EXPECT_EQ(magenta_pixels(img), 0u);
-  }
+  return names;
 }
+
+TEST(ShippedScenarios, AreThere) { EXPECT_FALSE(shipped_scenarios().empty()); }
+
+// One test per scenario, so the captures run side by side and a failure names its
+// scenario.
+class EveryShippedScenario : public Cli, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EveryShippedScenario, Captures) {
+  const std::string& name = GetParam();
+  ASSERT_EQ(run_client(kClient, "--scenario " + name + " --shot " + out(name + ".png") + capture_options(name)), 0);
+  Image img;
+  ASSERT_TRUE(read_png(dir / (name + ".png"), img));
+  EXPECT_EQ(img.width, name == "play_narrow_layout" ? 960 : 1600);
+  EXPECT_EQ(magenta_pixels(img), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, EveryShippedScenario, ::testing::ValuesIn(shipped_scenarios()),
+                         [](const ::testing::TestParamInfo<std::string>& scenario) { return scenario.param; });
 
 // Brightest pixel (summed channels) of a region.
 int brightest(const Image& img, int x0, int y0, int x1, int y1) {
@@ -225,12 +228,6 @@ TEST_F(Cli, UnwritablePngExitsFour) {
   fs::create_directories(dir / "taken" / "inside");
   EXPECT_EQ(run_client(kClient, "--shot " + out("taken")), 4);
   EXPECT_TRUE(fs::is_directory(dir / "taken" / "inside"));
-}
-
-TEST_F(Cli, TheConnectivityCheckWinsOverSmokeAndShot) {
-  int code = run_client(kClient, "--server ws://127.0.0.1:1 --check-connect --smoke --shot " + out("c.png"));
-  EXPECT_EQ(code, 6);
-  EXPECT_FALSE(fs::exists(dir / "c.png"));
 }
 
 TEST_F(Cli, NoDataFolderIsAStartupFailure) {

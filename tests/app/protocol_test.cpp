@@ -2,17 +2,18 @@
 #include "app/app.h"
 #include "app/server_process.h"
 #include "common/files.h"
+#include "tests/support/eventually.h"
+#include "tests/support/ports.h"
+#include "tests/support/temp_dir.h"
 
-#include <SDL3/SDL_timer.h>
+#include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -21,57 +22,23 @@
 
 namespace fs = std::filesystem;
 using namespace vaun::client;
+using namespace std::chrono_literals;
+using vaun::test::eventually;
+using vaun::test::free_port;
+using vaun::test::port_open;
+using vaun::test::TempDir;
 
 namespace {
 
 const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
 
-int free_port() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
-bool port_open(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool open = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);
-  return open;
-}
-
-bool wait_for(const std::function<bool()>& done, double seconds) {
-  const Uint64 until = SDL_GetTicks() + static_cast<Uint64>(seconds * 1000);
-  while (SDL_GetTicks() < until) {
-    if (done()) return true;
-    SDL_Delay(10);
-  }
-  return done();
-}
-
 class Protocol : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vaun_protocol_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     port = free_port();
     url = "ws://127.0.0.1:" + std::to_string(port);
   }
-  void TearDown() override {
-    server.reset();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { server.reset(); }
 
   std::string server_args() const {
     return "--port " + std::to_string(port) + " --state-dir '" + (dir / "state").string() +
@@ -80,17 +47,17 @@ class Protocol : public ::testing::Test {
   void start_server() {
     server = std::make_unique<ServerProcess>();
     ASSERT_TRUE(server->start(kBin / server_executable_name(), kBin, server_args()));
-    ASSERT_TRUE(wait_for([&] { return port_open(port); }, 20));
+    ASSERT_TRUE(eventually([&] { return port_open(port); }));
   }
   void stop_server() {
     server.reset();
-    ASSERT_TRUE(wait_for([&] { return !port_open(port); }, 20));
+    ASSERT_TRUE(eventually([&] { return !port_open(port); }));
   }
-  bool pump_until(App& app, const std::function<bool()>& done, double seconds = 20) {
-    return wait_for([&] {
+  bool pump_until(App& app, const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
+    return eventually([&] {
       app.pump(clock_seconds());
       return done();
-    }, seconds);
+    }, deadline);
   }
   static size_t count_kind(const Model& m, const std::string& kind) {
     return static_cast<size_t>(std::count_if(m.story.begin(), m.story.end(),
@@ -109,8 +76,8 @@ class Protocol : public ::testing::Test {
     EXPECT_FALSE(app.model.place_name.empty());
   }
 
-  fs::path dir;
-  int port = 0;
+  TempDir dir;
+  std::uint16_t port = 0;
   std::string url;
   std::unique_ptr<ServerProcess> server;
 };
@@ -135,10 +102,12 @@ TEST_F(Protocol, SignInChooseAndPlayATurn) {
 }
 
 TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
-  // The gate lays its cards out while drawing, so this App draws: headless.
-  setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);  // no GL stack behind the software renderer
+  // The gate lays its cards out while drawing, so this App draws: headless. Hints,
+  // not the environment: SDL reads the environment once, and an earlier test of this
+  // program may already have made it do so.
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // no GL stack behind the software renderer
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
@@ -186,7 +155,7 @@ TEST_F(Protocol, WordsWaitWhileTheServerIsDownAndGoOutAfterRejoining) {
   ASSERT_TRUE(pump_until(app, [&] {
     return app.pending_text.empty() && !app.model.thinking &&
            app.model.story.back().kind != "player";
-  }, 30));
+  }, 30s));
   EXPECT_TRUE(app.link.connected);
   EXPECT_FALSE(app.model.offline);
   // The server's replayed story replaced the client's; the words that were sent
@@ -247,10 +216,10 @@ TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
     app.options.server = url;
     app.options.server_args = server_args();
     app.link.start(url, "launcher", clock_seconds());
-    ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }, 30));
+    ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }, 30s));
     EXPECT_TRUE(app.server.started());
   }
-  EXPECT_TRUE(wait_for([&] { return !port_open(port); }, 20));
+  EXPECT_TRUE(eventually([&] { return !port_open(port); }));
 }
 
 TEST_F(Protocol, KillingTheClientEndsTheServer) {
@@ -263,35 +232,53 @@ TEST_F(Protocol, KillingTheClientEndsTheServer) {
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  ASSERT_TRUE(wait_for([&] { return port_open(port); }, 30)) << "the client never started its server";
+  ASSERT_TRUE(eventually([&] { return port_open(port); }, 30s)) << "the client never started its server";
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  EXPECT_TRUE(wait_for([&] { return !port_open(port); }, 20));
+  EXPECT_TRUE(eventually([&] { return !port_open(port); }));
 }
 
-// Runs the client's connectivity check in `dir`; the exit code and the report.
-std::pair<int, Json> check_connect(const fs::path& dir, const std::string& url, const char* shot) {
-  std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEO_DRIVER=offscreen "
-                    "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 '" +
-                    (kBin / "vaun").string() + "' --check-connect --server " + url;
-  if (shot) cmd += std::string(" --shot ") + shot;
+// Runs the client program in `dir` with the connectivity check against `url` and
+// `more` options; the exit code and the report named `report`.
+std::pair<int, Json> check_connect(const fs::path& dir, const std::string& url, const std::string& more,
+                                   const std::string& report) {
+  const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEO_DRIVER=offscreen "
+                          "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 '" +
+                          (kBin / "vaun").string() + "' --check-connect --server " + url + " " + more;
   int status = std::system((cmd + " 2>/dev/null").c_str());
-  auto text = read_file(dir / ((shot ? std::string(shot) : "check_connect") + ".json"));
+  auto text = read_file(dir / report);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text ? parse_json(*text) : Json()};
 }
 
 TEST_F(Protocol, CheckConnectReportsTheWelcome) {
   start_server();
-  auto [code, report] = check_connect(dir, url, nullptr);
+  auto [code, report] = check_connect(dir.path(), url, "", "check_connect.json");
   EXPECT_EQ(code, 0);
   EXPECT_EQ(report["connected"], true);
   EXPECT_EQ(report["server"], url);
   EXPECT_EQ(report["welcome"]["t"], "welcome");
 }
 
+TEST_F(Protocol, TheConnectivityCheckWinsOverSmokeAndShot) {
+  start_server();
+  auto [code, report] = check_connect(dir.path(), url, "--smoke --shot c.png", "c.png.json");
+  EXPECT_EQ(code, 0);  // the smoke test would have given 5
+  EXPECT_EQ(report["connected"], true);
+  EXPECT_FALSE(fs::exists(dir / "c.png"));  // and no capture was made
+}
+
 TEST_F(Protocol, CheckConnectGivesUpOnAClosedPort) {
-  auto [code, report] = check_connect(dir, url, "closed");  // nothing listens on the port
-  EXPECT_EQ(code, 6);
+  // Nothing listens on the port. In the program the check waits 20 s; the same
+  // function is run here with a shorter limit.
+  App app;
+  app.options.server = url;
+  app.options.shot = (dir / "closed").string();
+  app.check_connect_seconds = 1.0;
+  EXPECT_EQ(app.check_connect(), 6);
+  const auto text = read_file(dir / "closed.json");
+  ASSERT_TRUE(text);
+  const Json report = parse_json(*text);
+  EXPECT_EQ(report["server"], url);
   EXPECT_EQ(report["connected"], false);
   EXPECT_FALSE(report.contains("welcome"));
 }

@@ -1,7 +1,8 @@
 #include "app/scenario.h"
 
 #include "common/files.h"
-#include "common/log.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,37 +20,17 @@ using vaun::client::Screen;
 
 namespace {
 
-std::vector<std::string> g_log;
-void capture_log(const char* line) { g_log.emplace_back(line); }
-
-bool logged(const std::string& part) {
-  for (const std::string& line : g_log) {
-    if (line.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // A scenarios folder of its own, with a sibling file that a name must not reach.
 class Scenarios : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("vaun_scenarios_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    folder = root / "scenarios";
-    fs::create_directories(folder);
-    g_log.clear();
-    vaun::client::set_log_sink(capture_log);
-  }
-  void TearDown() override {
-    vaun::client::set_log_sink(nullptr);
-    fs::remove_all(root);
-  }
+  void SetUp() override { fs::create_directories(folder); }
   void put(const std::string& name, const std::string& text) {
     ASSERT_TRUE(vaun::client::write_file_atomic(folder / (name + ".json"), text));
   }
-  fs::path root;
-  fs::path folder;
+  bool logged(const std::string& part) const { return log.saw(part); }
+  vaun::test::TempDir root;
+  fs::path folder = root / "scenarios";
+  vaun::test::LogCapture log;
 };
 
 TEST_F(Scenarios, ADerivedScenarioMergesStateAppendsStoryAndReplacesTheRest) {
@@ -149,7 +130,7 @@ TEST_F(Scenarios, NamesStayInsideTheScenariosFolderAndBrokenFilesAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    g_log.clear();
+    log.clear();
     EXPECT_TRUE(read_scenario(folder, c.name, 0).is_null());
     EXPECT_TRUE(logged(c.log));
   }

@@ -1,7 +1,8 @@
 // The local server process on POSIX, with a stand-in program that reports how it was
 // started and then waits to be ended.
 #include "app/server_process.h"
-#include "tests/eventually.h"
+#include "tests/support/eventually.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using vaun::client::ServerProcess;
 using vaun::client::split_command_words;
-using vaun::client::testing::eventually;
+using vaun::test::eventually;
+using vaun::test::TempDir;
 
 namespace {
 
@@ -59,18 +61,10 @@ Report read_report(const fs::path& file) {
 
 class ServerProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vaun_server_process_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "work folder");
-    report = dir / "report.txt";
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { fs::create_directories(dir / "work folder"); }
 
-  fs::path dir;
-  fs::path report;
+  TempDir dir;
+  fs::path report = dir / "report.txt";
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The link against real loopback servers that record every frame and misbehave on cue.
+#include "common/protocol.h"
 #include "net/link.h"
 #include "tests/net/test_cert.h"
 #include "tests/net/ws_test_server.h"
@@ -10,7 +11,7 @@
 #include <vector>
 
 using namespace vaun::client;
-using namespace vaun::client::testing;
+using namespace vaun::test;
 
 namespace {
 
@@ -24,6 +25,15 @@ std::vector<std::string> frames(const TestWsServer& server, std::size_t connecti
 
 bool has_frames(const TestWsServer& server, std::size_t connection, std::size_t count) {
   return frames(server, connection).size() >= count;
+}
+
+// A link that tries again within 50 to 100 ms, for tests about something other than
+// the wait itself.
+LinkSettings quick_retries() {
+  LinkSettings settings;
+  settings.min_retry_seconds = 0.05;
+  settings.max_retry_seconds = 0.1;
+  return settings;
 }
 
 // Collects messages from the link until `count` have come (or the deadline passed).
@@ -68,7 +78,7 @@ TEST(Link, GreetsAndLogsInOnOpenThenTradesFrames) {
 
 TEST(Link, NullLoginIsNeverSentAndALaterLoginGoesOutAtOnceAndOnEveryReconnection) {
   TestWsServer server;
-  Link link;
+  Link link(quick_retries());
   link.set_login(nullptr);
   link.start(server.url(), "ann", 0.0);
   ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 1) && link.connected; }));
@@ -106,12 +116,12 @@ TEST(Link, WithNothingListeningStaysUnconnectedAndDropsWhatIsSent) {
     TestWsServer probe;  // finds a free port, then frees it
     port = probe.port();
   }
-  Link link;
+  Link link(quick_retries());
   link.start("ws://127.0.0.1:" + std::to_string(port) + "/", "ann", 10.0);
   EXPECT_EQ(link.seconds_unconnected(10.0), 0.0);
   EXPECT_EQ(link.seconds_unconnected(12.5), 2.5);
   link.send(Json{{"t", "lost"}});
-  std::this_thread::sleep_for(700ms);  // long enough for attempts to fail
+  std::this_thread::sleep_for(300ms);  // long enough for several attempts to fail
   link.send(Json{{"t", "lost"}});
   EXPECT_FALSE(link.connected);
   EXPECT_TRUE(link.take_messages().empty());
@@ -128,11 +138,12 @@ TEST(Link, WithNothingListeningStaysUnconnectedAndDropsWhatIsSent) {
 
 TEST(Link, RefusesAMessageOverEightMebibytesAndRecovers) {
   TestWsServer server;
-  Link link;
+  Link link(quick_retries());
   link.start(server.url(), "ann", 0.0);
   ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2); }));
 
-  constexpr std::size_t kLimit = 8 * 1024 * 1024;
+  constexpr std::size_t kLimit = wire::kMaxMessageBytes;
+  static_assert(kLimit == 8 * 1024 * 1024);
   const auto json_string_of = [](std::size_t bytes) { return '"' + std::string(bytes - 2, 'a') + '"'; };
   server.send(0, json_string_of(kLimit));  // exactly at the cap: delivered
   server.send(0, json_string_of(kLimit + 1));
@@ -170,7 +181,7 @@ TEST(Link, NoticesAServerThatStopsAnsweringAndReconnects) {
   TestServerOptions options;
   options.stall = true;  // pings go unanswered, as with a server behind a dead network
   TestWsServer server(options);
-  LinkSettings settings;
+  LinkSettings settings = quick_retries();
   settings.idle_timeout_seconds = 1.0;
   Link link(settings);
   link.start(server.url(), "ann", 0.0);

@@ -1,6 +1,6 @@
 #include "net/model.h"
 
-#include "common/log.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,6 @@ using vaun::client::Screen;
 namespace {
 
 Json msg(const char* text) { return Json::parse(text); }
-
-std::vector<std::string> g_log;
-void capture_log(const char* line) { g_log.emplace_back(line); }
 
 TEST(Model, StateMergesOnlyWhatItCarries) {
   Model m;
@@ -104,8 +101,7 @@ TEST(Model, StoryEntriesThinkingAndErrors) {
 }
 
 TEST(Model, WrongTypesNeverCorruptWhatIsHeld) {
-  vaun::client::set_log_sink(capture_log);
-  g_log.clear();
+  vaun::test::LogCapture log;
   Model m;
   m.apply(msg(R"({"t":"state","character":{"name":"Wren","level":3},
                  "place":{"name":"Ashford"},"time":{"day":2},"budget":{"fraction_left":0.5}})"), 0);
@@ -121,8 +117,12 @@ TEST(Model, WrongTypesNeverCorruptWhatIsHeld) {
   EXPECT_FLOAT_EQ(m.fraction_left, 0.5f);
 
   // One log line for the broken state message, naming its type.
-  ASSERT_EQ(g_log.size(), 2u);  // the character's own reason, then the message
-  EXPECT_NE(g_log[1].find("\"state\""), std::string::npos);
+  ASSERT_EQ(log.lines().size(), 2u);  // the character's own reason, then the message
+  EXPECT_NE(log.lines()[1].find("\"state\""), std::string::npos);
+
+  // A spell-slot level that is not a number is refused like any other wrong type.
+  m.apply(msg(R"({"t":"state","character":{"name":"Y","spell_slots":{"one":{"max":2}}}})"), 0);
+  EXPECT_EQ(m.character.name, "Wren");
 
   m.apply(msg(R"({"t":"rolled","scores":[1,2,3]})"), 0);
   EXPECT_FALSE(m.has_rolled);
@@ -135,7 +135,6 @@ TEST(Model, WrongTypesNeverCorruptWhatIsHeld) {
   m.apply(msg(R"([1,2])"), 0);
   m.apply(msg(R"({"t":5})"), 0);
   EXPECT_TRUE(m.story.empty());
-  vaun::client::set_log_sink(nullptr);
 }
 
 // Many malformed and wrongly typed messages, built from pieces of real ones: the
@@ -151,7 +150,7 @@ TEST(Model, SurvivesAFuzzOfMalformedMessages) {
                          Json::array({Json::object({{"id", 1}}), "x"}),
                          Json::object({{"level", "x"}, {"abilities", Json::array()}})};
   std::mt19937 rng(1234);
-  vaun::client::set_log_sink([](const char*) {});
+  vaun::test::LogSilence quiet;
   Model m;
   for (int i = 0; i < 20000; ++i) {
     Json message = Json::object();
@@ -169,7 +168,6 @@ TEST(Model, SurvivesAFuzzOfMalformedMessages) {
   EXPECT_EQ(m.screen, Screen::Play);
   EXPECT_GE(m.fraction_left, 0.0f);
   EXPECT_LE(m.fraction_left, 1.0f);
-  vaun::client::set_log_sink(nullptr);
 }
 
 TEST(Model, ScenarioSetsScreenStoryAndFlags) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace vaun::client::testing {
+namespace vaun::test {
 
 namespace {
 
@@ -70,4 +70,4 @@ TestCert make_self_signed_cert(const std::string& subject_alt_names) {
   return out;
 }
 
-}  // namespace vaun::client::testing
+}  // namespace vaun::test

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace vaun::client::testing {
+namespace vaun::test {
 
 struct TestCert {
   std::string cert_pem;
@@ -13,4 +13,4 @@ struct TestCert {
 // is ever committed. `subject_alt_names` in OpenSSL's form, e.g. "IP:127.0.0.1".
 TestCert make_self_signed_cert(const std::string& subject_alt_names);
 
-}  // namespace vaun::client::testing
+}  // namespace vaun::test

@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-namespace vaun::client::testing {
+namespace vaun::test {
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
@@ -211,4 +211,4 @@ void TestWsServer::close(std::size_t connection) {
   });
 }
 
-}  // namespace vaun::client::testing
+}  // namespace vaun::test

@@ -3,7 +3,7 @@
 // A scripted WebSocket server for the link's tests: it records what each connection
 // sends and can misbehave on request (stall, drop, send anything).
 
-#include "tests/eventually.h"
+#include "tests/support/eventually.h"
 
 #include <chrono>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace vaun::client::testing {
+namespace vaun::test {
 
 using namespace std::chrono_literals;
 
@@ -57,4 +57,4 @@ class TestWsServer {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace vaun::client::testing
+}  // namespace vaun::test

@@ -6,12 +6,12 @@
 #include "rules/derive.h"
 #include "rules/json_read.h"
 #include "rules/rules.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,22 +70,10 @@ inline std::vector<std::string> option_values(const Choice& choice) {
 
 // A copy of the fixture folder that a test may change; removed at the end.
 class ScratchRules {
+  vaun::test::TempDir temp_{"vaun_rules"};  // first: dir lies inside it
+
  public:
-  ScratchRules() {
-    namespace fs = std::filesystem;
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("vaun_rules_") + info->test_suite_name() + "_" + info->name() +
-                       "_" + std::to_string(std::random_device{}());
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir = fs::temp_directory_path() / name;
-    fs::copy(kFixture, dir, fs::copy_options::recursive);
-  }
-  ~ScratchRules() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  ScratchRules() { std::filesystem::copy(kFixture, dir, std::filesystem::copy_options::recursive); }
   ScratchRules(const ScratchRules&) = delete;
   ScratchRules& operator=(const ScratchRules&) = delete;
 
@@ -95,7 +83,7 @@ class ScratchRules {
   }
   void remove(std::string_view relative) const { std::filesystem::remove_all(path(relative)); }
 
-  std::filesystem::path dir;
+  const std::filesystem::path dir = temp_ / "rules";
 };
 
 }  // namespace vaun::client::test

@@ -3,6 +3,7 @@
 
 #include "common/files.h"
 #include "rules/character.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 namespace fs = std::filesystem;
 using namespace vaun::client;
+using vaun::test::TempDir;
 
 namespace {
 
@@ -40,13 +42,7 @@ struct Harness {
 
 class GameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vaun_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  TempDir dir;
 };
 
 TEST_F(GameTest, ShipsThreeReadyMadeCharacters) {
@@ -222,13 +218,11 @@ TEST(Accounts, NamesAreSafeFileNamesAndBrokenRecordsAreKept) {
   for (const char* bad : {"", "Wren", "../x", "a/b", "a.b", "a b", "123456789012345678901234567890123"}) {
     EXPECT_FALSE(valid_account_name(bad)) << bad;
   }
-  fs::path dir = fs::temp_directory_path() / "vaun_accounts_broken";
-  fs::remove_all(dir);
+  TempDir dir;
   AccountStore store(dir);
   ASSERT_TRUE(write_file_atomic(dir / "accounts" / "wren.json", "{not json"));
   EXPECT_EQ(store.load("wren"), Json::object());
   EXPECT_TRUE(fs::exists(dir / "accounts" / "wren.json.broken"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

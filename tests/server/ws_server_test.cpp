@@ -1,4 +1,5 @@
 // The local server's transport against plain WebSocket clients and the client's own link.
+#include "common/protocol.h"
 #include "net/link.h"
 #include "server/ws_server.h"
 #include "tests/net/ws_test_server.h"
@@ -19,7 +20,7 @@
 #include <vector>
 
 using namespace vaun::client;
-using vaun::client::testing::eventually;
+using vaun::test::eventually;
 
 namespace {
 
@@ -172,7 +173,7 @@ TEST_F(WsServerTest, ClosingOrAnOversizedMessageEndsOnlyThatSession) {
   EXPECT_TRUE(eventually([&] { return handler.saw("close 1"); }));
 
   // Over 8 MiB: refused and the connection closed, whatever the write itself sees.
-  const std::string big = R"({"t":")" + std::string(8 * 1024 * 1024, 'a') + R"("})";
+  const std::string big = R"({"t":")" + std::string(wire::kMaxMessageBytes, 'a') + R"("})";
   second.ws.write(net::buffer(big), ec);
   second.ws.read(buffer, ec);
   EXPECT_TRUE(ec);

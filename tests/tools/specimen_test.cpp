@@ -1,4 +1,6 @@
 // Runs the specimen tool as a theme author would, headless.
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -22,7 +24,8 @@ int run(const std::string& args) {
 }
 
 TEST(Specimen, WritesTheSheetAtEachScaleWithNothingMagenta) {
-  const fs::path out = fs::temp_directory_path() / "vaun_specimen_test.png";
+  const vaun::test::TempDir dir;
+  const fs::path out = dir / "specimen.png";
   const struct {
     const char* scale;
     unsigned width, height;
@@ -48,7 +51,6 @@ TEST(Specimen, WritesTheSheetAtEachScaleWithNothingMagenta) {
     EXPECT_EQ(magenta, 0u);
     EXPECT_GT(inked, 5000u);
   }
-  fs::remove(out);
 }
 
 TEST(Specimen, BadArgumentsAreAUsageError) {

@@ -2,6 +2,8 @@
 
 #include "canvas.h"
 #include "common/files.h"
+#include "tests/support/sdl_log_capture.h"
+#include "tests/support/temp_dir.h"
 #include "ui/theme.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +34,6 @@ struct FontsTest : ::testing::Test {
   Canvas& canvas = Canvas::get();
 };
 
-std::vector<std::string>& log_lines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-void capture_log(void*, int, SDL_LogPriority, const char* message) { log_lines().push_back(message); }
 
 TEST_F(FontsTest, FontsOpenAtTheScaledPixelSizeOnceUntilTheNextFlush) {
   Theme::get().scale = 1.25f;
@@ -66,21 +62,20 @@ TEST_F(FontsTest, AKeyTheThemeDoesNotNameUsesTheUiFontUnderItsOwnKey) {
 }
 
 TEST_F(FontsTest, AMissingFontFileLogsEveryRequestAndDrawsNothing) {
-  const auto dir = std::filesystem::temp_directory_path() / "vaun_fonts_missing";
+  const vaun::test::TempDir dir;
   ASSERT_TRUE(vaun::client::write_file_atomic(dir / "ui" / "theme.json",
                                               R"({"fonts": {"story": "missing.otf"}})"));
   ASSERT_TRUE(Theme::get().load(dir / "ui" / "theme.json"));
-  log_lines().clear();
-  SDL_LogOutputFunction old_fn = nullptr;
-  void* old_data = nullptr;
-  SDL_GetLogOutputFunction(&old_fn, &old_data);
-  SDL_SetLogOutputFunction(capture_log, nullptr);
-  EXPECT_EQ(Fonts::get().font("story", 20.0f), nullptr);
-  EXPECT_EQ(Fonts::get().font("story", 20.0f), nullptr);
-  SDL_SetLogOutputFunction(old_fn, old_data);
-  ASSERT_EQ(log_lines().size(), 2u);
-  EXPECT_EQ(log_lines()[0].rfind("font story (", 0), 0u) << log_lines()[0];
-  EXPECT_NE(log_lines()[0].find("missing.otf"), std::string::npos);
+  std::vector<std::string> lines;
+  {
+    vaun::test::SdlLogCapture log;
+    EXPECT_EQ(Fonts::get().font("story", 20.0f), nullptr);
+    EXPECT_EQ(Fonts::get().font("story", 20.0f), nullptr);
+    lines = log.lines;
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("font story (", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("missing.otf"), std::string::npos);
   EXPECT_TRUE(Fonts::get().font_cache.empty());
 
   EXPECT_EQ(ui::draw_text(nullptr, "gap", 10, 10, kWhite, ui::kAlignLeft), 0.0f);
@@ -89,7 +84,6 @@ TEST_F(FontsTest, AMissingFontFileLogsEveryRequestAndDrawsNothing) {
   EXPECT_EQ(ui::line_height(nullptr), 0.0f);
   canvas.read();
   EXPECT_EQ(canvas.lit().count, 0);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(FontsTest, PreparedTextsAreSharedPerFontAndString) {

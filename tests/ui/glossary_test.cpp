@@ -1,6 +1,7 @@
 #include "ui/glossary.h"
 
 #include "canvas.h"
+#include "tests/support/temp_dir.h"
 #include "ui/theme.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,7 @@ TEST(GlossaryLoad, FindsLowerCaseTermsWhateverTheCaseAskedFor) {
 }
 
 TEST(GlossaryLoad, AMissingOrBrokenFileKeepsWhatIsThere) {
-  const fs::path dir = fs::temp_directory_path() / "vaun_glossary_broken";
-  fs::create_directories(dir);
+  const vaun::test::TempDir dir;
   std::FILE* f = std::fopen((dir / "glossary.json").c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fputs("{\"terms\": {\"x\": ", f);
@@ -46,7 +46,6 @@ TEST(GlossaryLoad, AMissingOrBrokenFileKeepsWhatIsThere) {
   Glossary empty;
   empty.load(dir / "absent.json");
   EXPECT_TRUE(empty.terms.empty());
-  fs::remove_all(dir);
 }
 
 TEST(GlossaryLoad, TheShippedGlossaryHasEveryCategoryInLowerCase) {

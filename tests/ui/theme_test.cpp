@@ -1,6 +1,8 @@
 #include "ui/theme.h"
 
 #include "common/files.h"
+#include "tests/support/sdl_log_capture.h"
+#include "tests/support/temp_dir.h"
 
 #include <SDL3/SDL_log.h>
 #include <gtest/gtest.h>
@@ -12,18 +14,12 @@
 
 namespace fs = std::filesystem;
 using vaun::client::write_file_atomic;
+using vaun::test::TempDir;
 using vaun::ui::find_data_root;
 using vaun::ui::parse_color;
 using vaun::ui::Theme;
 
 namespace {
-
-fs::path fresh_dir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("vaun_theme_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 void expect_color(SDL_FColor c, float r, float g, float b, float a) {
   EXPECT_FLOAT_EQ(c.r, r);
@@ -52,7 +48,7 @@ TEST(ThemeColor, ParsesTheDocumentedForms) {
 }
 
 TEST(ThemeLoad, LooksUpColoursSizesAndFontsWithFallbacks) {
-  fs::path dir = fresh_dir("lookup");
+  const TempDir dir;
   ASSERT_TRUE(write_file_atomic(dir / "ui" / "theme.json", R"({
     "colors": {"bg": "#102030", "bad": 7},
     "sizes": {"int": 40, "float": 40.0, "bad": "40"},
@@ -76,22 +72,8 @@ TEST(ThemeLoad, LooksUpColoursSizesAndFontsWithFallbacks) {
   EXPECT_EQ(t.font_file("bad"), "");
 }
 
-// Collects what the theme logs through SDL's log while it lives.
-struct LogLines {
-  LogLines() {
-    SDL_GetLogOutputFunction(&previous, &previous_data);
-    SDL_SetLogOutputFunction([](void* self, int, SDL_LogPriority, const char* line) {
-      static_cast<LogLines*>(self)->lines.push_back(line);
-    }, this);
-  }
-  ~LogLines() { SDL_SetLogOutputFunction(previous, previous_data); }
-  std::vector<std::string> lines;
-  SDL_LogOutputFunction previous = nullptr;
-  void* previous_data = nullptr;
-};
-
 TEST(ThemeKeys, NamedKeysReadTheFileOrTheirFallbackAndLogAGapOnce) {
-  fs::path dir = fresh_dir("keys");
+  const TempDir dir;
   ASSERT_TRUE(write_file_atomic(dir / "ui" / "theme.json", R"({
     "colors": {"gold": "#ff0000"},
     "sizes": {"gutter": 50}})"));
@@ -104,7 +86,7 @@ TEST(ThemeKeys, NamedKeysReadTheFileOrTheirFallbackAndLogAGapOnce) {
   EXPECT_FLOAT_EQ(t.size(vaun::ui::key::gutter), 50.0f);
   EXPECT_FLOAT_EQ(t.px(vaun::ui::key::gutter), 100.0f);
 
-  LogLines log;
+  vaun::test::SdlLogCapture log;
   // Two readings of one absent key keep their own fallbacks; the gap is logged once.
   EXPECT_FLOAT_EQ(t.size(vaun::ui::key::story_edge_fade), 64.0f);
   EXPECT_FLOAT_EQ(t.px(vaun::ui::key::entry_edge_fade), 80.0f);
@@ -118,7 +100,7 @@ TEST(ThemeKeys, NamedKeysReadTheFileOrTheirFallbackAndLogAGapOnce) {
 }
 
 TEST(ThemeLoad, BrokenFilesKeepTheOldTheme) {
-  fs::path dir = fresh_dir("broken");
+  const TempDir dir;
   fs::path file = dir / "ui" / "theme.json";
   ASSERT_TRUE(write_file_atomic(file, R"({"colors": {"bg": "#ffffff"}})"));
   Theme t;
@@ -142,7 +124,7 @@ TEST(ThemeLoad, BrokenFilesKeepTheOldTheme) {
 }
 
 TEST(ThemeLoad, ReloadsWhenTheFileChangesAndRetriesWhileBroken) {
-  fs::path dir = fresh_dir("reload");
+  const TempDir dir;
   fs::path file = dir / "ui" / "theme.json";
   ASSERT_TRUE(write_file_atomic(file, R"({"colors": {"bg": "#ffffff"}})"));
   Theme t;
@@ -166,7 +148,8 @@ TEST(ThemeLoad, ReloadsWhenTheFileChangesAndRetriesWhileBroken) {
 }
 
 TEST(DataRoot, FoundUpToSevenLevelsUpButNotEight) {
-  fs::path root = fresh_dir("root");
+  const TempDir temp;
+  const fs::path root = temp;
   ASSERT_TRUE(write_file_atomic(root / "data" / "ui" / "theme.json", "{}"));
   fs::path deep = root;
   for (int level = 1; level <= 8; ++level) {

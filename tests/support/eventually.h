@@ -4,10 +4,12 @@
 #include <functional>
 #include <thread>
 
-namespace vaun::client::testing {
+namespace vaun::test {
 
-// Polls `done` until it holds or the deadline passes. Deadlines are generous, so a
-// loaded machine only makes a test slower, never wrong.
+// Polls `done` every 10 ms until it holds or the deadline passes; true when it held.
+// Waiting on a condition instead of sleeping a fixed time keeps a test as fast as the
+// machine allows, and the generous default deadline means a loaded machine only makes
+// a test slower, never wrong.
 inline bool eventually(const std::function<bool()>& done,
                        std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
   const auto until = std::chrono::steady_clock::now() + deadline;
@@ -18,4 +20,4 @@ inline bool eventually(const std::function<bool()>& done,
   return true;
 }
 
-}  // namespace vaun::client::testing
+}  // namespace vaun::test
