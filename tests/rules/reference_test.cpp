@@ -19,7 +19,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -181,11 +180,19 @@ const Json& level_row(const Json& cls, int level) {
 
 // Starting equipment names an item alone ("Shield"), with a count and its
 // plural ("4 Handaxes"), or inside a focus ("Druidic Focus (Quarterstaff)").
+bool names_item(std::string_view item, std::string_view name) {
+  if (item.find("(" + std::string(name) + ")") != std::string_view::npos) return true;
+  size_t digits = 0;
+  while (digits < item.size() && item[digits] >= '0' && item[digits] <= '9') ++digits;
+  if (digits > 0 && digits < item.size() && item[digits] == ' ') item.remove_prefix(digits + 1);
+  if (!item.starts_with(name)) return false;
+  const std::string_view rest = item.substr(name.size());
+  return rest.empty() || rest == "s" || rest == "es";
+}
+
 bool kit_names(const Json& items, std::string_view name) {
-  const std::string n(name);
-  const std::regex word("^([0-9]+ )?" + n + "(s|es)?$|\\(" + n + "\\)");
   return std::any_of(items.begin(), items.end(), [&](const Json& item) {
-    return std::regex_search(item.get<std::string>(), word);
+    return item.is_string() && names_item(item.get_ref<const std::string&>(), name);
   });
 }
 
