@@ -5,6 +5,7 @@
 #include "ui/backdrop.h"
 #include "ui/painter.h"
 #include "common/json.h"
+#include "create/create_screen.h"
 #include "create/gate_screen.h"
 #include "net/link.h"
 #include "net/model.h"
@@ -70,6 +71,7 @@ class App {
   Model model;
   PlayScreen play;
   GateScreen gate;
+  CreateScreen create;
   std::optional<Rules> rules;
   Link link;
   ServerProcess server;
@@ -90,6 +92,11 @@ class App {
   // The window pointer in render-output pixels, the unit of every rectangle drawn.
   SDL_FPoint pointer() const;
   void wire_callbacks();
+  void wire_create();
+  // A capture scenario's "create" section: the build, rolled scores and step of
+  // the creation screen, and a filled build for the play and level-up screens.
+  void apply_scenario_create();
+  void apply_scenario_fill();
   void handle_message(const Json& message, float now);
   void tell_refused_level_up(float now);
   void start_local_server(float now);

@@ -9,6 +9,13 @@ void App::route_event(const SDL_Event& event, SDL_FPoint at) {
     case Screen::Play:
       play.handle_event(event, at.x, at.y);
       break;
+    case Screen::Create:
+      if (create.state.rules) {
+        create.handle_event(event, at.x, at.y);
+      } else {
+        gate.handle_event(event, at.x, at.y, model);
+      }
+      break;
     default:
       // The gate stands in for every screen that is not built yet.
       gate.handle_event(event, at.x, at.y, model);
@@ -20,6 +27,13 @@ void App::draw_screen(const SDL_FRect& rect, float now, float dt) {
   switch (model.screen) {
     case Screen::Play:
       play.draw(*painter, model, rect, now, dt);
+      break;
+    case Screen::Create:
+      if (create.state.rules) {
+        create.draw(*painter, model, rect, now, dt);
+      } else {
+        gate.draw(*painter, model, rect, now);
+      }
       break;
     default:
       gate.draw(*painter, model, rect, now);
