@@ -106,6 +106,7 @@ int App::run_capture() {
   // A capture that places the pointer shows its tooltip at once, without the hover delay.
   if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;
   play.drawer_open = options.drawer;
+  create.sheet_open = options.drawer;
   gate.chosen = options.select;
   apply_scenario_create();
   apply_scenario_fill();

@@ -66,6 +66,10 @@ void App::apply_scenario_create() {
   create.state.server_problems = model.build_problems;
   create.state.recompute();
   create.load_fields();
+  // A capture may show the wake button waiting for its second press.
+  bool bad = false;
+  create.confirming = read_bool(section, "confirming", bad).value_or(false) && create.state.problems.empty();
+  if (bad) log_line("scenario: \"confirming\" is not true or false and was ignored");
 }
 
 void App::apply_scenario_fill() {

@@ -116,7 +116,7 @@ void CreateScreen::draw(ui::Painter& painter, const Model& /*model*/, const SDL_
     draw_sheet(painter, now, dt);
     return;
   }
-  const float bx = area.x + area.w / 2.0f - 60.0f * s;
+  const float bx = sheet_button_x_;
   const float by = area.y + area.h - 46.0f * s - 17.0f * s;
   chip(ui, sheet_open ? "Close sheet" : "Your sheet", bx, by, sheet_open, true, [this] { sheet_open = !sheet_open; });
   sheet_button_rect = SDL_FRect{bx, by, 120.0f * s, 34.0f * s};
@@ -238,39 +238,66 @@ void CreateScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
   const float left = rect.x + kMargin * s;
   const float right = rect.x + rect.w - kMargin * s;
   const std::vector<Step> steps = state.step_list();
-  const bool first = !steps.empty() && state.step == steps.front();
-  if (!first) {
-    ui.add_hit(pill_button(ui, "BACK", left, by, false, true, 0), [this] { move_step(-1); });
+  float taken = left;  // where the left button ends
+  if (!steps.empty() && state.step != steps.front()) {
+    const SDL_FRect back = pill_button(ui, "BACK", left, by, false, true, 0);
+    ui.add_hit(back, [this] { move_step(-1); });
+    taken = back.x + back.w;
   } else if (on_pregen) {
-    ui.add_hit(pill_button(ui, "A READY-MADE CHARACTER", left, by, false, true, 0), [this] { on_pregen(); });
+    const SDL_FRect pregen = pill_button(ui, "A READY-MADE CHARACTER", left, by, false, true, 0);
+    ui.add_hit(pregen, [this] { on_pregen(); });
+    taken = pregen.x + pregen.w;
   }
-  TTF_Font* note = ui::Fonts::get().font("story_italic", 14.5f);
-  auto draw_note = [&](const std::string& text, const SDL_FRect& button) {
-    if (text.empty()) return;
-    ui::draw_text(note, text, button.x - 16.0f * s, by + 11.0f * s, theme.color(ui::key::ink_faint), ui::kAlignRight);
-  };
+
+  std::string note;
+  SDL_FRect button{};
   if (!steps.empty() && state.step == steps.back()) {
     const bool ready = state.problems.empty();
-    const SDL_FRect button = pill_button(ui, wake_label(state, confirming), right, by, true, ready, 2);
-    draw_note(wake_message(state, confirming), button);
-    if (!ready) return;
-    ui.add_hit(button, [this] {
-      if (!confirming) {
-        confirming = true;
-        return;
-      }
-      confirming = false;
-      if (on_create) on_create(build_to_json(state.build));
-    });
+    button = pill_button(ui, wake_label(state, confirming), right, by, true, ready, 2);
+    note = wake_message(state, confirming);
+    if (ready) ui.add_hit(button, [this] { press_wake(); });
+  } else {
+    const int left_here = state.remaining(state.step);
+    const std::string label = "NEXT  \xC2\xB7  " + ui::upper_ascii(step_name(step_after(steps, state.step)));
+    button = pill_button(ui, label, right, by, left_here == 0, true, 2);
+    ui.add_hit(button, [this] { move_step(1); });
+    if (left_here > 0 && !narrow) {
+      note = std::to_string(left_here) + (left_here == 1 ? " choice" : " choices") + " left on this step";
+    }
+  }
+  // The narrow layout's sheet button stands in the middle, or in the gap the buttons leave.
+  sheet_button_x_ = rect.x + rect.w / 2.0f - 60.0f * s;
+  if (narrow) {
+    if (sheet_button_x_ + 136.0f * s > button.x) {
+      sheet_button_x_ = std::max(taken + 16.0f * s, (taken + button.x) / 2.0f - 60.0f * s);
+    }
+    taken = std::max(taken, sheet_button_x_ + 120.0f * s);
+  }
+  draw_footer_note(note, button, taken, by);
+}
+
+void CreateScreen::press_wake() {
+  if (!confirming) {
+    confirming = true;
     return;
   }
-  const Step next = step_after(steps, state.step);
-  const int left_here = state.remaining(state.step);
-  const SDL_FRect button = pill_button(ui, "NEXT  \xC2\xB7  " + ui::upper_ascii(step_name(next)), right, by,
-                                       left_here == 0, true, 2);
-  ui.add_hit(button, [this] { move_step(1); });
-  if (left_here > 0 && !narrow) {
-    draw_note(std::to_string(left_here) + (left_here == 1 ? " choice" : " choices") + " left on this step", button);
+  confirming = false;
+  if (on_create) on_create(build_to_json(state.build));
+}
+
+// Beside the right button; under it when there is no room beside (a long name on a
+// narrow window), so a warning is never lost.
+void CreateScreen::draw_footer_note(const std::string& text, const SDL_FRect& button, float taken, float by) {
+  if (text.empty()) return;
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  TTF_Font* font = ui::Fonts::get().font("story_italic", 14.5f);
+  const SDL_FColor ink = theme.color(ui::key::ink_faint);
+  const float end = button.x - 16.0f * s;
+  if (end - ui::measure(font, text) >= taken + 16.0f * s) {
+    ui::draw_text(font, text, end, by + 11.0f * s, ink, ui::kAlignRight);
+  } else {
+    ui::draw_text(font, text, button.x + button.w - 20.0f * s, button.y + button.h + s, ink, ui::kAlignRight);
   }
 }
 

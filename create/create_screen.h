@@ -84,12 +84,16 @@ class CreateScreen {
   void draw_body(CreateUi& ui, const SDL_FRect& body, float now);
   void draw_steps(CreateUi& ui, const SDL_FRect& rect);
   void draw_footer(CreateUi& ui, const SDL_FRect& rect);
+  void draw_footer_note(const std::string& text, const SDL_FRect& button, float taken, float by);
+  void press_wake();
   void draw_remaining(CreateCtx& ctx);
   void draw_details(CreateCtx& ctx, float now);
   void draw_alignments(CreateCtx& ctx);
   void draw_sheet(ui::Painter& painter, float now, float dt);
   bool handle_key(const SDL_Event& event);
   bool handle_details_event(const SDL_Event& event);
+
+  float sheet_button_x_ = 0.0f;
 };
 
 // The footer's message beside the wake button: empty when there is none.
