@@ -3,11 +3,11 @@
 #include "net/model.h"
 #include "rules/derive.h"
 #include "rules/rules.h"
+#include "tests/support/game_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,15 +18,7 @@ using namespace vaun::client;
 
 constexpr int STR = 0, DEX = 1, CON = 2, INT = 3, WIS = 4, CHA = 5;
 
-const Rules& shipped() {
-  static const Rules rules = [] {
-    std::string error;
-    auto loaded = load_rules(std::filesystem::path(VAUN_SOURCE_DIR) / "data" / "rules", error);
-    if (!loaded) ADD_FAILURE() << error;
-    return loaded ? std::move(*loaded) : Rules{};
-  }();
-  return rules;
-}
+const Rules& shipped() { return vaun::test::game_rules(); }
 
 CreateState fresh() {
   CreateState state;
