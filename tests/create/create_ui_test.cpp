@@ -252,7 +252,7 @@ TEST(CreateUi, ParagraphAdvancesByWhatItDrewAndSkipsLinesOutsideTheArea) {
   canvas.clear();
   ui.area = {0, 0, 400, 30};
   CreateCtx below{ui, state, 20, 200, 200};
-  EXPECT_FLOAT_EQ(paragraph(below, text, 15.0f, vaun::test::kWhite, false, 0.0f), height);
+  EXPECT_FLOAT_EQ(paragraph(below, text, 15.0f, vaun::test::kWhite, false, 10.0f), height);
   canvas.read();
   EXPECT_EQ(canvas.lit().count, 0);
 }
