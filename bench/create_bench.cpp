@@ -34,9 +34,9 @@ CreateState finished(const Rules& rules, std::string_view class_id) {
 constexpr const char* kClasses[] = {"fighter", "wizard"};
 
 // Every click on the creation screen is one edit and one re-derivation, done
-// within the frame that answers it. Args: edit (0 toggle a pick off and on,
-// 1 change class and back, 2 a point-buy step up and down), class (kClasses).
-// Each iteration makes two edits, so one edit is half the time shown.
+// within the frame that answers it. Each iteration is one edit, undoing the one
+// before. Args: edit (0 toggle a pick, 1 change class, 2 a point-buy step),
+// class (kClasses).
 void BM_CreateEdit(benchmark::State& state) {
   const Rules* rules = game_rules();
   if (rules == nullptr) {
@@ -46,27 +46,25 @@ void BM_CreateEdit(benchmark::State& state) {
   const std::string_view class_id = kClasses[state.range(1)];
   CreateState create = finished(*rules, class_id);
   if (state.range(0) == 2) create.set_method("point_buy");
-  const Choice* first = create.choices_for_step(CreateStep::Class).front();
-  const Choice pick = *first;
+  const Choice pick = *create.choices_for_step(CreateStep::Class).front();
   const std::string value = pick.chosen.empty() ? pick.options.front().value : pick.chosen.front();
+  bool undo = false;
   for (auto _ : state) {
     switch (state.range(0)) {
       case 0: {
-        create.toggle_pick(pick, value);
-        Choice cleared = pick;
-        cleared.chosen = create.build.picks[pick.id];
-        create.toggle_pick(cleared, value);
+        Choice now = pick;
+        now.chosen = create.build.picks[pick.id];
+        create.toggle_pick(now, value);
         break;
       }
       case 1:
-        create.set_class("rogue");
-        create.set_class(class_id);
+        create.set_class(undo ? class_id : "rogue");
         break;
       default:
-        create.adjust_point_buy(2, +1);
-        create.adjust_point_buy(2, -1);
+        create.adjust_point_buy(2, undo ? -1 : +1);
         break;
     }
+    undo = !undo;
     benchmark::DoNotOptimize(create.problems);
   }
 }
