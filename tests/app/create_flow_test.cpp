@@ -1,0 +1,194 @@
+// Making one's own character against the real local game server: a new account
+// reaches the creation screen, a wizard is built through the screen's own
+// handlers and sent with two presses, and a refused build comes back as problems
+// with everything the player chose still there.
+#include "app/app.h"
+#include "app/server_process.h"
+#include "tests/support/eventually.h"
+#include "tests/support/ports.h"
+#include "tests/support/temp_dir.h"
+
+#include <SDL3/SDL_hints.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace vaun::client;
+using namespace std::chrono_literals;
+using vaun::test::eventually;
+using vaun::test::free_port;
+using vaun::test::port_open;
+using vaun::test::TempDir;
+
+namespace {
+
+const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
+constexpr SDL_FRect kFrame{0, 0, 1600, 1000};
+// The footer's right button on a 1600-wide frame: it ends 48 pixels short of the sheet.
+constexpr float kRightButtonX = 1600.0f - 430.0f - 48.0f - 12.0f;
+constexpr float kButtonY = 1000.0f - 46.0f;
+
+class CreateFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    port = free_port();
+    url = "ws://127.0.0.1:" + std::to_string(port);
+    start_server();
+    app.options.shot = "unused.png";  // keeps the window hidden
+    ASSERT_TRUE(app.init());
+  }
+  void TearDown() override { server.reset(); }
+
+  void start_server() {
+    const std::string args = "--port " + std::to_string(port) + " --state-dir '" + (dir / "state").string() +
+                             "' --data '" + (fs::path(VAUN_SOURCE_DIR) / "data").string() + "' --seed 5";
+    server = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(server->start(kBin / server_executable_name(), kBin, args));
+    ASSERT_TRUE(eventually([&] { return port_open(port); }));
+  }
+  void stop_server() {
+    server.reset();
+    ASSERT_TRUE(eventually([&] { return !port_open(port); }));
+  }
+  void frame() { app.draw_frame(kFrame, clock_seconds(), 1.0f / 60.0f); }
+  bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
+    return eventually([&] {
+      app.pump(clock_seconds());
+      frame();
+      return done();
+    }, deadline);
+  }
+  // A press routed as the window routes it, then the next frame.
+  void press(float x, float y) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    app.create.handle_event(e, x, y);
+    frame();
+  }
+  void type(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_TEXT_INPUT;
+    e.text.text = text;
+    app.create.handle_event(e, app.create.mouse_x, app.create.mouse_y);
+    frame();
+  }
+  // Picks options of the step's open choices, last offered first, as clicks on
+  // them would, until nothing is left to pick there.
+  void answer_choices(CreateStep step) {
+    CreateState& state = app.create.state;
+    for (int guard = 0; guard < 200 && state.remaining(step) > 0; ++guard) {
+      const Choice* open = nullptr;
+      for (const Choice* c : state.choices_for_step(step)) {
+        if (!c->options.empty() && static_cast<int>(c->chosen.size()) < c->count) {
+          open = c;
+          break;
+        }
+      }
+      if (!open) break;
+      const auto unpicked = std::find_if(open->options.rbegin(), open->options.rend(), [&](const ChoiceOption& o) {
+        return std::find(open->chosen.begin(), open->chosen.end(), o.value) == open->chosen.end();
+      });
+      ASSERT_NE(unpicked, open->options.rend()) << open->id;
+      const Choice choice = *open;
+      state.toggle_pick(choice, unpicked->value);
+      frame();
+    }
+    EXPECT_EQ(state.remaining(step), 0) << step_name(step);
+  }
+  // From the class step to the details step, one NEXT at a time, answering each step.
+  void build_wizard(const char* name) {
+    CreateScreen& screen = app.create;
+    ASSERT_EQ(screen.state.step, CreateStep::Class);
+    screen.state.set_class("wizard");
+    answer_choices(CreateStep::Class);
+    press(kRightButtonX, kButtonY);
+    ASSERT_EQ(screen.state.step, CreateStep::Background);
+    screen.state.set_background("sage");
+    answer_choices(CreateStep::Background);
+    press(kRightButtonX, kButtonY);
+    ASSERT_EQ(screen.state.step, CreateStep::Species);
+    screen.state.set_species("elf");
+    answer_choices(CreateStep::Species);
+    for (CreateStep step : {CreateStep::Abilities, CreateStep::Spells, CreateStep::Gear}) {
+      press(kRightButtonX, kButtonY);
+      ASSERT_EQ(screen.state.step, step);
+      answer_choices(step);
+    }
+    press(kRightButtonX, kButtonY);
+    ASSERT_EQ(screen.state.step, CreateStep::Details);
+    const SDL_FRect field = screen.field_rects.at(0);
+    press(field.x + 40.0f, field.y + 20.0f);
+    type(name);
+    ASSERT_TRUE(screen.state.problems.empty()) << screen.state.problems.front();
+  }
+
+  TempDir dir;
+  std::uint16_t port = 0;
+  std::string url;
+  std::unique_ptr<ServerProcess> server;
+  App app;
+};
+
+TEST_F(CreateFlow, ANewPlayerBuildsAWizardAndWakesAsThem) {
+  app.link.start(url, "ilse", clock_seconds());
+  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Create; }));
+  EXPECT_TRUE(app.model.can_create);
+  frame();
+  build_wizard("Ilse Marrow");
+
+  press(kRightButtonX, kButtonY);
+  EXPECT_TRUE(app.create.confirming);
+  EXPECT_EQ(app.model.screen, Screen::Create);  // the first press only asks
+  press(kRightButtonX, kButtonY);
+  EXPECT_EQ(app.model.screen, Screen::Connecting);
+  EXPECT_EQ(app.model.status, "Waking...");
+  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Play; }));
+
+  EXPECT_EQ(app.model.character.name, "Ilse Marrow");
+  EXPECT_EQ(app.model.character.level, 1);
+  EXPECT_NE(app.model.character.class_.find("Wizard"), std::string::npos) << app.model.character.class_;
+  // The sheet beside the story shows the wizard, spells and all.
+  const auto& tabs = app.play.sheet.tabs.labels;
+  EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Spells"), tabs.end());
+}
+
+TEST_F(CreateFlow, ARefusedBuildComesBackAsProblemsWithNothingLost) {
+  app.link.start(url, "restless", clock_seconds());
+  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Create; }));
+  frame();
+  // Rolled scores are kept by the server that rolled them; one that restarts in
+  // between has none, and refuses the build that uses them.
+  app.create.on_roll();
+  ASSERT_TRUE(pump_until([&] { return app.model.has_rolled; }));
+  app.create.state.set_method("rolled");
+  build_wizard("Ilse Marrow");
+  const Build chosen = app.create.state.build;
+  ASSERT_EQ(chosen.method, "rolled");
+
+  stop_server();
+  start_server();
+  ASSERT_TRUE(pump_until([&] { return app.link.connected && app.model.screen == Screen::Create; }, 30s));
+  press(kRightButtonX, kButtonY);
+  press(kRightButtonX, kButtonY);
+  ASSERT_EQ(app.model.screen, Screen::Connecting);
+  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Create; }));
+
+  ASSERT_FALSE(app.model.build_problems.empty());
+  EXPECT_EQ(app.create.state.server_problems, app.model.build_problems);
+  EXPECT_EQ(app.create.state.build, chosen);
+  EXPECT_EQ(app.create.name_field.text, "Ilse Marrow");
+  EXPECT_EQ(app.create.state.step, CreateStep::Details);
+  EXPECT_FALSE(app.create.confirming);
+}
+
+}  // namespace
