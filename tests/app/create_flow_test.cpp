@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/server_process.h"
 #include "tests/support/eventually.h"
+#include "tests/support/sdl_events.h"
 #include "tests/support/ports.h"
 #include "tests/support/temp_dir.h"
 
@@ -76,10 +77,7 @@ class CreateFlow : public ::testing::Test {
     frame();
   }
   void type(const char* text) {
-    SDL_Event e{};
-    e.type = SDL_EVENT_TEXT_INPUT;
-    e.text.text = text;
-    app.create.handle_event(e, app.create.mouse_x, app.create.mouse_y);
+    app.create.handle_event(vaun::test::typed(text), app.create.mouse_x, app.create.mouse_y);
     frame();
   }
   // Picks options of the step's open choices, last offered first, as clicks on

@@ -4,6 +4,7 @@
 #include "create/create_screen.h"
 
 #include "../sheet/sheet_page.h"
+#include "tests/support/sdl_events.h"
 #include "rules/build.h"
 #include "rules/rules.h"
 
@@ -16,7 +17,9 @@
 using namespace vaun::client;
 using vaun::test::Page;
 using vaun::test::press_at;
+using vaun::test::key;
 using vaun::test::sheet_page;
+using vaun::test::typed;
 
 namespace {
 
@@ -28,21 +31,6 @@ const Rules& shipped_rules() {
     return loaded ? std::move(*loaded) : Rules{};
   }();
   return rules;
-}
-
-SDL_Event key(SDL_Keycode k, SDL_Keymod mod = SDL_KMOD_NONE) {
-  SDL_Event e{};
-  e.type = SDL_EVENT_KEY_DOWN;
-  e.key.key = k;
-  e.key.mod = mod;
-  return e;
-}
-
-SDL_Event typed(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_EVENT_TEXT_INPUT;
-  e.text.text = text;
-  return e;
 }
 
 class Screen : public ::testing::Test {
@@ -65,6 +53,12 @@ class Screen : public ::testing::Test {
     const bool used = screen.handle_event(e, screen.mouse_x, screen.mouse_y);
     draw();
     return used;
+  }
+  // A fresh build of the class, on the details step.
+  void details_of(const char* cls) {
+    screen.state.set_class(cls);
+    screen.state.step = CreateStep::Details;
+    draw();
   }
   // A build with nothing left to choose, on the details step.
   void complete(const char* cls, const char* name) {
@@ -170,9 +164,7 @@ TEST_F(Screen, APendingConfirmationIsCancelledByEscapeAClickElsewhereOrAStepChan
 }
 
 TEST_F(Screen, AnUnfinishedBuildCannotWakeAndSaysHowMuchIsLeft) {
-  screen.state.set_class("wizard");
-  screen.state.step = CreateStep::Details;
-  draw();
+  details_of("wizard");
   ASSERT_FALSE(screen.state.problems.empty());
   EXPECT_FALSE(press(kWakeX, kButtonY));
   EXPECT_FALSE(screen.confirming);
@@ -183,9 +175,7 @@ TEST_F(Screen, AnUnfinishedBuildCannotWakeAndSaysHowMuchIsLeft) {
 }
 
 TEST_F(Screen, TabAndEnterMoveBetweenTheFieldsAndEnterKeepsWhatWasTyped) {
-  screen.state.set_class("fighter");
-  screen.state.step = CreateStep::Details;
-  draw();
+  details_of("fighter");
   EXPECT_TRUE(send_key(typed("Wren")));
   EXPECT_EQ(screen.state.build.name, "Wren");
   EXPECT_TRUE(send_key(key(SDLK_RETURN)));
@@ -211,9 +201,7 @@ TEST_F(Screen, TabAndEnterMoveBetweenTheFieldsAndEnterKeepsWhatWasTyped) {
 }
 
 TEST_F(Screen, AlignmentChipsSetAndClearTheAlignment) {
-  screen.state.set_class("cleric");
-  screen.state.step = CreateStep::Details;
-  draw();
+  details_of("cleric");
   // The grid starts under the name field: its first chip is "Lawful Good", the
   // fifth (middle of the second row) "Neutral".
   const SDL_FRect name = screen.field_rects.at(0);
@@ -271,10 +259,8 @@ TEST_F(Screen, EscapeClearsATypedFilterBeforeAnythingElse) {
 }
 
 TEST_F(Screen, StillToChooseLeadsToTheStepOfARow) {
-  screen.state.set_class("wizard");
-  screen.state.step = CreateStep::Details;
-  draw();
-  // The rows follow the alignments; the first is the background.
+  details_of("wizard");
+  // The rows follow the belief field and the list's header.
   const SDL_FRect belief = screen.field_rects.at(2);
   const float first_row = belief.y + belief.h + 22.0f + 40.0f;
   EXPECT_TRUE(press(belief.x + 30.0f, first_row + 10.0f));
