@@ -108,7 +108,7 @@ void CreateScreen::draw(ui::Painter& painter, const Model& /*model*/, const SDL_
 
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.side_left = narrow ? -1.0f : area.x + main_width;
-  glossary.side_content_right = narrow ? -1.0f : detail_rect.x + 4.0f * s + 0.7f * (detail_rect.w - 4.0f * s);
+  glossary.side_content_right = narrow ? -1.0f : detail_x_ + 0.7f * detail_width_;
 
   if (!narrow) {
     sheet_button_rect = SDL_FRect{};
@@ -154,6 +154,8 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
     detail_width = std::min(body.x + body.w - margin - detail_x, 680.0f * s);
   }
   detail_rect = SDL_FRect{detail_x - 4.0f * s, body.y, body.x + body.w - detail_x, body.h};
+  detail_x_ = detail_x;
+  detail_width_ = detail_width;
   ui.scroll_region(detail_rect, detail_scroll, state, &filter, [&](CreateCtx& ctx) {
     ctx.x = detail_x;
     ctx.width = detail_width;

@@ -94,6 +94,8 @@ class CreateScreen {
   bool handle_details_event(const SDL_Event& event);
 
   float sheet_button_x_ = 0.0f;
+  float detail_x_ = 0.0f;  // the detail column of the last frame
+  float detail_width_ = 0.0f;
 };
 
 // The footer's message beside the wake button: empty when there is none.
