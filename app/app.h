@@ -62,6 +62,10 @@ class App {
   void level_up(const Json& picks);
   // Where the character stands on the way to the next level; once a frame.
   void update_level_state();
+  // A capture scenario's "create" section: the build, rolled scores and step of
+  // the creation screen, and a filled build for the play and level-up screens.
+  void apply_scenario_create();
+  void apply_scenario_fill();
 
   Options options;
   SDL_Window* window = nullptr;
@@ -93,10 +97,6 @@ class App {
   SDL_FPoint pointer() const;
   void wire_callbacks();
   void wire_create();
-  // A capture scenario's "create" section: the build, rolled scores and step of
-  // the creation screen, and a filled build for the play and level-up screens.
-  void apply_scenario_create();
-  void apply_scenario_fill();
   void handle_message(const Json& message, float now);
   void tell_refused_level_up(float now);
   void start_local_server(float now);

@@ -190,3 +190,54 @@ TEST_F(CreateFlow, ARefusedBuildComesBackAsProblemsWithNothingLost) {
 }
 
 }  // namespace
+
+namespace {
+
+// The capture mode's "create" section, applied to an App with the shipped rules.
+class CreateScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    app.options.shot = "unused.png";
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(app.rules);
+  }
+  void apply(const Json& scenario) {
+    app.model.apply_scenario(scenario);
+    app.apply_scenario_create();
+    app.apply_scenario_fill();
+  }
+  App app;
+};
+
+TEST_F(CreateScenario, OpensTheCreationScreenOnTheNamedStepWithTheBuild) {
+  apply(Json::parse(R"({"screen": "create", "create": {"step": "gear", "rolled": [17, 16, 14, 12, 10, 9],
+    "build": {"class": "fighter", "method": "rolled", "name": "Tamsin"}}})"));
+  EXPECT_EQ(app.model.screen, Screen::Create);
+  EXPECT_EQ(app.create.state.step, CreateStep::Gear);
+  EXPECT_EQ(app.create.state.build.class_, "fighter");
+  EXPECT_EQ(app.create.name_field.text, "Tamsin");
+  // The rolled scores are placed where a fighter needs them.
+  EXPECT_EQ(app.create.state.build.base[static_cast<size_t>(Ability::Str)], 17);
+  EXPECT_FALSE(app.create.confirming);  // asked for, but the build is not ready to send
+}
+
+TEST_F(CreateScenario, AFilledBuildGivesThePlayScreenALevelOneCharacter) {
+  apply(Json::parse(R"({"create": {"fill_build": {"class": "wizard"}}})"));
+  EXPECT_EQ(app.model.screen, Screen::Play);
+  ASSERT_TRUE(app.model.has_character);
+  EXPECT_EQ(app.model.character.name, "Wren");
+  EXPECT_EQ(app.model.character.level, 1);
+  EXPECT_NE(app.model.character.class_.find("Wizard"), std::string::npos);
+  EXPECT_EQ(app.model.build["class"], "wizard");
+}
+
+TEST_F(CreateScenario, ABuildOfTheWrongShapeIsLoggedAndTheRestStillApplies) {
+  apply(Json::parse(R"({"screen": "create", "create": {"step": "details", "build": {"class": 5}}})"));
+  EXPECT_EQ(app.create.state.build, Build{});
+  EXPECT_EQ(app.create.state.step, CreateStep::Details);
+}
+
+}  // namespace
