@@ -2,6 +2,8 @@
 // sheet go each frame, and which of them gets each window event.
 #include "create/create_screen.h"
 
+#include "create/create_abilities.h"
+#include "create/create_steps.h"
 #include "rules/build.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
@@ -149,7 +151,9 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
   if (two_columns(state.step)) {
     const float list_width = std::min(0.34f * body.w, 300.0f * s);
     list_rect = SDL_FRect{body.x + margin - 10.0f * s, body.y, list_width + 10.0f * s, body.h};
-    ui.scroll_region(list_rect, list_scroll, state, &filter, [&](CreateCtx&) {});
+    ui.scroll_region(list_rect, list_scroll, state, &filter, [&](CreateCtx& ctx) {
+      create_list_step(ctx, SDL_FRect{ctx.x, ctx.y, ctx.width - 10.0f * s, 0.0f}, now);
+    });
     detail_x = list_rect.x + list_rect.w + 36.0f * s;
     detail_width = std::min(body.x + body.w - margin - detail_x, 680.0f * s);
   }
@@ -159,7 +163,23 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
   ui.scroll_region(detail_rect, detail_scroll, state, &filter, [&](CreateCtx& ctx) {
     ctx.x = detail_x;
     ctx.width = detail_width;
-    if (state.step == Step::Details) draw_details(ctx, now);
+    switch (state.step) {
+      case Step::Abilities:
+        create_abilities(ctx, on_roll, swap_pick);
+        break;
+      case Step::Spells:
+        create_spells_step(ctx);
+        break;
+      case Step::Gear:
+        create_gear_step(ctx);
+        break;
+      case Step::Details:
+        draw_details(ctx, now);
+        break;
+      default:
+        create_list_detail(ctx);
+        break;
+    }
   });
 }
 
@@ -340,7 +360,7 @@ bool CreateScreen::handle_event(const SDL_Event& event, float x, float y) {
     default:
       break;
   }
-  if (state.step != Step::Details) return false;
+  if (state.step != Step::Details) return step_has_filter(state) && filter_handle_event(filter, event);
   return handle_details_event(event);
 }
 

@@ -126,19 +126,19 @@ TEST(CreateUi, ScrollRegionFadesAndShowsABarOnlyWhenContentOverflows) {
   const Pixel white = pixel_of(vaun::test::kWhite);
   auto is_white = [&](int x, int y) { return canvas.at(x, y).sum() == white.sum(); };
 
-  canvas.clear(bg);
-  vaun::ui::ScrollState short_scroll;
-  white_region(canvas, short_scroll, 100);
-  EXPECT_TRUE(is_white(100, 218)) << "no bottom fade";
-  EXPECT_TRUE(is_white(100, 21)) << "no top fade";
-  EXPECT_TRUE(is_white(215, 30)) << "no scroll bar";
-
-  canvas.clear(bg);
+  const struct {
+    float length;
+    bool overflows;
+  } cases[] = {{100, false}, {1000, true}};
   vaun::ui::ScrollState long_scroll;
-  white_region(canvas, long_scroll, 1000);
-  EXPECT_FALSE(is_white(100, 218)) << "bottom fade";
-  EXPECT_TRUE(is_white(100, 21)) << "no top fade at the top";
-  EXPECT_FALSE(is_white(215, 30)) << "scroll bar";
+  for (const auto& c : cases) {
+    canvas.clear(bg);
+    long_scroll = {};
+    white_region(canvas, long_scroll, c.length);
+    EXPECT_EQ(!is_white(100, 218), c.overflows) << "bottom fade, content " << c.length;
+    EXPECT_EQ(!is_white(215, 30), c.overflows) << "scroll bar, content " << c.length;
+    EXPECT_TRUE(is_white(100, 21)) << "no top fade at the top, content " << c.length;
+  }
 
   long_scroll.target = 300;
   for (int frame = 0; frame < 120; ++frame) white_region(canvas, long_scroll, 1000);
