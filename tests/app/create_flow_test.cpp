@@ -4,6 +4,7 @@
 // with everything the player chose still there.
 #include "app/app.h"
 #include "app/server_process.h"
+#include "create/create_steps.h"
 #include "tests/support/eventually.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/ports.h"
@@ -80,6 +81,30 @@ class CreateFlow : public ::testing::Test {
     app.create.handle_event(vaun::test::typed(text), app.create.mouse_x, app.create.mouse_y);
     frame();
   }
+  // Scrolls the step's list with the wheel until the entry's card is in view, and
+  // clicks it. The cards stand one under the other in the list's order.
+  void click_entry(const std::string& id) {
+    CreateScreen& screen = app.create;
+    const std::vector<ListEntry> entries = list_entries(screen.state);
+    const auto at = std::find_if(entries.begin(), entries.end(), [&](const ListEntry& e) { return e.id == id; });
+    ASSERT_NE(at, entries.end()) << id;
+    const float pitch = 70.0f;
+    const float height = 64.0f;
+    for (int guard = 0; guard < 200; ++guard) {
+      const SDL_FRect list = screen.list_rect;
+      const float top = list.y + 8.0f - screen.list_scroll.offset + pitch * static_cast<float>(at - entries.begin());
+      if (top >= list.y && top + height <= list.y + list.h) {
+        press(list.x + list.w / 2.0f, top + height / 2.0f);
+        return;
+      }
+      SDL_Event wheel{};
+      wheel.type = SDL_EVENT_MOUSE_WHEEL;
+      wheel.wheel.y = top < list.y ? 1.0f : -1.0f;
+      screen.handle_event(wheel, list.x + list.w / 2.0f, list.y + list.h / 2.0f);
+      for (int i = 0; i < 10; ++i) frame();
+    }
+    FAIL() << id << " never came into view";
+  }
   // Picks options of the step's open choices, last offered first, as clicks on
   // them would, until nothing is left to pick there.
   void answer_choices(CreateStep step) {
@@ -107,15 +132,18 @@ class CreateFlow : public ::testing::Test {
   void build_wizard(const char* name) {
     CreateScreen& screen = app.create;
     ASSERT_EQ(screen.state.step, CreateStep::Class);
-    screen.state.set_class("wizard");
+    click_entry("wizard");
+    ASSERT_EQ(screen.state.build.class_, "wizard");
     answer_choices(CreateStep::Class);
     press(kRightButtonX, kButtonY);
     ASSERT_EQ(screen.state.step, CreateStep::Background);
-    screen.state.set_background("sage");
+    click_entry("sage");
+    ASSERT_EQ(screen.state.build.background, "sage");
     answer_choices(CreateStep::Background);
     press(kRightButtonX, kButtonY);
     ASSERT_EQ(screen.state.step, CreateStep::Species);
-    screen.state.set_species("elf");
+    click_entry("elf");
+    ASSERT_EQ(screen.state.build.species, "elf");
     answer_choices(CreateStep::Species);
     for (CreateStep step : {CreateStep::Abilities, CreateStep::Spells, CreateStep::Gear}) {
       press(kRightButtonX, kButtonY);
