@@ -1,6 +1,7 @@
 // The creation steps drawn on a software canvas with the shipped rules, and
 // clicked through the targets they record, as a player's clicks are.
 #include "create/create_abilities.h"
+#include "create/create_screen.h"
 #include "create/create_state.h"
 #include "create/create_steps.h"
 
@@ -348,6 +349,29 @@ TEST(Filter, OnlyAStepWithALongListTakesTyping) {
     cleric.step = step;
     EXPECT_FALSE(step_has_filter(cleric)) << static_cast<int>(step);
   }
+}
+
+TEST(Filter, TheScreenGivesTypingToTheFilterOnlyWhereALongListIsShown) {
+  CreateScreen screen;
+  screen.init(&shipped());
+  screen.state = chosen("wizard");
+  screen.state.step = CreateStep::Spells;
+  Model model;
+  const auto frame = [&] {
+    screen.draw(vaun::test::sheet_page().painter(), model, SDL_FRect{0, 0, 1600, 1000}, 1.0f, 1.0f / 60.0f);
+  };
+  frame();
+  EXPECT_TRUE(screen.handle_event(typed("evoc"), 0, 0));
+  EXPECT_TRUE(screen.handle_event(key(SDLK_BACKSPACE), 0, 0));
+  EXPECT_EQ(screen.filter.text, "evo");
+  frame();
+  EXPECT_EQ(screen.filter.text, "evo");  // kept while the step stays
+
+  screen.state.step = CreateStep::Abilities;
+  frame();
+  EXPECT_TRUE(screen.filter.text.empty());  // a new step starts unfiltered
+  EXPECT_FALSE(screen.handle_event(typed("x"), 0, 0));
+  EXPECT_TRUE(screen.filter.text.empty());
 }
 
 // The abilities step's columns.
