@@ -76,7 +76,10 @@ bool App::init() {
   rules = load_rules(ui::data_root() / "data" / "rules", rules_error);
   if (!rules) SDL_Log("rules not loaded (%s); only ready-made characters", rules_error.c_str());
 
+  create.init(rules ? &*rules : nullptr);
+  gate.can_create_own = rules.has_value();
   wire_callbacks();
+  wire_create();
   if (!hidden() && !SDL_StartTextInput(window)) {
     SDL_Log("could not start text input: %s", SDL_GetError());
   }
@@ -98,14 +101,15 @@ int App::run_capture() {
       !load_scenario(scenarios_folder(), options.scenario, model, options.anim_time)) {
     return 2;
   }
-  // A scenario's "create" section waits for the creation screen; until it exists
-  // it is left alone.
   if (!options.tab.empty()) play.sheet.set_tab(options.tab);
   if (!options.type.empty()) play.input.set_text(options.type);
   // A capture that places the pointer shows its tooltip at once, without the hover delay.
   if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;
   play.drawer_open = options.drawer;
+  create.sheet_open = options.drawer;
   gate.chosen = options.select;
+  apply_scenario_create();
+  apply_scenario_fill();
   return capture(options.shot, options.anim_time) ? 0 : 4;
 }
 
@@ -185,6 +189,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.begin_frame(at.x, at.y, now);
   backdrop.draw(*painter, rect, theme.color(ui::key::bg), theme.size(ui::key::weave_strength), 1.0f, true);
+  create.state.sync_from_model(model);
   update_level_state();
   draw_screen(rect, now, dt);
   glossary.draw(*painter, rect);

@@ -5,6 +5,7 @@
 #include "ui/backdrop.h"
 #include "ui/painter.h"
 #include "common/json.h"
+#include "create/create_screen.h"
 #include "create/gate_screen.h"
 #include "net/link.h"
 #include "net/model.h"
@@ -61,6 +62,10 @@ class App {
   void level_up(const Json& picks);
   // Where the character stands on the way to the next level; once a frame.
   void update_level_state();
+  // A capture scenario's "create" section: the build, rolled scores and step of
+  // the creation screen, and a filled build for the play and level-up screens.
+  void apply_scenario_create();
+  void apply_scenario_fill();
 
   Options options;
   SDL_Window* window = nullptr;
@@ -70,6 +75,7 @@ class App {
   Model model;
   PlayScreen play;
   GateScreen gate;
+  CreateScreen create;
   std::optional<Rules> rules;
   Link link;
   ServerProcess server;
@@ -90,6 +96,7 @@ class App {
   // The window pointer in render-output pixels, the unit of every rectangle drawn.
   SDL_FPoint pointer() const;
   void wire_callbacks();
+  void wire_create();
   void handle_message(const Json& message, float now);
   void tell_refused_level_up(float now);
   void start_local_server(float now);

@@ -2,12 +2,21 @@
 // names. Screens never send anything themselves; App wires their callbacks.
 #include "app/app.h"
 
+#include "ui/glossary.h"
+
 namespace vaun::client {
 
 void App::route_event(const SDL_Event& event, SDL_FPoint at) {
   switch (model.screen) {
     case Screen::Play:
       play.handle_event(event, at.x, at.y);
+      break;
+    case Screen::Create:
+      if (create.state.rules) {
+        create.handle_event(event, at.x, at.y);
+      } else {
+        gate.handle_event(event, at.x, at.y, model);
+      }
       break;
     default:
       // The gate stands in for every screen that is not built yet.
@@ -17,9 +26,21 @@ void App::route_event(const SDL_Event& event, SDL_FPoint at) {
 }
 
 void App::draw_screen(const SDL_FRect& rect, float now, float dt) {
+  // Tooltips stand beside a side panel only on a screen that draws one and says
+  // so this frame; what the creation screen said must not follow the player out.
+  ui::Glossary& glossary = ui::Glossary::get();
+  glossary.side_left = -1.0f;
+  glossary.side_content_right = -1.0f;
   switch (model.screen) {
     case Screen::Play:
       play.draw(*painter, model, rect, now, dt);
+      break;
+    case Screen::Create:
+      if (create.state.rules) {
+        create.draw(*painter, model, rect, now, dt);
+      } else {
+        gate.draw(*painter, model, rect, now);
+      }
       break;
     default:
       gate.draw(*painter, model, rect, now);

@@ -89,6 +89,7 @@ void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   if (!choosing) {
     card_rects.clear();
     confirm_rect = SDL_FRect{};
+    own_rect = SDL_FRect{};
   }
   if (model.screen != Screen::SignIn) sign_in_rect = SDL_FRect{};
 
@@ -130,7 +131,24 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
     const auto index = static_cast<int32_t>(i);
     draw_pregen_card(painter, model.pregens[i], rects[i], index == hovered, index == chosen);
   }
-  draw_confirm(painter, model, cx, l + (76.0f + kCardHeight + 40.0f) * s);
+  const float below = l + (76.0f + kCardHeight + 40.0f) * s;
+  draw_confirm(painter, model, cx, below);
+  // While a card waits for its button, the link steps down below the button's note.
+  draw_own_link(painter, model, cx, confirm_rect.h > 0.0f ? below + 104.0f * s : below + 12.0f * s);
+}
+
+void GateScreen::draw_own_link(ui::Painter& painter, const Model& model, float cx, float y) {
+  own_rect = SDL_FRect{};
+  if (model.screen != Screen::Choose || !model.can_create || !can_create_own) return;
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  constexpr std::string_view kLabel = "MAKE YOUR OWN";
+  const float width = ui::measure_caps(kLabel, 13.0f);
+  const float height = ui::line_height(ui::caps_font(13.0f));
+  own_rect = SDL_FRect{cx - width / 2.0f - 12.0f * s, y - 8.0f * s, width + 24.0f * s, height + 16.0f * s};
+  const SDL_FColor ink = theme.color(own_hovered ? ui::key::gold : ui::key::gold_dim);
+  ui::draw_caps(kLabel, cx, y, 13.0f, ink, ui::kAlignCenter);
+  painter.fill_rect(SDL_FRect{cx - width / 2.0f, y + height + 2.0f * s, width, s}, theme.color(ui::key::gold_dim, 0.6f));
 }
 
 std::vector<SDL_FRect> pregen_card_row(size_t count, const SDL_FRect& area, float top, float s) {
@@ -169,6 +187,7 @@ bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse
     return true;
   }
   if (event.type == SDL_EVENT_MOUSE_MOTION) {
+    own_hovered = ui::contains(own_rect, mouse_x, mouse_y);
     hovered = -1;
     for (size_t i = 0; i < card_rects.size(); ++i) {
       if (ui::contains(card_rects[i], mouse_x, mouse_y)) hovered = static_cast<int32_t>(i);
@@ -177,6 +196,11 @@ bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse
   // Cards and the confirm button exist only on the choose screen; a press
   // anywhere else must not pick a card the player cannot see.
   if (!press || !offers_pregens(model.screen)) return false;
+  if (ui::contains(own_rect, mouse_x, mouse_y)) {
+    chosen = -1;
+    if (on_create_own) on_create_own();
+    return true;
+  }
   if (indexes(chosen, model.pregens) && ui::contains(confirm_rect, mouse_x, mouse_y)) {
     if (on_choose) on_choose(model.pregens[static_cast<size_t>(chosen)].id);
     return true;

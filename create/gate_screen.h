@@ -31,6 +31,11 @@ class GateScreen {
   std::vector<SDL_FRect> card_rects;
   SDL_FRect confirm_rect{};
   SDL_FRect sign_in_rect{};
+  // The "MAKE YOUR OWN" link under the cards; shown only when the server allows it
+  // and this client can build a character.
+  SDL_FRect own_rect{};
+  bool can_create_own = false;
+  bool own_hovered = false;
   int32_t hovered = -1;
   int32_t chosen = -1;
 
@@ -38,6 +43,7 @@ class GateScreen {
   void draw_sign_in(ui::Painter& painter, const Model& model, float cx, float y);
   void draw_choose(ui::Painter& painter, const Model& model, const SDL_FRect& area);
   void draw_confirm(ui::Painter& painter, const Model& model, float cx, float y);
+  void draw_own_link(ui::Painter& painter, const Model& model, float cx, float y);
 };
 
 // The loom that works while the client waits: warp threads and a weft that

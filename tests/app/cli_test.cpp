@@ -109,6 +109,7 @@ TEST_F(Cli, MissingOrEscapingScenariosExitTwoAndWriteNothing) {
 std::string capture_options(const std::string& scenario) {
   if (scenario == "play_narrow_layout") return " --size 960x760";
   if (scenario == "gate_choose_three_pregens") return " --select 1";
+  if (scenario == "create_narrow_sheet_open") return " --drawer";
   return "";
 }
 
@@ -181,13 +182,12 @@ long differing(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
   return n;
 }
 
-std::vector<std::string> sheet_scenarios() {
+// The shipped scenarios whose names start with the prefix.
+std::vector<std::string> scenarios_named(const std::string& prefix) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(fs::path(VAUN_SOURCE_DIR) / "data" / "scenarios")) {
-    const std::string name = entry.path().stem().string();
-    if (entry.path().extension() == ".json" && name.rfind("sheet_", 0) == 0) names.push_back(name);
+  for (const std::string& name : shipped_scenarios()) {
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
   }
-  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -221,7 +221,28 @@ TEST_P(SheetCapture, EveryTabAtBothSizesAndATooltip) {
   EXPECT_GT(differing(plain, hovered, 900, 120, 1160, 400), 20000) << "the tooltip shows";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, SheetCapture, ::testing::ValuesIn(sheet_scenarios()),
+INSTANTIATE_TEST_SUITE_P(Scenarios, SheetCapture, ::testing::ValuesIn(scenarios_named("sheet_")),
+                         [](const auto& p) { return p.param; });
+
+class CreateCapture : public Cli, public ::testing::WithParamInterface<std::string> {};
+
+// Every creation scenario in the wide and the narrow layout.
+TEST_P(CreateCapture, CapturesWideAndNarrow) {
+  const std::string& name = GetParam();
+  for (const auto& [size, w, h] : {std::tuple{"1600x1000", 1600, 1000}, std::tuple{"900x700", 900, 700}}) {
+    SCOPED_TRACE(size);
+    const std::string png = name + size + ".png";
+    ASSERT_EQ(run_client(kClient, "--scenario " + name + capture_options(name) + " --size " + size + " --shot " +
+                                      out(png)), 0);
+    Image img;
+    ASSERT_TRUE(read_png(dir / png, img));
+    EXPECT_EQ(img.width, w);
+    EXPECT_EQ(img.height, h);
+    EXPECT_EQ(magenta_pixels(img), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, CreateCapture, ::testing::ValuesIn(scenarios_named("create_")),
                          [](const auto& p) { return p.param; });
 
 TEST_F(Cli, UnwritablePngExitsFour) {

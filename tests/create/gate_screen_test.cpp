@@ -132,6 +132,46 @@ TEST(GateScreen, EscapeUnpicksThenAsksForOnesOwnCharacter) {
   EXPECT_EQ(create_own, 2);
 }
 
+TEST(GateScreen, MakeYourOwnShowsOnlyWhereACharacterCanBeMadeAndDoesWhatEscapeDoes) {
+  const struct {
+    Screen screen;
+    bool server_allows, client_can;
+    bool shown;
+  } cases[] = {
+      {Screen::Choose, true, true, true},
+      {Screen::Choose, false, true, false},   // the server offers only the cards
+      {Screen::Choose, true, false, false},   // no rules here to build with
+      {Screen::Create, true, false, false},   // the gate standing in for creation
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.screen) << c.server_allows << c.client_can);
+    Model m = choosing(3);
+    m.screen = c.screen;
+    m.can_create = c.server_allows;
+    GateScreen gate;
+    gate.can_create_own = c.client_can;
+    draw(gate, m);
+    EXPECT_EQ(gate.own_rect.w > 0.0f, c.shown);
+  }
+  Model m = choosing(3);
+  m.can_create = true;
+  GateScreen gate;
+  gate.can_create_own = true;
+  int create_own = 0;
+  gate.on_create_own = [&] { ++create_own; };
+  draw(gate, m);
+  const SDL_FRect link = gate.own_rect;
+  // Below the cards, and still below them once a card is picked and its button shows.
+  EXPECT_GT(link.y, gate.card_rects[0].y + gate.card_rects[0].h);
+  gate.chosen = 0;
+  draw(gate, m);
+  EXPECT_GT(gate.own_rect.y, gate.confirm_rect.y + gate.confirm_rect.h);
+  const SDL_FPoint at = centre(gate.own_rect);
+  EXPECT_TRUE(click(gate, m, at.x, at.y));
+  EXPECT_EQ(create_own, 1);
+  EXPECT_EQ(gate.chosen, -1);
+}
+
 TEST(GateScreen, APickBeyondTheListOrOffTheChooseScreenDoesNothing) {
   Model m = choosing(3);
   GateScreen gate;

@@ -2,6 +2,7 @@
 #include "play/input_box.h"
 
 #include "page.h"
+#include "tests/support/sdl_events.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -62,20 +63,8 @@ TEST(InputWrap, CaretLineAndScrollingKeepTheCaretInView) {
   }
 }
 
-SDL_Event key(SDL_Keycode k, SDL_Keymod mod = SDL_KMOD_NONE) {
-  SDL_Event e{};
-  e.type = SDL_EVENT_KEY_DOWN;
-  e.key.key = k;
-  e.key.mod = mod;
-  return e;
-}
-
-SDL_Event typed(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_EVENT_TEXT_INPUT;
-  e.text.text = text;
-  return e;
-}
+using vaun::test::key;
+using vaun::test::typed;
 
 TEST(InputEditing, WordDeletionTakesTheWordWithItsSpaces) {
   InputBox box;

@@ -1,0 +1,139 @@
+// The details step (name, alignment, appearance, belief) and the list of what is
+// still to choose, which the details step shows until nothing is missing.
+#include "create/create_screen.h"
+
+#include "rules/build.h"
+#include "ui/fonts.h"
+#include "ui/painter.h"
+#include "ui/rich_text.h"
+#include "ui/theme.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+namespace vaun::client {
+
+using ui::Theme;
+
+namespace {
+
+constexpr std::array<const char*, 3> kFieldLabels{"NAME", "APPEARANCE", "A BELIEF OR A WANT"};
+
+bool is_enter(const SDL_Event& event) {
+  return event.type == SDL_EVENT_KEY_DOWN && (event.key.key == SDLK_RETURN || event.key.key == SDLK_KP_ENTER) &&
+         (event.key.mod & SDL_KMOD_SHIFT) == 0;
+}
+
+}  // namespace
+
+void CreateScreen::load_fields() {
+  name_field.set_text(state.build.name);
+  appearance_field.set_text(state.build.appearance);
+  belief_field.set_text(state.build.belief);
+}
+
+void CreateScreen::sync_fields() {
+  Build& build = state.build;
+  if (name_field.text == build.name && appearance_field.text == build.appearance && belief_field.text == build.belief) {
+    return;
+  }
+  build.name = name_field.text;
+  build.appearance = appearance_field.text;
+  build.belief = belief_field.text;
+  state.recompute();
+}
+
+bool CreateScreen::handle_details_event(const SDL_Event& event) {
+  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_TAB) {
+    const bool back = (event.key.mod & SDL_KMOD_SHIFT) != 0;
+    focus = (focus + (back ? 2 : 1)) % 3;
+    return true;
+  }
+  if (is_enter(event)) {
+    focus = (focus + 1) % 3;
+    return true;
+  }
+  const bool used = field(focus).handle_event(event);
+  sync_fields();
+  return used;
+}
+
+void CreateScreen::draw_details(CreateCtx& ctx, float now) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  TTF_Font* title = ui::Fonts::get().font("display", 38.0f);
+  ui::draw_text(title, "Who you are", ctx.x, ctx.y, theme.color(ui::key::ink), ui::kAlignLeft);
+  ctx.y += ui::line_height(title) + 18.0f * s;
+  field_rects.clear();
+  for (int32_t i = 0; i < 3; ++i) {
+    ui::draw_caps(kFieldLabels[static_cast<size_t>(i)], ctx.x, ctx.y, 11.0f, theme.color(ui::key::ink_faint),
+                  ui::kAlignLeft);
+    ctx.y += 24.0f * s;
+    InputBox& box = field(i);
+    const SDL_FRect rect{ctx.x, ctx.y, ctx.width, std::max(box.height(ctx.width), 54.0f * s)};
+    box.show_caret = i == focus;
+    box.draw(ctx.ui.painter, rect, now);
+    if (i == focus) ctx.ui.painter.stroke_round_rect(rect, 10.0f * s, s, theme.color(ui::key::gold, 0.6f));
+    field_rects.push_back(rect);
+    ctx.y += rect.h + 22.0f * s;
+    if (i == 0) draw_alignments(ctx);
+  }
+  if (state.problems.empty() && state.server_problems.empty()) {
+    paragraph(ctx, "Everything is chosen. Wake when you are ready.", 16.0f, theme.color(ui::key::ink_dim), true, 0.0f);
+  } else {
+    draw_remaining(ctx);
+  }
+}
+
+void CreateScreen::draw_alignments(CreateCtx& ctx) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  ui::draw_caps("ALIGNMENT  (OPTIONAL)", ctx.x, ctx.y, 11.0f, theme.color(ui::key::ink_faint), ui::kAlignLeft);
+  ctx.y += 26.0f * s;
+  const float pitch = std::min(ctx.width / 3.0f, 210.0f * s);
+  for (size_t i = 0; i < ALIGNMENTS.size(); ++i) {
+    const std::string alignment(ALIGNMENTS[i]);
+    const float x = ctx.x + static_cast<float>(i % 3) * pitch;
+    const float y = ctx.y + static_cast<float>(i / 3) * 42.0f * s;
+    const bool selected = state.build.alignment == alignment;
+    chip(ctx.ui, alignment, x, y, selected, true, [this, alignment, selected] {
+      state.build.alignment = selected ? std::string() : alignment;
+      state.recompute();
+    });
+  }
+  ctx.y += (2.0f * 42.0f + 64.0f) * s;
+}
+
+void CreateScreen::draw_remaining(CreateCtx& ctx) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  section_header(ctx, "Still to choose", "click one to go there");
+  TTF_Font* font = ui::Fonts::get().font("story", 15.5f);
+  auto row = [&](Step step, const std::string& text) {
+    const std::string line = std::string(step_name(step)) + ":  " + text;
+    const SDL_FRect rect{ctx.x - 10.0f * s, ctx.y - 4.0f * s, ui::measure(font, line) + 20.0f * s, 32.0f * s};
+    if (ctx.ui.hovered(rect)) ctx.ui.painter.fill_round_rect(rect, 6.0f * s, theme.color(ui::key::card_hover));
+    ui::draw_text(font, line, ctx.x, ctx.y, theme.color(ui::key::ink_dim), ui::kAlignLeft);
+    ctx.ui.add_hit(rect, [this, step] { state.step = step; });
+    ctx.y += 32.0f * s;
+  };
+  for (const Step step : state.step_list()) {
+    for (const Choice* choice : state.choices_for_step(step)) {
+      const int missing = choice->count - static_cast<int>(choice->chosen.size());
+      if (choice->options.empty() || missing <= 0) continue;
+      row(step, choice->count >= 2 ? choice->label + " (" + std::to_string(missing) + " more)" : choice->label);
+    }
+    if (step == Step::Class && state.build.class_.empty()) row(step, "choose a class");
+    if (step == Step::Background && state.build.background.empty()) row(step, "choose a background");
+    if (step == Step::Species && state.build.species.empty()) row(step, "choose a species");
+    if (step == Step::Abilities && !state.step_done(step)) row(step, "finish your scores");
+  }
+  if (state.character.name.empty()) row(Step::Details, "a name");
+  for (const std::string& problem : state.server_problems) {
+    paragraph(ctx, problem, 15.0f, theme.color(ui::key::madder_text), false, 0.0f);
+  }
+}
+
+}  // namespace vaun::client

@@ -1,0 +1,107 @@
+#pragma once
+
+// The screen on which a player makes a level-1 character: a rail of steps, the
+// current step's content, a footer with the way back, the way on and the button
+// that sends the character, and beside it all the live sheet that fills in as
+// the player chooses.
+
+#include "create/create_state.h"
+#include "create/create_ui.h"
+#include "net/model.h"
+#include "play/input_box.h"
+#include "sheet/drawer.h"
+#include "ui/scroll.h"
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_rect.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vaun::ui {
+class Painter;
+}
+
+namespace vaun::client {
+
+struct Rules;
+
+class CreateScreen {
+ public:
+  using Step = CreateStep;
+
+  CreateScreen();
+  CreateScreen(const CreateScreen&) = delete;
+  CreateScreen& operator=(const CreateScreen&) = delete;
+
+  void init(const Rules* rules);
+  void draw(ui::Painter& painter, const Model& model, const SDL_FRect& area, float now, float dt);
+  bool handle_event(const SDL_Event& event, float mouse_x, float mouse_y);
+  // The build's name, appearance and belief into the three fields, carets at the end.
+  void load_fields();
+  // The fields into the build when they differ from it.
+  void sync_fields();
+  // A press at the point: focuses the details field under it and runs the
+  // topmost click target there. False when nothing was hit.
+  bool click(float x, float y);
+
+  // The details field by index: 0 name, 1 appearance, 2 belief.
+  InputBox& field(int32_t i);
+
+  std::function<void(const Json&)> on_create;
+  std::function<void()> on_roll;
+  std::function<void()> on_pregen;
+  CreateState state;
+  SheetDrawer sheet;
+  Model preview_model;
+  ui::ScrollState list_scroll;
+  ui::ScrollState detail_scroll;
+  std::vector<Hit> hits;
+  SDL_FRect list_rect{};
+  SDL_FRect detail_rect{};
+  SDL_FRect sheet_rect{};
+  SDL_FRect sheet_button_rect{};
+  InputBox name_field;
+  InputBox appearance_field;
+  InputBox belief_field;
+  int32_t focus = 0;
+  std::vector<SDL_FRect> field_rects;
+  int32_t swap_pick = -1;
+  bool confirming = false;
+  bool narrow = false;
+  bool sheet_open = false;
+  int32_t last_step = static_cast<int32_t>(Step::Class);
+  float mouse_x = -1.0f;
+  float mouse_y = -1.0f;
+  // What the player typed to narrow the current step's long list.
+  ListFilter filter;
+
+ private:
+  void move_step(int32_t delta);
+  void go_to(Step step);
+  void draw_body(CreateUi& ui, const SDL_FRect& body, float now);
+  void draw_steps(CreateUi& ui, const SDL_FRect& rect);
+  void draw_footer(CreateUi& ui, const SDL_FRect& rect);
+  void draw_footer_note(const std::string& text, const SDL_FRect& button, float taken, float by);
+  void press_wake();
+  void draw_remaining(CreateCtx& ctx);
+  void draw_details(CreateCtx& ctx, float now);
+  void draw_alignments(CreateCtx& ctx);
+  void draw_sheet(ui::Painter& painter, float now, float dt);
+  bool handle_key(const SDL_Event& event);
+  bool handle_details_event(const SDL_Event& event);
+
+  float sheet_button_x_ = 0.0f;
+  float detail_x_ = 0.0f;  // the detail column of the last frame
+  float detail_width_ = 0.0f;
+};
+
+// The footer's message beside the wake button: empty when there is none.
+std::string wake_message(const CreateState& state, bool confirming);
+
+// The wake button's label: "WAKE", "WAKE AS <NAME>", with "YES, " in front while confirming.
+std::string wake_label(const CreateState& state, bool confirming);
+
+}  // namespace vaun::client

@@ -1,0 +1,244 @@
+// Making one's own character against the real local game server: a new account
+// reaches the creation screen, a wizard is built through the screen's own
+// handlers and sent with two presses, and a refused build comes back as problems
+// with everything the player chose still there.
+#include "app/app.h"
+#include "create/create_steps.h"
+#include "local_server.h"
+#include "tests/support/eventually.h"
+#include "tests/support/sdl_events.h"
+
+#include <SDL3/SDL_hints.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+
+using namespace vaun::client;
+using namespace std::chrono_literals;
+using vaun::test::eventually;
+
+namespace {
+
+constexpr SDL_FRect kFrame{0, 0, 1600, 1000};
+// The footer's right button on a 1600-wide frame: it ends 48 pixels short of the sheet.
+constexpr float kRightButtonX = 1600.0f - 430.0f - 48.0f - 12.0f;
+constexpr float kButtonY = 1000.0f - 46.0f;
+
+class CreateFlow : public vaun::test::LocalServer {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    LocalServer::SetUp();
+    start_server();
+    app.options.shot = "unused.png";  // keeps the window hidden
+    ASSERT_TRUE(app.init());
+  }
+  void frame() { app.draw_frame(kFrame, clock_seconds(), 1.0f / 60.0f); }
+  bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
+    return eventually([&] {
+      app.pump(clock_seconds());
+      frame();
+      return done();
+    }, deadline);
+  }
+  // A press routed as the window routes it, then the next frame.
+  void press(float x, float y) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    app.create.handle_event(e, x, y);
+    frame();
+  }
+  void type(const char* text) {
+    app.create.handle_event(vaun::test::typed(text), app.create.mouse_x, app.create.mouse_y);
+    frame();
+  }
+  // Scrolls the step's list with the wheel until the entry's card is in view, and
+  // clicks it. The cards stand one under the other in the list's order.
+  void click_entry(const std::string& id) {
+    CreateScreen& screen = app.create;
+    const std::vector<ListEntry> entries = list_entries(screen.state);
+    const auto at = std::find_if(entries.begin(), entries.end(), [&](const ListEntry& e) { return e.id == id; });
+    ASSERT_NE(at, entries.end()) << id;
+    const float pitch = 70.0f;
+    const float height = 64.0f;
+    for (int guard = 0; guard < 200; ++guard) {
+      const SDL_FRect list = screen.list_rect;
+      const float top = list.y + 8.0f - screen.list_scroll.offset + pitch * static_cast<float>(at - entries.begin());
+      if (top >= list.y && top + height <= list.y + list.h) {
+        press(list.x + list.w / 2.0f, top + height / 2.0f);
+        return;
+      }
+      SDL_Event wheel{};
+      wheel.type = SDL_EVENT_MOUSE_WHEEL;
+      wheel.wheel.y = top < list.y ? 1.0f : -1.0f;
+      screen.handle_event(wheel, list.x + list.w / 2.0f, list.y + list.h / 2.0f);
+      for (int i = 0; i < 10; ++i) frame();
+    }
+    FAIL() << id << " never came into view";
+  }
+  // Picks options of the step's open choices, last offered first, as clicks on
+  // them would, until nothing is left to pick there.
+  void answer_choices(CreateStep step) {
+    CreateState& state = app.create.state;
+    for (int guard = 0; guard < 200 && state.remaining(step) > 0; ++guard) {
+      const Choice* open = nullptr;
+      for (const Choice* c : state.choices_for_step(step)) {
+        if (!c->options.empty() && static_cast<int>(c->chosen.size()) < c->count) {
+          open = c;
+          break;
+        }
+      }
+      if (!open) break;
+      const auto unpicked = std::find_if(open->options.rbegin(), open->options.rend(), [&](const ChoiceOption& o) {
+        return std::find(open->chosen.begin(), open->chosen.end(), o.value) == open->chosen.end();
+      });
+      ASSERT_NE(unpicked, open->options.rend()) << open->id;
+      const Choice choice = *open;
+      state.toggle_pick(choice, unpicked->value);
+      frame();
+    }
+    EXPECT_EQ(state.remaining(step), 0) << step_name(step);
+  }
+  // From the class step to the details step, one NEXT at a time, answering each step.
+  void build_wizard(const char* name) {
+    CreateScreen& screen = app.create;
+    ASSERT_EQ(screen.state.step, CreateStep::Class);
+    click_entry("wizard");
+    ASSERT_EQ(screen.state.build.class_, "wizard");
+    answer_choices(CreateStep::Class);
+    press(kRightButtonX, kButtonY);
+    ASSERT_EQ(screen.state.step, CreateStep::Background);
+    click_entry("sage");
+    ASSERT_EQ(screen.state.build.background, "sage");
+    answer_choices(CreateStep::Background);
+    press(kRightButtonX, kButtonY);
+    ASSERT_EQ(screen.state.step, CreateStep::Species);
+    click_entry("elf");
+    ASSERT_EQ(screen.state.build.species, "elf");
+    answer_choices(CreateStep::Species);
+    for (CreateStep step : {CreateStep::Abilities, CreateStep::Spells, CreateStep::Gear}) {
+      press(kRightButtonX, kButtonY);
+      ASSERT_EQ(screen.state.step, step);
+      answer_choices(step);
+    }
+    press(kRightButtonX, kButtonY);
+    ASSERT_EQ(screen.state.step, CreateStep::Details);
+    const SDL_FRect field = screen.field_rects.at(0);
+    press(field.x + 40.0f, field.y + 20.0f);
+    type(name);
+    ASSERT_TRUE(screen.state.problems.empty()) << screen.state.problems.front();
+  }
+
+  App app;
+};
+
+TEST_F(CreateFlow, ANewPlayerBuildsAWizardAndWakesAsThem) {
+  app.link.start(url, "ilse", clock_seconds());
+  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Create; }));
+  EXPECT_TRUE(app.model.can_create);
+  frame();
+  build_wizard("Ilse Marrow");
+
+  press(kRightButtonX, kButtonY);
+  EXPECT_TRUE(app.create.confirming);
+  EXPECT_EQ(app.model.screen, Screen::Create);  // the first press only asks
+  press(kRightButtonX, kButtonY);
+  EXPECT_EQ(app.model.screen, Screen::Connecting);
+  EXPECT_EQ(app.model.status, "Waking...");
+  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Play; }));
+
+  EXPECT_EQ(app.model.character.name, "Ilse Marrow");
+  EXPECT_EQ(app.model.character.level, 1);
+  EXPECT_NE(app.model.character.class_.find("Wizard"), std::string::npos) << app.model.character.class_;
+  // The sheet beside the story shows the wizard, spells and all.
+  const auto& tabs = app.play.sheet.tabs.labels;
+  EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Spells"), tabs.end());
+}
+
+TEST_F(CreateFlow, ARefusedBuildComesBackAsProblemsWithNothingLost) {
+  app.link.start(url, "restless", clock_seconds());
+  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Create; }));
+  frame();
+  // Rolled scores are kept by the server that rolled them; one that restarts in
+  // between has none, and refuses the build that uses them.
+  app.create.on_roll();
+  ASSERT_TRUE(pump_until([&] { return app.model.has_rolled; }));
+  app.create.state.set_method("rolled");
+  build_wizard("Ilse Marrow");
+  const Build chosen = app.create.state.build;
+  ASSERT_EQ(chosen.method, "rolled");
+
+  stop_server();
+  start_server();
+  ASSERT_TRUE(pump_until([&] { return app.link.connected && app.model.screen == Screen::Create; }, 30s));
+  press(kRightButtonX, kButtonY);
+  press(kRightButtonX, kButtonY);
+  ASSERT_EQ(app.model.screen, Screen::Connecting);
+  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Create; }));
+
+  ASSERT_FALSE(app.model.build_problems.empty());
+  EXPECT_EQ(app.create.state.server_problems, app.model.build_problems);
+  EXPECT_EQ(app.create.state.build, chosen);
+  EXPECT_EQ(app.create.name_field.text, "Ilse Marrow");
+  EXPECT_EQ(app.create.state.step, CreateStep::Details);
+  EXPECT_FALSE(app.create.confirming);
+}
+
+}  // namespace
+
+namespace {
+
+// The capture mode's "create" section, applied to an App with the shipped rules.
+class CreateScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    app.options.shot = "unused.png";
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(app.rules);
+  }
+  void apply(const Json& scenario) {
+    app.model.apply_scenario(scenario);
+    app.apply_scenario_create();
+    app.apply_scenario_fill();
+  }
+  App app;
+};
+
+TEST_F(CreateScenario, OpensTheCreationScreenOnTheNamedStepWithTheBuild) {
+  apply(Json::parse(R"({"screen": "create", "create": {"step": "gear", "rolled": [17, 16, 14, 12, 10, 9],
+    "build": {"class": "fighter", "method": "rolled", "name": "Tamsin"}}})"));
+  EXPECT_EQ(app.model.screen, Screen::Create);
+  EXPECT_EQ(app.create.state.step, CreateStep::Gear);
+  EXPECT_EQ(app.create.state.build.class_, "fighter");
+  EXPECT_EQ(app.create.name_field.text, "Tamsin");
+  // The rolled scores are placed where a fighter needs them.
+  EXPECT_EQ(app.create.state.build.base[static_cast<size_t>(Ability::Str)], 17);
+  EXPECT_FALSE(app.create.confirming);  // asked for, but the build is not ready to send
+}
+
+TEST_F(CreateScenario, AFilledBuildGivesThePlayScreenALevelOneCharacter) {
+  apply(Json::parse(R"({"create": {"fill_build": {"class": "wizard"}}})"));
+  EXPECT_EQ(app.model.screen, Screen::Play);
+  ASSERT_TRUE(app.model.has_character);
+  EXPECT_EQ(app.model.character.name, "Wren");
+  EXPECT_EQ(app.model.character.level, 1);
+  EXPECT_NE(app.model.character.class_.find("Wizard"), std::string::npos);
+  EXPECT_EQ(app.model.build["class"], "wizard");
+}
+
+TEST_F(CreateScenario, ABuildOfTheWrongShapeIsLoggedAndTheRestStillApplies) {
+  apply(Json::parse(R"({"screen": "create", "create": {"step": "details", "build": {"class": 5}}})"));
+  EXPECT_EQ(app.create.state.build, Build{});
+  EXPECT_EQ(app.create.state.step, CreateStep::Details);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The creation screen's frame on a page-sized software canvas with the shipped
+// rules: the rail, the footer and its two-press wake button, the details fields,
+// the narrow layout's sheet, and the keys.
+#include "create/create_screen.h"
+
+#include "../sheet/sheet_page.h"
+#include "tests/support/sdl_events.h"
+#include "rules/build.h"
+#include "rules/rules.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace vaun::client;
+using vaun::test::Page;
+using vaun::test::press_at;
+using vaun::test::key;
+using vaun::test::sheet_page;
+using vaun::test::typed;
+
+namespace {
+
+const Rules& shipped_rules() {
+  static const Rules rules = [] {
+    std::string error;
+    auto loaded = load_rules(std::filesystem::path(VAUN_SOURCE_DIR) / "data" / "rules", error);
+    EXPECT_TRUE(loaded) << error;
+    return loaded ? std::move(*loaded) : Rules{};
+  }();
+  return rules;
+}
+
+class Screen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen.init(&shipped_rules());
+    screen.on_create = [this](const Json& build) { sent.push_back(build); };
+  }
+  void draw(float width = 1600.0f, float height = 1000.0f) {
+    Page& page = sheet_page();
+    screen.draw(page.painter(), model, SDL_FRect{0, 0, width, height}, 10.0f, 1.0f / 60.0f);
+  }
+  // Presses at the point and draws the next frame, as the window would.
+  bool press(float x, float y, float width = 1600.0f, float height = 1000.0f) {
+    const bool used = screen.handle_event(press_at(), x, y);
+    draw(width, height);
+    return used;
+  }
+  bool send_key(const SDL_Event& e) {
+    const bool used = screen.handle_event(e, screen.mouse_x, screen.mouse_y);
+    draw();
+    return used;
+  }
+  // A fresh build of the class, on the details step.
+  void details_of(const char* cls) {
+    screen.state.set_class(cls);
+    screen.state.step = CreateStep::Details;
+    draw();
+  }
+  // A build with nothing left to choose, on the details step.
+  void complete(const char* cls, const char* name) {
+    screen.state.set_class(cls);
+    screen.state.auto_complete(name);
+    screen.load_fields();
+    screen.state.step = CreateStep::Details;
+    draw();
+    ASSERT_TRUE(screen.state.problems.empty()) << screen.state.problems.front();
+  }
+
+  // The footer's buttons on a 1600-wide page: the main column ends where the sheet starts.
+  static constexpr float kButtonY = 1000.0f - 46.0f;
+  static constexpr float kWakeX = 1600.0f - 430.0f - 48.0f - 12.0f;
+  static constexpr float kBackX = 48.0f + 12.0f;
+
+  Model model;
+  CreateScreen screen;
+  std::vector<Json> sent;
+};
+
+TEST_F(Screen, TheRailSpacesItsStepsEvenlyAndWidensWithoutSpells) {
+  // Six steps for a fighter, seven for a wizard, between the same two ends.
+  const struct { const char* cls; size_t steps; } cases[] = {{"fighter", 6}, {"wizard", 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls);
+    screen.state.set_class(c.cls);
+    draw();
+    ASSERT_EQ(screen.state.step_list().size(), c.steps);
+    const float x1 = 48.0f + 46.0f;
+    const float x2 = 1170.0f - 48.0f - 54.0f;
+    const float pitch = (x2 - x1) / static_cast<float>(c.steps - 1);
+    // The rail's targets come first; each is centred on its marker.
+    for (size_t i = 0; i < c.steps; ++i) {
+      const SDL_FRect& r = screen.hits[i].rect;
+      EXPECT_NEAR(r.x + r.w / 2.0f, x1 + pitch * static_cast<float>(i), 0.01f);
+    }
+    // A click on the last marker goes to the details step.
+    EXPECT_TRUE(press(x2, 60.0f));
+    EXPECT_EQ(screen.state.step, CreateStep::Details);
+    screen.state.step = CreateStep::Class;
+  }
+}
+
+TEST_F(Screen, TheFirstStepOffersTheReadyMadeCharactersOnlyWhenItCan) {
+  draw();
+  EXPECT_FALSE(press(kBackX, kButtonY));  // blank: nothing there
+  int asked = 0;
+  screen.on_pregen = [&] { ++asked; };
+  draw();
+  EXPECT_TRUE(press(kBackX, kButtonY));
+  EXPECT_EQ(asked, 1);
+  // On later steps the same place goes back a step.
+  screen.state.step = CreateStep::Species;
+  draw();
+  EXPECT_TRUE(press(kBackX, kButtonY));
+  EXPECT_EQ(screen.state.step, CreateStep::Background);
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(Screen, NextMovesOnEvenWithChoicesLeft) {
+  draw();
+  EXPECT_TRUE(press(kWakeX, kButtonY));
+  EXPECT_EQ(screen.state.step, CreateStep::Background);
+  EXPECT_TRUE(screen.state.visited.contains(CreateStep::Background));
+}
+
+TEST_F(Screen, TheWakeButtonSendsOnTheSecondPressOnly) {
+  complete("fighter", "Wren Ashdown");
+  EXPECT_EQ(wake_label(screen.state, false), "WAKE AS WREN ASHDOWN");
+  EXPECT_TRUE(press(kWakeX, kButtonY));
+  EXPECT_TRUE(screen.confirming);
+  EXPECT_EQ(wake_label(screen.state, true), "YES, WAKE AS WREN ASHDOWN");
+  EXPECT_EQ(wake_message(screen.state, true), "This can't be undone.");
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(press(kWakeX, kButtonY));
+  EXPECT_FALSE(screen.confirming);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], build_to_json(screen.state.build));
+  EXPECT_EQ(sent[0]["name"], "Wren Ashdown");
+}
+
+TEST_F(Screen, APendingConfirmationIsCancelledByEscapeAClickElsewhereOrAStepChange) {
+  complete("rogue", "Nim");
+  const struct {
+    const char* how;
+    std::function<void()> cancel;
+  } cases[] = {
+      {"escape", [&] { send_key(key(SDLK_ESCAPE)); }},
+      {"empty space", [&] { EXPECT_FALSE(press(1000.0f, 130.0f)); }},
+      {"back", [&] { press(kBackX, kButtonY); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    screen.state.step = CreateStep::Details;
+    draw();
+    press(kWakeX, kButtonY);
+    ASSERT_TRUE(screen.confirming);
+    c.cancel();
+    EXPECT_FALSE(screen.confirming);
+  }
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(Screen, AnUnfinishedBuildCannotWakeAndSaysHowMuchIsLeft) {
+  details_of("wizard");
+  ASSERT_FALSE(screen.state.problems.empty());
+  EXPECT_FALSE(press(kWakeX, kButtonY));
+  EXPECT_FALSE(screen.confirming);
+  int total = 0;
+  for (const CreateStep step : screen.state.step_list()) total += screen.state.remaining(step);
+  ASSERT_GT(total, 1);
+  EXPECT_EQ(wake_message(screen.state, false), std::to_string(total) + " choices left. See the list above.");
+}
+
+TEST_F(Screen, TabAndEnterMoveBetweenTheFieldsAndEnterKeepsWhatWasTyped) {
+  details_of("fighter");
+  EXPECT_TRUE(send_key(typed("Wren")));
+  EXPECT_EQ(screen.state.build.name, "Wren");
+  EXPECT_TRUE(send_key(key(SDLK_RETURN)));
+  EXPECT_EQ(screen.focus, 1);
+  EXPECT_EQ(screen.name_field.text, "Wren");
+  EXPECT_EQ(screen.state.build.name, "Wren");
+  // Enter with nothing typed moves on too; the optional fields may stay empty.
+  EXPECT_TRUE(send_key(key(SDLK_KP_ENTER)));
+  EXPECT_EQ(screen.focus, 2);
+  EXPECT_TRUE(send_key(key(SDLK_TAB)));
+  EXPECT_EQ(screen.focus, 0);
+  EXPECT_TRUE(send_key(key(SDLK_TAB, SDL_KMOD_LSHIFT)));
+  EXPECT_EQ(screen.focus, 2);
+  // Whatever ends a field's editing, its words stay in it.
+  screen.belief_field.set_text("The river remembers.");
+  screen.belief_field.send();
+  EXPECT_EQ(screen.belief_field.text, "The river remembers.");
+  EXPECT_EQ(screen.focus, 0);
+  // A click on a field gives it the keyboard.
+  const SDL_FRect appearance = screen.field_rects.at(1);
+  press(appearance.x + 20.0f, appearance.y + 10.0f);
+  EXPECT_EQ(screen.focus, 1);
+}
+
+TEST_F(Screen, AlignmentChipsSetAndClearTheAlignment) {
+  details_of("cleric");
+  // The grid starts under the name field: its first chip is "Lawful Good", the
+  // fifth (middle of the second row) "Neutral".
+  const SDL_FRect name = screen.field_rects.at(0);
+  const float top = name.y + name.h + 22.0f + 26.0f;
+  const float pitch = std::min(name.w / 3.0f, 210.0f);
+  press(name.x + pitch + 20.0f, top + 42.0f + 17.0f);
+  EXPECT_EQ(screen.state.build.alignment, "Neutral");
+  press(name.x + 20.0f, top + 17.0f);
+  EXPECT_EQ(screen.state.build.alignment, "Lawful Good");
+  press(name.x + 20.0f, top + 17.0f);
+  EXPECT_EQ(screen.state.build.alignment, "");
+}
+
+TEST_F(Screen, TheSheetShowsTheCharacterUnnamedUntilNamed) {
+  draw();
+  EXPECT_FALSE(screen.preview_model.has_character);  // the placeholder stands in
+  screen.state.set_class("wizard");
+  draw();
+  EXPECT_TRUE(screen.preview_model.has_character);
+  EXPECT_EQ(screen.preview_model.character.name, "Unnamed");
+  screen.state.step = CreateStep::Details;
+  draw();
+  send_key(typed("Orrin"));
+  EXPECT_EQ(screen.preview_model.character.name, "Orrin");
+}
+
+TEST_F(Screen, TheNarrowLayoutOpensTheSheetOverTheStepsButNotTheFooter) {
+  screen.state.set_class("fighter");
+  draw(900.0f, 700.0f);
+  ASSERT_TRUE(screen.narrow);
+  EXPECT_EQ(screen.sheet_rect.w, 0.0f);
+  const SDL_FRect button = screen.sheet_button_rect;
+  EXPECT_TRUE(press(button.x + 30.0f, button.y + 17.0f, 900.0f, 700.0f));
+  ASSERT_TRUE(screen.sheet_open);
+  EXPECT_FLOAT_EQ(screen.sheet_rect.x + screen.sheet_rect.w, 900.0f);
+  EXPECT_LE(screen.sheet_rect.y + screen.sheet_rect.h, 700.0f - 92.0f);
+  // The button still answers over the open sheet and closes it; so does Escape.
+  EXPECT_TRUE(press(button.x + 30.0f, button.y + 17.0f, 900.0f, 700.0f));
+  EXPECT_FALSE(screen.sheet_open);
+  press(button.x + 30.0f, button.y + 17.0f, 900.0f, 700.0f);
+  EXPECT_TRUE(screen.handle_event(key(SDLK_ESCAPE), 0, 0));
+  EXPECT_FALSE(screen.sheet_open);
+}
+
+TEST_F(Screen, EscapeClearsATypedFilterBeforeAnythingElse) {
+  screen.sheet_open = true;
+  screen.swap_pick = 2;
+  screen.filter.text = "fire";
+  EXPECT_TRUE(screen.handle_event(key(SDLK_ESCAPE), 0, 0));
+  EXPECT_TRUE(screen.filter.text.empty());
+  EXPECT_TRUE(screen.sheet_open);
+  EXPECT_TRUE(screen.handle_event(key(SDLK_ESCAPE), 0, 0));
+  EXPECT_FALSE(screen.sheet_open);
+  EXPECT_EQ(screen.swap_pick, -1);
+}
+
+TEST_F(Screen, StillToChooseLeadsToTheStepOfARow) {
+  details_of("wizard");
+  // The rows follow the belief field and the list's header.
+  const SDL_FRect belief = screen.field_rects.at(2);
+  const float first_row = belief.y + belief.h + 22.0f + 40.0f;
+  EXPECT_TRUE(press(belief.x + 30.0f, first_row + 10.0f));
+  EXPECT_NE(screen.state.step, CreateStep::Details);
+}
+
+}  // namespace
