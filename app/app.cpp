@@ -110,6 +110,7 @@ int App::run_capture() {
 }
 
 int App::main_loop() {
+  prepare_login();
   const std::string account = options.account.empty() ? default_account_name() : options.account;
   link.start(options.server, account, clock_seconds());
   float last = clock_seconds();

@@ -6,6 +6,7 @@
 #include "ui/painter.h"
 #include "common/json.h"
 #include "create/gate_screen.h"
+#include "net/browser_sign_in.h"
 #include "net/link.h"
 #include "net/model.h"
 #include "play/play_screen.h"
@@ -62,6 +63,13 @@ class App {
   // Where the character stands on the way to the next level; once a frame.
   void update_level_state();
 
+  // Browser sign-in: the login chosen before the link starts, the server's answers
+  // to it, the gate's sign-in button, and the browser's result once a frame.
+  void prepare_login();
+  void handle_auth(const Json& message);
+  void start_sign_in();
+  void poll_sign_in();
+
   Options options;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -72,6 +80,8 @@ class App {
   GateScreen gate;
   std::optional<Rules> rules;
   Link link;
+  BrowserSignIn sign_in{browser_sign_in_settings()};
+  bool remote = false;
   ServerProcess server;
   float zoom = 1.0f;
   bool authenticated = false;
@@ -81,6 +91,9 @@ class App {
   // How long the connectivity check waits for a welcome. Not an option: players
   // always get the full 20 s; only tests shorten it.
   double check_connect_seconds = 20.0;
+  // The folder of the sign-in file; found on first use (the per-user preferences
+  // folder), set beforehand only by tests. Empty: none, nothing is kept.
+  std::optional<std::filesystem::path> prefs_folder;
 
  private:
   int run_mode();
@@ -93,11 +106,15 @@ class App {
   void handle_message(const Json& message, float now);
   void tell_refused_level_up(float now);
   void start_local_server(float now);
+  const std::filesystem::path& sign_in_folder();
   // Events and frames go to the screen the model names.
   void route_event(const SDL_Event& event, SDL_FPoint at);
   void draw_screen(const SDL_FRect& rect, float now, float dt);
   bool sdl_started_ = false;
 };
+
+// The sign-in settings of the shipped client: the page opens in the system browser.
+BrowserSignInSettings browser_sign_in_settings();
 
 // The main function behind every platform's entry point.
 int vaun_main(int argc, char** argv);
