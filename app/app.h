@@ -31,6 +31,9 @@ float clock_seconds();
 // the environment, reduced to a-z, 0-9 and "_", or "player".
 std::string default_account_name();
 
+// The sign-in settings of the shipped client: the page opens in the system browser.
+BrowserSignInSettings browser_sign_in_settings();
+
 // The one long-lived object: owns the window, the renderer and everything drawn
 // in it, and runs exactly one mode per process.
 class App {
@@ -112,9 +115,6 @@ class App {
   void draw_screen(const SDL_FRect& rect, float now, float dt);
   bool sdl_started_ = false;
 };
-
-// The sign-in settings of the shipped client: the page opens in the system browser.
-BrowserSignInSettings browser_sign_in_settings();
 
 // The main function behind every platform's entry point.
 int vaun_main(int argc, char** argv);

@@ -82,10 +82,6 @@ bool same_secret(std::string_view a, std::string_view b);
 // The page URL with "port" and "state" added as query fields.
 std::string sign_in_page_url(const std::string& page_url, int32_t port, const std::string& state);
 
-// The value of form field `name` in a URL-encoded body, decoded; empty when missing.
-// The first field of that name wins; names compare byte for byte.
-std::string form_field(std::string_view body, std::string_view name);
-
 // What the listener answers to one request.
 struct CallbackReply {
   bool accepted = false;

@@ -3,6 +3,7 @@
 #include "net/browser_sign_in.h"
 
 #include "common/files.h"
+#include "common/form.h"
 #include "common/json.h"
 #include "common/log.h"
 
@@ -16,38 +17,6 @@ namespace vaun::client {
 namespace {
 
 constexpr std::string_view kStateAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-// The value of one hex digit, or -1.
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string form_decode(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < value.size()) {
-      // Read as a base-16 number: a character that is not a hex digit ends it early.
-      int byte = 0;
-      for (size_t k = 1; k <= 2; ++k) {
-        const int v = hex_value(value[i + k]);
-        if (v < 0) break;
-        byte = byte * 16 + v;
-      }
-      out += static_cast<char>(byte);
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 Json read_sign_in_file(const std::filesystem::path& file) {
   const auto text = read_file(file);
@@ -88,18 +57,6 @@ bool same_secret(std::string_view a, std::string_view b) {
 std::string sign_in_page_url(const std::string& page_url, int32_t port, const std::string& state) {
   const char joiner = page_url.find('?') == std::string::npos ? '?' : '&';
   return page_url + joiner + "port=" + std::to_string(port) + "&state=" + state;
-}
-
-std::string form_field(std::string_view body, std::string_view name) {
-  size_t start = 0;
-  for (;;) {
-    const size_t end = std::min(body.find('&', start), body.size());
-    const std::string_view part = body.substr(start, end - start);
-    const size_t eq = part.find('=');
-    if (eq != std::string_view::npos && part.substr(0, eq) == name) return form_decode(part.substr(eq + 1));
-    if (end >= body.size()) return {};
-    start = end + 1;
-  }
 }
 
 CallbackReply judge_callback(std::string_view method, std::string_view target, std::string_view host,

@@ -1,5 +1,7 @@
 #include "net/browser_sign_in.h"
 
+#include "common/form.h"
+
 #include "tests/support/eventually.h"
 #include "tests/support/temp_dir.h"
 
