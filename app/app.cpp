@@ -85,10 +85,7 @@ bool App::init() {
 
 int App::run_mode() {
   if (options.check_connect) return check_connect();
-  if (options.smoke) {
-    SDL_Log("the smoke test is not available in this build");
-    return 5;
-  }
+  if (options.smoke) return smoke();
   if (!options.shot.empty()) return run_capture();
   return main_loop();
 }

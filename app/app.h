@@ -55,6 +55,7 @@ class App {
   bool capture(const std::filesystem::path& png, float t);
   void shutdown();
   int check_connect();
+  int smoke();
 
   // What the screens ask for; each becomes a message to the server.
   void send_words(const std::string& words, float now);
@@ -94,6 +95,8 @@ class App {
   // How long the connectivity check waits for a welcome. Not an option: players
   // always get the full 20 s; only tests shorten it.
   double check_connect_seconds = 20.0;
+  // How long the smoke test plays before it gives up; likewise 120 s but in tests.
+  double smoke_seconds = 120.0;
   // The folder of the sign-in file; found on first use (the per-user preferences
   // folder), set beforehand only by tests. Empty: none, nothing is kept.
   std::optional<std::filesystem::path> prefs_folder;
@@ -109,6 +112,7 @@ class App {
   void handle_message(const Json& message, float now);
   void tell_refused_level_up(float now);
   void start_local_server(float now);
+  bool smoke_can_create() const;
   const std::filesystem::path& sign_in_folder();
   // Events and frames go to the screen the model names.
   void route_event(const SDL_Event& event, SDL_FPoint at);
