@@ -9,10 +9,8 @@
 #include "tests/support/ports.h"
 #include "tests/support/sdl_log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/app/http_client.h"
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/read.hpp>
-#include <boost/asio/write.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,27 +28,9 @@ using vaun::test::TempDir;
 
 namespace {
 
-namespace asio = boost::asio;
+using vaun::test::http;
+using vaun::test::post;
 const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
-
-// One HTTP/1.1 request over a fresh connection; the whole answer.
-std::string http(const std::string& host, uint16_t port, const std::string& request) {
-  asio::io_context ioc;
-  asio::ip::tcp::socket s(ioc);
-  s.connect({asio::ip::make_address(host), port});
-  asio::write(s, asio::buffer(request));
-  std::string text;
-  boost::system::error_code ec;
-  asio::read(s, asio::dynamic_buffer(text), ec);
-  return text;
-}
-
-std::string post(const std::string& host, uint16_t port, const std::string& path, const std::string& body) {
-  return http(host, port,
-              "POST " + path + " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) +
-                  "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-}
 
 // The value of a hidden input of the page's form.
 std::string hidden(const std::string& page, const std::string& name) {
