@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/log.h"
 #include "server/game.h"
+#include "server/game_handler.h"
 #include "server/sign_in_desk.h"
 #include "server/ws_server.h"
 #include "rules/check.h"
@@ -105,19 +106,6 @@ bool parse(int argc, char** argv, ServerOptions& o) {
   }
   return true;
 }
-
-// Bridges the transport's callbacks to the game logic, on the transport's thread.
-class GameHandler : public ServerHandler {
- public:
-  explicit GameHandler(Game& game) : game_(game) {}
-  void on_open(SessionId s) override { game_.on_open(s); }
-  void on_message(SessionId s, const Json& m) override { game_.on_message(s, m); }
-  void on_bad_frame(SessionId s, std::string_view) override { game_.on_bad_frame(s); }
-  void on_close(SessionId s) override { game_.on_close(s); }
-
- private:
-  Game& game_;
-};
 
 }  // namespace
 

@@ -3,8 +3,7 @@
 //   stalled_server PORT STATE_DIR PREGENS_FILE
 #include "common/files.h"
 #include "common/json_read.h"
-#include "server/game.h"
-#include "server/ws_server.h"
+#include "server/game_handler.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,18 +12,12 @@ using namespace vaun::client;
 
 namespace {
 
-class Stalled : public ServerHandler {
+class Stalled : public GameHandler {
  public:
-  explicit Stalled(Game& game) : game_(game) {}
-  void on_open(SessionId s) override { game_.on_open(s); }
+  using GameHandler::GameHandler;
   void on_message(SessionId s, const Json& m) override {
-    if (text_or(m, "t", "") != "act") game_.on_message(s, m);
+    if (text_or(m, "t", "") != "act") GameHandler::on_message(s, m);
   }
-  void on_bad_frame(SessionId s, std::string_view) override { game_.on_bad_frame(s); }
-  void on_close(SessionId s) override { game_.on_close(s); }
-
- private:
-  Game& game_;
 };
 
 }  // namespace
