@@ -65,10 +65,10 @@ bool fill_choice(const Choice& choice, std::vector<std::string>& stored,
 }  // namespace
 
 FilledBuild autofill_and_derive(const Rules& rules, Build build,
-                                const std::optional<Scores>& rolled) {
+                                const std::optional<Scores>& rolled, const Character* live) {
   constexpr int kMaxPasses = 10;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
-    DerivedBuild derived = derive(rules, build, rolled, nullptr);
+    DerivedBuild derived = derive(rules, build, rolled, live);
     std::set<std::string, std::less<>> taken = taken_names(derived);
     bool changed = false;
     for (const Choice& choice : derived.choices) {
@@ -88,7 +88,7 @@ FilledBuild autofill_and_derive(const Rules& rules, Build build,
     }
     if (!changed) return {std::move(build), std::move(derived)};
   }
-  DerivedBuild derived = derive(rules, build, rolled, nullptr);
+  DerivedBuild derived = derive(rules, build, rolled, live);
   return {std::move(build), std::move(derived)};
 }
 

@@ -37,9 +37,11 @@ struct FilledBuild {
 };
 
 // autofill_build, keeping the derivation of its last pass, which is that of
-// the filled build, so a caller need not derive it again.
+// the filled build, so a caller need not derive it again. live: as for derive,
+// when filling the choices of a level-up.
 FilledBuild autofill_and_derive(const Rules& rules, Build build,
-                                const std::optional<Scores>& rolled);
+                                const std::optional<Scores>& rolled,
+                                const Character* live = nullptr);
 
 // A build for a class at a level that passes the checks the auto-filler cannot
 // answer: the first background and species of the rules, the standard array,

@@ -18,6 +18,15 @@ namespace {
 constexpr double kThreadPerAction = 0.06;
 constexpr int kMinutesPerDay = 1440;
 
+// Experience for what the story rewards. A new character reaches its second
+// level (300) in a short session of ten to fifteen actions that explore, meet
+// people and search, so the reward loop shows early; fighting pays best.
+constexpr int kXpCloseLook = 15;
+constexpr int kXpNewPlace = 50;
+constexpr int kXpNewFriend = 40;
+constexpr int kXpFind = 40;
+constexpr int kXpVictory = 75;
+
 // The character as the rules see it; a broken stored record counts as default.
 Character character_of(const Journey& j) {
   std::string error;
@@ -96,6 +105,7 @@ void look(Journey& j, Dice& dice, std::vector<Json>& out) {
   out.push_back(c.roll);
   if (c.success) {
     out.push_back(story_entry(kind::narration, std::string(place.detail)));
+    out.push_back(gain_xp(j, kXpCloseLook));
   } else {
     out.push_back(story_entry(kind::narration, std::string(place.blurb) + " Nothing more shows itself, not yet."));
   }
@@ -123,7 +133,7 @@ void go(Journey& j, std::string_view words, std::vector<Json>& out) {
   remember_place(j, *target, "here");
   out.push_back(story_entry(
       kind::narration, "The road takes you to *" + std::string(target->name) + "*. " + std::string(target->blurb)));
-  if (first_visit) out.push_back(gain_xp(j, 20));
+  if (first_visit) out.push_back(gain_xp(j, kXpNewPlace));
 }
 
 void talk(Journey& j, Dice& dice, std::vector<Json>& out) {
@@ -134,7 +144,7 @@ void talk(Journey& j, Dice& dice, std::vector<Json>& out) {
                      ", looks you over. ";
   text += c.success ? std::string(person.line) : "\"I've nothing to say to strangers.\"";
   out.push_back(story_entry(kind::narration, text));
-  if (c.success && meet(j, person)) out.push_back(gain_xp(j, 15));
+  if (c.success && meet(j, person)) out.push_back(gain_xp(j, kXpNewFriend));
 }
 
 void search(Journey& j, Dice& dice, std::vector<Json>& out) {
@@ -146,7 +156,7 @@ void search(Journey& j, Dice& dice, std::vector<Json>& out) {
     return;
   }
   out.push_back(story_entry(kind::narration, "Your patience is rewarded: " + std::string(place.find) + "."));
-  out.push_back(gain_xp(j, 25));
+  out.push_back(gain_xp(j, kXpFind));
 }
 
 void attack(Journey& j, Dice& dice, std::vector<Json>& out) {
@@ -160,7 +170,7 @@ void attack(Journey& j, Dice& dice, std::vector<Json>& out) {
   out.push_back(story_entry(kind::roll, hit.text(), "Attack", outcome));
   if (success) {
     out.push_back(story_entry(kind::narration, "Your blow lands true, and the shape in the gloom breaks and flees."));
-    out.push_back(gain_xp(j, 50));
+    out.push_back(gain_xp(j, kXpVictory));
     return;
   }
   const int damage = dice.roll(6);

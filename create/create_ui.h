@@ -1,0 +1,82 @@
+#pragma once
+
+// The small immediate-mode toolkit of the creation and level-up screens: every
+// frame draws everything from the CreateState and records the click targets of
+// that frame while drawing.
+
+#include <SDL3/SDL_pixels.h>
+#include <SDL3/SDL_rect.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vaun::ui {
+class Painter;
+struct ScrollState;
+}  // namespace vaun::ui
+
+namespace vaun::client {
+
+struct CreateState;
+struct CreateCtx;
+
+// A click target of one frame.
+struct Hit {
+  SDL_FRect rect{};
+  std::function<void()> on_click;
+};
+
+// What the player typed to narrow a long list.
+struct ListFilter {
+  std::string text;
+};
+
+// One per frame, on the stack. `area` is the region being drawn, and the only
+// one in which the pointer counts; without `hits` nothing is recorded.
+struct CreateUi {
+  ui::Painter& painter;
+  float mouse_x = 0.0f;
+  float mouse_y = 0.0f;
+  SDL_FRect area{};
+  std::vector<Hit>* hits = nullptr;
+
+  // Inside rect and area; left and top edges in, right and bottom out.
+  bool hovered(const SDL_FRect& rect) const;
+  // Records the part of rect that lies within area's rows; nothing when none does.
+  void add_hit(const SDL_FRect& rect, std::function<void()> on_click);
+  // Draws content clipped to rect and scrolled by scroll, with fades at the
+  // edges that hide more and a bar when it does not fit.
+  void scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state,
+                     ListFilter* filter, const std::function<void(CreateCtx&)>& content);
+};
+
+// One per drawn column and frame. Every drawing function draws at y and moves it down.
+struct CreateCtx {
+  CreateUi& ui;
+  CreateState& state;
+  float x = 0.0f;
+  float width = 0.0f;
+  float y = 0.0f;
+  ListFilter* filter = nullptr;
+};
+
+// Runs the target drawn last among those under (x, y): what is drawn later lies
+// on top. False when none is there.
+bool click_hits(const std::vector<Hit>& hits, float x, float y);
+
+// A rounded footer button with its caps label as given; align places x at the
+// left edge, the centre or the right edge (ui::TextAlign). The caller records the hit.
+SDL_FRect pill_button(CreateUi& ui, std::string_view label, float x, float y, bool filled,
+                      bool enabled, int align);
+// A toggle; records its own hit when clickable. Returns its width.
+float chip(CreateUi& ui, std::string_view label, float x, float y, bool selected, bool clickable,
+           std::function<void()> on_click);
+void section_header(CreateCtx& ctx, std::string_view title, std::string_view subtitle);
+// Rich text in the story's faces; only lines within the area's rows are drawn.
+// Returns the height drawn.
+float paragraph(CreateCtx& ctx, std::string_view text, float size, SDL_FColor colour, bool italic,
+                float indent);
+
+}  // namespace vaun::client
