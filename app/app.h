@@ -113,6 +113,7 @@ class App {
   void tell_refused_level_up(float now);
   void start_local_server(float now);
   bool smoke_can_create() const;
+  void smoke_create();
   const std::filesystem::path& sign_in_folder();
   // Events and frames go to the screen the model names.
   void route_event(const SDL_Event& event, SDL_FPoint at);

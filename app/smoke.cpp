@@ -4,6 +4,8 @@
 
 #include "common/files.h"
 #include "common/json.h"
+#include "create/create_state.h"
+#include "rules/build.h"
 
 #include <SDL3/SDL.h>
 
@@ -27,10 +29,19 @@ Json smoke_report(const Model& model, const std::string& outcome) {
 
 }  // namespace
 
-// Until this build can make a character of its own, the creation screen stands
-// aside: a server that also offers ready-made characters gets the first of them, as
-// the gate shows them to a player.
-bool App::smoke_can_create() const { return false; }
+// Without rules no character of one's own can be made (the gate then shows the
+// ready-made ones, and the smoke test takes the first of them).
+bool App::smoke_can_create() const { return rules.has_value(); }
+
+// A character of its own, filled in with every default, sent when the rules find
+// nothing missing.
+void App::smoke_create() {
+  CreateState state;
+  state.rules = &*rules;
+  state.sync_from_model(model);
+  state.auto_complete("Smoke Test");
+  if (state.problems.empty()) create_character(build_to_json(state.build));
+}
 
 int App::smoke() {
   const std::string account = options.account.empty() ? std::string("smoke") : options.account;
@@ -46,6 +57,10 @@ int App::smoke() {
     while (SDL_PollEvent(&event)) {
     }
     pump(clock_seconds());
+    if (model.screen == Screen::Create && !acted && smoke_can_create()) {
+      smoke_create();
+      acted = true;
+    }
     const bool choosing =
         model.screen == Screen::Choose || (model.screen == Screen::Create && !smoke_can_create());
     if (choosing && !acted) {

@@ -53,8 +53,8 @@ class Smoke : public ::testing::Test {
   std::unique_ptr<ServerProcess> server;
 };
 
-TEST_F(Smoke, TheClientPlaysATurnAgainstTheLocalServer) {
-  start(kBin / server_executable_name(), "--port " + std::to_string(port) + " --state-dir '" +
+TEST_F(Smoke, TheClientMakesItsOwnCharacterAndPlaysATurn) {
+  start(kBin / server_executable_name(), "--port " + std::to_string(port) + " --no-pregens --state-dir '" +
                                              (dir / "state").string() + "' --data '" + kData.string() + "' --seed 5");
   const std::string cmd = "cd '" + dir.path().string() +
                           "' && SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 '" +
@@ -67,7 +67,7 @@ TEST_F(Smoke, TheClientPlaysATurnAgainstTheLocalServer) {
   ASSERT_TRUE(r.is_object());
   EXPECT_EQ(r.value("outcome", ""), "ok");
   EXPECT_EQ(r.value("account", ""), "smoke");
-  EXPECT_FALSE(r.value("character", "").empty());
+  EXPECT_EQ(r.value("character", ""), "Smoke Test");
   EXPECT_FALSE(r.value("place", "").empty());
   ASSERT_TRUE(r["story"].is_array());
   bool said = false;
@@ -75,19 +75,45 @@ TEST_F(Smoke, TheClientPlaysATurnAgainstTheLocalServer) {
   EXPECT_TRUE(said) << r.dump(1);
 }
 
-TEST_F(Smoke, AServerThatNeverAnswersTimesOutWithAPictureAndExitsFive) {
-  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+class SmokeInProcess : public Smoke {
+ protected:
+  void SetUp() override {
+    Smoke::SetUp();
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  void prepare(App& app, const std::string& account, const std::string& png) {
+    app.options.smoke = true;
+    app.options.server = url();
+    app.options.account = account;
+    app.options.shot = (dir / png).string();
+  }
+};
+
+TEST_F(SmokeInProcess, WithoutRulesTheFirstReadyMadeCharacterIsTaken) {
+  start(kBin / server_executable_name(), "--port " + std::to_string(port) + " --state-dir '" +
+                                             (dir / "state").string() + "' --data '" + kData.string() + "' --seed 5");
+  App app;
+  prepare(app, "ready", "ready.png");
+  ASSERT_TRUE(app.init());
+  app.rules.reset();  // as a client whose rules did not load: the gate offers the ready-made ones
+  EXPECT_EQ(app.smoke(), 0);
+  ASSERT_FALSE(app.model.pregens.empty());
+  const Json r = report("ready.png");
+  EXPECT_EQ(r.value("outcome", ""), "ok");
+  EXPECT_EQ(r.value("character", ""), app.model.pregens.front().name);
+  EXPECT_TRUE(is_png("ready.png"));
+}
+
+TEST_F(SmokeInProcess, AServerThatNeverAnswersTimesOutWithAPictureAndExitsFive) {
   start(kBin / "stalled_server", std::to_string(port) + " '" + (dir / "state").string() + "' '" +
                                      (kData / "server" / "pregens.json").string() + "'");
   App app;
-  app.options.smoke = true;
-  app.options.server = url();
-  app.options.account = "waiting";
-  app.options.shot = (dir / "stalled.png").string();
+  prepare(app, "waiting", "stalled.png");
   app.smoke_seconds = 4.0;
   ASSERT_TRUE(app.init());
+  app.rules.reset();  // this server checks no builds: a ready-made character it is
   EXPECT_EQ(app.smoke(), 5);
   EXPECT_EQ(app.model.screen, Screen::Play) << "it got as far as sending its action";
   EXPECT_TRUE(is_png("stalled.png"));
