@@ -88,10 +88,7 @@ bool App::init() {
 
 int App::run_mode() {
   if (options.check_connect) return check_connect();
-  if (options.smoke) {
-    SDL_Log("the smoke test is not available in this build");
-    return 5;
-  }
+  if (options.smoke) return smoke();
   if (!options.shot.empty()) return run_capture();
   return main_loop();
 }
@@ -114,6 +111,7 @@ int App::run_capture() {
 }
 
 int App::main_loop() {
+  prepare_login();
   const std::string account = options.account.empty() ? default_account_name() : options.account;
   link.start(options.server, account, clock_seconds());
   float last = clock_seconds();

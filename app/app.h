@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "create/create_screen.h"
 #include "create/gate_screen.h"
+#include "net/browser_sign_in.h"
 #include "net/link.h"
 #include "net/model.h"
 #include "play/play_screen.h"
@@ -31,6 +32,9 @@ float clock_seconds();
 // the environment, reduced to a-z, 0-9 and "_", or "player".
 std::string default_account_name();
 
+// The sign-in settings of the shipped client: the page opens in the system browser.
+BrowserSignInSettings browser_sign_in_settings();
+
 // The one long-lived object: owns the window, the renderer and everything drawn
 // in it, and runs exactly one mode per process.
 class App {
@@ -52,6 +56,7 @@ class App {
   bool capture(const std::filesystem::path& png, float t);
   void shutdown();
   int check_connect();
+  int smoke();
 
   // What the screens ask for; each becomes a message to the server.
   void send_words(const std::string& words, float now);
@@ -67,6 +72,13 @@ class App {
   void apply_scenario_create();
   void apply_scenario_fill();
 
+  // Browser sign-in: the login chosen before the link starts, the server's answers
+  // to it, the gate's sign-in button, and the browser's result once a frame.
+  void prepare_login();
+  void handle_auth(const Json& message);
+  void start_sign_in();
+  void poll_sign_in();
+
   Options options;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -78,6 +90,8 @@ class App {
   CreateScreen create;
   std::optional<Rules> rules;
   Link link;
+  BrowserSignIn sign_in{browser_sign_in_settings()};
+  bool remote = false;
   ServerProcess server;
   float zoom = 1.0f;
   bool authenticated = false;
@@ -87,6 +101,11 @@ class App {
   // How long the connectivity check waits for a welcome. Not an option: players
   // always get the full 20 s; only tests shorten it.
   double check_connect_seconds = 20.0;
+  // How long the smoke test plays before it gives up; likewise 120 s but in tests.
+  double smoke_seconds = 120.0;
+  // The folder of the sign-in file; found on first use (the per-user preferences
+  // folder), set beforehand only by tests. Empty: none, nothing is kept.
+  std::optional<std::filesystem::path> prefs_folder;
 
  private:
   int run_mode();
@@ -100,6 +119,9 @@ class App {
   void handle_message(const Json& message, float now);
   void tell_refused_level_up(float now);
   void start_local_server(float now);
+  bool smoke_can_create() const;
+  void smoke_create();
+  const std::filesystem::path& sign_in_folder();
   // Events and frames go to the screen the model names.
   void route_event(const SDL_Event& event, SDL_FPoint at);
   void draw_screen(const SDL_FRect& rect, float now, float dt);

@@ -47,6 +47,7 @@ void App::wire_callbacks() {
   play.on_send = [this](const std::string& words) { send_words(words, clock_seconds()); };
   gate.on_choose = [this](const std::string& pregen) { choose_character(pregen); };
   // Without rules a character cannot be built here, so only ready-made ones are offered.
+  gate.on_sign_in = [this] { start_sign_in(); };
   gate.on_create_own = [this] {
     if (model.can_create && rules) model.screen = Screen::Create;
   };
@@ -112,6 +113,7 @@ void App::handle_message(const Json& message, float now) {
   const std::string type = type_of(message);
   // The client already shows the player's own words.
   if (type == msg::entry && is_player_echo(message)) return;
+  handle_auth(message);
   if (type == msg::auth_ok) authenticated = true;
   model.apply(message, now);
   if (type == msg::error && model.screen == Screen::LevelUp) tell_refused_level_up(now);
@@ -136,6 +138,7 @@ void App::pump(float now) {
   for (const Json& message : link.take_messages()) handle_message(message, now);
   if (!link.connected) authenticated = false;
   model.offline = model.screen == Screen::Play && !link.connected;
+  poll_sign_in();
   start_local_server(now);
 }
 

@@ -17,7 +17,7 @@ set(VAUN_LAYERS
   "sheet: common rules net/model.h ui SDL"
   "create: common rules net/model.h play/input_box.h ui sheet SDL"
   "app: common rules net ui play sheet create SDL"
-  "server: common rules boost"
+  "server: common rules boost openssl"
   "tools: common rules ui SDL"
   "bench: common rules net ui play sheet create SDL benchmark"
   "tests: *")

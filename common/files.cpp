@@ -1,6 +1,10 @@
 #include "common/files.h"
 
 #include <fstream>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <iterator>
 #include <system_error>
 
@@ -14,22 +18,48 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
   return bytes;
 }
 
-bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+bool write_plain(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+#ifndef _WIN32
+// Creates the file with mode 0600 before anything is in it; a leftover from an
+// earlier failed write is removed first so its mode cannot carry over.
+bool write_owner_only(const std::filesystem::path& file, std::string_view bytes) {
+  ::unlink(file.c_str());
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0 && ok;
+}
+#else
+// The user's own profile folder already keeps others out.
+bool write_owner_only(const std::filesystem::path& file, std::string_view bytes) {
+  return write_plain(file, bytes);
+}
+#endif
+
+}  // namespace
+
+bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes, bool owner_only) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
 
   fs::path tmp = path;
   tmp += ".tmp";
-  bool written = false;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (out) {
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      out.flush();
-      written = static_cast<bool>(out);
-    }
-  }
+  const bool written = owner_only ? write_owner_only(tmp, bytes) : write_plain(tmp, bytes);
   if (!written) {
     fs::remove(tmp, ec);
     return false;

@@ -13,7 +13,10 @@ std::optional<std::string> read_file(const std::filesystem::path& path);
 // Writes next to the target first and renames over it only when the whole write
 // succeeded, so a crash or a full disk never leaves a half-written file behind.
 // Creates missing parent folders. True only when the rename succeeded.
-bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+// `owner_only` files (secrets) are readable by their owner alone from the first byte
+// written (mode 0600 on POSIX; elsewhere the user's own profile folder guards them).
+bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                       bool owner_only = false);
 
 // The first of `start` and its ancestors (at most `folders` folders in all) below
 // which `marker` exists, or nothing. A trailing separator on `start` is ignored.

@@ -56,6 +56,10 @@ inline constexpr std::string_view method = "method";
 inline constexpr std::string_view name = "name";
 inline constexpr std::string_view account = "account";
 inline constexpr std::string_view reason = "reason";
+// browser sign-in (welcome, login, auth_ok)
+inline constexpr std::string_view signin_url = "signin_url";
+inline constexpr std::string_view id_token = "id_token";
+inline constexpr std::string_view refresh_token = "refresh_token";
 // requests
 inline constexpr std::string_view text = "text";
 inline constexpr std::string_view pregen = "pregen";

@@ -20,6 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ebgaramond fonts-inter
   xvfb xauth
+  chromium xdg-utils  # the browser sign-in test: a real browser behind the platform's URL opener
   g++-mingw-w64-x86-64-posix
 )
 

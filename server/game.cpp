@@ -80,7 +80,9 @@ void Game::on_message(SessionId s, const Json& m) {
   const std::string type = text_or(m, key::t, "");
   Session& session = sessions_[s];
   if (type == msg::hello) {
-    send_(s, {{key::t, msg::welcome}, {key::server, "vaun-local"}, {key::v, wire::kVersion}});
+    Json welcome = {{key::t, msg::welcome}, {key::server, "vaun-local"}, {key::v, wire::kVersion}};
+    if (!signin_url_.empty()) welcome[key::signin_url] = signin_url_;
+    send_(s, welcome);
     return;
   }
   if (type == msg::login) return login(s, m);
@@ -101,7 +103,13 @@ void Game::on_message(SessionId s, const Json& m) {
   error(s, code::unknown_message, "The server does not know that message.");
 }
 
+void Game::use_browser_sign_in(std::string signin_url, TokenCheck check) {
+  signin_url_ = std::move(signin_url);
+  token_check_ = std::move(check);
+}
+
 void Game::login(SessionId s, const Json& m) {
+  if (token_check_) return token_login(s, m);
   const std::string method = text_or(m, key::method, "");
   auto refuse = [&](const char* reason) {
     send_(s, {{key::t, msg::auth_fail}, {key::method, method}, {key::reason, reason}});
@@ -109,8 +117,30 @@ void Game::login(SessionId s, const Json& m) {
   if (method != wire::method::dev) return refuse("this server accepts only the development login");
   const std::string name = text_or(m, key::name, "");
   if (!valid_account_name(name)) return refuse("names use only a-z, 0-9, _ and - (at most 32)");
-  sessions_[s].account = name;
-  send_(s, {{key::t, msg::auth_ok}, {key::account, name}});
+  signed_in(s, name, "");
+}
+
+void Game::token_login(SessionId s, const Json& m) {
+  const std::string method = text_or(m, key::method, "");
+  TokenLogin result;
+  if (method != wire::method::firebase) {
+    result.reason = "this server signs players in through the browser";
+  } else {
+    result = token_check_(text_or(m, key::id_token, ""), text_or(m, key::refresh_token, ""));
+    if (result.ok && !valid_account_name(result.account)) result = TokenLogin{false, {}, {}, "not a valid account"};
+  }
+  if (!result.ok) {
+    send_(s, {{key::t, msg::auth_fail}, {key::method, method}, {key::reason, result.reason}});
+    return;
+  }
+  signed_in(s, result.account, result.refresh_token);
+}
+
+void Game::signed_in(SessionId s, const std::string& account, const std::string& refresh_token) {
+  sessions_[s].account = account;
+  Json ok = {{key::t, msg::auth_ok}, {key::account, account}};
+  if (!refresh_token.empty()) ok[key::refresh_token] = refresh_token;
+  send_(s, ok);
   resume(s);
 }
 

@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "server/accounts.h"
 #include "server/dice.h"
+#include "server/sign_in_desk.h"
 #include "server/world.h"
 
 #include <cstdint>
@@ -60,6 +61,12 @@ class Game {
   Game(std::vector<ReadyMade> ready_mades, AccountStore& store, BuildChecker checker, Send send,
        uint32_t seed);
 
+  // From now on players sign in through the browser: "welcome" names the sign-in
+  // page, "firebase" logins go to `check` (ID token, refresh token), and every other
+  // login is refused.
+  using TokenCheck = std::function<TokenLogin(const std::string& id_token, const std::string& refresh_token)>;
+  void use_browser_sign_in(std::string signin_url, TokenCheck check);
+
   void on_open(SessionId session);
   void on_message(SessionId session, const Json& message);
   void on_bad_frame(SessionId session);
@@ -78,6 +85,8 @@ class Game {
   // An error whose one problem is its message.
   void refuse_all(SessionId s, std::string_view error_code, const std::string& why);
   void login(SessionId s, const Json& m);
+  void token_login(SessionId s, const Json& m);
+  void signed_in(SessionId s, const std::string& account, const std::string& refresh_token);
   void resume(SessionId s);
   void choose(SessionId s, const Json& m);
   void create(SessionId s, const Json& m);
@@ -96,7 +105,9 @@ class Game {
   Dice dice_;
   std::map<SessionId, Session> sessions_;
   std::map<std::string, Journey> journeys_;
-  std::map<std::string, std::vector<int>> rolled_;  // by account, until a character is made
+  std::map<std::string, std::vector<int>> rolled_;
+  std::string signin_url_;  // empty: development logins
+  TokenCheck token_check_;  // by account, until a character is made
 };
 
 }  // namespace vaun::client

@@ -1,10 +1,15 @@
 // vaun_server: the bundled local game server.
-//   vaun_server [--port N] [--data DIR] [--state-dir DIR] [--seed N]
-// Prints "listening on 127.0.0.1:PORT" once it accepts connections (with
-// --port 0 the port is picked by the system).
+//   vaun_server [--port N] [--bind ADDR] [--data DIR] [--state-dir DIR] [--seed N]
+//               [--signin] [--no-pregens]
+// Prints "listening on ADDR:PORT" once it accepts connections (with --port 0 the
+// port is picked by the system). --bind takes loopback addresses only; --signin
+// signs players in through the server's own browser page instead of by name, as a
+// remote server does; --no-pregens offers only characters of the player's own.
 #include "common/files.h"
 #include "common/log.h"
 #include "server/game.h"
+#include "server/game_handler.h"
+#include "server/sign_in_desk.h"
 #include "server/ws_server.h"
 #include "rules/check.h"
 #include "rules/rules.h"
@@ -49,6 +54,9 @@ struct ServerOptions {
   fs::path data;
   fs::path state_dir;
   uint32_t seed = std::random_device{}();
+  std::string bind = "127.0.0.1";
+  bool signin = false;
+  bool pregens = true;
 };
 
 fs::path executable_folder(const char* argv0) {
@@ -84,6 +92,12 @@ bool parse(int argc, char** argv, ServerOptions& o) {
       o.data = argv[++i];
     } else if (arg == "--state-dir" && has_value) {
       o.state_dir = argv[++i];
+    } else if (arg == "--bind" && has_value) {
+      o.bind = argv[++i];
+    } else if (arg == "--signin") {
+      o.signin = true;
+    } else if (arg == "--no-pregens") {
+      o.pregens = false;
     } else if (arg == "--seed" && has_value) {
       o.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else {
@@ -93,25 +107,13 @@ bool parse(int argc, char** argv, ServerOptions& o) {
   return true;
 }
 
-// Bridges the transport's callbacks to the game logic, on the transport's thread.
-class GameHandler : public ServerHandler {
- public:
-  explicit GameHandler(Game& game) : game_(game) {}
-  void on_open(SessionId s) override { game_.on_open(s); }
-  void on_message(SessionId s, const Json& m) override { game_.on_message(s, m); }
-  void on_bad_frame(SessionId s, std::string_view) override { game_.on_bad_frame(s); }
-  void on_close(SessionId s) override { game_.on_close(s); }
-
- private:
-  Game& game_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   ServerOptions o;
   if (!parse(argc, argv, o)) {
-    std::fprintf(stderr, "usage: vaun_server [--port N] [--data DIR] [--state-dir DIR] [--seed N]\n");
+    std::fprintf(stderr, "usage: vaun_server [--port N] [--bind ADDR] [--data DIR] [--state-dir DIR] [--seed N] "
+                 "[--signin] [--no-pregens]\n");
     return 2;
   }
   if (o.data.empty()) {
@@ -123,8 +125,8 @@ int main(int argc, char** argv) {
 
   auto pregens = read_file(o.data / "server" / "pregens.json");
   std::vector<ReadyMade> ready_mades;
-  if (pregens) ready_mades = ready_mades_from_json(parse_json(*pregens));
-  if (ready_mades.empty()) log_line("no ready-made characters under %s", o.data.string().c_str());
+  if (pregens && o.pregens) ready_mades = ready_mades_from_json(parse_json(*pregens));
+  if (ready_mades.empty() && o.pregens) log_line("no ready-made characters under %s", o.data.string().c_str());
 
   std::string rules_error;
   const std::optional<Rules> rules = load_rules(o.data / "rules", rules_error);
@@ -144,12 +146,23 @@ int main(int argc, char** argv) {
   server_ptr = &server;
 
   std::string error;
-  if (!server.listen(o.port, error)) {
+  if (!server.listen(o.port, error, o.bind)) {
     std::fprintf(stderr, "vaun_server: cannot listen: %s\n", error.c_str());
     return 1;
   }
+  const std::string host = o.bind.find(':') != std::string::npos ? "[" + o.bind + "]" : o.bind;
+  std::optional<SignInDesk> desk;
+  if (o.signin) {
+    desk.emplace("http://" + host + ":" + std::to_string(server.port()) + "/signin");
+    game.use_browser_sign_in(desk->page_url(), [&desk](const std::string& id, const std::string& refresh) {
+      return desk->login(id, refresh);
+    });
+    server.serve_pages([&desk](std::string_view method, std::string_view target, std::string_view body) {
+      return desk->answer(method, target, body);
+    });
+  }
   server.stop_on_signals();
-  std::printf("listening on 127.0.0.1:%u\n", server.port());
+  std::printf("listening on %s:%u\n", host.c_str(), server.port());
   std::fflush(stdout);
   server.run();
   return 0;

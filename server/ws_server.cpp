@@ -8,6 +8,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include <atomic>
@@ -19,6 +20,7 @@
 namespace vaun::client {
 
 namespace beast = boost::beast;
+namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
@@ -29,6 +31,10 @@ namespace {
 constexpr auto kCloseGrace = std::chrono::milliseconds(1500);
 // The pause before accepting again after a failed accept (for example no descriptors left).
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+// A connection's first request (upgrade or page) must arrive whole within this time.
+constexpr auto kRequestTimeout = std::chrono::seconds(30);
+constexpr std::uint64_t kPageBodyLimit = 16 * 1024;
+constexpr std::uint32_t kHeaderLimit = 8 * 1024;
 
 class ServerSession;
 
@@ -51,6 +57,7 @@ struct WsServer::Impl {
   tcp::acceptor acceptor{ioc};
   net::steady_timer timer{ioc};  // the pause after a failed accept, or the grace of a stop
   std::optional<net::signal_set> signals;
+  PageHandler pages;
   std::map<SessionId, std::shared_ptr<ServerSession>> sessions;
   SessionId next_id = 1;
   bool stopping = false;
@@ -64,10 +71,14 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
   ServerSession(WsServer::Impl& owner, SessionId id, tcp::socket socket)
       : owner_(owner), id_(id), ws_(std::move(socket)) {}
 
+  // The first request decides: a WebSocket upgrade opens the session, anything else
+  // is a page.
   void start() {
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-    ws_.read_message_max(wire::kMaxMessageBytes);
-    ws_.async_accept(beast::bind_front_handler(&ServerSession::on_accept, shared_from_this()));
+    parser_.body_limit(kPageBodyLimit);
+    parser_.header_limit(kHeaderLimit);
+    beast::get_lowest_layer(ws_).expires_after(kRequestTimeout);
+    http::async_read(beast::get_lowest_layer(ws_), buffer_, parser_,
+                     beast::bind_front_handler(&ServerSession::on_request, shared_from_this()));
   }
 
   void send(std::shared_ptr<const std::string> frame) {
@@ -92,6 +103,41 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
 
  private:
   enum class State { handshake, open, closing, ended };
+
+  void on_request(beast::error_code ec, std::size_t) {
+    if (ec) return finish();
+    if (!websocket::is_upgrade(parser_.get())) return answer_page();
+    buffer_.consume(buffer_.size());  // a client waits for the upgrade before sending frames
+    beast::get_lowest_layer(ws_).expires_never();  // the WebSocket's own timeouts take over
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.read_message_max(wire::kMaxMessageBytes);
+    ws_.async_accept(parser_.get(), beast::bind_front_handler(&ServerSession::on_accept, shared_from_this()));
+  }
+
+  void answer_page() {
+    const auto& req = parser_.get();
+    HttpPage page;
+    if (owner_.pages) {
+      owner_.call_handler("a page", [&] { page = owner_.pages(req.method_string(), req.target(), req.body()); });
+    }
+    page_.version(11);
+    page_.result(static_cast<http::status>(page.status));
+    page_.set(http::field::content_type, page.content_type);
+    page_.set(http::field::cache_control, "no-store");  // pages may carry tokens
+    page_.set("Referrer-Policy", "no-referrer");
+    page_.set(http::field::connection, "close");
+    page_.body() = std::move(page.body);
+    page_.prepare_payload();
+    http::async_write(beast::get_lowest_layer(ws_), page_,
+                      beast::bind_front_handler(&ServerSession::on_page_written, shared_from_this()));
+  }
+
+  void on_page_written(beast::error_code, std::size_t) {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    abort();
+    finish();
+  }
 
   void on_accept(beast::error_code ec) {
     if (ec) return finish();
@@ -162,6 +208,8 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
   SessionId id_;
   websocket::stream<beast::tcp_stream> ws_;
   beast::flat_buffer buffer_;
+  http::request_parser<http::string_body> parser_;
+  http::response<http::string_body> page_;
   std::deque<std::shared_ptr<const std::string>> queue_;  // front is being written
   State state_ = State::handshake;
 };
@@ -229,10 +277,15 @@ WsServer::WsServer(ServerHandler& handler) : impl_(std::make_unique<Impl>(handle
 
 WsServer::~WsServer() = default;
 
-bool WsServer::listen(std::uint16_t port, std::string& error) {
-  const tcp::endpoint endpoint(net::ip::address_v4::loopback(), port);
-  auto& acceptor = impl_->acceptor;
+bool WsServer::listen(std::uint16_t port, std::string& error, const std::string& address) {
   beast::error_code ec;
+  const net::ip::address ip = net::ip::make_address(address, ec);
+  if (ec || !ip.is_loopback()) {
+    error = address + ": not a loopback address";
+    return false;
+  }
+  const tcp::endpoint endpoint(ip, port);
+  auto& acceptor = impl_->acceptor;
   acceptor.open(endpoint.protocol(), ec);
   if (!ec) {
 #ifndef _WIN32
@@ -244,7 +297,7 @@ bool WsServer::listen(std::uint16_t port, std::string& error) {
     if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
   }
   if (ec) {
-    error = "127.0.0.1:" + std::to_string(port) + ": " + ec.message();
+    error = address + ":" + std::to_string(port) + ": " + ec.message();
     beast::error_code ignored;
     acceptor.close(ignored);
     return false;
@@ -253,6 +306,8 @@ bool WsServer::listen(std::uint16_t port, std::string& error) {
   impl_->accept();
   return true;
 }
+
+void WsServer::serve_pages(PageHandler pages) { impl_->pages = std::move(pages); }
 
 std::uint16_t WsServer::port() const { return impl_->bound_port; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "server/http_page.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,8 +38,13 @@ class WsServer {
   WsServer(const WsServer&) = delete;
   WsServer& operator=(const WsServer&) = delete;
 
-  // Binds 127.0.0.1:port; 0 picks a free port. False, with the reason, when it cannot.
-  bool listen(std::uint16_t port, std::string& error);
+  // Binds the loopback address (127.0.0.1 unless another of 127.0.0.0/8 or ::1 is
+  // given) and port; 0 picks a free port. False, with the reason, when it cannot or
+  // the address is not a loopback one.
+  bool listen(std::uint16_t port, std::string& error, const std::string& address = "127.0.0.1");
+  // Plain HTTP requests on the same port (anything but a WebSocket upgrade) go to
+  // `pages`; without it they get 404. Call before run().
+  void serve_pages(PageHandler pages);
   // The bound port, once listen() succeeded.
   std::uint16_t port() const;
   // Makes SIGINT and SIGTERM stop the server as stop() does. Call before run().

@@ -1,0 +1,95 @@
+// The App's side of browser sign-in: which login a connection uses, how the
+// server's answers move the player to and from the sign-in screen, and turning
+// what the browser delivered into a login. Tokens pass through here; none is ever
+// logged or shown.
+#include "app/app.h"
+
+#include "common/json_read.h"
+#include "common/protocol.h"
+
+#include <SDL3/SDL.h>
+
+namespace vaun::client {
+
+namespace {
+
+namespace key = wire::key;
+namespace msg = wire::msg;
+
+}  // namespace
+
+BrowserSignInSettings browser_sign_in_settings() {
+  BrowserSignInSettings settings;
+  // Whether a browser came up cannot be known; the status line tells the player what to do.
+  settings.open_url = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+  return settings;
+}
+
+const std::filesystem::path& App::sign_in_folder() {
+  if (!prefs_folder) {
+    prefs_folder.emplace();
+    if (char* path = SDL_GetPrefPath("Brevant", "TheVaun")) {
+      *prefs_folder = std::filesystem::path(path);
+      SDL_free(path);
+    } else {
+      SDL_Log("no preferences folder (%s); sign-ins are not kept", SDL_GetError());
+    }
+  }
+  return *prefs_folder;
+}
+
+void App::prepare_login() {
+  remote = is_remote_url(options.server);
+  if (remote) {
+    const std::string token = load_refresh_token(sign_in_folder(), options.server);
+    // Without a token nothing follows "hello"; the welcome leads to the sign-in screen.
+    link.set_login(token.empty() ? Json()
+                                 : Json{{key::t, msg::login}, {key::method, wire::method::firebase},
+                                        {key::refresh_token, token}});
+    return;
+  }
+  const std::string account = options.account.empty() ? default_account_name() : options.account;
+  link.set_login(Json{{key::t, msg::login}, {key::method, wire::method::dev}, {key::name, account}});
+}
+
+void App::handle_auth(const Json& message) {
+  if (!remote) return;
+  const std::string type = text_or(message, key::t, "");
+  if (type == msg::welcome) {
+    if (load_refresh_token(sign_in_folder(), options.server).empty() && !sign_in.listening()) {
+      model.signin_url = text_or(message, key::signin_url, "");
+      model.screen = Screen::SignIn;
+    }
+  } else if (type == msg::auth_ok) {
+    const auto it = message.find(key::refresh_token);
+    if (it != message.end() && it->is_string()) {
+      store_refresh_token(sign_in_folder(), options.server, it->get<std::string>());
+    }
+  } else if (type == msg::auth_fail && is_text(member(message, key::method), wire::method::firebase)) {
+    store_refresh_token(sign_in_folder(), options.server, "");
+    link.set_login(Json());
+    model.screen = Screen::SignIn;
+  }
+}
+
+void App::start_sign_in() {
+  if (model.signin_url.empty()) {
+    model.status = "This server has no sign-in page.";
+  } else if (sign_in.start(model.signin_url, true)) {
+    model.status = "Finish signing in in your browser, then come back here.";
+  } else {
+    model.status = "Could not start sign-in on this computer.";
+  }
+}
+
+void App::poll_sign_in() {
+  std::optional<SignInResult> result = sign_in.take_result();
+  // A delivery without an ID token is dropped; the player presses sign in again.
+  if (!result || result->id_token.empty()) return;
+  if (!result->refresh_token.empty()) store_refresh_token(sign_in_folder(), options.server, result->refresh_token);
+  link.set_login(Json{{key::t, msg::login}, {key::method, wire::method::firebase}, {key::id_token, result->id_token}});
+  model.screen = Screen::Connecting;
+  model.status = "Signing in...";
+}
+
+}  // namespace vaun::client

@@ -1,0 +1,105 @@
+// The pieces of the browser sign-in that need no socket: the state, the form the
+// page posts, the judgement of a request, and the file of refresh tokens.
+#include "net/browser_sign_in.h"
+
+#include "common/files.h"
+#include "common/form.h"
+#include "common/json.h"
+#include "common/log.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <array>
+
+namespace vaun::client {
+
+namespace {
+
+constexpr std::string_view kStateAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+Json read_sign_in_file(const std::filesystem::path& file) {
+  const auto text = read_file(file);
+  if (!text) return Json::object();
+  Json parsed = parse_json(*text);
+  return parsed.is_object() ? parsed : Json::object();
+}
+
+}  // namespace
+
+bool is_remote_url(std::string_view url) {
+  for (std::string_view local : {"://127.0.0.1", "://localhost", "://[::1]"}) {
+    if (url.find(local) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+std::string random_state(std::size_t count) {
+  std::string out;
+  out.reserve(count);
+  std::array<unsigned char, 64> bytes{};
+  while (out.size() < count) {
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) continue;
+    for (unsigned char b : bytes) {
+      // 248 = 4 * 62: bytes above it are dropped so every character is equally likely.
+      if (b < 248 && out.size() < count) out += kStateAlphabet[b % kStateAlphabet.size()];
+    }
+  }
+  return out;
+}
+
+bool same_secret(std::string_view a, std::string_view b) {
+  // The length is not the secret (every state has 32 characters); the content is.
+  if (a.size() != b.size()) return false;
+  return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string sign_in_page_url(const std::string& page_url, int32_t port, const std::string& state) {
+  const char joiner = page_url.find('?') == std::string::npos ? '?' : '&';
+  return page_url + joiner + "port=" + std::to_string(port) + "&state=" + state;
+}
+
+CallbackReply judge_callback(std::string_view method, std::string_view target, std::string_view host,
+                             std::string_view body, std::string_view state, int32_t port) {
+  CallbackReply reply;
+  if (method != "POST" || !target.starts_with("/callback")) return reply;
+  if (host != "127.0.0.1:" + std::to_string(port)) return reply;
+  if (state.empty() || !same_secret(form_field(body, "state"), state)) return reply;
+  reply.accepted = true;
+  reply.result = SignInResult{form_field(body, "id_token"), form_field(body, "refresh_token")};
+  return reply;
+}
+
+std::string_view sign_in_success_page() {
+  static const std::string page =
+      std::string("<!doctype html><meta charset=utf-8><title>The Vaun</title><body style=") + '"' +
+      "background:#17130f;color:#ece3d3;font:18px Georgia,serif;display:flex;align-items:center;"
+      "justify-content:center;height:90vh" +
+      '"' + "><p>You're signed in. You can close this tab and return to The Vaun.</p>";
+  return page;
+}
+
+std::string load_refresh_token(const std::filesystem::path& folder, const std::string& url) {
+  if (folder.empty()) return {};
+  const Json file = read_sign_in_file(folder / kSignInFile);
+  const auto it = file.find(url);
+  return it != file.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+void store_refresh_token(const std::filesystem::path& folder, const std::string& url,
+                         const std::string& token) {
+  if (folder.empty()) return;
+  const std::filesystem::path file = folder / kSignInFile;
+  Json tokens = read_sign_in_file(file);
+  if (token.empty()) {
+    tokens.erase(url);
+  } else {
+    tokens[url] = token;
+  }
+  // The message names the file, never what was in it.
+  if (!write_file_atomic(file, dump_json(tokens, 1), true)) {
+    log_line("could not save the sign-in file %s", file.string().c_str());
+  }
+}
+
+}  // namespace vaun::client

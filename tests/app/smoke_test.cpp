@@ -1,0 +1,125 @@
+// The smoke test: the client binary against the real local server, and the App
+// against a server that never finishes a turn.
+#include "app/app.h"
+#include "app/server_process.h"
+#include "common/files.h"
+#include "common/json.h"
+#include "tests/support/eventually.h"
+#include "tests/support/ports.h"
+#include "tests/support/temp_dir.h"
+
+#include <SDL3/SDL_hints.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace vaun::client;
+using vaun::test::eventually;
+using vaun::test::free_port;
+using vaun::test::port_open;
+using vaun::test::TempDir;
+
+namespace {
+
+const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
+const fs::path kData = fs::path(VAUN_SOURCE_DIR) / "data";
+
+class Smoke : public ::testing::Test {
+ protected:
+  void SetUp() override { port = free_port(); }
+  void start(const fs::path& program, const std::string& args) {
+    server = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(server->start(program, kBin, args));
+    ASSERT_TRUE(eventually([&] { return port_open(port); }));
+  }
+  std::string url() const { return "ws://127.0.0.1:" + std::to_string(port); }
+  Json report(const std::string& png) const {
+    const auto text = read_file(dir / (png + ".json"));
+    return text ? parse_json(*text) : Json();
+  }
+  bool is_png(const std::string& name) const {
+    const auto bytes = read_file(dir / name);
+    return bytes && bytes->size() > 8 && bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+  }
+
+  TempDir dir;
+  uint16_t port = 0;
+  std::unique_ptr<ServerProcess> server;
+};
+
+TEST_F(Smoke, TheClientMakesItsOwnCharacterAndPlaysATurn) {
+  start(kBin / server_executable_name(), "--port " + std::to_string(port) + " --no-pregens --state-dir '" +
+                                             (dir / "state").string() + "' --data '" + kData.string() + "' --seed 5");
+  const std::string cmd = "cd '" + dir.path().string() +
+                          "' && SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 '" +
+                          (kBin / "vaun").string() + "' --smoke --server " + url() + " --act 'I listen.' 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(is_png("smoke.png"));
+  const Json r = report("smoke.png");
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r.value("outcome", ""), "ok");
+  EXPECT_EQ(r.value("account", ""), "smoke");
+  EXPECT_EQ(r.value("character", ""), "Smoke Test");
+  EXPECT_FALSE(r.value("place", "").empty());
+  ASSERT_TRUE(r["story"].is_array());
+  bool said = false;
+  for (const Json& e : r["story"]) said = said || (e.value("kind", "") == "player" && e.value("text", "") == "I listen.");
+  EXPECT_TRUE(said) << r.dump(1);
+}
+
+class SmokeInProcess : public Smoke {
+ protected:
+  void SetUp() override {
+    Smoke::SetUp();
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  void prepare(App& app, const std::string& account, const std::string& png) {
+    app.options.smoke = true;
+    app.options.server = url();
+    app.options.account = account;
+    app.options.shot = (dir / png).string();
+  }
+};
+
+TEST_F(SmokeInProcess, WithoutRulesTheFirstReadyMadeCharacterIsTaken) {
+  start(kBin / server_executable_name(), "--port " + std::to_string(port) + " --state-dir '" +
+                                             (dir / "state").string() + "' --data '" + kData.string() + "' --seed 5");
+  App app;
+  prepare(app, "ready", "ready.png");
+  ASSERT_TRUE(app.init());
+  app.rules.reset();  // as a client whose rules did not load: the gate offers the ready-made ones
+  EXPECT_EQ(app.smoke(), 0);
+  ASSERT_FALSE(app.model.pregens.empty());
+  const Json r = report("ready.png");
+  EXPECT_EQ(r.value("outcome", ""), "ok");
+  EXPECT_EQ(r.value("character", ""), app.model.pregens.front().name);
+  EXPECT_TRUE(is_png("ready.png"));
+}
+
+TEST_F(SmokeInProcess, AServerThatNeverAnswersTimesOutWithAPictureAndExitsFive) {
+  start(kBin / "stalled_server", std::to_string(port) + " '" + (dir / "state").string() + "' '" +
+                                     (kData / "server" / "pregens.json").string() + "'");
+  App app;
+  prepare(app, "waiting", "stalled.png");
+  app.smoke_seconds = 4.0;
+  ASSERT_TRUE(app.init());
+  app.rules.reset();  // this server checks no builds: a ready-made character it is
+  EXPECT_EQ(app.smoke(), 5);
+  EXPECT_EQ(app.model.screen, Screen::Play) << "it got as far as sending its action";
+  EXPECT_TRUE(is_png("stalled.png"));
+  const Json r = report("stalled.png");
+  EXPECT_EQ(r.value("outcome", ""), "timeout");
+  EXPECT_EQ(r.value("account", ""), "waiting");
+}
+
+}  // namespace

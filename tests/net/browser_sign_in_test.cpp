@@ -1,0 +1,277 @@
+#include "net/browser_sign_in.h"
+
+#include "tests/support/eventually.h"
+#include "tests/support/temp_dir.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vaun::client {
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using vaun::test::eventually;
+using vaun::test::TempDir;
+
+// ---- the form and the request judgement ----
+
+TEST(SignInForm, OnlyTheThreeLoopbackSpellingsAreLocal) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {"ws://127.0.0.1:7341", false},
+      {"wss://localhost/game", false},
+      {"ws://[::1]:80", false},
+      {"http://example.org/?next=ws://127.0.0.1", false},  // anywhere in the URL
+      {"ws://127.0.0.2:7341", true},
+      {"ws://127.0.0.10:7341", false},  // begins with the loopback spelling
+      {"wss://play.example.org", true},
+      {"ws://LOCALHOST:7341", true},
+      {"", true},
+  };
+  for (const auto& [url, remote] : cases) EXPECT_EQ(is_remote_url(url), remote) << url;
+}
+
+TEST(SignInForm, PageUrlGetsPortAndStateWithTheRightJoiner) {
+  EXPECT_EQ(sign_in_page_url("http://h/signin", 50000, "S"), "http://h/signin?port=50000&state=S");
+  EXPECT_EQ(sign_in_page_url("http://h/signin?x=1", 50000, "S"), "http://h/signin?x=1&port=50000&state=S");
+}
+
+TEST(SignInForm, StatesAreLongRandomAndOfTheAlphabet) {
+  const std::string a = random_state(32);
+  const std::string b = random_state(32);
+  ASSERT_EQ(a.size(), 32u);
+  EXPECT_NE(a, b);
+  for (char c : a + b) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << c;
+}
+
+TEST(SignInForm, SecretsCompareWhole) {
+  EXPECT_TRUE(same_secret("abcdef", "abcdef"));
+  EXPECT_FALSE(same_secret("abcdef", "abcdeg"));
+  EXPECT_FALSE(same_secret("abcdef", "abcde"));
+  EXPECT_FALSE(same_secret("", "a"));
+}
+
+TEST(SignInForm, OnlyARightPostIsAccepted) {
+  const std::string state = "S0123456789abcdefghijklmnopqrstu";
+  const std::string host = "127.0.0.1:50000";
+  const std::string body = "state=" + state + "&id_token=I&refresh_token=R";
+  struct Case {
+    const char* what;
+    std::string method, target, host, body;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"right", "POST", "/callback", host, body, true},
+      {"path with query", "POST", "/callback?x", host, body, true},
+      {"GET", "GET", "/callback", host, body, false},
+      {"wrong path", "POST", "/other", host, body, false},
+      {"wrong host", "POST", "/callback", "localhost:50000", body, false},
+      {"wrong port", "POST", "/callback", "127.0.0.1:50001", body, false},
+      {"wrong state", "POST", "/callback", host, "state=x&id_token=I", false},
+      {"state one short", "POST", "/callback", host, "state=" + state.substr(1) + "&id_token=I", false},
+      {"no state", "POST", "/callback", host, "id_token=I", false},
+  };
+  for (const Case& c : cases) {
+    const CallbackReply r = judge_callback(c.method, c.target, c.host, c.body, state, 50000);
+    EXPECT_EQ(r.accepted, c.accepted) << c.what;
+    if (c.accepted) {
+      EXPECT_EQ(r.result.id_token, "I");
+      EXPECT_EQ(r.result.refresh_token, "R");
+    }
+  }
+  EXPECT_FALSE(judge_callback("POST", "/callback", host, "state=&id_token=I", "", 50000).accepted)
+      << "no sign-in running: an empty state matches nothing";
+}
+
+// ---- the listener over a plain socket ----
+
+struct Reply {
+  std::string status;  // the status line
+  std::string text;    // everything
+};
+
+std::string post(int32_t port, const std::string& body, const std::string& host = "") {
+  const std::string h = host.empty() ? "127.0.0.1:" + std::to_string(port) : host;
+  return "POST /callback HTTP/1.1\r\nHost: " + h +
+         "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+tcp::socket connect_to(asio::io_context& ioc, int32_t port) {
+  tcp::socket s(ioc);
+  s.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(port)));
+  return s;
+}
+
+// Sends the request and reads until the listener closes the connection.
+Reply exchange(int32_t port, const std::string& request) {
+  asio::io_context ioc;
+  tcp::socket s = connect_to(ioc, port);
+  asio::write(s, asio::buffer(request));
+  std::string text;
+  boost::system::error_code ec;
+  asio::read(s, asio::dynamic_buffer(text), ec);
+  return Reply{text.substr(0, text.find("\r\n")), text};
+}
+
+class Listener : public ::testing::Test {
+ protected:
+  BrowserSignIn& make(double timeout = 30.0) {
+    BrowserSignInSettings settings;
+    settings.request_timeout_seconds = timeout;
+    settings.open_url = [this](const std::string& url) { opened.push_back(url); };
+    sign_in = std::make_unique<BrowserSignIn>(settings);
+    return *sign_in;
+  }
+  std::string right_body() const { return "state=" + sign_in->state() + "&id_token=ID%2B1&refresh_token=RT"; }
+  void expect_right_post_works() {
+    const Reply r = exchange(sign_in->port(), post(sign_in->port(), right_body()));
+    EXPECT_EQ(r.status, "HTTP/1.1 200 OK");
+    EXPECT_NE(r.text.find(std::string(sign_in_success_page())), std::string::npos);
+    ASSERT_TRUE(eventually([&] { return result = sign_in->take_result(), result.has_value(); }));
+    EXPECT_EQ(result->id_token, "ID+1");
+    EXPECT_EQ(result->refresh_token, "RT");
+  }
+
+  std::unique_ptr<BrowserSignIn> sign_in;
+  std::vector<std::string> opened;
+  std::optional<SignInResult> result;
+};
+
+TEST_F(Listener, OpensThePageWithItsPortAndState) {
+  BrowserSignIn& s = make();
+  ASSERT_TRUE(s.start("http://127.0.0.2:7000/signin", true));
+  EXPECT_GE(s.port(), 49152);
+  EXPECT_LE(s.port(), 65151);
+  EXPECT_EQ(s.state().size(), 32u);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], sign_in_page_url("http://127.0.0.2:7000/signin", s.port(), s.state()));
+  ASSERT_TRUE(s.start("http://x/signin", false));
+  EXPECT_EQ(opened.size(), 1u) << "not asked to open the browser";
+}
+
+TEST_F(Listener, RefusesWrongRequestsAndStaysOpenForTheRightOne) {
+  BrowserSignIn& s = make();
+  ASSERT_TRUE(s.start("http://x/signin", false));
+  const int32_t port = s.port();
+  const std::string canary = "canary-request-field-7f3a";
+  const std::vector<std::pair<const char*, std::string>> wrong = {
+      {"wrong state", post(port, "state=" + canary + "&id_token=" + canary)},
+      {"GET", "GET /callback?state=" + s.state() + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n"},
+      {"wrong path", "POST /login HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                         "\r\nContent-Length: " + std::to_string(right_body().size()) + "\r\n\r\n" + right_body()},
+      {"wrong Host", post(port, right_body(), "evil.example:" + std::to_string(port))},
+      {"oversized body", post(port, right_body() + "&pad=" + std::string(17 * 1024, 'x'))},
+      {"not HTTP", "\x16\x03\x01 hello\r\n\r\n"},
+  };
+  for (const auto& [what, request] : wrong) {
+    const Reply r = exchange(port, request);
+    EXPECT_EQ(r.status, "HTTP/1.1 400 Bad Request") << what;
+    EXPECT_NE(r.text.find(std::string(kSignInRefused)), std::string::npos) << what;
+    EXPECT_NE(r.text.find("Cache-Control: no-store"), std::string::npos) << what;
+    EXPECT_EQ(r.text.find(canary), std::string::npos) << what << ": the answer echoes the request";
+  }
+  EXPECT_FALSE(s.take_result().has_value());
+  expect_right_post_works();
+  EXPECT_FALSE(s.listening()) << "taking the result ends the listener";
+}
+
+TEST_F(Listener, ATricklingClientIsClosedWithoutHoldingUpTheRightPost) {
+  BrowserSignIn& s = make(1.0);
+  ASSERT_TRUE(s.start("http://x/signin", false));
+  asio::io_context ioc;
+  tcp::socket slow = connect_to(ioc, s.port());
+  const std::string request = post(s.port(), right_body());
+  bool write_failed = false;
+  const auto started = std::chrono::steady_clock::now();
+  std::thread trickle([&] {
+    boost::system::error_code ec;
+    for (size_t i = 0; i < request.size() && !ec; ++i) {
+      asio::write(slow, asio::buffer(&request[i], 1), ec);
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    write_failed = static_cast<bool>(ec);
+  });
+  trickle.join();
+  EXPECT_TRUE(write_failed) << "the trickling connection was never cut";
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900))
+      << "cut before its deadline";
+  ASSERT_TRUE(s.listening()) << "the listener itself stays up";
+  expect_right_post_works();
+}
+
+TEST_F(Listener, TwoHundredIdleConnectionsDoNotKeepOutTheRightPost) {
+  BrowserSignIn& s = make();
+  ASSERT_TRUE(s.start("http://x/signin", false));
+  asio::io_context ioc;
+  std::vector<tcp::socket> idle;
+  // Connected all at once, as a flood would: the small listen backlog makes some
+  // of them wait for the kernel's retry, which one at a time would take long.
+  const tcp::endpoint at(asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(s.port()));
+  int connected = 0;
+  for (int i = 0; i < 200; ++i) {
+    idle.emplace_back(ioc);
+    idle.back().async_connect(at, [&](const boost::system::error_code& ec) { connected += ec ? 0 : 1; });
+  }
+  ioc.run();
+  EXPECT_EQ(connected, 200);
+  expect_right_post_works();
+}
+
+TEST_F(Listener, ANewStartRefusesThePostOfTheEarlierPage) {
+  BrowserSignIn& s = make();
+  ASSERT_TRUE(s.start("http://x/signin", false));
+  const std::string first_state = s.state();
+  ASSERT_TRUE(s.start("http://x/signin", false));
+  EXPECT_NE(s.state(), first_state);
+  const Reply r = exchange(s.port(), post(s.port(), "state=" + first_state + "&id_token=old"));
+  EXPECT_EQ(r.status, "HTTP/1.1 400 Bad Request");
+  expect_right_post_works();
+}
+
+// ---- the file of refresh tokens ----
+
+TEST(SignInFile, IsOwnerOnlyAndKeepsOtherServersEntries) {
+  TempDir dir;
+  store_refresh_token(dir, "ws://a", "token-a");
+  store_refresh_token(dir, "ws://b", "token-b");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "signin.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(load_refresh_token(dir, "ws://a"), "token-a");
+  store_refresh_token(dir, "ws://a", "");
+  EXPECT_EQ(load_refresh_token(dir, "ws://a"), "");
+  EXPECT_EQ(load_refresh_token(dir, "ws://b"), "token-b");
+  EXPECT_FALSE(std::filesystem::exists(dir / "signin.json.tmp"));
+}
+
+TEST(SignInFile, ABrokenFileReadsAsEmptyAndIsRewrittenWhole) {
+  TempDir dir;
+  for (const char* broken : {"{\"ws://a\": ", "[\"ws://a\"]", "{\"ws://a\": 5}", ""}) {
+    std::ofstream(dir / "signin.json", std::ios::trunc) << broken;
+    EXPECT_EQ(load_refresh_token(dir, "ws://a"), "") << broken;
+  }
+  store_refresh_token(dir, "ws://b", "token-b");
+  EXPECT_EQ(load_refresh_token(dir, "ws://b"), "token-b");
+  EXPECT_EQ(load_refresh_token(dir, "ws://a"), "");
+}
+
+TEST(SignInFile, NoFolderMeansNothingIsKept) {
+  store_refresh_token({}, "ws://a", "t");
+  EXPECT_EQ(load_refresh_token({}, "ws://a"), "");
+}
+
+}  // namespace
+}  // namespace vaun::client
