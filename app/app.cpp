@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/pacing.h"
 #include "app/scenario.h"
 #include "app/ui_scale.h"
 #include "common/log.h"
@@ -7,6 +8,7 @@
 #include "ui/fonts.h"
 #include "ui/glossary.h"
 #include "ui/png.h"
+#include "ui/redraw.h"
 #include "ui/theme.h"
 
 #include <SDL3/SDL.h>
@@ -111,23 +113,33 @@ int App::run_capture() {
 
 int App::main_loop() {
   const std::string account = options.account.empty() ? default_account_name() : options.account;
+  link.set_wake(main_loop_waker());
   link.start(options.server, account, clock_seconds());
-  float last = clock_seconds();
+  Pacing pacing;
   while (!quit) {
+    bool changed = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle_event(event);
-    float now = clock_seconds();
-    float dt = now - last;
+    while (SDL_PollEvent(&event)) {
+      handle_event(event);
+      changed = true;
+    }
+    const float now = clock_seconds();
+    const bool was_offline = model.offline;
     pump(now);
+    changed = changed || model.offline != was_offline;
+    if (!changed && now < pacing.due && !reload_theme_if_changed()) {
+      SDL_WaitEventTimeout(nullptr, sleep_milliseconds(pacing, now));
+      pacing.slept = true;
+      continue;
+    }
     int w = 0;
     int h = 0;
     if (!SDL_GetRenderOutputSize(renderer, &w, &h)) {
       SDL_Log("could not read the output size: %s", SDL_GetError());
     }
-    draw_frame(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, now,
-               SDL_min(dt, 0.1f));
+    draw_frame(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, now, frame_step(pacing, now));
     SDL_RenderPresent(renderer);
-    last = now;
+    pacing = Pacing{ui::take_redraw_due(), now, false};
   }
   return 0;
 }
@@ -226,7 +238,11 @@ bool App::capture(const fs::path& png, float t) {
   }
   const SDL_FRect rect{0, 0, static_cast<float>(w), static_cast<float>(h)};
   constexpr float kStep = 1.0f / 60.0f;
+  // The frames before the last only bring eased scrolls and delays up to the
+  // clock; the last clears all they drew, so they are clipped away unrasterised.
+  painter->push_clip(SDL_FRect{0, 0, 0, 0});
   for (int i = 0; i < 40; ++i) draw_frame(rect, t - 0.66f + static_cast<float>(i) * kStep, kStep);
+  painter->pop_clip();
   draw_frame(rect, t, kStep);
 
   SDL_Surface* pixels = SDL_RenderReadPixels(renderer, nullptr);
