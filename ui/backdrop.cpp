@@ -97,7 +97,9 @@ void Backdrop::draw(Painter& painter, const SDL_FRect& area, SDL_FColor color, f
                static_cast<double>(color.g), static_cast<double>(color.b), static_cast<double>(weave_strength),
                texture ? 1 : 0);
   page.draw(painter, area, inputs, [&](const SDL_FRect& local) {
-    if (!texture) painter.fill_rect(local, with_alpha(color, 1.0f));
+    // The tiling can leave the last column of the area uncovered; there the page
+    // shows its plain colour, as the frame's clear does below a page drawn direct.
+    painter.fill_rect(local, with_alpha(color, 1.0f));
     draw_cloth(painter, local, 1.0f, true);
   });
 }

@@ -12,6 +12,14 @@ namespace {
 
 bool g_caching = true;
 
+// The picture is drawn in the pixel format it is copied to, so that blending
+// rounds exactly as it would have drawn straight onto the target.
+SDL_PixelFormat target_format(SDL_Renderer* renderer) {
+  SDL_Texture* target = SDL_GetRenderTarget(renderer);
+  if (target && SDL_ISPIXELFORMAT_ALPHA(target->format)) return target->format;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 }  // namespace
 
 void set_layer_caching(bool on) { g_caching = on; }
@@ -31,7 +39,7 @@ bool Layer::repaint(Painter& painter, int w, int h, const std::function<void(con
   SDL_Renderer* renderer = painter.renderer;
   if (!texture_ || w != width_ || h != height_) {
     release();
-    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    texture_ = SDL_CreateTexture(renderer, target_format(renderer), SDL_TEXTUREACCESS_TARGET, w, h);
     if (!texture_) {
       SDL_Log("layer of %dx%d not made: %s", w, h, SDL_GetError());
       return false;

@@ -24,16 +24,16 @@ struct Screen {
   float scale;
 };
 
-// The frame as a capture draws it, read back as RGBA bytes: the last of a
-// second's frames at a standing clock, so eased scrolls have settled and a
-// kept layer is copied rather than painted.
+// The frame as a capture draws it, read back as RGBA bytes: the last of a few
+// long frames at a standing clock, so eased scrolls have settled and a kept
+// layer is copied rather than painted.
 std::vector<uint8_t> frame_pixels(App& app, float w, float h) {
   SDL_Texture* target = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
                                           static_cast<int>(w), static_cast<int>(h));
   EXPECT_NE(target, nullptr) << SDL_GetError();
   if (!target) return {};
   SDL_SetRenderTarget(app.renderer, target);
-  for (int i = 0; i < 60; ++i) app.draw_frame(SDL_FRect{0, 0, w, h}, 30.0f, 1.0f / 60.0f);
+  for (int i = 0; i < 8; ++i) app.draw_frame(SDL_FRect{0, 0, w, h}, 30.0f, 0.1f);
   SDL_Surface* read = SDL_RenderReadPixels(app.renderer, nullptr);
   SDL_SetRenderTarget(app.renderer, nullptr);
   SDL_DestroyTexture(target);
@@ -50,7 +50,7 @@ std::vector<uint8_t> frame_pixels(App& app, float w, float h) {
   return out;
 }
 
-TEST(Capture, KeptLayersChangeNoPixelBeyondRounding) {
+TEST(Capture, KeptLayersChangeNoPixel) {
   const Screen screens[] = {
       {"sheet_wizard_level7_spells", true, 1.0f},
       {"sheet_wizard_level7_spells", true, 2.0f},
@@ -77,7 +77,7 @@ TEST(Capture, KeptLayersChangeNoPixelBeyondRounding) {
     ASSERT_FALSE(kept.empty());
     int worst = 0;
     for (size_t i = 0; i < kept.size(); ++i) worst = std::max(worst, std::abs(afresh[i] - kept[i]));
-    EXPECT_LE(worst, 1);
+    EXPECT_EQ(worst, 0);
     EXPECT_GT(app.backdrop.page.paints, 0);  // the page really came from its layer
   }
 }
