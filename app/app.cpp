@@ -116,6 +116,10 @@ int App::main_loop() {
   link.set_wake(main_loop_waker());
   link.start(options.server, account, clock_seconds());
   Pacing pacing;
+  // The software renderer draws straight into the window's pixels, which stay as
+  // they are after a present: a part that changes alone can be drawn alone.
+  const char* driver = SDL_GetRendererName(renderer);
+  const bool keeps_frame = driver && SDL_strcmp(driver, SDL_SOFTWARE_RENDERER) == 0;
   while (!quit) {
     bool changed = false;
     SDL_Event event;
@@ -126,20 +130,24 @@ int App::main_loop() {
     const float now = clock_seconds();
     const bool was_offline = model.offline;
     pump(now);
-    changed = changed || model.offline != was_offline;
-    if (!changed && now < pacing.due && !reload_theme_if_changed()) {
+    changed = changed || model.offline != was_offline || reload_theme_if_changed();
+    if (!changed && now < pacing.due) {
       SDL_WaitEventTimeout(nullptr, sleep_milliseconds(pacing, now));
       pacing.slept = true;
       continue;
     }
+    const bool in_part = keeps_frame && !changed && !pacing.whole;
+    if (in_part) painter->push_clip(pacing.area);
     int w = 0;
     int h = 0;
     if (!SDL_GetRenderOutputSize(renderer, &w, &h)) {
       SDL_Log("could not read the output size: %s", SDL_GetError());
     }
     draw_frame(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, now, frame_step(pacing, now));
+    if (in_part) painter->pop_clip();
     SDL_RenderPresent(renderer);
-    pacing = Pacing{ui::take_redraw_due(), now, false};
+    const ui::RedrawPlan plan = ui::take_redraw_plan();
+    pacing = Pacing{plan.due, now, false, plan.whole, plan.area};
   }
   return 0;
 }
@@ -188,8 +196,13 @@ SDL_FPoint App::pointer() const {
 void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   Theme& theme = Theme::get();
   SDL_FColor bg = theme.color(ui::key::bg);
-  SDL_SetRenderDrawColorFloat(renderer, bg.r, bg.g, bg.b, 1.0f);
-  SDL_RenderClear(renderer);
+  // A clear ignores the clip; a frame drawn in part must keep the rest.
+  if (painter->clips.empty()) {
+    SDL_SetRenderDrawColorFloat(renderer, bg.r, bg.g, bg.b, 1.0f);
+    SDL_RenderClear(renderer);
+  } else {
+    painter->fill_rect(rect, SDL_FColor{bg.r, bg.g, bg.b, 1.0f});
+  }
   if (theme.reload_if_changed()) ui::Fonts::get().flush();
   SDL_FPoint at = pointer();
   // A capture may place the pointer itself, in logical pixels.

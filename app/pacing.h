@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL3/SDL_rect.h>
+
 #include <functional>
 
 namespace vaun::client {
@@ -11,6 +13,8 @@ struct Pacing {
   float due = 0.0f;         // clock value of the next frame wanted without an event
   float last_frame = 0.0f;  // clock value of the last frame drawn
   bool slept = true;        // the loop waited since the last frame
+  bool whole = true;        // at `due` anything may change; otherwise only `area`
+  SDL_FRect area{};         // output pixels
 };
 
 // The longest single sleep: the theme file is looked at this often even when

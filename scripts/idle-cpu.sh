@@ -44,7 +44,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 cat > "$scratch/measure.sh" <<EOS
 #!/usr/bin/env bash
 set -euo pipefail
-SDL_RENDER_DRIVER=software "$build/bin/vaun" --server ws://127.0.0.1:$port --account idle > "$scratch/client.log" 2>&1 &
+SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-0} "$build/bin/vaun" --server ws://127.0.0.1:$port --account idle > "$scratch/client.log" 2>&1 &
 pid=\$!
 sleep 5
 $(declare -f cpu_ticks)

@@ -99,7 +99,7 @@ void Backdrop::draw(Painter& painter, const SDL_FRect& area, SDL_FColor color, f
   page.draw(painter, area, inputs, [&](const SDL_FRect& local) {
     // The tiling can leave the last column of the area uncovered; there the page
     // shows its plain colour, as the frame's clear does below a page drawn direct.
-    painter.fill_rect(local, with_alpha(color, 1.0f));
+    painter.fill_rect(local, SDL_FColor{color.r, color.g, color.b, 1.0f});
     draw_cloth(painter, local, 1.0f, true);
   });
 }

@@ -5,6 +5,7 @@
 #include <SDL3/SDL_log.h>
 
 #include <cmath>
+#include <vector>
 
 namespace vaun::ui {
 
@@ -54,7 +55,12 @@ bool Layer::repaint(Painter& painter, int w, int h, const std::function<void(con
     release();
     return false;
   }
+  // The whole picture is kept, whatever part of the frame is being drawn: the
+  // texture has no clip of its own, and the painter's clips are the frame's.
+  std::vector<SDL_Rect> frame_clips;
+  frame_clips.swap(painter.clips);
   paint(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)});
+  painter.clips.swap(frame_clips);
   SDL_SetRenderTarget(renderer, previous);
   ++paints;
   return true;
@@ -64,11 +70,11 @@ void Layer::draw(Painter& painter, const SDL_FRect& area, const std::string& inp
                  const std::function<void(const SDL_FRect& local)>& paint) {
   const int w = static_cast<int>(std::lround(area.w));
   const int h = static_cast<int>(std::lround(area.h));
-  // Off, at a fractional size or position, or inside a clip, the copy could differ
-  // from the picture: draw it directly.
+  // Off, or at a fractional size or position, the copy could differ from the
+  // picture: draw it directly.
   const bool copyable = g_caching && w > 0 && h > 0 && static_cast<float>(w) == area.w &&
                         static_cast<float>(h) == area.h && area.x == std::floor(area.x) &&
-                        area.y == std::floor(area.y) && painter.clips.empty();
+                        area.y == std::floor(area.y);
   if (!copyable) {
     paint(area);
     return;

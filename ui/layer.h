@@ -30,7 +30,8 @@ class Layer {
   // (everything the picture depends on besides its size) or the size changed.
   // `paint` draws the whole picture into the rectangle it is given: one of the
   // area's size at the origin of the layer's texture, or the area itself when the
-  // picture cannot be kept (caching off, a fractional area, a clip in force).
+  // picture cannot be kept (caching off, a fractional area). A clip in force
+  // limits the copy, never the kept picture.
   void draw(Painter& painter, const SDL_FRect& area, const std::string& inputs,
             const std::function<void(const SDL_FRect& local)>& paint);
   void release();

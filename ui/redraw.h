@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL3/SDL_rect.h>
+
 #include <limits>
 
 namespace vaun::ui {
@@ -22,7 +24,20 @@ inline void redraw_next() { redraw_at(0.0f); }
 // every frame until one is drawn at or after `end`.
 void redraw_during(float now, float start, float end);
 
+// Only `area` (output pixels) changes at clock value `t`: a renderer that keeps
+// its last frame may redraw just that part.
+void redraw_area_at(float t, const SDL_FRect& area);
+
+// What was asked for since the last call; starts over. Every frame drawn asks
+// again for whatever it still needs, so a part drawn early loses nothing.
+struct RedrawPlan {
+  float due = kNever;  // the earliest time asked for
+  bool whole = true;   // at `due` anything may change; otherwise only `area`
+  SDL_FRect area{};    // the parts due at `due`, together
+};
+RedrawPlan take_redraw_plan();
+
 // The earliest time asked for since the last call, or kNever; starts over.
-float take_redraw_due();
+inline float take_redraw_due() { return take_redraw_plan().due; }
 
 }  // namespace vaun::ui

@@ -24,6 +24,34 @@ TEST_F(Redraw, TheEarliestRequestWinsAndTakingStartsOver) {
   EXPECT_EQ(ui::take_redraw_due(), ui::kNever);
 }
 
+TEST_F(Redraw, PartsAskedForAloneAreDrawnAloneUntilTheWholeIsDueFirst) {
+  ui::redraw_area_at(2.0f, SDL_FRect{10, 10, 5, 5});
+  ui::redraw_area_at(3.0f, SDL_FRect{100, 50, 10, 10});
+  ui::redraw_at(4.0f);
+  ui::RedrawPlan plan = ui::take_redraw_plan();
+  EXPECT_FLOAT_EQ(plan.due, 2.0f);
+  EXPECT_FALSE(plan.whole);
+  // Only the part due first: the later one is asked for again by the frame drawn now.
+  EXPECT_FLOAT_EQ(plan.area.x, 10.0f);
+  EXPECT_FLOAT_EQ(plan.area.w, 5.0f);
+  // Parts due in the same frame are drawn together.
+  ui::redraw_area_at(2.0f, SDL_FRect{10, 10, 5, 5});
+  ui::redraw_area_at(2.01f, SDL_FRect{100, 50, 10, 10});
+  plan = ui::take_redraw_plan();
+  EXPECT_FLOAT_EQ(plan.area.x, 10.0f);
+  EXPECT_FLOAT_EQ(plan.area.y, 10.0f);
+  EXPECT_FLOAT_EQ(plan.area.x + plan.area.w, 110.0f);
+  EXPECT_FLOAT_EQ(plan.area.y + plan.area.h, 60.0f);
+
+  ui::redraw_area_at(2.0f, SDL_FRect{10, 10, 5, 5});
+  ui::redraw_at(2.0f);
+  EXPECT_TRUE(ui::take_redraw_plan().whole);
+  // Nothing asked: nothing due, and nothing partial.
+  plan = ui::take_redraw_plan();
+  EXPECT_EQ(plan.due, ui::kNever);
+  EXPECT_TRUE(plan.whole);
+}
+
 TEST_F(Redraw, AChangeBetweenTwoTimesAsksForItsStartThenEveryFrameUntilItsEnd) {
   const struct {
     float now;
