@@ -5,6 +5,7 @@
 // not yet started to its first frame drawn.
 #include "app/app.h"
 #include "app/scenario.h"
+#include "ui/layer.h"
 #include "ui/theme.h"
 
 #include <SDL3/SDL.h>
@@ -89,11 +90,16 @@ void time_steady_frames(benchmark::State& state, const Frame& f) {
   for (auto _ : state) stage.draw(now);
 }
 
+// Argument 0: the page's layer switched off, drawn afresh every frame.
 void BM_FramePlayDrawer(benchmark::State& state) {
+  vaun::ui::set_layer_caching(state.range(0) != 0);
   time_steady_frames(state, Frame{"sheet_wizard_level7_spells", true, "Spells", 0.0f});
+  vaun::ui::set_layer_caching(true);
 }
 void BM_FramePlayDrawerScale2(benchmark::State& state) {
+  vaun::ui::set_layer_caching(state.range(0) != 0);
   time_steady_frames(state, Frame{"sheet_wizard_level7_spells", true, "Spells", 2.0f});
+  vaun::ui::set_layer_caching(true);
 }
 void BM_FramePlay(benchmark::State& state) {
   time_steady_frames(state, Frame{"play_long_session", false, "", 0.0f});
@@ -120,8 +126,13 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_FramePlayDrawer)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FramePlayDrawerScale2)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePlayDrawer)->Arg(1)->Arg(0)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePlayDrawerScale2)
+    ->Arg(1)
+    ->Arg(0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramePlay)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameGate)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSheetJournal)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
