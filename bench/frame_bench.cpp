@@ -59,8 +59,8 @@ struct Stage {
     const float factor = f.scale > 0.0f ? vaun::ui::Theme::get().scale : 1.0f;
     w = static_cast<float>(std::lround(static_cast<float>(app.options.width) * factor));
     h = static_cast<float>(std::lround(static_cast<float>(app.options.height) * factor));
-    target = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
-                               static_cast<int>(w), static_cast<int>(h));
+    target = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, static_cast<int>(w),
+                               static_cast<int>(h));
     ok = target && SDL_SetRenderTarget(app.renderer, target);
   }
   ~Stage() {
@@ -101,9 +101,7 @@ void BM_FramePlayDrawerScale2(benchmark::State& state) {
   time_steady_frames(state, Frame{"sheet_wizard_level7_spells", true, "Spells", 2.0f});
   vaun::ui::set_layer_caching(true);
 }
-void BM_FramePlay(benchmark::State& state) {
-  time_steady_frames(state, Frame{"play_long_session", false, "", 0.0f});
-}
+void BM_FramePlay(benchmark::State& state) { time_steady_frames(state, Frame{"play_long_session", false, "", 0.0f}); }
 void BM_FrameGate(benchmark::State& state) {
   time_steady_frames(state, Frame{"gate_choose_three_pregens", false, "", 0.0f});
 }
@@ -126,7 +124,12 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_FramePlayDrawer)->Arg(1)->Arg(0)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePlayDrawer)
+    ->Arg(1)
+    ->Arg(0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramePlayDrawerScale2)
     ->Arg(1)
     ->Arg(0)

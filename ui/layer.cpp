@@ -73,8 +73,7 @@ void Layer::draw(Painter& painter, const SDL_FRect& area, const std::string& inp
   // Off, or at a fractional size or position, the copy could differ from the
   // picture: draw it directly.
   const bool copyable = g_caching && w > 0 && h > 0 && static_cast<float>(w) == area.w &&
-                        static_cast<float>(h) == area.h && area.x == std::floor(area.x) &&
-                        area.y == std::floor(area.y);
+                        static_cast<float>(h) == area.h && area.x == std::floor(area.x) && area.y == std::floor(area.y);
   if (!copyable) {
     paint(area);
     return;

@@ -44,8 +44,8 @@ std::vector<uint8_t> read_pixels(App& app) {
 // A capture-sized target for the frames drawn until it goes.
 struct Target {
   Target(App& a, float width, float height) : app(a), w(width), h(height) {
-    texture = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
-                                static_cast<int>(w), static_cast<int>(h));
+    texture = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, static_cast<int>(w),
+                                static_cast<int>(h));
     EXPECT_NE(texture, nullptr) << SDL_GetError();
     SDL_SetRenderTarget(app.renderer, texture);
   }
@@ -78,10 +78,8 @@ int largest_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 
 TEST(Capture, KeptLayersChangeNoPixel) {
   const Screen screens[] = {
-      {"sheet_wizard_level7_spells", true, 1.0f},
-      {"sheet_wizard_level7_spells", true, 2.0f},
-      {"play_story_so_far", false, 1.0f},
-      {"gate_choose_three_pregens", false, 1.0f},
+      {"sheet_wizard_level7_spells", true, 1.0f}, {"sheet_wizard_level7_spells", true, 2.0f},
+      {"play_story_so_far", false, 1.0f},         {"gate_choose_three_pregens", false, 1.0f},
       {"gate_connecting", false, 1.0f},
   };
   for (const Screen& screen : screens) {

@@ -16,11 +16,11 @@ TEST(Pacing, SleepsUntilTheNextFrameIsDueButNeverLongerThanTheLongestSleep) {
     float now;
     int ms;
   } cases[] = {
-      {0.0f, 3.0f, 0},                 // the last frame asked for the next one
-      {3.0f, 3.0f, 0},                 // due now
-      {3.25f, 3.0f, 250},              // a blink later
-      {3.0101f, 3.0f, 11},             // rounded up, never woken early
-      {vaun::ui::kNever, 3.0f, 500},   // nothing moves: the theme file is still looked at
+      {0.0f, 3.0f, 0},                // the last frame asked for the next one
+      {3.0f, 3.0f, 0},                // due now
+      {3.25f, 3.0f, 250},             // a blink later
+      {3.0101f, 3.0f, 11},            // rounded up, never woken early
+      {vaun::ui::kNever, 3.0f, 500},  // nothing moves: the theme file is still looked at
       {60.0f, 3.0f, 500},
   };
   for (const auto& c : cases) {
@@ -35,11 +35,10 @@ TEST(Pacing, TheFrameStepIsOneFrameAfterASleepAndCappedOtherwise) {
     bool slept;
     float step;
   } cases[] = {
-      {1.0f, 1.016f, false, 0.016f},  // drawing frame after frame
-      {1.0f, 1.5f, false, 0.1f},      // a stall
-      {1.0f, 9.0f, true, 1.0f / 60.0f},  // woken after a long sleep
-      {1.0f, 1.005f, true, 0.005f},
-      {2.0f, 1.0f, false, 0.0f},      // a clock that went back
+      {1.0f, 1.016f, false, 0.016f},                                // drawing frame after frame
+      {1.0f, 1.5f, false, 0.1f},                                    // a stall
+      {1.0f, 9.0f, true, 1.0f / 60.0f},                             // woken after a long sleep
+      {1.0f, 1.005f, true, 0.005f},     {2.0f, 1.0f, false, 0.0f},  // a clock that went back
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(frame_step(Pacing{0.0f, c.last, c.slept}, c.now), c.step, 1e-5f) << c.last << " to " << c.now;
