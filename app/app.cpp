@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/pacing.h"
 #include "app/scenario.h"
 #include "app/ui_scale.h"
 #include "common/log.h"
@@ -7,6 +8,7 @@
 #include "ui/fonts.h"
 #include "ui/glossary.h"
 #include "ui/png.h"
+#include "ui/redraw.h"
 #include "ui/theme.h"
 
 #include <SDL3/SDL.h>
@@ -113,23 +115,41 @@ int App::run_capture() {
 int App::main_loop() {
   prepare_login();
   const std::string account = options.account.empty() ? default_account_name() : options.account;
+  link.set_wake(main_loop_waker());
   link.start(options.server, account, clock_seconds());
-  float last = clock_seconds();
+  Pacing pacing;
+  // The software renderer draws straight into the window's pixels, which stay as
+  // they are after a present: a part that changes alone can be drawn alone.
+  const char* driver = SDL_GetRendererName(renderer);
+  const bool keeps_frame = driver && SDL_strcmp(driver, SDL_SOFTWARE_RENDERER) == 0;
   while (!quit) {
+    bool changed = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle_event(event);
-    float now = clock_seconds();
-    float dt = now - last;
+    while (SDL_PollEvent(&event)) {
+      handle_event(event);
+      changed = true;
+    }
+    const float now = clock_seconds();
+    const bool was_offline = model.offline;
     pump(now);
+    changed = changed || model.offline != was_offline || reload_theme_if_changed();
+    if (!changed && now < pacing.due) {
+      SDL_WaitEventTimeout(nullptr, sleep_milliseconds(pacing, now));
+      pacing.slept = true;
+      continue;
+    }
+    const bool in_part = keeps_frame && !changed && !pacing.whole;
+    if (in_part) painter->push_clip(pacing.area);
     int w = 0;
     int h = 0;
     if (!SDL_GetRenderOutputSize(renderer, &w, &h)) {
       SDL_Log("could not read the output size: %s", SDL_GetError());
     }
-    draw_frame(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, now,
-               SDL_min(dt, 0.1f));
+    draw_frame(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, now, frame_step(pacing, now));
+    if (in_part) painter->pop_clip();
     SDL_RenderPresent(renderer);
-    last = now;
+    const ui::RedrawPlan plan = ui::take_redraw_plan();
+    pacing = Pacing{plan.due, now, false, plan.whole, plan.area};
   }
   return 0;
 }
@@ -178,8 +198,13 @@ SDL_FPoint App::pointer() const {
 void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   Theme& theme = Theme::get();
   SDL_FColor bg = theme.color(ui::key::bg);
-  SDL_SetRenderDrawColorFloat(renderer, bg.r, bg.g, bg.b, 1.0f);
-  SDL_RenderClear(renderer);
+  // A clear ignores the clip; a frame drawn in part must keep the rest.
+  if (painter->clips.empty()) {
+    SDL_SetRenderDrawColorFloat(renderer, bg.r, bg.g, bg.b, 1.0f);
+    SDL_RenderClear(renderer);
+  } else {
+    painter->fill_rect(rect, SDL_FColor{bg.r, bg.g, bg.b, 1.0f});
+  }
   if (theme.reload_if_changed()) ui::Fonts::get().flush();
   SDL_FPoint at = pointer();
   // A capture may place the pointer itself, in logical pixels.
@@ -229,7 +254,11 @@ bool App::capture(const fs::path& png, float t) {
   }
   const SDL_FRect rect{0, 0, static_cast<float>(w), static_cast<float>(h)};
   constexpr float kStep = 1.0f / 60.0f;
+  // The frames before the last only bring eased scrolls and delays up to the
+  // clock; the last clears all they drew, so they are clipped away unrasterised.
+  painter->push_clip(SDL_FRect{0, 0, 0, 0});
   for (int i = 0; i < 40; ++i) draw_frame(rect, t - 0.66f + static_cast<float>(i) * kStep, kStep);
+  painter->pop_clip();
   draw_frame(rect, t, kStep);
 
   SDL_Surface* pixels = SDL_RenderReadPixels(renderer, nullptr);

@@ -19,7 +19,7 @@ set(VAUN_LAYERS
   "app: common rules net ui play sheet create SDL"
   "server: common rules boost openssl"
   "tools: common rules ui SDL"
-  "bench: common rules net ui play sheet create SDL benchmark"
+  "bench: common rules net ui play sheet create app SDL benchmark"
   "tests: *")
 
 # Outside libraries kept to some folders: "group: include prefixes | link targets".

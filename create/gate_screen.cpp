@@ -4,6 +4,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/painter.h"
+#include "ui/redraw.h"
 #include "ui/rich_text.h"
 #include "ui/theme.h"
 
@@ -105,6 +106,7 @@ void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
     draw_sign_in(painter, model, cx, e + 80.0f * s);
   } else {
     draw_weaving_loom(painter, cx, e + 78.0f * s, 260.0f * s, now);
+    ui::redraw_next();
     centred_note(model.status, 18.0f, ui::key::ink_dim, cx, e + 126.0f * s);
   }
 }

@@ -4,6 +4,8 @@
 #include "common/protocol.h"
 #include "net/link_socket.h"
 
+#include <utility>
+
 namespace vaun::client {
 
 namespace {
@@ -52,6 +54,8 @@ void Link::set_login(Json login) {
   if (socket_ && connected && !login_.is_null()) socket_->send(dump_json(login_));
 }
 
+void Link::set_wake(std::function<void()> wake) { wake_ = std::move(wake); }
+
 void Link::send(const Json& message) {
   if (socket_ && connected) socket_->send(dump_json(message));
 }
@@ -80,6 +84,7 @@ void Link::on_open() {
   socket_->send(dump_json(hello()));
   if (!login_.is_null()) socket_->send(dump_json(login_));
   connected = true;
+  if (wake_) wake_();
 }
 
 void Link::on_text(std::string_view text) {
@@ -88,10 +93,16 @@ void Link::on_text(std::string_view text) {
     log_line("link: dropped a frame of %zu bytes that is not JSON", text.size());
     return;
   }
-  std::lock_guard<std::mutex> guard(lock_);
-  inbox_.push_back(std::move(message));
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    inbox_.push_back(std::move(message));
+  }
+  if (wake_) wake_();
 }
 
-void Link::on_closed() { connected = false; }
+void Link::on_closed() {
+  connected = false;
+  if (wake_) wake_();
+}
 
 }  // namespace vaun::client

@@ -3,6 +3,7 @@
 #include "common/json.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +52,11 @@ class Link {
   // once when connected.
   void set_login(Json login);
 
+  // Called on the network thread after a message arrived or the connection opened or
+  // closed, so a main loop asleep until its next frame looks at once. Set it before
+  // `start`; it must be safe to call from any thread.
+  void set_wake(std::function<void()> wake);
+
   // One text frame when connected; otherwise the message is dropped.
   void send(const Json& message);
 
@@ -83,6 +89,7 @@ class Link {
   std::string url_;
   Json login_;
   bool login_set_ = false;
+  std::function<void()> wake_;
 };
 
 }  // namespace vaun::client

@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/painter.h"
+#include "ui/redraw.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -160,7 +161,9 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
   const float left = rect.x + m.pad + m.mark_room;
   const float top = rect.y + m.pad;
   draw_thread_mark(painter, m, rect.x + m.pad, top + m.line_h / 2.0f, active);
-  const bool caret_on = show_caret && std::fmod(now - last_edit, 1.1f) < 0.65f;
+  const float blink = std::fmod(now - last_edit, 1.1f);
+  const bool caret_on = show_caret && blink < 0.65f;
+  if (show_caret) ui::redraw_area_at(now + (caret_on ? 0.65f : 1.1f) - blink, rect);
 
   if (text.empty()) {
     TTF_Font* italic = ui::Fonts::get().font("story_italic", theme.size(ui::key::input_size));

@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/painter.h"
+#include "ui/redraw.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ using ui::Theme;
 
 void draw_down_vignette(ui::Painter& painter, const SDL_FRect& r, float now) {
   const float pulse = 0.5f + 0.5f * std::sin(now * std::numbers::pi_v<float>);
+  ui::redraw_next();
   const SDL_FColor c = Theme::get().color(ui::key::madder, 0.1f + 0.08f * pulse);
   const SDL_FColor clear = ui::with_alpha(c, 0.0f);
   const float b = 0.22f * std::min(r.w, r.h);
@@ -50,6 +52,7 @@ void draw_lost_connection(ui::Painter& painter, const SDL_FRect& story, float no
   const SDL_FColor edge = theme.color(ui::key::edge);
   painter.line(x + w / 2.0f - r, mid, left - 36.0f * s, mid, s, edge);
   painter.line(left + tw + 10.0f * s, mid, x + w / 2.0f + r, mid, s, edge);
+  ui::redraw_next();
   painter.flourish(left - 20.0f * s, mid, theme.color(ui::key::madder_text),
                    3.0f + 4.0f * (0.5f + 0.5f * std::sin(now * 2.5f)));
   ui::draw_text(font, text, left, top, theme.color(ui::key::ink_dim), ui::kAlignLeft);

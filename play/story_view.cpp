@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/painter.h"
+#include "ui/redraw.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -204,6 +205,10 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   if (at_end()) new_below = false;
   if (new_below) draw_new_below(painter, rect);
   const float a = std::clamp(1.0f - (now - last_wheel - 1.2f) / 0.4f, 0.0f, 1.0f);
+  ui::redraw_during(now, last_wheel + 1.2f, last_wheel + 1.6f);
+  if (revealing || model.thinking) ui::redraw_next();
+  // A new chronicle card unfolds for a while after it appeared.
+  if (!model.story.empty()) ui::redraw_during(now, model.story.back().appeared, model.story.back().appeared + 0.8f);
   ui::scrollbar(painter, SDL_FRect{rect.x + rect.w - 18.0f * s, rect.y + 8.0f * s, 3.0f * s, rect.h - 16.0f * s},
                 scroll, theme.color(ui::key::ink_faint, std::max(a, 0.75f)));
 }

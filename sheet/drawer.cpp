@@ -10,6 +10,7 @@
 #include "ui/geometry.h"
 #include "ui/glossary.h"
 #include "ui/painter.h"
+#include "ui/redraw.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -169,6 +170,7 @@ void SheetDrawer::draw_body(ui::Painter& painter, const Model& model, const SDL_
                      clear, panel);
   // Full strength right after a wheel scroll, settling over the next second and a half.
   const float a = std::max(std::clamp(1.0f - (last_draw - last_wheel - 1.2f) / 0.4f, 0.0f, 1.0f), 0.75f);
+  ui::redraw_during(last_draw, last_wheel + 1.2f, last_wheel + 1.6f);
   const float pad = theme.px(key::sheet_pad);
   const SDL_FRect track{rect.x + rect.w - pad / 2.0f - 1.5f * s, top + 8.0f * s, 3.0f * s,
                         content_rect.h - 16.0f * s};

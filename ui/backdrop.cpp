@@ -5,6 +5,7 @@
 #include "ui/theme.h"
 
 #include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_surface.h>
 
 #include <cmath>
@@ -85,6 +86,26 @@ void Backdrop::draw(Painter& painter, const SDL_FRect& area, SDL_FColor color, f
                     float alpha, bool vignette) {
   const Theme& theme = Theme::get();
   if (stale(color, weave_strength, theme.scale)) generate(painter.renderer, color, weave_strength, theme.scale);
+  if (!vignette || alpha < 1.0f) {
+    draw_cloth(painter, area, alpha, vignette);
+    return;
+  }
+  // The whole page, opaque: the vignette's large gradients are rasterised only
+  // when the page's size, colour or the theme change.
+  char inputs[160];
+  SDL_snprintf(inputs, sizeof inputs, "%d %a %a %a %a %d", theme.revision, static_cast<double>(color.r),
+               static_cast<double>(color.g), static_cast<double>(color.b), static_cast<double>(weave_strength),
+               texture ? 1 : 0);
+  page.draw(painter, area, inputs, [&](const SDL_FRect& local) {
+    // The tiling can leave the last column of the area uncovered; there the page
+    // shows its plain colour, as the frame's clear does below a page drawn direct.
+    painter.fill_rect(local, SDL_FColor{color.r, color.g, color.b, 1.0f});
+    draw_cloth(painter, local, 1.0f, true);
+  });
+}
+
+void Backdrop::draw_cloth(Painter& painter, const SDL_FRect& area, float alpha, bool vignette) {
+  const Theme& theme = Theme::get();
   if (texture) {
     SDL_SetTextureAlphaModFloat(texture, alpha);
     SDL_RenderTextureTiled(painter.renderer, texture, nullptr, 1.0f, &area);
@@ -102,6 +123,7 @@ void Backdrop::draw(Painter& painter, const SDL_FRect& area, SDL_FColor color, f
 void Backdrop::release() {
   if (texture) SDL_DestroyTexture(texture);
   texture = nullptr;
+  page.release();
 }
 
 }  // namespace vaun::ui

@@ -4,6 +4,8 @@
 #include <SDL3/SDL_rect.h>
 #include <SDL3/SDL_render.h>
 
+#include "ui/layer.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -41,9 +43,12 @@ class Backdrop {
   float blue = 0.0f;
   float strength = 0.0f;
   float scale = 0.0f;
+  // The whole page with its vignette, as last drawn.
+  Layer page;
 
  private:
   bool stale(SDL_FColor color, float weave_strength, float ui_scale) const;
+  void draw_cloth(Painter& painter, const SDL_FRect& area, float alpha, bool vignette);
   void generate(SDL_Renderer* renderer, SDL_FColor color, float weave_strength, float ui_scale);
 };
 

@@ -4,6 +4,7 @@
 #include "common/json.h"
 #include "common/text.h"
 #include "ui/geometry.h"
+#include "ui/redraw.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -77,6 +78,15 @@ bool Glossary::click() {
   pinned_text = current;
   pinned_rect = rect;
   return !pinned_text.empty();
+}
+
+void Glossary::schedule_redraw() const {
+  // The zone under the pointer changed: the next frame moves it into `prev_text`.
+  if (hover_text != prev_text) {
+    redraw_next();
+  } else if (!hover_text.empty() && pinned_text.empty() && !instant) {
+    redraw_during(now, hover_since + kTooltipDelay, hover_since + kTooltipDelay + kTooltipFadeIn);
+  }
 }
 
 std::optional<TooltipView> Glossary::due() const {

@@ -57,6 +57,8 @@ class Glossary {
   bool click();
   // The tooltip to show after this frame's drawing, if any is due.
   std::optional<TooltipView> due() const;
+  // Asks for the frames a tooltip still needs to appear or go without any event.
+  void schedule_redraw() const;
   void draw(Painter& painter, const SDL_FRect& screen);
 
   std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> terms;

@@ -155,9 +155,14 @@ void Painter::fill_rect(const SDL_FRect& r, SDL_FColor c) {
   if (r.w > 0.0f && r.w < 2.0f) right = left + 1.0f;
   if (r.h > 0.0f && r.h < 2.0f) bottom = top + 1.0f;
   SDL_SetRenderDrawColorFloat(renderer, c.r, c.g, c.b, c.a);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  // Blending an opaque colour gives exactly the colour; a plain fill gets there
+  // without the software renderer's per-pixel blend. Shapes drawn as geometry
+  // take the renderer's blend mode, so it is set back at once.
+  const bool opaque = c.a >= 1.0f;
+  SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const SDL_FRect snapped{left, top, right - left, bottom - top};
   SDL_RenderFillRect(renderer, &snapped);
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 // Clockwise from the top right corner. Where two corners meet (a pill's flat

@@ -1,6 +1,7 @@
 #include "ui/scroll.h"
 
 #include "ui/painter.h"
+#include "ui/redraw.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ void ScrollState::update(float dt) {
   target = std::clamp(target, 0.0f, max_offset());
   offset += (target - offset) * (1.0f - std::exp(-14.0f * dt));
   if (std::fabs(target - offset) < 0.5f) offset = target;
+  if (offset != target) redraw_next();
 }
 
 float ScrollState::scroll_by(float delta) {

@@ -2,6 +2,7 @@
 #include "ui/geometry.h"
 #include "ui/glossary.h"
 #include "ui/painter.h"
+#include "ui/redraw.h"
 #include "ui/rich_text.h"
 #include "ui/theme.h"
 
@@ -82,10 +83,13 @@ TooltipPlacement place_tooltip(const SDL_FRect& anchor, float box_w, float box_h
 }
 
 void Glossary::draw(Painter& painter, const SDL_FRect& screen) {
+  schedule_redraw();
   const std::optional<TooltipView> view = due();
   if (!view) return;
   const float a = view->alpha;
   if (!instant && a >= 1.0f) {
+    // Whatever hides once a tooltip was seen was drawn earlier in this frame.
+    if (!tooltip_shown) redraw_next();
     tooltip_shown = true;
     if (view->text != last_shown) {
       ++tooltips_seen;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 using vaun::test::Canvas;
 using vaun::ui::Backdrop;
@@ -103,6 +105,55 @@ TEST(Backdrop, CoversTheAreaAndTheVignetteDarkensTheEdges) {
   const auto edge = canvas.at(Canvas::kWidth / 2, 2);
   EXPECT_LT(edge.sum(), centre.sum());
   EXPECT_GT(edge.sum(), corner.sum() - 1);
+  page.release();
+}
+
+// Every pixel of the canvas, as read last.
+std::vector<vaun::test::Pixel> all_pixels(Canvas& canvas) {
+  std::vector<vaun::test::Pixel> out;
+  for (int y = 0; y < Canvas::kHeight; ++y) {
+    for (int x = 0; x < Canvas::kWidth; ++x) out.push_back(canvas.at(x, y));
+  }
+  return out;
+}
+
+int largest_difference(const std::vector<vaun::test::Pixel>& a, const std::vector<vaun::test::Pixel>& b) {
+  int worst = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    worst = std::max({worst, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+  }
+  return a.size() == b.size() ? worst : 255;
+}
+
+TEST(Backdrop, ThePageFromItsLayerLooksLikeThePageDrawnAfresh) {
+  Canvas& canvas = Canvas::get();
+  const SDL_FRect area{0, 0, Canvas::kWidth, Canvas::kHeight};
+  Backdrop page;
+  vaun::ui::set_layer_caching(false);
+  canvas.clear(kPage);
+  page.draw(canvas.painter(), area, kPage, 0.6f, 1.0f, true);
+  canvas.read();
+  const auto afresh = all_pixels(canvas);
+  EXPECT_EQ(page.page.paints, 0);
+
+  vaun::ui::set_layer_caching(true);
+  for (int frame = 0; frame < 2; ++frame) {
+    canvas.clear();  // the layer covers the whole page: nothing below shows
+    page.draw(canvas.painter(), area, kPage, 0.6f, 1.0f, true);
+    canvas.read();
+    EXPECT_LE(largest_difference(all_pixels(canvas), afresh), 1) << "frame " << frame;
+  }
+  EXPECT_EQ(page.page.paints, 1);
+
+  // A change of theme, colour or size draws the layer again; an unchanged page does not.
+  ++Theme::get().revision;
+  page.draw(canvas.painter(), area, kPage, 0.6f, 1.0f, true);
+  EXPECT_EQ(page.page.paints, 2);
+  page.draw(canvas.painter(), area, SDL_FColor{0.2f, 0.1f, 0.1f, 1.0f}, 0.6f, 1.0f, true);
+  EXPECT_EQ(page.page.paints, 3);
+  page.draw(canvas.painter(), SDL_FRect{0, 0, 40, 30}, SDL_FColor{0.2f, 0.1f, 0.1f, 1.0f}, 0.6f, 1.0f, true);
+  page.draw(canvas.painter(), SDL_FRect{0, 0, 40, 30}, SDL_FColor{0.2f, 0.1f, 0.1f, 1.0f}, 0.6f, 1.0f, true);
+  EXPECT_EQ(page.page.paints, 4);
   page.release();
 }
 

@@ -1,0 +1,51 @@
+#include "app/pacing.h"
+
+#include "ui/fonts.h"
+#include "ui/theme.h"
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_log.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vaun::client {
+
+namespace {
+
+constexpr float kLongestStep = 0.1f;
+constexpr float kStepAfterSleep = 1.0f / 60.0f;
+
+}  // namespace
+
+int sleep_milliseconds(const Pacing& pacing, float now) {
+  const float wait = std::min(pacing.due - now, kLongestSleepSeconds);
+  if (!(wait > 0.0f)) return 0;
+  return static_cast<int>(std::ceil(wait * 1000.0f));
+}
+
+float frame_step(const Pacing& pacing, float now) {
+  const float step = std::max(now - pacing.last_frame, 0.0f);
+  return std::min(step, pacing.slept ? kStepAfterSleep : kLongestStep);
+}
+
+std::function<void()> main_loop_waker() {
+  Uint32 type = SDL_RegisterEvents(1);
+  if (type == 0) {
+    SDL_Log("no event type left for waking the main loop; messages wait for its next look");
+    return {};
+  }
+  return [type] {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+  };
+}
+
+bool reload_theme_if_changed() {
+  if (!ui::Theme::get().reload_if_changed()) return false;
+  ui::Fonts::get().flush();
+  return true;
+}
+
+}  // namespace vaun::client

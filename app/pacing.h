@@ -1,0 +1,41 @@
+#pragma once
+
+#include <SDL3/SDL_rect.h>
+
+#include <functional>
+
+namespace vaun::client {
+
+// When the interactive loop draws. It draws for every event and whenever the
+// picture changes by itself (`due`, from what the last frame asked for), and
+// otherwise sleeps in the windowing library's event wait.
+struct Pacing {
+  float due = 0.0f;         // clock value of the next frame wanted without an event
+  float last_frame = 0.0f;  // clock value of the last frame drawn
+  bool slept = true;        // the loop waited since the last frame
+  bool whole = true;        // at `due` anything may change; otherwise only `area`
+  SDL_FRect area{};         // output pixels
+};
+
+// The longest single sleep: the theme file is looked at this often even when
+// nothing moves.
+inline constexpr float kLongestSleepSeconds = 0.5f;
+
+// How long the loop may sleep at `now` before the next frame is due, in whole
+// milliseconds rounded up (0: draw now); never more than the longest sleep.
+int sleep_milliseconds(const Pacing& pacing, float now);
+
+// The time step handed to animations for a frame at `now`: the time since the
+// last frame, capped at a tenth of a second; after a sleep no more than one
+// frame at 60 Hz, so an eased scroll started by an event begins as smoothly as
+// if the loop had never slept.
+float frame_step(const Pacing& pacing, float now);
+
+// Wakes the loop from its event wait with an event of its own; safe on any thread.
+std::function<void()> main_loop_waker();
+
+// Reloads the theme file when it changed on disk and drops the text it shaped;
+// true when it did, so the next frame shows the edit.
+bool reload_theme_if_changed();
+
+}  // namespace vaun::client

@@ -1,0 +1,145 @@
+// Whole frames as a capture draws them: App's frame (backdrop, screen, tooltip)
+// on the software renderer into a target texture, with the shipped theme, fonts
+// and scenarios. Steady frames are those after the first few, once the layers
+// and text objects exist; the start-up benchmark counts everything from an App
+// not yet started to its first frame drawn.
+#include "app/app.h"
+#include "app/scenario.h"
+#include "ui/layer.h"
+#include "ui/theme.h"
+
+#include <SDL3/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace client = vaun::client;
+
+constexpr float kTime = 30.0f;
+constexpr float kStep = 1.0f / 60.0f;
+
+struct Frame {
+  const char* scenario;
+  bool drawer;
+  const char* tab;
+  float scale;  // 0: the display's
+};
+
+// Headless: the offscreen video driver and the software renderer, as in captures.
+void headless() {
+  SDL_setenv_unsafe("SDL_VIDEO_DRIVER", "offscreen", 1);
+  SDL_setenv_unsafe("SDL_RENDER_DRIVER", "software", 1);
+  SDL_setenv_unsafe("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+}
+
+client::Options options_for(const Frame& f) {
+  client::Options o;
+  o.shot = "frame.png";  // hides the window; nothing is written
+  o.scenario = f.scenario;
+  o.scale = f.scale;
+  o.drawer = f.drawer;
+  o.tab = f.tab;
+  return o;
+}
+
+// An App started and set up from a scenario, drawing into a texture of the
+// capture's size; everything is released when the bench ends.
+struct Stage {
+  explicit Stage(const Frame& f) {
+    headless();
+    app.options = options_for(f);
+    if (!app.init()) return;
+    if (!client::load_scenario(client::scenarios_folder(), f.scenario, app.model, kTime)) return;
+    if (f.tab[0] != '\0') app.play.sheet.set_tab(f.tab);
+    app.play.drawer_open = f.drawer;
+    const float factor = f.scale > 0.0f ? vaun::ui::Theme::get().scale : 1.0f;
+    w = static_cast<float>(std::lround(static_cast<float>(app.options.width) * factor));
+    h = static_cast<float>(std::lround(static_cast<float>(app.options.height) * factor));
+    target = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, static_cast<int>(w),
+                               static_cast<int>(h));
+    ok = target && SDL_SetRenderTarget(app.renderer, target);
+  }
+  ~Stage() {
+    if (target) SDL_DestroyTexture(target);
+    app.shutdown();
+  }
+  void draw(float now) {
+    app.draw_frame(SDL_FRect{0, 0, w, h}, now, kStep);
+    SDL_FlushRenderer(app.renderer);
+  }
+  client::App app;
+  SDL_Texture* target = nullptr;
+  float w = 0.0f;
+  float h = 0.0f;
+  bool ok = false;
+};
+
+void time_steady_frames(benchmark::State& state, const Frame& f) {
+  Stage stage(f);
+  if (!stage.ok) {
+    state.SkipWithError("no headless renderer, fonts or scenario");
+    return;
+  }
+  float now = kTime;
+  for (int i = 0; i < 10; ++i) stage.draw(now);
+  // The clock stands still, as on a screen where nothing moves.
+  for (auto _ : state) stage.draw(now);
+}
+
+// Argument 0: the page's layer switched off, drawn afresh every frame.
+void BM_FramePlayDrawer(benchmark::State& state) {
+  vaun::ui::set_layer_caching(state.range(0) != 0);
+  time_steady_frames(state, Frame{"sheet_wizard_level7_spells", true, "Spells", 0.0f});
+  vaun::ui::set_layer_caching(true);
+}
+void BM_FramePlayDrawerScale2(benchmark::State& state) {
+  vaun::ui::set_layer_caching(state.range(0) != 0);
+  time_steady_frames(state, Frame{"sheet_wizard_level7_spells", true, "Spells", 2.0f});
+  vaun::ui::set_layer_caching(true);
+}
+void BM_FramePlay(benchmark::State& state) { time_steady_frames(state, Frame{"play_long_session", false, "", 0.0f}); }
+void BM_FrameGate(benchmark::State& state) {
+  time_steady_frames(state, Frame{"gate_choose_three_pregens", false, "", 0.0f});
+}
+void BM_FrameSheetJournal(benchmark::State& state) {
+  time_steady_frames(state, Frame{"sheet_rich_journal", true, "Journal", 0.0f});
+}
+void BM_FrameSheetGear(benchmark::State& state) {
+  time_steady_frames(state, Frame{"sheet_full_pack", true, "Gear", 0.0f});
+}
+
+// From an App not yet started to its first frame drawn and flushed, then torn down.
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    Stage stage(Frame{"play_story_so_far", false, "", 0.0f});
+    if (!stage.ok) {
+      state.SkipWithError("no headless renderer, fonts or scenario");
+      return;
+    }
+    stage.draw(kTime);
+  }
+}
+
+BENCHMARK(BM_FramePlayDrawer)
+    ->Arg(1)
+    ->Arg(0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePlayDrawerScale2)
+    ->Arg(1)
+    ->Arg(0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePlay)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameGate)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSheetJournal)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSheetGear)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToFirstFrame)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "ui/redraw.h"
+
+#include "ui/glossary.h"
+#include "ui/scroll.h"
+
+#include <gtest/gtest.h>
+
+namespace ui = vaun::ui;
+
+namespace {
+
+// Every test starts from an empty schedule whatever ran before.
+class Redraw : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::take_redraw_due(); }
+};
+
+TEST_F(Redraw, TheEarliestRequestWinsAndTakingStartsOver) {
+  EXPECT_EQ(ui::take_redraw_due(), ui::kNever);
+  ui::redraw_at(5.0f);
+  ui::redraw_at(3.0f);
+  ui::redraw_at(4.0f);
+  EXPECT_FLOAT_EQ(ui::take_redraw_due(), 3.0f);
+  EXPECT_EQ(ui::take_redraw_due(), ui::kNever);
+}
+
+TEST_F(Redraw, PartsAskedForAloneAreDrawnAloneUntilTheWholeIsDueFirst) {
+  ui::redraw_area_at(2.0f, SDL_FRect{10, 10, 5, 5});
+  ui::redraw_area_at(3.0f, SDL_FRect{100, 50, 10, 10});
+  ui::redraw_at(4.0f);
+  ui::RedrawPlan plan = ui::take_redraw_plan();
+  EXPECT_FLOAT_EQ(plan.due, 2.0f);
+  EXPECT_FALSE(plan.whole);
+  // Only the part due first: the later one is asked for again by the frame drawn now.
+  EXPECT_FLOAT_EQ(plan.area.x, 10.0f);
+  EXPECT_FLOAT_EQ(plan.area.w, 5.0f);
+  // Parts due in the same frame are drawn together.
+  ui::redraw_area_at(2.0f, SDL_FRect{10, 10, 5, 5});
+  ui::redraw_area_at(2.01f, SDL_FRect{100, 50, 10, 10});
+  plan = ui::take_redraw_plan();
+  EXPECT_FLOAT_EQ(plan.area.x, 10.0f);
+  EXPECT_FLOAT_EQ(plan.area.y, 10.0f);
+  EXPECT_FLOAT_EQ(plan.area.x + plan.area.w, 110.0f);
+  EXPECT_FLOAT_EQ(plan.area.y + plan.area.h, 60.0f);
+
+  ui::redraw_area_at(2.0f, SDL_FRect{10, 10, 5, 5});
+  ui::redraw_at(2.0f);
+  EXPECT_TRUE(ui::take_redraw_plan().whole);
+  // Nothing asked: nothing due, and nothing partial.
+  plan = ui::take_redraw_plan();
+  EXPECT_EQ(plan.due, ui::kNever);
+  EXPECT_TRUE(plan.whole);
+}
+
+TEST_F(Redraw, AChangeBetweenTwoTimesAsksForItsStartThenEveryFrameUntilItsEnd) {
+  const struct {
+    float now;
+    bool next_frame;
+    float due;  // when not the next frame; kNever: nothing asked
+  } cases[] = {
+      {1.0f, false, 2.0f},         // before: the start
+      {2.0f, true, 0.0f},          // at the start
+      {2.9f, true, 0.0f},          // during
+      {3.0f, false, ui::kNever},   // the frame at the end was the last
+      {10.0f, false, ui::kNever},  // long after
+  };
+  for (const auto& c : cases) {
+    ui::redraw_during(c.now, 2.0f, 3.0f);
+    const float due = ui::take_redraw_due();
+    if (c.next_frame) {
+      EXPECT_LE(due, c.now) << c.now;
+    } else {
+      EXPECT_EQ(due, c.due) << c.now;
+    }
+  }
+}
+
+TEST_F(Redraw, AnEasingScrollAsksForFramesUntilItSettles) {
+  ui::ScrollState s{0, 300, 1000, 400, false};
+  int frames = 0;
+  for (; frames < 200 && s.offset != s.target; ++frames) {
+    s.update(1.0f / 60.0f);
+    const float due = ui::take_redraw_due();
+    if (s.offset != s.target) {
+      EXPECT_EQ(due, 0.0f) << "frame " << frames;
+    }
+  }
+  EXPECT_FLOAT_EQ(s.offset, 300.0f);
+  s.update(1.0f / 60.0f);
+  EXPECT_EQ(ui::take_redraw_due(), ui::kNever);
+}
+
+TEST_F(Redraw, ATooltipGetsItsFramesWithoutEvents) {
+  ui::Glossary g;
+  const SDL_FRect zone{10, 10, 50, 20};
+  // Frame at 1.0: the pointer enters the zone.
+  g.begin_frame(20, 15, 1.0f);
+  g.hover(zone, "Prone");
+  g.schedule_redraw();
+  EXPECT_EQ(ui::take_redraw_due(), 0.0f);
+  // Frame at 1.02: the zone has been under the pointer since; the tooltip is due after its delay.
+  g.begin_frame(20, 15, 1.02f);
+  g.hover(zone, "Prone");
+  g.schedule_redraw();
+  const float shows = ui::take_redraw_due();
+  EXPECT_GT(shows, 1.02f);
+  EXPECT_LT(shows, 1.5f);
+  EXPECT_FALSE(g.due().has_value());
+  // Frame then: it fades in over the next frames, and once it is whole nothing more is asked.
+  g.begin_frame(20, 15, shows);
+  g.hover(zone, "Prone");
+  g.schedule_redraw();
+  EXPECT_EQ(ui::take_redraw_due(), 0.0f);
+  g.begin_frame(20, 15, shows + 1.0f);
+  g.hover(zone, "Prone");
+  g.schedule_redraw();
+  EXPECT_EQ(ui::take_redraw_due(), ui::kNever);
+  ASSERT_TRUE(g.due().has_value());
+  EXPECT_FLOAT_EQ(g.due()->alpha, 1.0f);
+  // The pointer leaves: one more frame takes the tooltip away.
+  g.begin_frame(200, 200, shows + 2.0f);
+  g.schedule_redraw();
+  EXPECT_EQ(ui::take_redraw_due(), 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "ui/layer.h"
+
+#include "ui/painter.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cmath>
+#include <vector>
+
+namespace vaun::ui {
+
+namespace {
+
+bool g_caching = true;
+
+// The picture is drawn in the pixel format it is copied to, so that blending
+// rounds exactly as it would have drawn straight onto the target.
+SDL_PixelFormat target_format(SDL_Renderer* renderer) {
+  SDL_Texture* target = SDL_GetRenderTarget(renderer);
+  if (target && SDL_ISPIXELFORMAT_ALPHA(target->format)) return target->format;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+void set_layer_caching(bool on) { g_caching = on; }
+bool layer_caching() { return g_caching; }
+
+Layer::~Layer() { release(); }
+
+void Layer::release() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  width_ = 0;
+  height_ = 0;
+  inputs_.clear();
+}
+
+bool Layer::repaint(Painter& painter, int w, int h, const std::function<void(const SDL_FRect& local)>& paint) {
+  SDL_Renderer* renderer = painter.renderer;
+  if (!texture_ || w != width_ || h != height_) {
+    release();
+    texture_ = SDL_CreateTexture(renderer, target_format(renderer), SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!texture_) {
+      SDL_Log("layer of %dx%d not made: %s", w, h, SDL_GetError());
+      return false;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    width_ = w;
+    height_ = h;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  if (!SDL_SetRenderTarget(renderer, texture_)) {
+    SDL_Log("layer not drawn: %s", SDL_GetError());
+    release();
+    return false;
+  }
+  // The whole picture is kept, whatever part of the frame is being drawn: the
+  // texture has no clip of its own, and the painter's clips are the frame's.
+  std::vector<SDL_Rect> frame_clips;
+  frame_clips.swap(painter.clips);
+  paint(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)});
+  painter.clips.swap(frame_clips);
+  SDL_SetRenderTarget(renderer, previous);
+  ++paints;
+  return true;
+}
+
+void Layer::draw(Painter& painter, const SDL_FRect& area, const std::string& inputs,
+                 const std::function<void(const SDL_FRect& local)>& paint) {
+  const int w = static_cast<int>(std::lround(area.w));
+  const int h = static_cast<int>(std::lround(area.h));
+  // Off, or at a fractional size or position, the copy could differ from the
+  // picture: draw it directly.
+  const bool copyable = g_caching && w > 0 && h > 0 && static_cast<float>(w) == area.w &&
+                        static_cast<float>(h) == area.h && area.x == std::floor(area.x) && area.y == std::floor(area.y);
+  if (!copyable) {
+    paint(area);
+    return;
+  }
+  const bool fresh = texture_ && w == width_ && h == height_ && inputs == inputs_;
+  if (!fresh) {
+    if (!repaint(painter, w, h, paint)) {
+      paint(area);
+      return;
+    }
+    inputs_ = inputs;
+  }
+  SDL_RenderTexture(painter.renderer, texture_, nullptr, &area);
+}
+
+}  // namespace vaun::ui

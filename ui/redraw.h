@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SDL3/SDL_rect.h>
+
+#include <limits>
+
+namespace vaun::ui {
+
+// No redraw asked for.
+inline constexpr float kNever = std::numeric_limits<float>::infinity();
+
+// When the picture next changes by itself. Whatever draws something that moves
+// with the clock (a reveal, a fade, an eased scroll, a blinking caret) asks for
+// the frame it needs; the interactive loop sleeps until the earliest one unless
+// an event comes first. Main thread only.
+
+// The picture changes at clock value `t`; a time already passed means "next frame".
+void redraw_at(float t);
+
+// The picture changes again on the very next frame.
+inline void redraw_next() { redraw_at(0.0f); }
+
+// Something changes from clock value `start` until `end`: a frame at `start`, then
+// every frame until one is drawn at or after `end`.
+void redraw_during(float now, float start, float end);
+
+// Only `area` (output pixels) changes at clock value `t`: a renderer that keeps
+// its last frame may redraw just that part.
+void redraw_area_at(float t, const SDL_FRect& area);
+
+// What was asked for since the last call; starts over. Every frame drawn asks
+// again for whatever it still needs, so a part drawn early loses nothing.
+struct RedrawPlan {
+  float due = kNever;  // the earliest time asked for
+  bool whole = true;   // at `due` anything may change; otherwise only `area`
+  SDL_FRect area{};    // the parts due at `due`, together
+};
+RedrawPlan take_redraw_plan();
+
+// The earliest time asked for since the last call, or kNever; starts over.
+inline float take_redraw_due() { return take_redraw_plan().due; }
+
+}  // namespace vaun::ui
