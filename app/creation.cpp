@@ -4,9 +4,12 @@
 
 #include "common/json_read.h"
 #include "common/log.h"
+#include "common/utf8.h"
+#include "create/create_steps.h"
 #include "rules/build.h"
 #include "rules/derive.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -70,6 +73,13 @@ void App::apply_scenario_create() {
   bool bad = false;
   create.confirming = read_bool(section, "confirming", bad).value_or(false) && create.state.problems.empty();
   if (bad) log_line("scenario: \"confirming\" is not true or false and was ignored");
+  // A capture may show a score picked for a swap, or a long list narrowed by what was typed.
+  bad = false;
+  create.swap_pick = std::clamp(read_int32(section, "swap_pick", bad).value_or(-1), -1, 5);
+  if (bad) log_line("scenario: \"swap_pick\" is not a number and was ignored");
+  const std::string typed = text_or(section, "filter", "");
+  create.filter.text = typed.substr(0, utf8_fit(typed, kFilterLimit));
+  create.last_step = static_cast<int32_t>(create.state.step);  // a step change would clear the filter
 }
 
 void App::apply_scenario_fill() {

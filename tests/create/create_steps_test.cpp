@@ -1,0 +1,510 @@
+// The creation steps drawn on a software canvas with the shipped rules, and
+// clicked through the targets they record, as a player's clicks are.
+#include "create/create_abilities.h"
+#include "create/create_screen.h"
+#include "create/create_state.h"
+#include "create/create_steps.h"
+
+#include "../sheet/sheet_page.h"
+#include "rules/rules.h"
+#include "tests/support/game_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vaun::client;
+
+constexpr int STR = 0, DEX = 1, CON = 2, INT = 3, WIS = 4, CHA = 5;
+constexpr float kX = 40.0f;
+constexpr float kWidth = 680.0f;
+
+const Rules& shipped() { return vaun::test::game_rules(); }
+
+CreateState chosen(std::string_view class_id, std::string_view background = "soldier",
+                   std::string_view species = "human") {
+  CreateState state;
+  state.rules = &shipped();
+  state.recompute();
+  state.set_class(class_id);
+  state.set_background(background);
+  state.set_species(species);
+  return state;
+}
+
+const Choice& choice_of(const CreateState& state, std::string_view id) {
+  for (const Choice& choice : state.choices) {
+    if (choice.id == id) return choice;
+  }
+  ADD_FAILURE() << "no choice " << id;
+  static const Choice none;
+  return none;
+}
+
+// One drawn frame of a step: the targets it recorded, in drawing order.
+struct Frame {
+  std::vector<Hit> hits;
+  float end = 0.0f;  // where the context's cursor ended
+
+  // Presses the middle of a recorded target through the same search a screen makes.
+  bool click(size_t i) const {
+    const SDL_FRect& r = hits.at(i).rect;
+    return click_hits(hits, r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+  }
+  // The targets whose left edge is at x, top to bottom.
+  std::vector<size_t> at_x(float x) const {
+    std::vector<size_t> found;
+    for (size_t i = 0; i < hits.size(); ++i) {
+      if (std::abs(hits[i].rect.x - x) < 0.01f) found.push_back(i);
+    }
+    return found;
+  }
+};
+
+Frame draw(CreateState& state, ListFilter* filter, const std::function<void(CreateCtx&)>& content) {
+  Frame frame;
+  vaun::test::Page& page = vaun::test::sheet_page();
+  // A tall area, so that nothing of a long list is clipped away.
+  CreateUi ui{page.painter(), -1.0f, -1.0f, SDL_FRect{0, 0, 1600, 100000}, &frame.hits};
+  CreateCtx ctx{ui, state, kX, kWidth, 20.0f, filter};
+  content(ctx);
+  frame.end = ctx.y;
+  return frame;
+}
+
+Frame draw_choice(CreateState& state, std::string_view id, ListFilter* filter = nullptr) {
+  const Choice choice = choice_of(state, id);
+  return draw(state, filter, [&](CreateCtx& ctx) { create_choice(ctx, choice); });
+}
+
+TEST(ListEntries, NameAndSubtitleByStep) {
+  Rules rules;
+  rules.classes["brute"] = Json{{"name", "Brute"}, {"hit_die", 12}, {"primary", "STR"}};
+  rules.classes["duelist"] = Json{{"name", "Duelist"}, {"primary", Json::array({"STR", "DEX"})}};
+  rules.classes["bare"] = Json::object();
+  rules.class_order = {"duelist", "brute", "bare"};
+  rules.backgrounds["scribe"] = Json{{"name", "Scribe"}, {"ability_options", Json::array({"INT", "WIS", "CHA"})}};
+  rules.background_order = {"scribe"};
+  rules.species["kin"] = Json{{"name", "Kin"}, {"size", Json::array({"Small", "Medium"})}, {"speed", 25}};
+  rules.species["plain"] = Json{{"name", "Plain"}};
+  rules.species_order = {"kin", "plain"};
+  CreateState state;
+  state.rules = &rules;
+
+  const struct {
+    CreateStep step;
+    std::vector<std::vector<std::string>> entries;  // id, name, subtitle
+  } cases[] = {
+      {CreateStep::Class,
+       {{"duelist", "Duelist", "d8  \xC2\xB7  Strength or Dexterity"},
+        {"brute", "Brute", "d12  \xC2\xB7  Strength"},
+        {"bare", "bare", "d8  \xC2\xB7  "}}},
+      {CreateStep::Background, {{"scribe", "Scribe", "Intelligence, Wisdom, Charisma"}}},
+      {CreateStep::Species,
+       {{"kin", "Kin", "Small or Medium  \xC2\xB7  25 ft."}, {"plain", "Plain", "Medium  \xC2\xB7  30 ft."}}},
+      {CreateStep::Abilities, {}},
+      {CreateStep::Spells, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    state.step = c.step;
+    std::vector<std::vector<std::string>> got;
+    for (const ListEntry& e : list_entries(state)) got.push_back({e.id, e.name, e.subtitle});
+    EXPECT_EQ(got, c.entries);
+  }
+}
+
+TEST(ListEntries, ClickingACardChoosesItAndTheChosenOneKeepsItsPicks) {
+  CreateState state = chosen("fighter");
+  state.step = CreateStep::Class;
+  state.toggle_pick(choice_of(state, "class/skills"), "Athletics");
+  const auto card_of = [&](std::string_view id) {
+    const std::vector<ListEntry> entries = list_entries(state);
+    const auto it = std::find_if(entries.begin(), entries.end(), [&](const ListEntry& e) { return e.id == id; });
+    return static_cast<size_t>(it - entries.begin());
+  };
+  const auto list = [&] {
+    return draw(state, nullptr, [](CreateCtx& ctx) { create_list_step(ctx, SDL_FRect{kX, 0, 300, 0}, 0.0f); });
+  };
+  Frame frame = list();
+  ASSERT_EQ(frame.hits.size(), shipped().class_order.size());
+  EXPECT_FLOAT_EQ(frame.hits[1].rect.y - frame.hits[0].rect.y, 70.0f);
+
+  EXPECT_TRUE(frame.click(card_of("fighter")));
+  EXPECT_EQ(state.build.picks.at("class/skills"), std::vector<std::string>{"Athletics"});
+
+  frame = list();
+  EXPECT_TRUE(frame.click(card_of("wizard")));
+  EXPECT_EQ(state.build.class_, "wizard");
+  EXPECT_FALSE(state.build.picks.contains("class/skills"));
+}
+
+TEST(Joins, AbilitiesCapitalsAndTexts) {
+  const Json pair = Json::array({"STR", "DEX"});
+  const struct {
+    std::string got, want;
+  } cases[] = {
+      {join_abilities(Json("STR"), " or "), "Strength"},
+      {join_abilities(pair, " or "), "Strength or Dexterity"},
+      {join_abilities(Json::array({"WIS", "any"}), ", "), "Wisdom, any"},
+      {join_capitalised(Json::array({"light", "medium", "Shields"})), "Light, Medium, Shields"},
+      {join_capitalised(Json("simple")), "Simple"},
+      {join_texts(Json::array({"Insight", "Religion"}), ", "), "Insight, Religion"},
+      {join_texts(Json(), ", "), ""},
+      // A damaged entry shows what it can rather than failing the frame.
+      {join_abilities(Json::array({"STR", 3, nullptr, "CON"}), ", "), "Strength, Constitution"},
+      {join_texts(Json(7), ", "), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(OptionSummary, SpellsShowTheirFirstSentenceOthersTheirWholeDetail) {
+  const struct {
+    const char* noun;
+    const char* detail;
+    const char* want;
+  } cases[] = {
+      {"spell", "Hurl fire. It burns.", "Hurl fire."},
+      {"cantrip", "A light. It glows. Long.", "A light."},
+      {"spell", "One sentence only.", "One sentence only."},
+      {"spell", "Range 1.5 miles.", "Range 1.5 miles."},
+      {"feat", "First. Second.", "First. Second."},
+      {"spell", "", ""},
+  };
+  for (const auto& c : cases) {
+    Choice choice;
+    choice.noun = c.noun;
+    EXPECT_EQ(option_summary(choice, ChoiceOption{"v", "V", c.detail, ""}), c.want) << c.detail;
+  }
+}
+
+TEST(CreateChoice, ChipsTakePicksUpToTheCountAndAFullChoiceRefusesMore) {
+  CreateState state = chosen("fighter");
+  const size_t options = choice_of(state, "class/skills").options.size();
+  Frame frame = draw_choice(state, "class/skills");
+  ASSERT_EQ(frame.hits.size(), options);  // every chip takes a click while there is room
+  EXPECT_TRUE(frame.click(0));
+  frame = draw_choice(state, "class/skills");
+  EXPECT_TRUE(frame.click(2));
+  const std::vector<std::string> two = choice_of(state, "class/skills").chosen;
+  ASSERT_EQ(two.size(), 2u);
+
+  // Full: only the chosen chips are targets, and a click on one gives its place back.
+  frame = draw_choice(state, "class/skills");
+  ASSERT_EQ(frame.hits.size(), 2u);
+  EXPECT_TRUE(frame.click(0));
+  EXPECT_EQ(choice_of(state, "class/skills").chosen, std::vector<std::string>{two[1]});
+}
+
+TEST(CreateChoice, ASingleChoiceInRowsMustBeClearedBeforeAnotherIsTaken) {
+  CreateState state = chosen("fighter");
+  const std::string id = "class/fighting_style";
+  const Choice& style = choice_of(state, id);
+  ASSERT_EQ(style.noun, "option");
+  ASSERT_EQ(style.count, 1);
+  Frame frame = draw_choice(state, id);
+  ASSERT_EQ(frame.hits.size(), style.options.size());
+  EXPECT_TRUE(frame.click(1));
+  const std::string first = choice_of(state, id).options[1].value;
+  EXPECT_EQ(choice_of(state, id).chosen, std::vector<std::string>{first});
+
+  frame = draw_choice(state, id);
+  ASSERT_EQ(frame.hits.size(), 1u);  // the other rows take no click
+  EXPECT_FALSE(click_hits(frame.hits, kX + 10.0f, frame.hits[0].rect.y - 20.0f));
+  EXPECT_TRUE(frame.click(0));
+  EXPECT_TRUE(choice_of(state, id).chosen.empty());
+}
+
+TEST(Filter, MatchesNamesAndForSpellsSchoolsAndLevels) {
+  const Rules& rules = shipped();
+  const ChoiceOption fire_bolt{"Fire Bolt", "Fire Bolt", "", ""};
+  const ChoiceOption magic_missile{"Magic Missile", "Magic Missile", "", ""};
+  const ChoiceOption sleep{"Sleep", "Sleep", "", ""};
+  const ChoiceOption athletics{"Athletics", "Athletics", "", ""};
+  const struct {
+    const char* text;
+    const ChoiceOption& option;
+    bool matches;
+  } cases[] = {
+      {"", sleep, true},
+      {"   ", sleep, true},
+      {"fire", fire_bolt, true},
+      {"FIRE b", fire_bolt, true},
+      {"fire", magic_missile, false},
+      {"evocation", fire_bolt, true},
+      {"Evoc", magic_missile, true},
+      {"evocation", sleep, false},
+      {"cantrip", fire_bolt, true},
+      {"cantrip", magic_missile, false},
+      {"level 1", magic_missile, true},
+      {"level 1", fire_bolt, false},
+      {"level 1 evocation", magic_missile, true},
+      {"level 1 evocation", sleep, false},
+      {"level 2", magic_missile, false},
+      {"ath", athletics, true},
+      {"level 1", athletics, false},
+      {"zzz", fire_bolt, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(filter_matches(ListFilter{c.text}, c.option, &rules), c.matches) << c.text << " / " << c.option.label;
+  }
+  // Without rules only names count.
+  EXPECT_FALSE(filter_matches(ListFilter{"evocation"}, fire_bolt, nullptr));
+  EXPECT_TRUE(filter_matches(ListFilter{"bolt"}, fire_bolt, nullptr));
+}
+
+SDL_Event typed(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_TEXT_INPUT;
+  e.text.text = text;
+  return e;
+}
+
+SDL_Event key(SDL_Keycode k) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_KEY_DOWN;
+  e.key.key = k;
+  return e;
+}
+
+TEST(Filter, TypingAddsBackspaceTakesBackOneCharacter) {
+  ListFilter filter;
+  EXPECT_FALSE(filter_handle_event(filter, key(SDLK_BACKSPACE)));  // nothing to take back
+  EXPECT_TRUE(filter_handle_event(filter, typed("Fi")));
+  EXPECT_TRUE(filter_handle_event(filter, typed("re \xC3\xA9")));
+  EXPECT_EQ(filter.text, "Fire \xC3\xA9");
+  EXPECT_TRUE(filter_handle_event(filter, key(SDLK_BACKSPACE)));
+  EXPECT_EQ(filter.text, "Fire ");  // the whole two-byte character
+  EXPECT_FALSE(filter_handle_event(filter, key(SDLK_A)));
+  EXPECT_EQ(filter.text, "Fire ");
+
+  // A paste longer than the box holds is cut on a character's edge.
+  ListFilter full;
+  const std::string long_text = std::string(kFilterLimit - 1, 'a') + "\xC3\xA9" + "tail";
+  EXPECT_TRUE(filter_handle_event(full, typed(long_text.c_str())));
+  EXPECT_EQ(full.text, std::string(kFilterLimit - 1, 'a'));
+  EXPECT_TRUE(filter_handle_event(full, typed("b")));
+  EXPECT_EQ(full.text.size(), kFilterLimit);
+  EXPECT_TRUE(filter_handle_event(full, typed("c")));
+  EXPECT_EQ(full.text.size(), kFilterLimit);
+}
+
+TEST(Filter, NarrowsLongListsKeepsChosenOptionsAndClears) {
+  CreateState state = chosen("wizard");
+  const std::string id = "class/cantrips";
+  const Choice& cantrips = choice_of(state, id);
+  ASSERT_GT(cantrips.options.size(), kFilterAbove);
+  state.toggle_pick(choice_of(state, id), "Light");  // an Evocation cantrip
+  state.toggle_pick(choice_of(state, id), "Mage Hand");  // a Conjuration one
+
+  size_t evocations = 0;
+  for (const ChoiceOption& o : choice_of(state, id).options) {
+    evocations += o.value != "Mage Hand" && filter_matches(ListFilter{"evocation"}, o, &shipped()) ? 1 : 0;
+  }
+  ASSERT_GT(evocations, 1u);
+
+  const struct {
+    const char* text;
+    size_t rows;
+  } cases[] = {
+      {"", choice_of(state, id).options.size()},
+      {"evocation", evocations + 1},  // Mage Hand stays: it is chosen
+      {"zzz", 2},                      // only the chosen
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ListFilter filter{c.text};
+    const Frame frame = draw_choice(state, id, &filter);
+    // A typed filter adds its CLEAR target before the rows.
+    const size_t clear = c.text[0] == '\0' ? 0 : 1;
+    EXPECT_EQ(frame.hits.size(), c.rows + clear);
+    if (clear == 1) {
+      EXPECT_TRUE(frame.click(0));
+      EXPECT_TRUE(filter.text.empty());
+    }
+  }
+
+  // A short list is never narrowed.
+  CreateState fighter = chosen("fighter");
+  ListFilter filter{"zzz"};
+  const Frame frame = draw_choice(fighter, "class/skills", &filter);
+  EXPECT_EQ(frame.hits.size(), choice_of(fighter, "class/skills").options.size());
+}
+
+TEST(Filter, OnlyAStepWithALongListTakesTyping) {
+  EXPECT_TRUE(step_has_filter([] {
+    CreateState s = chosen("wizard");
+    s.step = CreateStep::Spells;
+    return s;
+  }()));
+  // A cleric's class step offers five skills and two orders; the abilities and details steps no list.
+  CreateState cleric = chosen("cleric");
+  for (CreateStep step : {CreateStep::Class, CreateStep::Abilities, CreateStep::Details}) {
+    cleric.step = step;
+    EXPECT_FALSE(step_has_filter(cleric)) << static_cast<int>(step);
+  }
+}
+
+TEST(Filter, TheScreenGivesTypingToTheFilterOnlyWhereALongListIsShown) {
+  CreateScreen screen;
+  screen.init(&shipped());
+  screen.state = chosen("wizard");
+  screen.state.step = CreateStep::Spells;
+  Model model;
+  const auto frame = [&] {
+    screen.draw(vaun::test::sheet_page().painter(), model, SDL_FRect{0, 0, 1600, 1000}, 1.0f, 1.0f / 60.0f);
+  };
+  frame();
+  EXPECT_TRUE(screen.handle_event(typed("evoc"), 0, 0));
+  EXPECT_TRUE(screen.handle_event(key(SDLK_BACKSPACE), 0, 0));
+  EXPECT_EQ(screen.filter.text, "evo");
+  frame();
+  EXPECT_EQ(screen.filter.text, "evo");  // kept while the step stays
+
+  screen.state.step = CreateStep::Abilities;
+  frame();
+  EXPECT_TRUE(screen.filter.text.empty());  // a new step starts unfiltered
+  EXPECT_FALSE(screen.handle_event(typed("x"), 0, 0));
+  EXPECT_TRUE(screen.filter.text.empty());
+}
+
+// The abilities step's columns.
+constexpr float kScore = kX + 210.0f;
+constexpr float kBonus = kX + 360.0f;
+
+struct Abilities {
+  CreateState state = chosen("fighter");
+  int32_t swap_pick = -1;
+  int rolls = 0;
+  std::function<void()> on_roll = [this] { ++rolls; };
+
+  Frame draw() {
+    return ::draw(state, nullptr, [this](CreateCtx& ctx) { create_abilities(ctx, on_roll, swap_pick); });
+  }
+};
+
+TEST(AbilitiesStep, MethodChipsAndTheRollAskedForOnce) {
+  Abilities a;
+  Frame frame = a.draw();
+  ASSERT_GE(frame.hits.size(), kScoreMethods.size());
+  EXPECT_TRUE(frame.click(1));
+  EXPECT_EQ(a.state.build.method, "point_buy");
+  EXPECT_EQ(a.state.build.base, (Scores{8, 8, 8, 8, 8, 8}));
+  EXPECT_EQ(a.rolls, 0);
+
+  EXPECT_TRUE(frame.click(2));
+  EXPECT_EQ(a.state.build.method, "rolled");
+  EXPECT_EQ(a.rolls, 1);
+  // No scores yet: the score cells wait for the server.
+  frame = a.draw();
+  EXPECT_TRUE(frame.at_x(kScore + 30.0f).empty());
+
+  a.state.rolled = Scores{12, 17, 9, 14, 11, 15};
+  frame = a.draw();
+  EXPECT_TRUE(frame.click(2));
+  EXPECT_EQ(a.rolls, 1);  // already rolled: never again
+  EXPECT_EQ(a.draw().at_x(kScore + 30.0f).size(), 6u);
+}
+
+TEST(AbilitiesStep, PointBuySteppersFollowTheBudget) {
+  Abilities a;
+  a.state.set_method("point_buy");
+  Frame frame = a.draw();
+  EXPECT_TRUE(frame.at_x(kScore).empty());  // every "−" is off at 8
+  std::vector<size_t> plus = frame.at_x(kScore + 92.0f);
+  ASSERT_EQ(plus.size(), 6u);
+  EXPECT_TRUE(frame.click(plus[DEX]));
+  EXPECT_EQ(a.state.build.base[DEX], 9);
+
+  frame = a.draw();
+  const std::vector<size_t> minus = frame.at_x(kScore);
+  ASSERT_EQ(minus.size(), 1u);
+  EXPECT_TRUE(frame.click(minus[0]));
+  EXPECT_EQ(a.state.build.base[DEX], 8);
+
+  // 26 spent with a 13: its next point would cost 2, so only the 11 and the 8s may rise.
+  a.state.build.base = Scores{15, 15, 13, 11, 8, 8};
+  a.state.recompute();
+  frame = a.draw();
+  plus = frame.at_x(kScore + 92.0f);
+  ASSERT_EQ(plus.size(), 3u);
+  EXPECT_TRUE(frame.click(plus[0]));
+  EXPECT_EQ(a.state.build.base, (Scores{15, 15, 13, 12, 8, 8}));
+  EXPECT_TRUE(a.draw().at_x(kScore + 92.0f).empty());  // all 27 spent
+}
+
+TEST(AbilitiesStep, BackgroundBonusChipsAndTheSpread) {
+  Abilities a;  // a soldier: STR, DEX, CON
+  ASSERT_EQ(a.state.build.bonus, (Scores{2, 1, 0, 0, 0, 0}));
+  Frame frame = a.draw();
+  // The "+2" chips of the three rows, then "Or +1 to all three" below them.
+  std::vector<size_t> at_bonus = frame.at_x(kBonus);
+  ASSERT_EQ(at_bonus.size(), 4u);
+  EXPECT_TRUE(frame.click(at_bonus[CON]));
+  EXPECT_EQ(a.state.build.bonus, (Scores{0, 1, 2, 0, 0, 0}));
+
+  frame = a.draw();
+  EXPECT_TRUE(frame.click(frame.at_x(kBonus)[3]));
+  EXPECT_EQ(a.state.build.bonus, (Scores{1, 1, 1, 0, 0, 0}));
+
+  frame = a.draw();
+  EXPECT_TRUE(frame.click(frame.at_x(kBonus)[STR]));
+  EXPECT_EQ(a.state.build.bonus, (Scores{2, 0, 0, 0, 0, 0}));
+  // Another background's abilities get chips; the others an em dash and no target.
+  a.state.set_background("sage");
+  EXPECT_EQ(a.draw().at_x(kBonus).size(), 4u);
+  EXPECT_EQ(allowed_bonus_abilities(a.state), (std::vector<int>{CON, INT, WIS}));
+}
+
+TEST(AbilitiesStep, TwoClicksSwapAScoreAndTheSameOneTwiceOnlyUnpicks) {
+  Abilities a;
+  const Scores before = a.state.build.base;
+  Frame frame = a.draw();
+  const std::vector<size_t> cells = frame.at_x(kScore + 30.0f);
+  ASSERT_EQ(cells.size(), 6u);
+
+  EXPECT_TRUE(frame.click(cells[STR]));
+  EXPECT_EQ(a.swap_pick, STR);
+  EXPECT_TRUE(frame.click(cells[STR]));
+  EXPECT_EQ(a.swap_pick, -1);
+  EXPECT_EQ(a.state.build.base, before);
+
+  EXPECT_TRUE(frame.click(cells[STR]));
+  EXPECT_TRUE(frame.click(cells[CHA]));
+  EXPECT_EQ(a.swap_pick, -1);
+  EXPECT_EQ(a.state.build.base[STR], before[CHA]);
+  EXPECT_EQ(a.state.build.base[CHA], before[STR]);
+}
+
+TEST(AbilitiesStep, MainAbilitiesAndTheBestScoresShortcut) {
+  Abilities a;  // a fighter: Strength or Dexterity
+  std::vector<int> main;
+  for (int i = STR; i <= CHA; ++i) {
+    if (is_main_ability(a.state, i)) main.push_back(i);
+  }
+  EXPECT_EQ(main, (std::vector<int>{STR, DEX}));
+  a.state.swap_scores(STR, INT);
+  Frame frame = a.draw();
+  // The shortcut is the last target and puts the 15 back where the class needs it.
+  EXPECT_TRUE(frame.click(frame.hits.size() - 1));
+  EXPECT_EQ(a.state.build.base[STR], 15);
+
+  // Hidden under point buy and before a class is chosen: the spread chip is then the last target.
+  const auto last_target_x = [&] { return a.draw().hits.back().rect.x; };
+  EXPECT_FLOAT_EQ(last_target_x(), kX);
+  a.state.set_method("point_buy");
+  EXPECT_FLOAT_EQ(last_target_x(), kBonus);
+  a.state.set_method("standard");
+  a.state.build.class_.clear();
+  a.state.recompute();
+  EXPECT_FALSE(is_main_ability(a.state, STR));
+  EXPECT_FLOAT_EQ(last_target_x(), kBonus);
+}
+
+}  // namespace
