@@ -3,6 +3,7 @@
 #include "create/create_screen.h"
 
 #include "create/create_abilities.h"
+#include "create/create_gear.h"
 #include "create/create_steps.h"
 #include "rules/build.h"
 #include "ui/fonts.h"
@@ -140,6 +141,8 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
     detail_scroll.offset = detail_scroll.target = 0.0f;
     last_step = step;
     filter.text.clear();
+    // The kits fill the pack and the purse: the sheet shows them while they change.
+    if (state.step == Step::Gear) sheet.set_tab("Gear");
   }
   state.visited.insert(state.step);
 
