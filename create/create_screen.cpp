@@ -141,8 +141,7 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
     detail_scroll.offset = detail_scroll.target = 0.0f;
     last_step = step;
     filter.text.clear();
-    // The kits fill the pack and the purse: the sheet shows them while they change.
-    if (state.step == Step::Gear) sheet.set_tab("Gear");
+    show_step_tab();
   }
   state.visited.insert(state.step);
 
@@ -324,6 +323,10 @@ void CreateScreen::draw_footer_note(const std::string& text, const SDL_FRect& bu
   } else {
     ui::draw_text(font, text, button.x + button.w - 20.0f * s, button.y + button.h + s, ink, ui::kAlignRight);
   }
+}
+
+void CreateScreen::show_step_tab() {
+  if (state.step == Step::Gear) sheet.set_tab("Gear");
 }
 
 bool CreateScreen::click(float x, float y) {
