@@ -1,6 +1,7 @@
 // The client's protocol against the real local game server on a free loopback port.
 #include "app/app.h"
 #include "app/server_process.h"
+#include "local_server.h"
 #include "common/files.h"
 #include "tests/support/eventually.h"
 #include "tests/support/ports.h"
@@ -30,29 +31,10 @@ using vaun::test::TempDir;
 
 namespace {
 
-const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
+using vaun::test::kBin;
 
-class Protocol : public ::testing::Test {
+class Protocol : public vaun::test::LocalServer {
  protected:
-  void SetUp() override {
-    port = free_port();
-    url = "ws://127.0.0.1:" + std::to_string(port);
-  }
-  void TearDown() override { server.reset(); }
-
-  std::string server_args() const {
-    return "--port " + std::to_string(port) + " --state-dir '" + (dir / "state").string() +
-           "' --data '" + (fs::path(VAUN_SOURCE_DIR) / "data").string() + "' --seed 5";
-  }
-  void start_server() {
-    server = std::make_unique<ServerProcess>();
-    ASSERT_TRUE(server->start(kBin / server_executable_name(), kBin, server_args()));
-    ASSERT_TRUE(eventually([&] { return port_open(port); }));
-  }
-  void stop_server() {
-    server.reset();
-    ASSERT_TRUE(eventually([&] { return !port_open(port); }));
-  }
   bool pump_until(App& app, const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
     return eventually([&] {
       app.pump(clock_seconds());
@@ -76,10 +58,6 @@ class Protocol : public ::testing::Test {
     EXPECT_FALSE(app.model.place_name.empty());
   }
 
-  TempDir dir;
-  std::uint16_t port = 0;
-  std::string url;
-  std::unique_ptr<ServerProcess> server;
 };
 
 TEST_F(Protocol, SignInChooseAndPlayATurn) {

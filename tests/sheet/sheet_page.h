@@ -41,6 +41,21 @@ inline SDL_Event press_at() {
   return e;
 }
 
+inline SDL_Event key_down(SDL_Keycode k) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_KEY_DOWN;
+  e.key.key = k;
+  return e;
+}
+
+// Text as the window's text input delivers it; the text must outlive the event.
+inline SDL_Event typed(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_TEXT_INPUT;
+  e.text.text = text;
+  return e;
+}
+
 inline SDL_Event wheel(float amount) {
   SDL_Event e{};
   e.type = SDL_EVENT_MOUSE_WHEEL;
