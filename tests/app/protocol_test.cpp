@@ -92,6 +92,10 @@ TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
   ASSERT_TRUE(app.init());
   app.link.start(url, "gatekeeper", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
+  // A new player starts on the creation screen; its first step offers the ready-made ones.
+  ASSERT_EQ(app.model.screen, Screen::Create);
+  ASSERT_TRUE(app.create.on_pregen);
+  app.create.on_pregen();
   const SDL_FRect frame{0, 0, 1600, 1000};
   auto press = [&](SDL_EventType type, const SDL_FRect& r) {
     SDL_Event e{};
@@ -167,9 +171,9 @@ TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
 }
 
 TEST_F(Protocol, TheSheetsLevelUpButtonAsksTheServerAndARefusalIsToldInTheStory) {
-  setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden

@@ -260,7 +260,7 @@ TEST(Filter, MatchesNamesAndForSpellsSchoolsAndLevels) {
 }
 
 using vaun::test::typed;
-SDL_Event key(SDL_Keycode k) { return vaun::test::key_down(k); }
+using vaun::test::key;
 
 TEST(Filter, TypingAddsBackspaceTakesBackOneCharacter) {
   ListFilter filter;

@@ -4,6 +4,7 @@
 
 #include "../ui/canvas.h"
 #include "net/model.h"
+#include "tests/support/sdl_events.h"
 #include "ui/glossary.h"
 
 #include <SDL3/SDL_events.h>
@@ -38,21 +39,6 @@ inline SDL_Event press_at() {
   SDL_Event e{};
   e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
   e.button.button = SDL_BUTTON_LEFT;
-  return e;
-}
-
-inline SDL_Event key_down(SDL_Keycode k) {
-  SDL_Event e{};
-  e.type = SDL_EVENT_KEY_DOWN;
-  e.key.key = k;
-  return e;
-}
-
-// Text as the window's text input delivers it; the text must outlive the event.
-inline SDL_Event typed(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_EVENT_TEXT_INPUT;
-  e.text.text = text;
   return e;
 }
 
