@@ -80,6 +80,7 @@ void App::apply_scenario_create() {
   const std::string typed = text_or(section, "filter", "");
   create.filter.text = typed.substr(0, utf8_fit(typed, kFilterLimit));
   create.last_step = static_cast<int32_t>(create.state.step);  // a step change would clear the filter
+  create.show_step_tab();
 }
 
 void App::apply_scenario_fill() {

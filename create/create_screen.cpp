@@ -3,6 +3,7 @@
 #include "create/create_screen.h"
 
 #include "create/create_abilities.h"
+#include "create/create_gear.h"
 #include "create/create_steps.h"
 #include "rules/build.h"
 #include "ui/fonts.h"
@@ -140,6 +141,7 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
     detail_scroll.offset = detail_scroll.target = 0.0f;
     last_step = step;
     filter.text.clear();
+    show_step_tab();
   }
   state.visited.insert(state.step);
 
@@ -321,6 +323,10 @@ void CreateScreen::draw_footer_note(const std::string& text, const SDL_FRect& bu
   } else {
     ui::draw_text(font, text, button.x + button.w - 20.0f * s, button.y + button.h + s, ink, ui::kAlignRight);
   }
+}
+
+void CreateScreen::show_step_tab() {
+  if (state.step == Step::Gear) sheet.set_tab("Gear");
 }
 
 bool CreateScreen::click(float x, float y) {

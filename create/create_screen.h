@@ -46,6 +46,9 @@ class CreateScreen {
   // A press at the point: focuses the details field under it and runs the
   // topmost click target there. False when nothing was hit.
   bool click(float x, float y);
+  // Turns the sheet to what the current step changes: its Gear tab while the
+  // kits fill the pack and the purse. Run when a step opens.
+  void show_step_tab();
 
   // The details field by index: 0 name, 1 appearance, 2 belief.
   InputBox& field(int32_t i);

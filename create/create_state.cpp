@@ -127,6 +127,11 @@ void CreateState::set_species(std::string_view id) {
   recompute();
 }
 
+void CreateState::set_kit(std::string Build::*kit, std::string_view id) {
+  build.*kit = id;
+  recompute();
+}
+
 void CreateState::set_method(std::string_view method) {
   build.method = method;
   if (method == "point_buy") {

@@ -45,6 +45,8 @@ struct CreateState {
   void set_class(std::string_view id);
   void set_background(std::string_view id);
   void set_species(std::string_view id);
+  // A starting kit by id into class_kit or background_kit.
+  void set_kit(std::string Build::*kit, std::string_view id);
 
   void set_method(std::string_view method);
   // The best scores where the class needs them; no recompute of its own.

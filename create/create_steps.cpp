@@ -1,6 +1,6 @@
 // The list steps: the column of classes, backgrounds or species, the detail
-// pane that describes the selected one, and the panes built from the same
-// parts (spells, the interim gear step).
+// pane that describes the selected one, and the spells pane built from the
+// same parts.
 #include "create/create_steps.h"
 
 #include "common/json_read.h"
@@ -143,37 +143,6 @@ void background_detail(CreateCtx& ctx, const Json& entry) {
   }
 }
 
-// The one-line contents of a kit: its items, then its gold.
-std::string kit_text(const Rules& rules, const Json& kit) {
-  std::string out;
-  for (const Json& item : array_or_empty(kit, "items")) {
-    std::string text;
-    if (const Json& choose = member(item, "choose"); choose.is_string()) {
-      text = "a " + choose.get<std::string>() + " of your choice";
-    } else {
-      text = text_or(item, "name", "");
-      const Json& aliases = member(rules.find_item(text), "aliases");
-      if (aliases.is_array() && !aliases.empty() && aliases[0].is_string()) text = aliases[0].get<std::string>();
-    }
-    if (const int qty = int_or(item, "qty", 1); qty >= 2) text = std::to_string(qty) + " " + text;
-    out += (out.empty() ? "" : ", ") + text;
-  }
-  return out + (out.empty() ? "" : "; and ") + std::to_string(int_or(kit, "gp", 0)) + " GP";
-}
-
-// The kit of the entry's "equipment" whose id the build holds, described.
-void kit_summary(CreateCtx& ctx, const Json& entry, const std::string& kit_id, std::string_view title) {
-  if (!entry.is_object()) return;
-  const Theme& theme = Theme::get();
-  for (const Json& kit : array_or_empty(entry, "equipment")) {
-    if (text_or(kit, "id", "") != kit_id) continue;
-    section_header(ctx, title, "option " + kit_id + (kit.contains("label") ? ": " + text_or(kit, "label", "") : ""));
-    paragraph(ctx, kit_text(*ctx.state.rules, kit), 15.0f, theme.color(key::ink_dim), false, 0);
-    ctx.y += 22.0f * theme.scale;
-    return;
-  }
-}
-
 }  // namespace
 
 std::string join_abilities(const Json& value, std::string_view separator) {
@@ -299,23 +268,6 @@ void create_spells_step(CreateCtx& ctx) {
             "Long Rest.",
             15.5f, Theme::get().color(key::ink_dim), true, 0);
   ctx.y += 16.0f * Theme::get().scale;
-  step_choices(ctx);
-}
-
-void create_gear_step(CreateCtx& ctx) {
-  const Theme& theme = Theme::get();
-  title_block(ctx, "Starting equipment", "What your class and background send you out with.");
-  if (ctx.state.rules == nullptr) return;
-  const Rules& rules = *ctx.state.rules;
-  const Build& build = ctx.state.build;
-  const Json& cls = find(rules.classes, build.class_);
-  const Json& background = find(rules.backgrounds, build.background);
-  if (!cls.is_object() && !background.is_object()) {
-    paragraph(ctx, "Choose a class and a background first: they decide what you carry.", 16.0f,
-              theme.color(key::ink_faint), true, 0);
-  }
-  kit_summary(ctx, cls, build.class_kit, "From your class");
-  kit_summary(ctx, background, build.background_kit, "From your background");
   step_choices(ctx);
 }
 

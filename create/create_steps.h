@@ -1,9 +1,9 @@
 #pragma once
 
 // The steps of the creation screen that are drawn from the rules: the class,
-// background and species lists with their detail panes, the spells step, the
-// interim gear step, and the two ways a choice is answered (a flow of chips,
-// or rows with a line of description each). Everything is rebuilt from the
+// background and species lists with their detail panes, the spells step, and
+// the two ways a choice is answered (a flow of chips, or rows with a line of
+// description each). Everything is rebuilt from the
 // CreateState every frame; a click only ever calls a CreateState operation.
 
 #include "common/json.h"
@@ -41,9 +41,6 @@ void create_list_step(CreateCtx& ctx, const SDL_FRect& column, float now);
 // entry described, then the choices it opens.
 void create_list_detail(CreateCtx& ctx);
 void create_spells_step(CreateCtx& ctx);
-// The kits the build already has from its class and background, until the
-// player can choose between them.
-void create_gear_step(CreateCtx& ctx);
 
 // The pane's parts, shared by the steps.
 void title_block(CreateCtx& ctx, std::string_view title, std::string_view summary);

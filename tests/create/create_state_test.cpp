@@ -64,6 +64,8 @@ TEST(CreateState, EveryEditReDerives) {
       {"set_class", [](CreateState& s) { s.set_class("wizard"); }},
       {"set_background", [](CreateState& s) { s.set_background("sage"); }},
       {"set_species", [](CreateState& s) { s.set_species("elf"); }},
+      {"set_kit class", [](CreateState& s) { s.set_kit(&Build::class_kit, "B"); }},
+      {"set_kit background", [](CreateState& s) { s.set_kit(&Build::background_kit, "B"); }},
       {"set_method point_buy", [](CreateState& s) { s.set_method("point_buy"); }},
       {"set_method standard", [](CreateState& s) { s.set_method("standard"); }},
       {"swap_scores", [](CreateState& s) { s.swap_scores(STR, INT); }},
