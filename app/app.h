@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "create/create_screen.h"
 #include "create/gate_screen.h"
+#include "create/level_up_screen.h"
 #include "net/link.h"
 #include "net/model.h"
 #include "play/play_screen.h"
@@ -66,6 +67,8 @@ class App {
   // the creation screen, and a filled build for the play and level-up screens.
   void apply_scenario_create();
   void apply_scenario_fill();
+  // A capture scenario on the level-up screen: opened on the filled character, with its picks.
+  void apply_scenario_level();
 
   Options options;
   SDL_Window* window = nullptr;
@@ -76,6 +79,7 @@ class App {
   PlayScreen play;
   GateScreen gate;
   CreateScreen create;
+  LevelUpScreen level_screen;
   std::optional<Rules> rules;
   Link link;
   ServerProcess server;
@@ -97,6 +101,7 @@ class App {
   SDL_FPoint pointer() const;
   void wire_callbacks();
   void wire_create();
+  void wire_level();
   void handle_message(const Json& message, float now);
   void tell_refused_level_up(float now);
   void start_local_server(float now);
