@@ -3,63 +3,40 @@
 // handlers and sent with two presses, and a refused build comes back as problems
 // with everything the player chose still there.
 #include "app/app.h"
-#include "app/server_process.h"
 #include "create/create_steps.h"
+#include "local_server.h"
 #include "tests/support/eventually.h"
 #include "tests/support/sdl_events.h"
-#include "tests/support/ports.h"
-#include "tests/support/temp_dir.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
-namespace fs = std::filesystem;
 using namespace vaun::client;
 using namespace std::chrono_literals;
 using vaun::test::eventually;
-using vaun::test::free_port;
-using vaun::test::port_open;
-using vaun::test::TempDir;
 
 namespace {
 
-const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
 constexpr SDL_FRect kFrame{0, 0, 1600, 1000};
 // The footer's right button on a 1600-wide frame: it ends 48 pixels short of the sheet.
 constexpr float kRightButtonX = 1600.0f - 430.0f - 48.0f - 12.0f;
 constexpr float kButtonY = 1000.0f - 46.0f;
 
-class CreateFlow : public ::testing::Test {
+class CreateFlow : public vaun::test::LocalServer {
  protected:
   void SetUp() override {
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    port = free_port();
-    url = "ws://127.0.0.1:" + std::to_string(port);
+    LocalServer::SetUp();
     start_server();
     app.options.shot = "unused.png";  // keeps the window hidden
     ASSERT_TRUE(app.init());
-  }
-  void TearDown() override { server.reset(); }
-
-  void start_server() {
-    const std::string args = "--port " + std::to_string(port) + " --state-dir '" + (dir / "state").string() +
-                             "' --data '" + (fs::path(VAUN_SOURCE_DIR) / "data").string() + "' --seed 5";
-    server = std::make_unique<ServerProcess>();
-    ASSERT_TRUE(server->start(kBin / server_executable_name(), kBin, args));
-    ASSERT_TRUE(eventually([&] { return port_open(port); }));
-  }
-  void stop_server() {
-    server.reset();
-    ASSERT_TRUE(eventually([&] { return !port_open(port); }));
   }
   void frame() { app.draw_frame(kFrame, clock_seconds(), 1.0f / 60.0f); }
   bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
@@ -158,10 +135,6 @@ class CreateFlow : public ::testing::Test {
     ASSERT_TRUE(screen.state.problems.empty()) << screen.state.problems.front();
   }
 
-  TempDir dir;
-  std::uint16_t port = 0;
-  std::string url;
-  std::unique_ptr<ServerProcess> server;
   App app;
 };
 

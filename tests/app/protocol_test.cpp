@@ -1,6 +1,7 @@
 // The client's protocol against the real local game server on a free loopback port.
 #include "app/app.h"
 #include "app/server_process.h"
+#include "local_server.h"
 #include "common/files.h"
 #include "tests/support/eventually.h"
 #include "tests/support/ports.h"
@@ -30,29 +31,10 @@ using vaun::test::TempDir;
 
 namespace {
 
-const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
+using vaun::test::kBin;
 
-class Protocol : public ::testing::Test {
+class Protocol : public vaun::test::LocalServer {
  protected:
-  void SetUp() override {
-    port = free_port();
-    url = "ws://127.0.0.1:" + std::to_string(port);
-  }
-  void TearDown() override { server.reset(); }
-
-  std::string server_args() const {
-    return "--port " + std::to_string(port) + " --state-dir '" + (dir / "state").string() +
-           "' --data '" + (fs::path(VAUN_SOURCE_DIR) / "data").string() + "' --seed 5";
-  }
-  void start_server() {
-    server = std::make_unique<ServerProcess>();
-    ASSERT_TRUE(server->start(kBin / server_executable_name(), kBin, server_args()));
-    ASSERT_TRUE(eventually([&] { return port_open(port); }));
-  }
-  void stop_server() {
-    server.reset();
-    ASSERT_TRUE(eventually([&] { return !port_open(port); }));
-  }
   bool pump_until(App& app, const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
     return eventually([&] {
       app.pump(clock_seconds());
@@ -76,10 +58,6 @@ class Protocol : public ::testing::Test {
     EXPECT_FALSE(app.model.place_name.empty());
   }
 
-  TempDir dir;
-  std::uint16_t port = 0;
-  std::string url;
-  std::unique_ptr<ServerProcess> server;
 };
 
 TEST_F(Protocol, SignInChooseAndPlayATurn) {
@@ -114,6 +92,10 @@ TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
   ASSERT_TRUE(app.init());
   app.link.start(url, "gatekeeper", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
+  // A new player starts on the creation screen; its first step offers the ready-made ones.
+  ASSERT_EQ(app.model.screen, Screen::Create);
+  ASSERT_TRUE(app.create.on_pregen);
+  app.create.on_pregen();
   const SDL_FRect frame{0, 0, 1600, 1000};
   auto press = [&](SDL_EventType type, const SDL_FRect& r) {
     SDL_Event e{};
@@ -189,9 +171,9 @@ TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
 }
 
 TEST_F(Protocol, TheSheetsLevelUpButtonAsksTheServerAndARefusalIsToldInTheStory) {
-  setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden

@@ -259,19 +259,8 @@ TEST(Filter, MatchesNamesAndForSpellsSchoolsAndLevels) {
   EXPECT_TRUE(filter_matches(ListFilter{"bolt"}, fire_bolt, nullptr));
 }
 
-SDL_Event typed(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_EVENT_TEXT_INPUT;
-  e.text.text = text;
-  return e;
-}
-
-SDL_Event key(SDL_Keycode k) {
-  SDL_Event e{};
-  e.type = SDL_EVENT_KEY_DOWN;
-  e.key.key = k;
-  return e;
-}
+using vaun::test::typed;
+using vaun::test::key;
 
 TEST(Filter, TypingAddsBackspaceTakesBackOneCharacter) {
   ListFilter filter;

@@ -4,6 +4,7 @@
 
 #include "../ui/canvas.h"
 #include "net/model.h"
+#include "tests/support/sdl_events.h"
 #include "ui/glossary.h"
 
 #include <SDL3/SDL_events.h>
