@@ -3,42 +3,27 @@
 // own handlers with two presses, and sees it on the sheet; a level-up the server
 // refuses leaves the character as it was and the screen says why.
 #include "app/app.h"
-#include "app/server_process.h"
-#include "tests/support/eventually.h"
-#include "tests/support/ports.h"
-#include "tests/support/temp_dir.h"
+#include "local_server.h"
+#include "tests/support/first_session.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
-namespace fs = std::filesystem;
 using namespace vaun::client;
 using namespace std::chrono_literals;
 using vaun::test::eventually;
 
 namespace {
 
-const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
 constexpr SDL_FRect kFrame{0, 0, 1600, 1000};
 // The level-up screen's confirm button on a 1600-wide frame: it ends 48 pixels short of the sheet.
 constexpr float kConfirmX = 1600.0f - 430.0f - 48.0f - 12.0f;
 constexpr float kButtonY = 1000.0f - 46.0f;
-
-// What a player does in a short first session.
-const char* const kSession[] = {
-    "I look around the mill.", "I talk to the miller.",       "I search the yard.",
-    "I go to the crossing.",   "I talk to the ferryman.",     "I search the bank.",
-    "I go on to the barrow.",  "I talk to whoever keeps it.", "I search the stones.",
-    "I go to the wood.",       "I talk to the stranger.",     "I search under the trees.",
-    "I look around carefully.", "I search again.",            "I attack the shape in the gloom.",
-};
 
 SDL_Event press_at() {
   SDL_Event e{};
@@ -53,20 +38,17 @@ int32_t missing(const LevelUpScreen& screen) {
   return n;
 }
 
-class LevelFlow : public ::testing::Test {
+class LevelFlow : public vaun::test::LocalServer {
  protected:
   void SetUp() override {
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    port = vaun::test::free_port();
-    const std::string args = "--port " + std::to_string(port) + " --state-dir '" + (dir / "state").string() +
-                             "' --data '" + (fs::path(VAUN_SOURCE_DIR) / "data").string() + "' --seed 7";
-    ASSERT_TRUE(server.start(kBin / server_executable_name(), kBin, args));
-    ASSERT_TRUE(eventually([&] { return vaun::test::port_open(port); }));
+    LocalServer::SetUp();
+    start_server();
     app.options.shot = "unused.png";  // keeps the window hidden
     ASSERT_TRUE(app.init());
-    app.link.start("ws://127.0.0.1:" + std::to_string(port), "wren", clock_seconds());
+    app.link.start(url, "wren", clock_seconds());
     ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Choose || app.model.screen == Screen::Create; }));
     app.gate.on_choose("fighter");
     ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Play; }));
@@ -115,16 +97,13 @@ class LevelFlow : public ::testing::Test {
     ASSERT_TRUE(screen.state.problems.empty()) << screen.state.problems.front();
   }
 
-  vaun::test::TempDir dir;
-  std::uint16_t port = 0;
-  ServerProcess server;
   App app;
 };
 
 TEST_F(LevelFlow, PlayingEarnsTheLevelWhichTheScreenTakesAndTheSheetShows) {
   frame();
   EXPECT_EQ(app.play.sheet.level_up_rect.w, 0.0f) << "nothing earned yet";
-  for (const char* words : kSession) {
+  for (const char* words : vaun::test::kFirstSession) {
     if (app.model.can_level_up) break;
     const size_t told = app.model.story.size();
     app.send_words(words, clock_seconds());
