@@ -82,6 +82,7 @@ bool App::init() {
   gate.can_create_own = rules.has_value();
   wire_callbacks();
   wire_create();
+  wire_level();
   if (!hidden() && !SDL_StartTextInput(window)) {
     SDL_Log("could not start text input: %s", SDL_GetError());
   }
@@ -109,6 +110,7 @@ int App::run_capture() {
   gate.chosen = options.select;
   apply_scenario_create();
   apply_scenario_fill();
+  apply_scenario_level();
   return capture(options.shot, options.anim_time) ? 0 : 4;
 }
 

@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "create/create_screen.h"
 #include "create/gate_screen.h"
+#include "create/level_up_screen.h"
 #include "net/browser_sign_in.h"
 #include "net/link.h"
 #include "net/model.h"
@@ -71,6 +72,8 @@ class App {
   // the creation screen, and a filled build for the play and level-up screens.
   void apply_scenario_create();
   void apply_scenario_fill();
+  // A capture scenario on the level-up screen: opened on the filled character, with its picks.
+  void apply_scenario_level();
 
   // Browser sign-in: the login chosen before the link starts, the server's answers
   // to it, the gate's sign-in button, and the browser's result once a frame.
@@ -88,6 +91,7 @@ class App {
   PlayScreen play;
   GateScreen gate;
   CreateScreen create;
+  LevelUpScreen level_screen;
   std::optional<Rules> rules;
   Link link;
   BrowserSignIn sign_in{browser_sign_in_settings()};
@@ -116,6 +120,7 @@ class App {
   SDL_FPoint pointer() const;
   void wire_callbacks();
   void wire_create();
+  void wire_level();
   void handle_message(const Json& message, float now);
   void tell_refused_level_up(float now);
   void start_local_server(float now);

@@ -51,9 +51,6 @@ void App::wire_callbacks() {
   gate.on_create_own = [this] {
     if (model.can_create && rules) model.screen = Screen::Create;
   };
-  // Until there is a level-up screen to choose with, the button asks for the level
-  // as it comes; a level that needs choices is refused and told in the story.
-  play.sheet.on_level_up = [this] { level_up(Json::object()); };
 }
 
 void App::send_words(const std::string& words, float now) {
@@ -101,8 +98,9 @@ void App::level_up(const Json& picks) {
 }
 
 void App::tell_refused_level_up(float now) {
-  // No level-up screen exists to show the reasons, so the play screen keeps the
-  // stage and the story says why.
+  // A refusal of a level-up this client never opened has no screen to show its
+  // reasons on: the play screen keeps the stage and the story says why.
+  if (level_screen.state.rules) return;
   model.screen = Screen::Play;
   for (const std::string& problem : model.level_problems) {
     model.add_entry(Json{{key::kind, wire::kind::system}, {key::text, "The level-up was refused: " + problem}}, now);

@@ -18,6 +18,13 @@ void App::route_event(const SDL_Event& event, SDL_FPoint at) {
         gate.handle_event(event, at.x, at.y, model);
       }
       break;
+    case Screen::LevelUp:
+      if (level_screen.state.rules) {
+        level_screen.handle_event(event, at.x, at.y);
+      } else {
+        gate.handle_event(event, at.x, at.y, model);
+      }
+      break;
     default:
       // The gate stands in for every screen that is not built yet.
       gate.handle_event(event, at.x, at.y, model);
@@ -38,6 +45,13 @@ void App::draw_screen(const SDL_FRect& rect, float now, float dt) {
     case Screen::Create:
       if (create.state.rules) {
         create.draw(*painter, model, rect, now, dt);
+      } else {
+        gate.draw(*painter, model, rect, now);
+      }
+      break;
+    case Screen::LevelUp:
+      if (level_screen.state.rules) {
+        level_screen.draw(*painter, model, rect, now, dt);
       } else {
         gate.draw(*painter, model, rect, now);
       }

@@ -244,6 +244,9 @@ TEST_P(CreateCapture, CapturesWideAndNarrow) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CreateCapture, ::testing::ValuesIn(scenarios_named("create_")),
                          [](const auto& p) { return p.param; });
+// The level-up screen's scenarios, the same way.
+INSTANTIATE_TEST_SUITE_P(LevelScenarios, CreateCapture, ::testing::ValuesIn(scenarios_named("level_")),
+                         [](const auto& p) { return p.param; });
 
 TEST_F(Cli, UnwritablePngExitsFour) {
   fs::create_directories(dir / "taken" / "inside");

@@ -209,6 +209,7 @@ class CreateScenario : public ::testing::Test {
     app.model.apply_scenario(scenario);
     app.apply_scenario_create();
     app.apply_scenario_fill();
+    app.apply_scenario_level();
   }
   App app;
 };
@@ -239,6 +240,24 @@ TEST_F(CreateScenario, ABuildOfTheWrongShapeIsLoggedAndTheRestStillApplies) {
   apply(Json::parse(R"({"screen": "create", "create": {"step": "details", "build": {"class": 5}}})"));
   EXPECT_EQ(app.create.state.build, Build{});
   EXPECT_EQ(app.create.state.step, CreateStep::Details);
+}
+
+TEST_F(CreateScenario, ALevelUpOpensOnTheFilledCharacterWithThePicksGiven) {
+  apply(Json::parse(R"({"screen": "level_up", "create": {"fill_build": {"class": "wizard", "level": 3},
+    "level_picks": {"made/up": ["x"], "odd": [1, "kept"], "not_a_list": 5}}})"));
+  EXPECT_EQ(app.model.screen, Screen::LevelUp);
+  EXPECT_EQ(app.level_screen.live.level, 3);
+  EXPECT_EQ(app.level_screen.state.build.level, 4);
+  EXPECT_EQ(app.level_screen.state.character.level, 4);
+  const Picks& picks = app.level_screen.state.build.picks;
+  EXPECT_EQ(picks.at("made/up"), std::vector<std::string>{"x"});
+  EXPECT_EQ(picks.at("odd"), std::vector<std::string>{"kept"});
+  EXPECT_FALSE(picks.contains("not_a_list"));
+}
+
+TEST_F(CreateScenario, ALevelUpWithoutABuildStaysClosed) {
+  apply(Json::parse(R"({"screen": "level_up", "state": {"build": null}})"));
+  EXPECT_EQ(app.level_screen.state.rules, nullptr);
 }
 
 }  // namespace

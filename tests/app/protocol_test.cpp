@@ -170,7 +170,7 @@ TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
   EXPECT_EQ(app.play.input.text, "typed meanwhile");
 }
 
-TEST_F(Protocol, TheSheetsLevelUpButtonAsksTheServerAndARefusalIsToldInTheStory) {
+TEST_F(Protocol, ARefusedLevelUpWithNoLevelUpScreenOpenIsToldInTheStory) {
   SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -182,8 +182,8 @@ TEST_F(Protocol, TheSheetsLevelUpButtonAsksTheServerAndARefusalIsToldInTheStory)
   ASSERT_TRUE(app.play.sheet.on_level_up);
   const size_t before = app.model.story.size();
   // A new character has not earned its next level: the server says no, and with no
-  // level-up screen to show why, the play screen stays and the story tells it.
-  app.play.sheet.on_level_up();
+  // level-up screen open to show why, the play screen stays and the story tells it.
+  app.level_up(Json::object());
   ASSERT_TRUE(pump_until(app, [&] { return !app.model.level_problems.empty(); }));
   EXPECT_EQ(app.model.screen, Screen::Play);
   ASSERT_EQ(app.model.story.size(), before + app.model.level_problems.size());

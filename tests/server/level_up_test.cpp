@@ -5,6 +5,7 @@
 #include "rules/derive.h"
 #include "rules/rules.h"
 #include "tests/support/eventually.h"
+#include "tests/support/first_session.h"
 #include "tests/support/game_rules.h"
 #include "tests/support/ports.h"
 #include "tests/support/temp_dir.h"
@@ -28,14 +29,6 @@ namespace {
 const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
 const fs::path kData = fs::path(VAUN_SOURCE_DIR) / "data";
 
-// What a player does in a short first session: explore, meet people, search.
-const char* const kSession[] = {
-    "I look around the mill.",      "I talk to the miller.",        "I search the yard.",
-    "I go to the crossing.",        "I talk to the ferryman.",      "I search the bank.",
-    "I go on to the barrow.",       "I talk to whoever keeps it.",  "I search the stones.",
-    "I go to the wood.",            "I talk to the stranger.",      "I search under the trees.",
-    "I look around carefully.",     "I search again.",              "I attack the shape in the gloom.",
-};
 
 class ServerLevelUp : public ::testing::Test {
  protected:
@@ -106,7 +99,7 @@ TEST_F(ServerLevelUp, AShortSessionEarnsTheSecondLevelWhichTheServerThenGrants) 
   Json state = start_playing(link, "wren");
   ASSERT_EQ(state["character"]["level"], 1);
   int actions = 0;
-  for (const char* words : kSession) {
+  for (const char* words : vaun::test::kFirstSession) {
     if (state["character"].value("xp", 0) >= game_rules().xp_for_level(2)) break;
     link.send({{"t", "act"}, {"text", words}});
     state = wait_for(link, "state").value_or(Json());

@@ -1,0 +1,44 @@
+// The level-up screen's side of App: the sheet's LEVEL UP button opens it, its
+// confirmation becomes a message, and a capture scenario can set it up.
+#include "app/app.h"
+
+#include "common/json_read.h"
+#include "common/log.h"
+
+#include <string>
+#include <vector>
+
+namespace vaun::client {
+
+void App::wire_level() {
+  // Each opening starts from the server's stored build, so an abandoned level-up
+  // leaves nothing behind.
+  play.sheet.on_level_up = [this] {
+    if (!rules || !level_screen.open(&*rules, model.build, model.character)) return;
+    model.level_problems.clear();
+    model.screen = Screen::LevelUp;
+  };
+  level_screen.on_cancel = [this] { model.screen = Screen::Play; };
+  level_screen.on_confirm = [this](const Json& picks) { level_up(picks); };
+}
+
+void App::apply_scenario_level() {
+  if (model.screen != Screen::LevelUp) return;
+  if (!rules || !level_screen.open(&*rules, model.build, model.character)) {
+    log_line("scenario: the level-up screen could not be opened (no rules or no build)");
+    return;
+  }
+  const Json& picks = member(model.create, "level_picks");
+  if (!picks.is_object()) return;
+  for (const auto& item : picks.items()) {
+    const std::string& id = item.key();
+    bool bad = false;
+    const std::optional<std::vector<std::string>> values = read_texts(picks, id, bad);
+    if (bad) log_line("scenario: level picks of \"%s\" that are not texts were ignored", id.c_str());
+    if (!values) continue;
+    level_screen.state.build.picks[id] = *values;
+  }
+  level_screen.state.recompute();
+}
+
+}  // namespace vaun::client

@@ -1,0 +1,166 @@
+// Levelling up against the real local game server: a ready-made fighter plays
+// until the sheet offers the next level, takes it through the level-up screen's
+// own handlers with two presses, and sees it on the sheet; a level-up the server
+// refuses leaves the character as it was and the screen says why.
+#include "app/app.h"
+#include "local_server.h"
+#include "tests/support/first_session.h"
+
+#include <SDL3/SDL_hints.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+
+using namespace vaun::client;
+using namespace std::chrono_literals;
+using vaun::test::eventually;
+
+namespace {
+
+constexpr SDL_FRect kFrame{0, 0, 1600, 1000};
+// The level-up screen's confirm button on a 1600-wide frame: it ends 48 pixels short of the sheet.
+constexpr float kConfirmX = 1600.0f - 430.0f - 48.0f - 12.0f;
+constexpr float kButtonY = 1000.0f - 46.0f;
+
+SDL_Event press_at() {
+  SDL_Event e{};
+  e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  return e;
+}
+
+int32_t missing(const LevelUpScreen& screen) {
+  int32_t n = 0;
+  for (const Choice* c : screen.level_choices()) n += std::max(0, c->count - static_cast<int32_t>(c->chosen.size()));
+  return n;
+}
+
+class LevelFlow : public vaun::test::LocalServer {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    LocalServer::SetUp();
+    start_server();
+    app.options.shot = "unused.png";  // keeps the window hidden
+    ASSERT_TRUE(app.init());
+    app.link.start(url, "wren", clock_seconds());
+    ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Choose || app.model.screen == Screen::Create; }));
+    app.gate.on_choose("fighter");
+    ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Play; }));
+    ASSERT_EQ(app.model.character.level, 1);
+  }
+
+  void frame() { app.draw_frame(kFrame, clock_seconds(), 1.0f / 60.0f); }
+  bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
+    return eventually([&] {
+      app.pump(clock_seconds());
+      frame();
+      return done();
+    }, deadline);
+  }
+  void press_level(float x, float y) {
+    app.level_screen.handle_event(press_at(), x, y);
+    frame();
+  }
+  // Answers the shown choices by pressing the screen's own click targets in the
+  // body: a press that picks nothing missing is pressed again to take it back.
+  void answer_choices() {
+    LevelUpScreen& screen = app.level_screen;
+    for (int guard = 0; guard < 400 && missing(screen) > 0; ++guard) {
+      bool picked = false;
+      const std::vector<Hit> hits = screen.hits;
+      for (const Hit& hit : hits) {
+        const float x = hit.rect.x + hit.rect.w / 2.0f;
+        const float y = hit.rect.y + hit.rect.h / 2.0f;
+        if (y < screen.body_rect.y || y >= screen.body_rect.y + screen.body_rect.h) continue;
+        const int32_t before = missing(screen);
+        press_level(x, y);
+        if (missing(screen) < before) {
+          picked = true;
+          break;
+        }
+        press_level(x, y);
+      }
+      if (picked) continue;
+      SDL_Event wheel{};
+      wheel.type = SDL_EVENT_MOUSE_WHEEL;
+      wheel.wheel.y = -2.0f;
+      screen.handle_event(wheel, screen.body_rect.x + 100.0f, screen.body_rect.y + 100.0f);
+      for (int i = 0; i < 10; ++i) frame();
+    }
+    ASSERT_EQ(missing(screen), 0);
+    ASSERT_TRUE(screen.state.problems.empty()) << screen.state.problems.front();
+  }
+
+  App app;
+};
+
+TEST_F(LevelFlow, PlayingEarnsTheLevelWhichTheScreenTakesAndTheSheetShows) {
+  frame();
+  EXPECT_EQ(app.play.sheet.level_up_rect.w, 0.0f) << "nothing earned yet";
+  for (const char* words : vaun::test::kFirstSession) {
+    if (app.model.can_level_up) break;
+    const size_t told = app.model.story.size();
+    app.send_words(words, clock_seconds());
+    ASSERT_TRUE(pump_until([&] { return !app.model.thinking && app.model.story.size() > told + 1; })) << words;
+  }
+  ASSERT_TRUE(app.model.can_level_up) << "xp " << app.model.character.xp;
+  const Character before = app.model.character;
+
+  // The play screen's sheet now carries the button; a press on it opens the screen.
+  frame();
+  const SDL_FRect button = app.play.sheet.level_up_rect;
+  ASSERT_GT(button.w, 0.0f);
+  app.play.handle_event(press_at(), button.x + button.w / 2.0f, button.y + button.h / 2.0f);
+  frame();
+  ASSERT_EQ(app.model.screen, Screen::LevelUp);
+  EXPECT_EQ(app.level_screen.state.build.level, 2);
+  answer_choices();
+
+  press_level(kConfirmX, kButtonY);
+  EXPECT_TRUE(app.level_screen.confirming);
+  EXPECT_EQ(app.model.character.level, 1) << "the first press only asks";
+  press_level(kConfirmX, kButtonY);
+  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Play; }));
+
+  EXPECT_EQ(app.model.character.level, 2);
+  EXPECT_GT(app.model.character.hp_max, before.hp_max);
+  EXPECT_EQ(app.model.character.xp, before.xp);
+  EXPECT_TRUE(app.model.level_problems.empty());
+  frame();
+  EXPECT_EQ(app.play.sheet.level_up_rect.w, 0.0f) << "the next level is not earned yet";
+}
+
+TEST_F(LevelFlow, ARefusedLevelUpKeepsTheCharacterAndSaysWhy) {
+  const Character before = app.model.character;
+  // The sheet's button is not offered yet; what it would do is asked for anyway.
+  app.play.sheet.on_level_up();
+  frame();
+  ASSERT_EQ(app.model.screen, Screen::LevelUp);
+  answer_choices();
+  const Build chosen = app.level_screen.state.build;
+  const float plain = app.level_screen.scroll.content;
+  press_level(kConfirmX, kButtonY);
+  press_level(kConfirmX, kButtonY);
+  ASSERT_TRUE(pump_until([&] { return !app.model.level_problems.empty(); }));
+
+  EXPECT_EQ(app.model.screen, Screen::LevelUp);
+  EXPECT_EQ(app.model.level_problems.front(), "You have not earned the next level yet.");
+  EXPECT_EQ(app.model.character, before);
+  EXPECT_EQ(app.level_screen.state.build, chosen) << "nothing the player chose is lost";
+  frame();
+  EXPECT_GT(app.level_screen.scroll.content, plain) << "the reasons stand at the end of the body";
+  EXPECT_FALSE(app.level_screen.confirming);
+
+  // Back to the story, and the character is the one the server holds.
+  app.level_screen.on_cancel();
+  EXPECT_EQ(app.model.screen, Screen::Play);
+  EXPECT_EQ(app.model.character, before);
+}
+
+}  // namespace
