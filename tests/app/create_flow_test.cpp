@@ -175,8 +175,14 @@ TEST_F(CreateFlow, ARefusedBuildComesBackAsProblemsWithNothingLost) {
   ASSERT_EQ(chosen.method, "rolled");
 
   stop_server();
+  // The drop must be seen before the restart, or the old connection would still
+  // count as connected and the build would go to a server that is gone.
+  ASSERT_TRUE(pump_until([&] { return !app.link.connected; }));
+  // The new server's "need_character" refills the ready-made list: that, not the
+  // socket opening, is when the new session can take a build.
+  app.model.pregens.clear();
   start_server();
-  ASSERT_TRUE(pump_until([&] { return app.link.connected && app.model.screen == Screen::Create; }, 30s));
+  ASSERT_TRUE(pump_until([&] { return !app.model.pregens.empty() && app.model.screen == Screen::Create; }, 30s));
   press(kRightButtonX, kButtonY);
   press(kRightButtonX, kButtonY);
   ASSERT_EQ(app.model.screen, Screen::Connecting);
