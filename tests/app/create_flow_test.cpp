@@ -4,7 +4,7 @@
 // with everything the player chose still there.
 #include "app/app.h"
 #include "create/create_steps.h"
-#include "local_server.h"
+#include "app_on_server.h"
 #include "tests/support/eventually.h"
 #include "tests/support/sdl_events.h"
 
@@ -22,36 +22,14 @@ using vaun::test::eventually;
 
 namespace {
 
-constexpr SDL_FRect kFrame{0, 0, 1600, 1000};
-// The footer's right button on a 1600-wide frame: it ends 48 pixels short of the sheet.
-constexpr float kRightButtonX = 1600.0f - 430.0f - 48.0f - 12.0f;
-constexpr float kButtonY = 1000.0f - 46.0f;
+constexpr float kRightButtonX = vaun::test::kFooterRightButtonX;
+constexpr float kButtonY = vaun::test::kFooterButtonY;
 
-class CreateFlow : public vaun::test::LocalServer {
+class CreateFlow : public vaun::test::AppOnServer {
  protected:
-  void SetUp() override {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    LocalServer::SetUp();
-    start_server();
-    app.options.shot = "unused.png";  // keeps the window hidden
-    ASSERT_TRUE(app.init());
-  }
-  void frame() { app.draw_frame(kFrame, clock_seconds(), 1.0f / 60.0f); }
-  bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
-    return eventually([&] {
-      app.pump(clock_seconds());
-      frame();
-      return done();
-    }, deadline);
-  }
   // A press routed as the window routes it, then the next frame.
   void press(float x, float y) {
-    SDL_Event e{};
-    e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    app.create.handle_event(e, x, y);
+    app.create.handle_event(vaun::test::press_at(), x, y);
     frame();
   }
   void type(const char* text) {
@@ -134,8 +112,6 @@ class CreateFlow : public vaun::test::LocalServer {
     type(name);
     ASSERT_TRUE(screen.state.problems.empty()) << screen.state.problems.front();
   }
-
-  App app;
 };
 
 TEST_F(CreateFlow, ANewPlayerBuildsAWizardAndWakesAsThem) {

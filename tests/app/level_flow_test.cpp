@@ -3,8 +3,9 @@
 // own handlers with two presses, and sees it on the sheet; a level-up the server
 // refuses leaves the character as it was and the screen says why.
 #include "app/app.h"
-#include "local_server.h"
+#include "app_on_server.h"
 #include "tests/support/first_session.h"
+#include "tests/support/sdl_events.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
@@ -17,20 +18,12 @@
 using namespace vaun::client;
 using namespace std::chrono_literals;
 using vaun::test::eventually;
+using vaun::test::press_at;
 
 namespace {
 
-constexpr SDL_FRect kFrame{0, 0, 1600, 1000};
-// The level-up screen's confirm button on a 1600-wide frame: it ends 48 pixels short of the sheet.
-constexpr float kConfirmX = 1600.0f - 430.0f - 48.0f - 12.0f;
-constexpr float kButtonY = 1000.0f - 46.0f;
-
-SDL_Event press_at() {
-  SDL_Event e{};
-  e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
-  e.button.button = SDL_BUTTON_LEFT;
-  return e;
-}
+constexpr float kConfirmX = vaun::test::kFooterRightButtonX;
+constexpr float kButtonY = vaun::test::kFooterButtonY;
 
 int32_t missing(const LevelUpScreen& screen) {
   int32_t n = 0;
@@ -38,16 +31,10 @@ int32_t missing(const LevelUpScreen& screen) {
   return n;
 }
 
-class LevelFlow : public vaun::test::LocalServer {
+class LevelFlow : public vaun::test::AppOnServer {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    LocalServer::SetUp();
-    start_server();
-    app.options.shot = "unused.png";  // keeps the window hidden
-    ASSERT_TRUE(app.init());
+    AppOnServer::SetUp();
     app.link.start(url, "wren", clock_seconds());
     ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Choose || app.model.screen == Screen::Create; }));
     app.gate.on_choose("fighter");
@@ -55,14 +42,6 @@ class LevelFlow : public vaun::test::LocalServer {
     ASSERT_EQ(app.model.character.level, 1);
   }
 
-  void frame() { app.draw_frame(kFrame, clock_seconds(), 1.0f / 60.0f); }
-  bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
-    return eventually([&] {
-      app.pump(clock_seconds());
-      frame();
-      return done();
-    }, deadline);
-  }
   void press_level(float x, float y) {
     app.level_screen.handle_event(press_at(), x, y);
     frame();
@@ -96,8 +75,6 @@ class LevelFlow : public vaun::test::LocalServer {
     ASSERT_EQ(missing(screen), 0);
     ASSERT_TRUE(screen.state.problems.empty()) << screen.state.problems.front();
   }
-
-  App app;
 };
 
 TEST_F(LevelFlow, PlayingEarnsTheLevelWhichTheScreenTakesAndTheSheetShows) {

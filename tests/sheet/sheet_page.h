@@ -35,13 +35,6 @@ inline void point_at(float x, float y) {
   g.begin_frame(x, y, 0.0f);
 }
 
-inline SDL_Event press_at() {
-  SDL_Event e{};
-  e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
-  e.button.button = SDL_BUTTON_LEFT;
-  return e;
-}
-
 inline SDL_Event wheel(float amount) {
   SDL_Event e{};
   e.type = SDL_EVENT_MOUSE_WHEEL;

@@ -1,9 +1,17 @@
-// Window events as the player's keyboard makes them, for driving screens in tests.
+// Window events as the player's keyboard and mouse make them, for driving screens in tests.
 #pragma once
 
 #include <SDL3/SDL_events.h>
 
 namespace vaun::test {
+
+// A left press; where it lands is given to the screen beside the event.
+inline SDL_Event press_at() {
+  SDL_Event e{};
+  e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  return e;
+}
 
 inline SDL_Event key(SDL_Keycode k, SDL_Keymod mod = SDL_KMOD_NONE) {
   SDL_Event e{};

@@ -1,0 +1,47 @@
+// A hidden client window driven frame by frame against the real local game server:
+// the fixture of the flows a player goes through end to end.
+#pragma once
+
+#include "app/app.h"
+#include "tests/app/local_server.h"
+#include "tests/support/eventually.h"
+
+#include <SDL3/SDL_hints.h>
+
+#include <chrono>
+#include <functional>
+
+namespace vaun::test {
+
+// The page every flow draws on; the screens' footers end 48 pixels short of the
+// sheet, whose width is 430.
+inline constexpr SDL_FRect kFlowFrame{0, 0, 1600, 1000};
+inline constexpr float kFooterRightButtonX = 1600.0f - 430.0f - 48.0f - 12.0f;
+inline constexpr float kFooterButtonY = 1000.0f - 46.0f;
+
+class AppOnServer : public LocalServer {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    LocalServer::SetUp();
+    start_server();
+    app.options.shot = "unused.png";  // keeps the window hidden
+    ASSERT_TRUE(app.init());
+  }
+  void frame() { app.draw_frame(kFlowFrame, client::clock_seconds(), 1.0f / 60.0f); }
+  // Pumps the link and draws until `done`, or false at the deadline.
+  bool pump_until(const std::function<bool()>& done,
+                  std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+    return eventually([&] {
+      app.pump(client::clock_seconds());
+      frame();
+      return done();
+    }, deadline);
+  }
+
+  client::App app;
+};
+
+}  // namespace vaun::test
