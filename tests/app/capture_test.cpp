@@ -69,6 +69,14 @@ std::vector<uint8_t> frame_pixels(App& app, float w, float h) {
   return read_pixels(app);
 }
 
+// Set in code like the other window tests: the software renderer without the GL
+// framebuffer path, whose driver libraries leak when they are unloaded.
+void software_only() {
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 int largest_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   if (a.size() != b.size() || a.empty()) return 256;
   int worst = 0;
@@ -84,6 +92,7 @@ TEST(Capture, KeptLayersChangeNoPixel) {
   };
   for (const Screen& screen : screens) {
     SCOPED_TRACE(std::string(screen.scenario) + " at scale " + std::to_string(screen.scale));
+    software_only();  // again for each window: shutting the last one down reset them
     App app;
     app.options.shot = "unused.png";  // a hidden window
     app.options.scale = screen.scale;
@@ -105,6 +114,7 @@ TEST(Capture, KeptLayersChangeNoPixel) {
 // A screen at rest asks only for small parts (the sun's glow, the caret), and a
 // part drawn alone over the last frame leaves exactly the whole frame of its time.
 TEST(Capture, APartDrawnAloneOverTheLastFrameMatchesTheWholeFrame) {
+  software_only();
   App app;
   app.options.shot = "unused.png";
   app.options.scale = 1.0f;
