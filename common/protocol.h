@@ -65,6 +65,9 @@ inline constexpr std::string_view text = "text";
 inline constexpr std::string_view pregen = "pregen";
 inline constexpr std::string_view build = "build";
 inline constexpr std::string_view picks = "picks";
+// act: an id the client makes for each action, so a resend after a reconnect is
+// answered once; a server that does not know the field ignores it.
+inline constexpr std::string_view action_id = "action_id";
 // need_character and rolled
 inline constexpr std::string_view pregens = "pregens";
 inline constexpr std::string_view create = "create";
@@ -130,6 +133,8 @@ inline constexpr std::string_view has_character = "has_character";
 inline constexpr std::string_view bad_pregen = "bad_pregen";
 inline constexpr std::string_view no_character = "no_character";
 inline constexpr std::string_view bad_action = "bad_action";
+inline constexpr std::string_view not_saved = "not_saved";
+inline constexpr std::string_view too_fast = "too_fast";
 }  // namespace code
 
 }  // namespace vaun::client::wire
