@@ -230,9 +230,17 @@ void Game::act(SessionId s, const Json& m) {
   if (words.empty() || words.size() > kMaxActBytes) {
     return error(s, code::bad_action, "Say what your character does, in fewer words.");
   }
+  bool bad_id = false;
+  std::string id = text_or(m, key::action_id, "", bad_id);
+  if (bad_id || id.size() > kMaxActionIdBytes) {
+    return error(s, code::bad_action, "The action id is not a short text.");
+  }
+  // A resend of an answered action (after a reconnect) gets where the story stands now.
+  if (!id.empty() && was_answered(j.answered, id)) return send_(s, state_message(j));
   send_(s, {{key::t, msg::thinking}});
   send_entry(s, j, story_entry(wire::kind::player, words));
   for (const Json& e : narrate(j, words, dice_)) send_entry(s, j, e);
+  if (!id.empty()) remember_answered(j.answered, std::move(id));
   save(account);
   send_(s, state_message(j));
 }

@@ -62,6 +62,7 @@ Journey journey_from_json(const Json& record) {
   bool bad = false;
   j.fraction_left = read_number(record, "fraction_left", bad).value_or(j.fraction_left);
   j.story = array_or_empty(record, "story");
+  j.answered = answered_from_json(member(record, "answered_actions"));
   return j;
 }
 
@@ -69,7 +70,7 @@ Json journey_to_json(const Journey& j) {
   return Json{{"build", j.build},     {"character", j.character},   {"place", j.place},
               {"day", j.day},         {"minute", j.minute},         {"journal", j.journal},
               {"companions", j.companions}, {"fraction_left", j.fraction_left},
-              {"story", j.story}};
+              {"story", j.story}, {"answered_actions", answered_to_json(j.answered)}};
 }
 
 std::string phase_of(int32_t minute) {

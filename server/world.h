@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "server/answered.h"
 
 #include <cstdint>
 #include <string>
@@ -41,6 +42,7 @@ struct Journey {
   Json companions = Json::array();
   double fraction_left = 1.0;
   Json story = Json::array();         // the latest entries, replayed on reconnect
+  AnsweredActions answered;           // so a resent action is not played twice
   bool has_character() const { return character.is_object() && !character.empty(); }
 };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -171,6 +172,76 @@ TEST_F(GameTest, CreationAndLevelUpGoThroughTheChecker) {
   h.say(1, R"({"t":"level_up","picks":{}})");
   auto levelled = h.take(1);
   EXPECT_EQ(levelled.back()["character"]["level"], 2);
+}
+
+// Signs `name` in on session s and starts the rogue; the messages are taken.
+void start_rogue(Harness& h, Game::SessionId s, const char* name) {
+  h.game.on_open(s);
+  h.game.on_message(s, Json{{"t", "login"}, {"method", "dev"}, {"name", name}});
+  h.say(s, R"({"t":"choose_character","pregen":"rogue"})");
+  h.take(s);
+}
+
+size_t story_size(Harness& h, Game::SessionId s, const char* name) {
+  h.game.on_open(s);
+  h.game.on_message(s, Json{{"t", "login"}, {"method", "dev"}, {"name", name}});
+  auto out = h.take(s);
+  h.game.on_close(s);
+  return out.size() > 1 ? out[1]["entries"].size() : 0;
+}
+
+TEST_F(GameTest, AnActionIdIsPlayedOnceAlsoAfterARestart) {
+  {
+    Harness h(dir);
+    start_rogue(h, 1, "wren");
+    h.say(1, R"({"t":"act","text":"I look around","action_id":"a1"})");
+    EXPECT_EQ(h.take(1).front()["t"], "thinking");
+    const size_t told = story_size(h, 2, "wren");
+
+    h.say(1, R"({"t":"act","text":"I look around","action_id":"a1"})");
+    auto again = h.take(1);
+    ASSERT_EQ(Harness::types(again), (std::vector<std::string>{"state"}));
+    EXPECT_EQ(story_size(h, 2, "wren"), told);
+
+    // Without an id, or with an empty one, every act is played as before.
+    h.say(1, R"({"t":"act","text":"I look around"})");
+    h.say(1, R"({"t":"act","text":"I look around","action_id":""})");
+    const auto played = Harness::types(h.take(1));
+    EXPECT_EQ(std::count(played.begin(), played.end(), "thinking"), 2);
+    EXPECT_GT(story_size(h, 2, "wren"), told + 3);
+  }
+  Harness h(dir);
+  start_rogue(h, 3, "wren");
+  const size_t told = story_size(h, 2, "wren");
+  h.say(3, R"({"t":"act","text":"I look around","action_id":"a1"})");
+  EXPECT_EQ(Harness::types(h.take(3)), (std::vector<std::string>{"state"}));
+  EXPECT_EQ(story_size(h, 2, "wren"), told);
+
+  const std::string too_long(kMaxActionIdBytes + 1, 'x');
+  for (const Json& id : {Json(too_long), Json(7), Json::array()}) {
+    h.game.on_message(3, Json{{"t", "act"}, {"text", "I sing"}, {"action_id", id}});
+    auto out = h.take(3);
+    ASSERT_EQ(out.size(), 1u) << id;
+    EXPECT_EQ(out[0]["code"], "bad_action") << id;
+  }
+}
+
+TEST(AnsweredActions, KeepTheNewestAndReadOnlyShortTexts) {
+  AnsweredActions answered;
+  for (int i = 0; i <= static_cast<int>(kAnsweredKept); ++i) remember_answered(answered, std::to_string(i));
+  EXPECT_FALSE(was_answered(answered, "0"));
+  EXPECT_TRUE(was_answered(answered, "1"));
+  EXPECT_TRUE(was_answered(answered, std::to_string(kAnsweredKept)));
+
+  Json saved = answered_to_json(answered);
+  saved.push_back(7);
+  saved.push_back(std::string(kMaxActionIdBytes + 1, 'x'));
+  saved.push_back("last");
+  const AnsweredActions read = answered_from_json(saved);
+  EXPECT_EQ(read.ids.size(), kAnsweredKept);
+  EXPECT_EQ(read.ids.back(), "last");
+  EXPECT_FALSE(was_answered(read, "1"));
+  EXPECT_TRUE(answered_from_json(Json("not a list")).ids.empty());
 }
 
 TEST(Narrator, IntentsTimeAndTheDaysThread) {
