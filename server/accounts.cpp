@@ -24,15 +24,23 @@ fs::path AccountStore::file_of(const std::string& name) const {
   return folder_ / "accounts" / (name + ".json");
 }
 
-Json AccountStore::load(const std::string& name) {
+Json AccountStore::load(const std::string& name) { return read(name).value_or(Json::object()); }
+
+std::optional<Json> AccountStore::read(const std::string& name) {
   const fs::path file = file_of(name);
-  auto bytes = read_file(file);
-  if (!bytes) return Json::object();
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) return Json::object();
+  std::optional<std::string> bytes;
+  if (status.type() == fs::file_type::regular) bytes = read_file(file);
+  if (!bytes) {
+    log_line("account %s: %s cannot be read", name.c_str(), file.string().c_str());
+    return std::nullopt;
+  }
   Json record = parse_json(*bytes);
   if (record.is_object()) return record;
   fs::path aside = file;
   aside += ".broken";
-  std::error_code ec;
   fs::rename(file, aside, ec);
   log_line("account %s: unreadable record set aside as %s", name.c_str(), aside.string().c_str());
   return Json::object();

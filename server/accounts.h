@@ -22,6 +22,10 @@ class AccountStore {
   // The saved record, or an empty object for a new account. A file that cannot
   // be parsed is set aside (renamed with ".broken") rather than overwritten.
   Json load(const std::string& name);
+  // As load, but nothing when something that cannot be read stands where the
+  // record belongs (a folder, a device, a file the server may not read): the game
+  // must not start that account afresh and then fail to save it.
+  std::optional<Json> read(const std::string& name);
   bool save(const std::string& name, const Json& record);
 
   const std::filesystem::path& folder() const { return folder_; }

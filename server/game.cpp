@@ -117,7 +117,7 @@ void Game::login(SessionId s, const Json& m) {
   if (method != wire::method::dev) return refuse("this server accepts only the development login");
   const std::string name = text_or(m, key::name, "");
   if (!valid_account_name(name)) return refuse("names use only a-z, 0-9, _ and - (at most 32)");
-  signed_in(s, name, "");
+  signed_in(s, method, name, "");
 }
 
 void Game::token_login(SessionId s, const Json& m) {
@@ -133,10 +133,20 @@ void Game::token_login(SessionId s, const Json& m) {
     send_(s, {{key::t, msg::auth_fail}, {key::method, method}, {key::reason, result.reason}});
     return;
   }
-  signed_in(s, result.account, result.refresh_token);
+  signed_in(s, method, result.account, result.refresh_token);
 }
 
-void Game::signed_in(SessionId s, const std::string& account, const std::string& refresh_token) {
+void Game::signed_in(SessionId s, const std::string& method, const std::string& account,
+                     const std::string& refresh_token) {
+  if (!journeys_.contains(account)) {
+    std::optional<Json> record = store_.read(account);
+    if (!record) {
+      send_(s, {{key::t, msg::auth_fail}, {key::method, method},
+                {key::reason, "this account's saved game cannot be read; the server's log says where"}});
+      return;
+    }
+    journeys_.emplace(account, journey_from_json(*record));
+  }
   sessions_[s].account = account;
   Json ok = {{key::t, msg::auth_ok}, {key::account, account}};
   if (!refresh_token.empty()) ok[key::refresh_token] = refresh_token;
@@ -152,8 +162,19 @@ Journey& Game::journey_of(const std::string& account) {
   return it->second;
 }
 
-void Game::save(const std::string& account) {
-  store_.save(account, journey_to_json(journey_of(account)));
+bool Game::save(const std::string& account) {
+  return store_.save(account, journey_to_json(journey_of(account)));
+}
+
+bool Game::saved_or_undone(SessionId s, Journey& j, Journey&& before) {
+  if (save(sessions_[s].account)) return true;
+  j = std::move(before);
+  error(s, code::not_saved, "The server could not save your game, so that did not happen. Try again.");
+  return false;
+}
+
+void Game::send_entries(SessionId s, const std::vector<Json>& entries) {
+  for (const Json& e : entries) send_(s, {{key::t, msg::entry}, {key::entry, e}});
 }
 
 // A signed-in player either carries on where they left off or picks a character.
@@ -176,11 +197,6 @@ void Game::record(Journey& j, const Json& entry) {
   if (j.story.size() > kStoryKept) j.story.erase(j.story.begin());
 }
 
-void Game::send_entry(SessionId s, Journey& j, const Json& entry) {
-  record(j, entry);
-  send_(s, {{key::t, msg::entry}, {key::entry, entry}});
-}
-
 void Game::begin_journey(SessionId s, const Json& build, const Json& character) {
   const std::string& account = sessions_[s].account;
   Journey fresh;
@@ -191,7 +207,10 @@ void Game::begin_journey(SessionId s, const Json& build, const Json& character) 
   record(fresh, story_entry(wire::kind::narration,
                             "You arrive as the mill wheel turns. *Something here is waiting for you.*"));
   journeys_[account] = std::move(fresh);
-  save(account);
+  if (!save(account)) {
+    journeys_.erase(account);  // read again from the file, which has no character yet
+    return error(s, code::not_saved, "The server could not save your new character. Try again.");
+  }
   resume(s);
 }
 
@@ -238,10 +257,14 @@ void Game::act(SessionId s, const Json& m) {
   // A resend of an answered action (after a reconnect) gets where the story stands now.
   if (!id.empty() && was_answered(j.answered, id)) return send_(s, state_message(j));
   send_(s, {{key::t, msg::thinking}});
-  send_entry(s, j, story_entry(wire::kind::player, words));
-  for (const Json& e : narrate(j, words, dice_)) send_entry(s, j, e);
+  Journey before = j;
+  std::vector<Json> told{story_entry(wire::kind::player, words)};
+  for (Json& e : narrate(j, words, dice_)) told.push_back(std::move(e));
+  for (const Json& e : told) record(j, e);
   if (!id.empty()) remember_answered(j.answered, std::move(id));
-  save(account);
+  // Nothing is told before it is saved, so what the player saw survives a restart.
+  if (!saved_or_undone(s, j, std::move(before))) return;
+  send_entries(s, told);
   send_(s, state_message(j));
 }
 
@@ -258,10 +281,13 @@ void Game::level_up(SessionId s, const Json& m) {
   if (!outcome.problems.empty()) {
     return error(s, code::bad_level_up, outcome.problems.front(), outcome.problems);
   }
+  Journey before = j;
   j.build = outcome.build;
   j.character = outcome.character;
-  send_entry(s, j, story_entry(wire::kind::system, "You have grown stronger."));
-  save(account);
+  const Json grown = story_entry(wire::kind::system, "You have grown stronger.");
+  record(j, grown);
+  if (!saved_or_undone(s, j, std::move(before))) return;
+  send_entries(s, {grown});
   send_(s, state_message(j));
 }
 

@@ -86,7 +86,8 @@ class Game {
   void refuse_all(SessionId s, std::string_view error_code, const std::string& why);
   void login(SessionId s, const Json& m);
   void token_login(SessionId s, const Json& m);
-  void signed_in(SessionId s, const std::string& account, const std::string& refresh_token);
+  void signed_in(SessionId s, const std::string& method, const std::string& account,
+                 const std::string& refresh_token);
   void resume(SessionId s);
   void choose(SessionId s, const Json& m);
   void create(SessionId s, const Json& m);
@@ -94,8 +95,11 @@ class Game {
   void level_up(SessionId s, const Json& m);
   void begin_journey(SessionId s, const Json& build, const Json& character);
   void record(Journey& j, const Json& entry);
-  void send_entry(SessionId s, Journey& j, const Json& entry);
-  void save(const std::string& account);
+  void send_entries(SessionId s, const std::vector<Json>& entries);
+  bool save(const std::string& account);
+  // Saves the session's account; when that fails, puts `before` back into j and
+  // tells the player with a not_saved error.
+  bool saved_or_undone(SessionId s, Journey& j, Journey&& before);
   Journey& journey_of(const std::string& account);
 
   std::vector<ReadyMade> ready_mades_;

@@ -226,6 +226,64 @@ TEST_F(GameTest, AnActionIdIsPlayedOnceAlsoAfterARestart) {
   }
 }
 
+// Makes saving an account fail as a full disk or a lack of descriptors would: its
+// file's place is taken by a folder, which no file can be renamed over.
+void break_saving(const fs::path& dir, const char* name) {
+  const fs::path file = dir / "accounts" / (std::string(name) + ".json");
+  fs::remove(file);
+  fs::create_directories(file);
+}
+
+TEST_F(GameTest, ATurnThatCannotBeSavedIsNotPlayed) {
+  Harness h(dir);
+  start_rogue(h, 1, "wren");
+  h.say(1, R"({"t":"act","text":"I look around"})");
+  h.take(1);
+  const auto saved = read_file(dir / "accounts" / "wren.json");
+  ASSERT_TRUE(saved);
+  const size_t told = story_size(h, 2, "wren");
+
+  break_saving(dir, "wren");
+  h.say(1, R"({"t":"act","text":"I go to the barrow","action_id":"b1"})");
+  auto refused = h.take(1);
+  ASSERT_EQ(Harness::types(refused), (std::vector<std::string>{"thinking", "error"}));
+  EXPECT_EQ(refused[1]["code"], "not_saved");
+  EXPECT_EQ(story_size(h, 2, "wren"), told);
+
+  // Once saving works again the game goes on from the saved turn, and the id of the
+  // turn that failed was never answered.
+  fs::remove(dir / "accounts" / "wren.json");
+  ASSERT_TRUE(write_file_atomic(dir / "accounts" / "wren.json", *saved));
+  h.say(1, R"({"t":"act","text":"I go to the barrow","action_id":"b1"})");
+  auto played = h.take(1);
+  EXPECT_EQ(played.front()["t"], "thinking");
+  EXPECT_EQ(played.back()["t"], "state");
+  EXPECT_EQ(played.back()["place"]["name"], "The Low Barrow");
+  Harness restarted(dir);
+  EXPECT_EQ(story_size(restarted, 3, "wren"), story_size(h, 2, "wren"));
+
+  // A new character that cannot be saved is not made.
+  h.game.on_open(4);
+  h.say(4, R"({"t":"login","method":"dev","name":"ada"})");
+  h.take(4);
+  break_saving(dir, "ada");
+  h.say(4, R"({"t":"choose_character","pregen":"rogue"})");
+  h.say(4, R"({"t":"act","text":"I look around"})");
+  auto out = h.take(4);
+  ASSERT_EQ(Harness::types(out), (std::vector<std::string>{"error", "error"}));
+  EXPECT_EQ(out[0]["code"], "not_saved");
+  EXPECT_EQ(out[1]["code"], "no_character");
+
+  // An account whose record cannot be read is not signed in, rather than started afresh.
+  Harness later(dir);
+  later.game.on_open(5);
+  later.say(5, R"({"t":"login","method":"dev","name":"ada"})");
+  later.say(5, R"({"t":"act","text":"I look around"})");
+  out = later.take(5);
+  ASSERT_EQ(Harness::types(out), (std::vector<std::string>{"auth_fail", "error"}));
+  EXPECT_EQ(out[1]["code"], "not_signed_in");
+}
+
 TEST(AnsweredActions, KeepTheNewestAndReadOnlyShortTexts) {
   AnsweredActions answered;
   for (int i = 0; i <= static_cast<int>(kAnsweredKept); ++i) remember_answered(answered, std::to_string(i));
