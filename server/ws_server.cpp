@@ -34,6 +34,12 @@ constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 // A connection's first request (upgrade or page) must arrive whole within this time.
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
 constexpr std::uint64_t kPageBodyLimit = 16 * 1024;
+// The most bytes a session may have waiting to go out. Two of the largest frames: a
+// client that reads never comes near it; one that stops reading is dropped here
+// instead of holding the server's memory.
+constexpr std::size_t kMaxQueuedBytes = 2 * wire::kMaxMessageBytes;
+// How long a dropped client has to take its close frame before its socket is cut.
+constexpr auto kDropGrace = std::chrono::seconds(2);
 constexpr std::uint32_t kHeaderLimit = 8 * 1024;
 
 class ServerSession;
@@ -69,7 +75,7 @@ namespace {
 class ServerSession final : public std::enable_shared_from_this<ServerSession> {
  public:
   ServerSession(WsServer::Impl& owner, SessionId id, tcp::socket socket)
-      : owner_(owner), id_(id), ws_(std::move(socket)) {}
+      : owner_(owner), id_(id), ws_(std::move(socket)), drop_timer_(ws_.get_executor()) {}
 
   // The first request decides: a WebSocket upgrade opens the session, anything else
   // is a page.
@@ -83,6 +89,8 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
 
   void send(std::shared_ptr<const std::string> frame) {
     if (state_ != State::open) return;
+    if (!queue_.empty() && queued_bytes_ + frame->size() > kMaxQueuedBytes) return drop_slow_reader();
+    queued_bytes_ += frame->size();
     queue_.push_back(std::move(frame));
     if (queue_.size() == 1) write();
   }
@@ -139,6 +147,19 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
     finish();
   }
 
+  // The frame being written stays: the write still reads its bytes.
+  void drop_slow_reader() {
+    log_line("server: session %llu does not read what it is sent (%zu bytes waiting); dropped",
+             static_cast<unsigned long long>(id_), queued_bytes_);
+    queue_.erase(queue_.begin() + 1, queue_.end());
+    queued_bytes_ = queue_.front()->size();
+    close(websocket::close_code::policy_error);
+    drop_timer_.expires_after(kDropGrace);
+    drop_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->abort();
+    });
+  }
+
   void on_accept(beast::error_code ec) {
     if (ec) return finish();
     state_ = State::open;
@@ -158,7 +179,7 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
       }
       return finish();
     }
-    deliver();
+    if (state_ == State::open) deliver();  // a closing session's last words are not played
     buffer_.consume(buffer_.size());
     if (buffer_.capacity() > 64 * 1024) buffer_.shrink_to_fit();  // one huge frame need not pin its memory
     read();
@@ -188,6 +209,7 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
 
   void on_write(beast::error_code ec, std::size_t) {
     if (ec) return finish();
+    queued_bytes_ -= queue_.front()->size();
     queue_.pop_front();
     if (!queue_.empty() && state_ == State::open) write();
   }
@@ -201,6 +223,8 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
     const bool was_open = state_ != State::handshake;
     state_ = State::ended;
     queue_.clear();
+    queued_bytes_ = 0;
+    drop_timer_.cancel();
     owner_.session_ended(id_, was_open);
   }
 
@@ -211,6 +235,8 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
   http::request_parser<http::string_body> parser_;
   http::response<http::string_body> page_;
   std::deque<std::shared_ptr<const std::string>> queue_;  // front is being written
+  std::size_t queued_bytes_ = 0;                           // in queue_, front included
+  net::steady_timer drop_timer_;
   State state_ = State::handshake;
 };
 

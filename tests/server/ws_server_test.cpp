@@ -186,6 +186,32 @@ TEST_F(WsServerTest, ClosingOrAnOversizedMessageEndsOnlyThatSession) {
   EXPECT_EQ(third.read_json(), Json::parse(R"({"t":"echo","of":{"t":"still here"}})"));
 }
 
+TEST_F(WsServerTest, AClientThatDoesNotReadIsDroppedWithAPolicyClose) {
+  Client slow(server.port());
+  Client other(server.port());
+  ASSERT_TRUE(eventually([&] { return handler.saw("open 1") && handler.saw("open 2"); }));
+  // Far more than the session may have waiting, sent before the client reads a byte.
+  constexpr int kFrames = 64;
+  const std::string mebibyte(1024 * 1024, 'm');
+  for (int i = 0; i < kFrames; ++i) server.send(1, Json{{"i", i}, {"pad", mebibyte}});
+
+  other.send(R"({"t":"still served"})");
+  EXPECT_EQ(other.read_json(), Json::parse(R"({"t":"echo","of":{"t":"still served"}})"));
+
+  int frames = 0;
+  beast::error_code ec;
+  for (;;) {
+    beast::flat_buffer buffer;
+    slow.ws.read(buffer, ec);
+    if (ec) break;
+    ++frames;
+  }
+  EXPECT_EQ(ec, websocket::error::closed);
+  EXPECT_EQ(slow.ws.reason().code, websocket::close_code::policy_error);
+  EXPECT_LT(frames, kFrames);
+  EXPECT_TRUE(eventually([&] { return handler.saw("close 1"); }));
+}
+
 TEST_F(WsServerTest, StopClosesEverySessionAndAPortInUseIsRefused) {
   Recorder other;
   WsServer second_server(other);
