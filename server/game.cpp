@@ -90,6 +90,9 @@ void Game::on_message(SessionId s, const Json& m) {
     if (type.empty()) return on_bad_frame(s);
     return error(s, code::not_signed_in, "Sign in first.");
   }
+  if (!allow_action(rates_[session.account], ActionRate::Clock::now())) {
+    return error(s, code::too_fast, "Too many actions at once; that one was not played. Wait a moment.");
+  }
   if (type == msg::choose_character) return choose(s, m);
   if (type == msg::create_character) return create(s, m);
   if (type == msg::roll_abilities) {

@@ -2,6 +2,7 @@
 
 #include "common/json.h"
 #include "server/accounts.h"
+#include "server/action_rate.h"
 #include "server/dice.h"
 #include "server/sign_in_desk.h"
 #include "server/world.h"
@@ -110,6 +111,7 @@ class Game {
   std::map<SessionId, Session> sessions_;
   std::map<std::string, Journey> journeys_;
   std::map<std::string, std::vector<int>> rolled_;
+  std::map<std::string, ActionRate> rates_;  // by account, so more sessions gain nothing
   std::string signin_url_;  // empty: development logins
   TokenCheck token_check_;  // by account, until a character is made
 };

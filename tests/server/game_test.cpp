@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace vaun::client;
@@ -282,6 +284,56 @@ TEST_F(GameTest, ATurnThatCannotBeSavedIsNotPlayed) {
   out = later.take(5);
   ASSERT_EQ(Harness::types(out), (std::vector<std::string>{"auth_fail", "error"}));
   EXPECT_EQ(out[1]["code"], "not_signed_in");
+}
+
+TEST(ActionRate, ABurstThenASteadyRate) {
+  ActionRate rate;
+  const auto t0 = ActionRate::Clock::now();
+  const int burst = static_cast<int>(ActionRate::kBurst);
+  for (int i = 0; i < burst; ++i) ASSERT_TRUE(allow_action(rate, t0)) << i;
+  EXPECT_FALSE(allow_action(rate, t0));
+  const auto later = t0 + std::chrono::seconds(1);
+  for (int i = 0; i < static_cast<int>(ActionRate::kPerSecond); ++i) EXPECT_TRUE(allow_action(rate, later)) << i;
+  EXPECT_FALSE(allow_action(rate, later));
+  // A long pause earns one burst, not more; a clock that goes back earns nothing.
+  const auto much_later = later + std::chrono::hours(1);
+  for (int i = 0; i < burst; ++i) ASSERT_TRUE(allow_action(rate, much_later)) << i;
+  EXPECT_FALSE(allow_action(rate, much_later));
+  EXPECT_FALSE(allow_action(rate, t0));
+}
+
+TEST_F(GameTest, AFloodOfActionsIsRefusedAsTooFastAndNotPlayed) {
+  Harness h(dir);
+  start_rogue(h, 1, "wren");
+  const size_t told = story_size(h, 2, "wren");
+  int played = 0;
+  int refused = 0;
+  std::string refused_id;
+  for (int i = 0; i < 2 * static_cast<int>(ActionRate::kBurst); ++i) {
+    const std::string id = "f" + std::to_string(i);
+    h.game.on_message(1, Json{{"t", "act"}, {"text", "I sing"}, {"action_id", id}});
+    for (const Json& m : h.take(1)) {
+      if (m["t"] == "thinking") ++played;
+      if (m.value("code", "") == "too_fast") {
+        ++refused;
+        refused_id = id;
+      }
+    }
+  }
+  EXPECT_GE(played, static_cast<int>(ActionRate::kBurst) - 1);  // choosing the character was one
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(played + refused, 2 * static_cast<int>(ActionRate::kBurst));
+  // A second session of the account shares its allowance.
+  h.game.on_open(3);
+  h.say(3, R"({"t":"login","method":"dev","name":"wren"})");
+  h.say(3, R"({"t":"act","text":"I sing"})");
+  EXPECT_EQ(h.take(3).back()["code"], "too_fast");
+
+  // A refused action was not played: sent again once allowed, it is.
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  h.game.on_message(1, Json{{"t", "act"}, {"text", "I sing"}, {"action_id", refused_id}});
+  EXPECT_EQ(h.take(1).front()["t"], "thinking");
+  EXPECT_GT(story_size(h, 2, "wren"), told);
 }
 
 TEST(AnsweredActions, KeepTheNewestAndReadOnlyShortTexts) {
