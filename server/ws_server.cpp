@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -29,8 +30,12 @@ namespace {
 
 // How long stop() lets clients answer the close before their sockets are dropped.
 constexpr auto kCloseGrace = std::chrono::milliseconds(1500);
-// The pause before accepting again after a failed accept (for example no descriptors left).
+// The pause before accepting again after a failed accept (for example no descriptors
+// left); it doubles while accepts keep failing, up to the longest. The failure is
+// logged at most once a while, with how often it happened since.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+constexpr auto kLongestAcceptPause = std::chrono::milliseconds(1600);
+constexpr auto kAcceptLogEvery = std::chrono::seconds(10);
 // A connection's first request (upgrade or page) must arrive whole within this time.
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
 constexpr std::uint64_t kPageBodyLimit = 16 * 1024;
@@ -38,6 +43,9 @@ constexpr std::uint64_t kPageBodyLimit = 16 * 1024;
 // client that reads never comes near it; one that stops reading is dropped here
 // instead of holding the server's memory.
 constexpr std::size_t kMaxQueuedBytes = 2 * wire::kMaxMessageBytes;
+// What holding one frame costs beyond its text (its string, shared pointer and queue
+// slot), so a flood of small frames is counted at what it really takes.
+constexpr std::size_t kFrameOverhead = 96;
 // How long a dropped client has to take its close frame before its socket is cut.
 constexpr auto kDropGrace = std::chrono::seconds(2);
 constexpr std::uint32_t kHeaderLimit = 8 * 1024;
@@ -52,6 +60,7 @@ struct WsServer::Impl {
 
   void accept();
   void on_accept(beast::error_code ec, tcp::socket socket);
+  void accept_failed(const beast::error_code& ec);
   void session_ended(SessionId id, bool was_open);
   void begin_stop();
   // Runs one handler call; a failing handler is reported and the session goes on.
@@ -67,6 +76,9 @@ struct WsServer::Impl {
   std::map<SessionId, std::shared_ptr<ServerSession>> sessions;
   SessionId next_id = 1;
   bool stopping = false;
+  std::chrono::milliseconds accept_pause = kAcceptPause;
+  std::optional<std::chrono::steady_clock::time_point> accept_logged;  // when last logged
+  unsigned long accept_failures = 0;  // since then
   std::atomic<std::uint16_t> bound_port{0};
 };
 
@@ -89,8 +101,9 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
 
   void send(std::shared_ptr<const std::string> frame) {
     if (state_ != State::open) return;
-    if (!queue_.empty() && queued_bytes_ + frame->size() > kMaxQueuedBytes) return drop_slow_reader();
-    queued_bytes_ += frame->size();
+    const std::size_t cost = frame->size() + kFrameOverhead;
+    if (!queue_.empty() && queued_bytes_ + cost > kMaxQueuedBytes) return drop_slow_reader();
+    queued_bytes_ += cost;
     queue_.push_back(std::move(frame));
     if (queue_.size() == 1) write();
   }
@@ -152,7 +165,7 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
     log_line("server: session %llu does not read what it is sent (%zu bytes waiting); dropped",
              static_cast<unsigned long long>(id_), queued_bytes_);
     queue_.erase(queue_.begin() + 1, queue_.end());
-    queued_bytes_ = queue_.front()->size();
+    queued_bytes_ = queue_.front()->size() + kFrameOverhead;
     close(websocket::close_code::policy_error);
     drop_timer_.expires_after(kDropGrace);
     drop_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
@@ -209,7 +222,7 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
 
   void on_write(beast::error_code ec, std::size_t) {
     if (ec) return finish();
-    queued_bytes_ -= queue_.front()->size();
+    queued_bytes_ -= queue_.front()->size() + kFrameOverhead;
     queue_.pop_front();
     if (!queue_.empty() && state_ == State::open) write();
   }
@@ -259,19 +272,29 @@ void WsServer::Impl::accept() {
 
 void WsServer::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
   if (stopping) return;
-  if (ec) {
-    log_line("server: accepting a connection failed: %s", ec.message().c_str());
-    timer.expires_after(kAcceptPause);
-    timer.async_wait([this](beast::error_code wait_ec) {
-      if (!wait_ec && !stopping) accept();
-    });
-    return;
-  }
+  if (ec) return accept_failed(ec);
+  accept_pause = kAcceptPause;
   const SessionId id = next_id++;
   auto session = std::make_shared<ServerSession>(*this, id, std::move(socket));
   sessions.emplace(id, session);
   session->start();
   accept();
+}
+
+void WsServer::Impl::accept_failed(const beast::error_code& ec) {
+  ++accept_failures;
+  const auto now = std::chrono::steady_clock::now();
+  if (!accept_logged || now - *accept_logged >= kAcceptLogEvery) {
+    log_line("server: accepting a connection failed %lu time(s) (%s); trying again with a pause of up to %lld ms",
+             accept_failures, ec.message().c_str(), static_cast<long long>(kLongestAcceptPause.count()));
+    accept_logged = now;
+    accept_failures = 0;
+  }
+  timer.expires_after(accept_pause);
+  accept_pause = std::min(accept_pause * 2, std::chrono::milliseconds(kLongestAcceptPause));
+  timer.async_wait([this](beast::error_code wait_ec) {
+    if (!wait_ec && !stopping) accept();
+  });
 }
 
 void WsServer::Impl::session_ended(SessionId id, bool was_open) {
