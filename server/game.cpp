@@ -4,6 +4,7 @@
 #include "common/log.h"
 #include "common/protocol.h"
 #include "rules/check.h"
+#include "server/build_bounds.h"
 #include "server/narrator.h"
 
 namespace vaun::client {
@@ -234,6 +235,9 @@ void Game::create(SessionId s, const Json& m) {
   }
   const Json& build = member(m, key::build);
   if (!build.is_object()) return refuse_all(s, code::bad_build, "The build is missing.");
+  if (auto too_big = build_size_problems(build); !too_big.empty()) {
+    return error(s, code::bad_build, too_big.front(), too_big);
+  }
   if (!checker_) {
     return refuse_all(s, code::bad_build, "This server cannot check new characters; choose a ready-made one.");
   }
@@ -277,6 +281,9 @@ void Game::level_up(SessionId s, const Json& m) {
   if (!j.has_character()) return error(s, code::no_character, "Choose a character first.");
   const Json& picks = member(m, key::picks);
   if (!picks.is_object()) return refuse_all(s, code::bad_level_up, "The level-up picks are missing.");
+  if (auto too_big = picks_size_problems(picks); !too_big.empty()) {
+    return error(s, code::bad_level_up, too_big.front(), too_big);
+  }
   if (!checker_ || !j.build.is_object()) {
     return refuse_all(s, code::bad_level_up, "This character cannot level up on this server.");
   }

@@ -1,3 +1,4 @@
+#include "server/build_bounds.h"
 #include "server/game.h"
 #include "server/narrator.h"
 
@@ -352,6 +353,43 @@ TEST(AnsweredActions, KeepTheNewestAndReadOnlyShortTexts) {
   EXPECT_EQ(read.ids.back(), "last");
   EXPECT_FALSE(was_answered(read, "1"));
   EXPECT_TRUE(answered_from_json(Json("not a list")).ids.empty());
+}
+
+TEST_F(GameTest, OversizedBuildsAndLevelUpsAreRefusedBeforeTheRules) {
+  bool checked = false;
+  BuildChecker checker = [&](const Json& build, const Json&, const Json& live, const std::vector<int>&) {
+    checked = true;
+    return BuildOutcome{live.is_object() ? live : Json{{"name", build["name"]}}, build, {}};
+  };
+  Harness h(dir, checker);
+  h.game.on_open(1);
+  h.say(1, R"({"t":"login","method":"dev","name":"ada"})");
+  h.take(1);
+  const auto text = [](size_t n) { return std::string(n, 'x'); };
+  Json many_choices = Json::object();
+  for (size_t i = 0; i <= kMaxChoices; ++i) many_choices["c" + std::to_string(i)] = Json::array({"a"});
+  const Json oversized[] = {
+      {{"name", text(kMaxNameBytes + 1)}},
+      {{"name", "Ada"}, {"appearance", text(kMaxStoryTextBytes + 1)}},
+      {{"name", "Ada"}, {"class", text(kMaxIdBytes + 1)}},
+      {{"name", "Ada"}, {"picks", many_choices}},
+      {{"name", "Ada"}, {"picks", {{"skills", Json::array({text(kMaxIdBytes + 1)})}}}},
+      {{"name", "Ada"}, {"picks", {{"skills", Json(std::vector<std::string>(kMaxPicks + 1, "a"))}}}},
+      {{"name", "Ada"}, {"picks", {{text(kMaxIdBytes + 1), Json::array({"a"})}}}},
+  };
+  for (const Json& build : oversized) {
+    h.game.on_message(1, Json{{"t", "create_character"}, {"build", build}});
+    auto out = h.take(1);
+    ASSERT_EQ(out.size(), 1u) << build.dump().substr(0, 200);
+    EXPECT_EQ(out[0]["code"], "bad_build") << build.dump().substr(0, 200);
+    EXPECT_FALSE(out[0]["problems"].empty());
+  }
+  EXPECT_FALSE(checked);
+
+  h.game.on_message(1, Json{{"t", "create_character"}, {"build", {{"name", text(kMaxNameBytes)}}}});
+  EXPECT_EQ(h.take(1).back()["t"], "state");
+  h.game.on_message(1, Json{{"t", "level_up"}, {"picks", {{"skills", Json::array({text(kMaxIdBytes + 1)})}}}});
+  EXPECT_EQ(h.take(1).back()["code"], "bad_level_up");
 }
 
 TEST(Narrator, IntentsTimeAndTheDaysThread) {
