@@ -5,6 +5,7 @@
 #include "common/protocol.h"
 #include "rules/check.h"
 #include "server/build_bounds.h"
+#include "server/fit_to_frames.h"
 #include "server/narrator.h"
 
 namespace vaun::client {
@@ -143,13 +144,17 @@ void Game::token_login(SessionId s, const Json& m) {
 void Game::signed_in(SessionId s, const std::string& method, const std::string& account,
                      const std::string& refresh_token) {
   if (!journeys_.contains(account)) {
+    auto refuse = [&](const char* reason) {
+      send_(s, {{key::t, msg::auth_fail}, {key::method, method}, {key::reason, reason}});
+    };
     std::optional<Json> record = store_.read(account);
-    if (!record) {
-      send_(s, {{key::t, msg::auth_fail}, {key::method, method},
-                {key::reason, "this account's saved game cannot be read; the server's log says where"}});
-      return;
-    }
-    journeys_.emplace(account, journey_from_json(*record));
+    if (!record) return refuse("this account's saved game cannot be read; the server's log says where");
+    Journey j = journey_from_json(*record);
+    std::string why;
+    const bool fits = fit_to_frames(j, wire::kMaxMessageBytes, why);
+    if (!why.empty()) log_line("account %s: %s", account.c_str(), why.c_str());
+    if (!fits) return refuse("this account's saved game is too large to send; the server's log says why");
+    journeys_.emplace(account, std::move(j));
   }
   sessions_[s].account = account;
   Json ok = {{key::t, msg::auth_ok}, {key::account, account}};

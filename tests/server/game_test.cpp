@@ -3,6 +3,7 @@
 #include "server/narrator.h"
 
 #include "common/files.h"
+#include "common/protocol.h"
 #include "rules/character.h"
 #include "tests/support/temp_dir.h"
 
@@ -390,6 +391,31 @@ TEST_F(GameTest, OversizedBuildsAndLevelUpsAreRefusedBeforeTheRules) {
   EXPECT_EQ(h.take(1).back()["t"], "state");
   h.game.on_message(1, Json{{"t", "level_up"}, {"picks", {{"skills", Json::array({text(kMaxIdBytes + 1)})}}}});
   EXPECT_EQ(h.take(1).back()["code"], "bad_level_up");
+}
+
+TEST_F(GameTest, AStoredAccountTooLargeToSendIsTrimmedOrRefused) {
+  const std::string mebibyte(1024 * 1024, 'w');
+  Json story = Json::array();
+  for (int i = 0; i < 10; ++i) story.push_back({{"kind", "narration"}, {"text", std::to_string(i) + mebibyte}});
+  const Json character = {{"name", "Wren"}, {"level", 1}};
+  ASSERT_TRUE(write_file_atomic(dir / "accounts" / "long.json",
+                                Json{{"character", character}, {"story", story}}.dump()));
+  ASSERT_TRUE(write_file_atomic(dir / "accounts" / "huge.json",
+                                Json{{"character", {{"name", std::string(9 * 1024 * 1024, 'n')}}}}.dump()));
+  Harness h(dir);
+  h.game.on_open(1);
+  h.say(1, R"({"t":"login","method":"dev","name":"long"})");
+  auto out = h.take(1);
+  ASSERT_EQ(Harness::types(out), (std::vector<std::string>{"auth_ok", "story", "state"}));
+  EXPECT_LE(out[1].dump().size(), wire::kMaxMessageBytes);
+  ASSERT_FALSE(out[1]["entries"].empty());
+  EXPECT_EQ(out[1]["entries"].back()["text"].get<std::string>()[0], '9');  // the newest kept
+
+  h.game.on_open(2);
+  h.say(2, R"({"t":"login","method":"dev","name":"huge"})");
+  out = h.take(2);
+  ASSERT_EQ(Harness::types(out), (std::vector<std::string>{"auth_fail"}));
+  EXPECT_NE(out[0]["reason"].get<std::string>().find("too large"), std::string::npos);
 }
 
 TEST(Narrator, IntentsTimeAndTheDaysThread) {
