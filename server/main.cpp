@@ -9,9 +9,9 @@
 #include "common/log.h"
 #include "server/game.h"
 #include "server/game_handler.h"
+#include "server/rules_checker.h"
 #include "server/sign_in_desk.h"
 #include "server/ws_server.h"
-#include "rules/check.h"
 #include "rules/rules.h"
 
 #include <cstdio>
@@ -26,28 +26,6 @@ namespace fs = std::filesystem;
 using namespace vaun::client;
 
 namespace {
-
-// Checks builds and level-ups with the game's rules, when they load.
-BuildChecker rules_checker(const std::optional<Rules>& rules) {
-  if (!rules) return {};
-  return [&rules](const Json& build, const Json& picks, const Json& live,
-                  const std::vector<int>& rolled) {
-    BuildCheck check;
-    if (picks.is_null()) {
-      std::optional<Scores> scores;
-      if (rolled.size() == 6) {
-        Scores s{};
-        std::copy(rolled.begin(), rolled.end(), s.begin());
-        scores = s;
-      }
-      check = check_new_build(*rules, build, scores);
-    } else {
-      check = check_level_up(*rules, build, picks, live);
-    }
-    return BuildOutcome{std::move(check.character), std::move(check.build),
-                        std::move(check.problems)};
-  };
-}
 
 struct ServerOptions {
   uint16_t port = 7341;
@@ -139,7 +117,7 @@ int main(int argc, char** argv) {
 
   AccountStore store(o.state_dir);
   WsServer* server_ptr = nullptr;
-  Game game(std::move(ready_mades), store, rules_checker(rules),
+  Game game(std::move(ready_mades), store, rules ? rules_checker(*rules) : BuildChecker{},
             [&server_ptr](Game::SessionId s, const Json& m) { server_ptr->send(s, m); }, o.seed);
   GameHandler handler(game);
   WsServer server(handler);

@@ -1,6 +1,7 @@
 // The ready-made characters are builds the rules derive to exactly the sheets
 // the server sends, with every choice answered.
 #include "server/game.h"
+#include "server/rules_checker.h"
 
 #include "common/files.h"
 #include "rules/build.h"
@@ -80,6 +81,39 @@ TEST(ReadyMades, TheirFirstLevelUpAsksOnlyForWhatTheNewLevelAdds) {
     const BuildCheck check = check_level_up(game_rules(), r.build, picks, earned);
     EXPECT_TRUE(check.problems.empty()) << r.id << ": " << check.problems.front();
     EXPECT_EQ(check.character.value("level", 0), 2) << r.id;
+  }
+}
+
+// Picks for choices the rules do not offer pass derivation unnoticed; the server
+// must not keep them, on creation or on a level-up, and must keep every real one.
+TEST(RulesChecker, KeepsOnlyThePicksOfOfferedChoices) {
+  const BuildChecker checker = rules_checker(game_rules());
+  for (const ReadyMade& r : shipped_ready_mades()) {
+    Json sent = r.build;
+    sent["picks"]["no_such_choice"] = Json::array({"anything"});
+    const BuildOutcome made = checker(sent, Json(), Json(), {});
+    ASSERT_TRUE(made.problems.empty()) << r.id << ": " << made.problems.front();
+    EXPECT_EQ(made.build["picks"], r.build["picks"]) << r.id;
+
+    Build build;
+    build_from_json(r.build, build);
+    build.level = 2;
+    const Build filled = autofill_build(game_rules(), build, std::nullopt);
+    Json picks = {{"not_offered_either", Json::array({"x"})}};
+    for (const auto& [id, list] : filled.picks) {
+      if (!build.picks.contains(id) || build.picks.at(id) != list) picks[id] = list;
+    }
+    Json earned = made.character;
+    earned["xp"] = game_rules().xp_for_level(2);
+    const BuildOutcome grown = checker(made.build, picks, earned, {});
+    ASSERT_TRUE(grown.problems.empty()) << r.id << ": " << grown.problems.front();
+    EXPECT_FALSE(grown.build["picks"].contains("not_offered_either")) << r.id;
+    for (const auto& [id, list] : r.build["picks"].items()) {
+      EXPECT_TRUE(grown.build["picks"].contains(id)) << r.id << " lost " << id;
+    }
+    // What was kept still makes the same character.
+    const BuildOutcome again = checker(made.build, Json(), Json(), {});
+    EXPECT_EQ(again.character, made.character) << r.id;
   }
 }
 
