@@ -50,7 +50,7 @@ std::vector<std::string> build_size_problems(const Json& build) {
   std::vector<std::string> problems;
   check_text(build, "name", "the name", kMaxNameBytes, problems);
   for (const char* field : {"appearance", "belief", "alignment"}) {
-    check_text(build, field, std::string("the ") + field, kMaxStoryTextBytes, problems);
+    check_text(build, field, std::string("the ") + field, kMaxDetailBytes, problems);
   }
   for (const char* field : {"class", "background", "species", "method", "class_kit", "background_kit"}) {
     check_text(build, field, std::string("the ") + field, kMaxIdBytes, problems);

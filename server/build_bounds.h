@@ -11,7 +11,7 @@ namespace vaun::client {
 // What a build or a level-up from outside may hold, far beyond anything the rules
 // offer, so that no account grows too large to be sent back to its player.
 inline constexpr std::size_t kMaxNameBytes = 64;
-inline constexpr std::size_t kMaxStoryTextBytes = 2000;  // appearance, belief, alignment
+inline constexpr std::size_t kMaxDetailBytes = 2000;  // appearance, belief, alignment
 inline constexpr std::size_t kMaxIdBytes = 64;           // class, kit, choice and pick ids
 inline constexpr std::size_t kMaxChoices = 128;          // distinct choice ids in the picks
 inline constexpr std::size_t kMaxPicks = 64;             // picks of one choice

@@ -371,7 +371,7 @@ TEST_F(GameTest, OversizedBuildsAndLevelUpsAreRefusedBeforeTheRules) {
   for (size_t i = 0; i <= kMaxChoices; ++i) many_choices["c" + std::to_string(i)] = Json::array({"a"});
   const Json oversized[] = {
       {{"name", text(kMaxNameBytes + 1)}},
-      {{"name", "Ada"}, {"appearance", text(kMaxStoryTextBytes + 1)}},
+      {{"name", "Ada"}, {"appearance", text(kMaxDetailBytes + 1)}},
       {{"name", "Ada"}, {"class", text(kMaxIdBytes + 1)}},
       {{"name", "Ada"}, {"picks", many_choices}},
       {{"name", "Ada"}, {"picks", {{"skills", Json::array({text(kMaxIdBytes + 1)})}}}},
