@@ -3,6 +3,7 @@
 #include "common/json_read.h"
 #include "common/log.h"
 #include "common/protocol.h"
+#include "net/model_limits.h"
 #include "net/text_limits.h"
 
 #include <algorithm>
@@ -35,6 +36,11 @@ std::vector<Record> read_records(const Json& list, bool& bad, const char* what, 
   return out;
 }
 
+// A short text of a record: its text cut to the bound, "" when absent or of the wrong type.
+std::string field(const Json& record, std::string_view key, bool& bad) {
+  return kept_text(text_or(record, key, "", bad), kMaxFieldBytes);
+}
+
 Screen screen_named(const std::string& name) {
   if (name == "choose") return Screen::Choose;
   if (name == "create") return Screen::Create;
@@ -52,14 +58,14 @@ void Model::add_entry(const Json& entry, float appeared) {
     return;
   }
   StoryEntry e;
-  e.kind = kept(text_or(entry, key::kind, std::string(wire::kind::narration), bad_field_), kMaxFieldBytes);
-  e.text = kept(text_or(entry, key::text, "", bad_field_), kMaxStoryTextBytes);
-  e.label = field(entry, key::label);
-  e.outcome = field(entry, key::outcome);
+  e.kind = kept_text(text_or(entry, key::kind, std::string(wire::kind::narration), bad_field_), kMaxFieldBytes);
+  e.text = kept_text(text_or(entry, key::text, "", bad_field_), kMaxStoryTextBytes);
+  e.label = field(entry, key::label, bad_field_);
+  e.outcome = field(entry, key::outcome, bad_field_);
   e.pending = read_bool(entry, key::pending, bad_field_).value_or(false);
   e.appeared = appeared;
   story.push_back(std::move(e));
-  trim_story();
+  trim_story(story);
   ++story_version;
 }
 
@@ -81,9 +87,9 @@ void Model::read_character(const Json& state) {
 void Model::read_place(const Json& state) {
   const Json* place = read_object(state, key::place, bad_field_);
   if (!place) return;
-  if (auto v = read_text(*place, key::name, bad_field_)) place_name = kept(std::move(*v), kMaxFieldBytes);
-  if (auto v = read_text(*place, key::region, bad_field_)) region = kept(std::move(*v), kMaxFieldBytes);
-  if (auto v = read_text(*place, key::blurb, bad_field_)) blurb = kept(std::move(*v), kMaxFieldBytes);
+  if (auto v = read_text(*place, key::name, bad_field_)) place_name = kept_text(std::move(*v), kMaxFieldBytes);
+  if (auto v = read_text(*place, key::region, bad_field_)) region = kept_text(std::move(*v), kMaxFieldBytes);
+  if (auto v = read_text(*place, key::blurb, bad_field_)) blurb = kept_text(std::move(*v), kMaxFieldBytes);
 }
 
 void Model::read_time(const Json& state) {
@@ -91,8 +97,8 @@ void Model::read_time(const Json& state) {
   if (!time) return;
   if (auto v = read_int32(*time, key::day, bad_field_)) day = *v;
   if (auto v = read_uint32(*time, key::minute, bad_field_)) minute = *v;
-  if (auto v = read_text(*time, key::phase, bad_field_)) phase = kept(std::move(*v), kMaxFieldBytes);
-  if (auto v = read_text(*time, key::clock, bad_field_)) clock = kept(std::move(*v), kMaxFieldBytes);
+  if (auto v = read_text(*time, key::phase, bad_field_)) phase = kept_text(std::move(*v), kMaxFieldBytes);
+  if (auto v = read_text(*time, key::clock, bad_field_)) clock = kept_text(std::move(*v), kMaxFieldBytes);
 }
 
 void Model::read_budget(const Json& state) {
@@ -116,16 +122,16 @@ void Model::apply_state(const Json& state) {
   read_time(state);
   if (const Json* list = read_list(state, key::journal, bad_field_)) {
     journal = read_records<JournalEntry>(*list, bad_field_, "journal", [this](const Json& e, JournalEntry& r) {
-      r.name = field(e, key::name);
-      r.status = field(e, key::status);
-      r.note = field(e, key::note);
+      r.name = field(e, key::name, bad_field_);
+      r.status = field(e, key::status, bad_field_);
+      r.note = field(e, key::note, bad_field_);
     });
   }
   if (const Json* list = read_list(state, key::companions, bad_field_)) {
     companions = read_records<Companion>(*list, bad_field_, "companions", [this](const Json& e, Companion& r) {
-      r.name = field(e, key::name);
-      r.role = field(e, key::role);
-      r.attitude = field(e, key::attitude);
+      r.name = field(e, key::name, bad_field_);
+      r.role = field(e, key::role, bad_field_);
+      r.attitude = field(e, key::attitude, bad_field_);
     });
   }
   read_budget(state);
@@ -135,9 +141,9 @@ std::vector<Pregen> Model::read_pregens(const Json& list) {
   return read_records<Pregen>(
       list, bad_field_, "ready-made characters",
       [this](const Json& e, Pregen& r) {
-        r.id = field(e, key::id);
-        r.name = field(e, key::name);
-        r.summary = field(e, key::summary);
+        r.id = field(e, key::id, bad_field_);
+        r.name = field(e, key::name, bad_field_);
+        r.summary = field(e, key::summary, bad_field_);
       },
       kMaxPregens);
 }
@@ -172,14 +178,14 @@ void Model::apply_need_character(const Json& message) {
 }
 
 void Model::apply_error(const Json& message, float now) {
-  const std::string code = field(message, key::code);
+  const std::string code = field(message, key::code, bad_field_);
   std::optional<std::string> msg = read_text(message, key::msg, bad_field_);
-  if (msg) msg = kept(std::move(*msg), kMaxFieldBytes);
+  if (msg) msg = kept_text(std::move(*msg), kMaxFieldBytes);
   auto problems = [&] {
     auto list = read_texts(message, key::problems, bad_field_);
     if (!list) return std::vector<std::string>{msg.value_or("")};
     if (list->size() > kMaxRecords) list->resize(kMaxRecords);
-    for (std::string& problem : *list) problem = kept(std::move(problem), kMaxFieldBytes);
+    for (std::string& problem : *list) problem = kept_text(std::move(problem), kMaxFieldBytes);
     return *list;
   };
   if (code == wire::code::bad_level_up) {
@@ -210,17 +216,16 @@ void Model::apply(const Json& message, float now) {
     return;
   }
   bad_field_ = false;
-  cut_texts_ = 0;
-  const std::string type = kept(text_or(message, key::t, "", bad_field_), kMaxFieldBytes);
+  const std::string type = kept_text(text_or(message, key::t, "", bad_field_), kMaxFieldBytes);
   namespace msg = wire::msg;
 
   if (type == msg::welcome) {
     status = "Signing in...";
   } else if (type == msg::auth_ok) {
-    account = field(message, key::account);
+    account = field(message, key::account, bad_field_);
     status = "Waking...";
   } else if (type == msg::auth_fail) {
-    status = "Could not sign in: " + kept(text_or(message, key::reason, "unknown", bad_field_), kMaxFieldBytes);
+    status = "Could not sign in: " + kept_text(text_or(message, key::reason, "unknown", bad_field_), kMaxFieldBytes);
   } else if (type == msg::need_character) {
     apply_need_character(message);
   } else if (type == msg::rolled) {
@@ -229,7 +234,7 @@ void Model::apply(const Json& message, float now) {
     apply_state(message);
     if (has_character) screen = Screen::Play;
   } else if (type == msg::story) {
-    replace_story(read_list(message, key::entries, bad_field_));
+    replace_story(*this, read_list(message, key::entries, bad_field_));
   } else if (type == msg::thinking) {
     thinking = true;
     thinking_since = now;
@@ -241,15 +246,14 @@ void Model::apply(const Json& message, float now) {
   if (bad_field_) {
     log_line("message \"%s\": fields of the wrong type were ignored", type.c_str());
   }
-  log_limits("message \"" + type + "\"");
+  log_cut_texts("message \"" + type + "\"");
 }
 
 void Model::apply_scenario(const Json& scenario) {
   if (!scenario.is_object()) return;
   bad_field_ = false;
-  cut_texts_ = 0;
   if (auto it = scenario.find("state"); it != scenario.end()) apply_state(*it);
-  replace_story(read_list(scenario, "story", bad_field_));
+  replace_story(*this, read_list(scenario, "story", bad_field_));
   thinking = read_bool(scenario, "thinking", bad_field_).value_or(false);
   screen = screen_named(text_or(scenario, "screen", "play", bad_field_));
   if (const Json* list = read_list(scenario, "pregens", bad_field_)) {
@@ -262,7 +266,7 @@ void Model::apply_scenario(const Json& scenario) {
   can_create = true;
   offline = read_bool(scenario, "offline", bad_field_).value_or(false);
   if (bad_field_) log_line("scenario: fields of the wrong type were ignored");
-  log_limits("scenario");
+  log_cut_texts("scenario");
 }
 
 }  // namespace vaun::client

@@ -4,7 +4,6 @@
 #include "rules/character.h"
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -94,19 +93,6 @@ class Model {
  private:
   // Set by the readers when a present field had the wrong type.
   bool bad_field_ = false;
-  // Texts of the message being applied that were cut to their bound.
-  int cut_texts_ = 0;
-  // The oldest entries were dropped since the story was last replaced.
-  bool story_trimmed_ = false;
-
-  // text cut to `limit` bytes (net/text_limits.h), counted for the message's log line.
-  std::string kept(std::string text, std::size_t limit);
-  // A short text field of a record: its text, "" when absent or of the wrong type.
-  std::string field(const Json& record, std::string_view key);
-  void trim_story();
-  // The story becomes the entries of list (none when null), shown as read long ago.
-  void replace_story(const Json* list);
-  void log_limits(const std::string& what);
 
   void apply_need_character(const Json& message);
   void apply_error(const Json& message, float now);

@@ -1,50 +1,48 @@
-// How the model stays within the bounds of net/text_limits.h, whatever the server sends.
-#include "common/json_read.h"
+#include "net/model_limits.h"
+
 #include "common/log.h"
-#include "net/model.h"
 #include "net/text_limits.h"
 
 #include <utility>
 
 namespace vaun::client {
 
-std::string Model::kept(std::string text, std::size_t limit) {
-  if (clip_text(text, limit)) ++cut_texts_;
+namespace {
+
+// Texts cut since the last log line; the model lives on the main thread only.
+int cut_texts = 0;
+
+}  // namespace
+
+std::string kept_text(std::string text, std::size_t limit) {
+  if (clip_text(text, limit)) ++cut_texts;
   return text;
 }
 
-std::string Model::field(const Json& record, std::string_view key) {
-  return kept(text_or(record, key, "", bad_field_), kMaxFieldBytes);
+void log_cut_texts(const std::string& what) {
+  if (cut_texts == 0) return;
+  log_line("%s: %d texts over the length kept were cut", what.c_str(), cut_texts);
+  cut_texts = 0;
 }
 
-// Trimmed in batches, so a flood of entries does not move the whole story each time.
-void Model::trim_story() {
+void trim_story(std::vector<StoryEntry>& story) {
   if (story.size() <= kMaxStoryEntries + kMaxStoryEntries / 4) return;
-  story.erase(story.begin(), story.end() - static_cast<std::ptrdiff_t>(kMaxStoryEntries));
-  if (story_trimmed_) return;
-  story_trimmed_ = true;
-  log_line("story: only the newest %zu entries are kept in memory; older ones were let go", kMaxStoryEntries);
+  const std::size_t dropped = story.size() - kMaxStoryEntries;
+  story.erase(story.begin(), story.begin() + static_cast<std::ptrdiff_t>(dropped));
+  log_line("story: %zu older entries were let go; the newest %zu are kept in memory", dropped, kMaxStoryEntries);
 }
 
-void Model::replace_story(const Json* list) {
-  story.clear();
-  story_trimmed_ = false;
+void replace_story(Model& model, const Json* list) {
+  model.story.clear();
   if (list) {
-    // Only the newest entries of a longer list would stay.
     const std::size_t skip = list->size() > kMaxStoryEntries ? list->size() - kMaxStoryEntries : 0;
     if (skip > 0) log_line("story: the oldest %zu of %zu entries were left with the server", skip, list->size());
     std::size_t index = 0;
     for (const Json& e : *list) {
-      if (index++ >= skip) add_entry(e, kLongAgo);
+      if (index++ >= skip) model.add_entry(e, kLongAgo);
     }
   }
-  ++story_version;
-}
-
-void Model::log_limits(const std::string& what) {
-  if (cut_texts_ == 0) return;
-  log_line("%s: %d texts over the length kept were cut", what.c_str(), cut_texts_);
-  cut_texts_ = 0;
+  ++model.story_version;
 }
 
 }  // namespace vaun::client

@@ -156,8 +156,8 @@ TEST(ModelLimits, ListsKeepTheirBoundAndTheNewestStory) {
   EXPECT_GE(m.story.size(), kMaxStoryEntries);
   EXPECT_EQ(m.story.back().text, "2999");
   EXPECT_EQ(m.story[m.story.size() - kMaxStoryEntries].text, std::to_string(3000 - kMaxStoryEntries));
-  EXPECT_EQ(log.lines().size(), 1u);  // said once, not per entry
-  EXPECT_TRUE(log.saw("only the newest 1000 entries"));
+  EXPECT_LT(log.lines().size(), 3000u / 100u);  // said once a batch, not per entry
+  EXPECT_TRUE(log.saw("older entries were let go; the newest 1000 are kept in memory"));
 
   // A replayed story keeps its newest entries.
   Json entries = Json::array();
