@@ -90,15 +90,13 @@ std::string quoted_start(std::string_view key) {
   return "\"" + std::string(key.substr(0, n)) + (n < key.size() ? "...\"" : "\"");
 }
 
-// A level that is not a whole decimal number from 0 to 2^31-1 throws
+// A level that is not a whole decimal number in the 32-bit range throws
 // std::invalid_argument, which refuses the whole record.
 void read_spell_slots(const Json& slots, std::map<std::int32_t, SlotUse>& out) {
   if (slots.is_object()) {
     for (const auto& [key, value] : slots.items()) {
       const std::optional<int32_t> level = parse_int32(key);
-      if (!level || *level < 0) {
-        throw std::invalid_argument("spell slot level " + quoted_start(key) + " is not a whole number from 0 up");
-      }
+      if (!level) throw std::invalid_argument("spell slot level " + quoted_start(key) + " is not a whole number");
       out[*level] = read_slot(value);
     }
   } else if (slots.is_array()) {

@@ -157,7 +157,6 @@ TEST(CharacterFromJson, DocumentedFailures) {
       {R"({"attacks": [{"proficient": "yes"}]})", "type must be boolean, but is string"},
       {R"({"spell_slots": {"one": {}}})", "spell slot level \"one\" is not a whole number"},
       {R"({"spell_slots": {"99999999999": {}}})", "spell slot level \"99999999999\""},
-      {R"({"spell_slots": {"-1": {}}})", "spell slot level \"-1\""},
       {R"({"spell_slots": {"": {}}})", "spell slot level \"\""},
       {R"({"spell_slots": {"2 ": {}}})", "spell slot level \"2 \""},
       {R"({"spell_slots": {"1": 4}})", "cannot use value() with number"},
