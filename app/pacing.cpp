@@ -36,6 +36,9 @@ std::function<void()> main_loop_waker() {
     return {};
   }
   return [type] {
+    // One waiting wake is enough: a flood of messages must not fill the event
+    // queue, where the window's own events (quit among them) would be lost.
+    if (SDL_HasEvent(type)) return;
     SDL_Event event{};
     event.type = type;
     SDL_PushEvent(&event);

@@ -133,7 +133,10 @@ void App::handle_message(const Json& message, float now) {
 }
 
 void App::pump(float now) {
-  for (const Json& message : link.take_messages()) handle_message(message, now);
+  // A bounded share per frame: a server that floods the client cannot hold up its
+  // drawing or the player's keys; the link wakes the loop for the rest.
+  constexpr std::size_t kMessagesPerFrame = 200;
+  for (const Json& message : link.take_messages(kMessagesPerFrame)) handle_message(message, now);
   if (!link.connected) authenticated = false;
   model.offline = model.screen == Screen::Play && !link.connected;
   poll_sign_in();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,5 +12,9 @@ std::string to_lower(std::string_view text);
 
 // Leading and trailing spaces, tabs, carriage returns and line feeds removed.
 std::string trim(std::string_view text);
+
+// The whole text as a base-10 integer ("-" allowed, "+" and blanks not); nothing
+// when anything else is in it or the value does not fit. Never throws.
+std::optional<int32_t> parse_int32(std::string_view text);
 
 }  // namespace vaun::client

@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "common/protocol.h"
 #include "net/link_socket.h"
+#include "net/text_limits.h"
 
 #include <utility>
 
@@ -11,6 +12,11 @@ namespace vaun::client {
 namespace {
 
 namespace key = wire::key;
+
+// The most the inbox holds before the network thread waits for the main thread:
+// a few seconds of the busiest real play, and at most two of the largest frames.
+constexpr std::size_t kInboxMessages = 1000;
+constexpr std::size_t kInboxBytes = 2 * wire::kMaxMessageBytes;
 
 Json hello() { return Json{{key::t, wire::msg::hello}, {key::client, wire::kClientName}, {key::v, wire::kVersion}}; }
 
@@ -60,10 +66,20 @@ void Link::send(const Json& message) {
   if (socket_ && connected) socket_->send(dump_json(message));
 }
 
-std::vector<Json> Link::take_messages() {
+std::vector<Json> Link::take_messages(std::size_t most) {
   std::vector<Json> taken;
-  std::lock_guard<std::mutex> guard(lock_);
-  taken.swap(inbox_);
+  bool more = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    while (!inbox_.empty() && taken.size() < most) {
+      taken.push_back(std::move(inbox_.front().message));
+      inbox_bytes_ -= inbox_.front().bytes;
+      inbox_.pop_front();
+    }
+    more = !inbox_.empty();
+  }
+  inbox_room_.notify_all();
+  if (more && wake_) wake_();
   return taken;
 }
 
@@ -71,10 +87,20 @@ double Link::seconds_unconnected(double now) const { return connected ? 0.0 : no
 
 void Link::stop() {
   if (socket_) {
+    set_stopping(true);
     socket_->close();
     socket_.reset();
+    set_stopping(false);
   }
   connected = false;
+}
+
+void Link::set_stopping(bool stopping) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = stopping;
+  }
+  inbox_room_.notify_all();
 }
 
 // "hello" and the login are queued, and only then is the link called connected, all
@@ -93,9 +119,18 @@ void Link::on_text(std::string_view text) {
     log_line("link: dropped a frame of %zu bytes that is not JSON", text.size());
     return;
   }
+  if (const std::size_t cut = clip_texts(message, kMaxStoryTextBytes)) {
+    log_line("link: %zu texts longer than %zu bytes were cut in a frame", cut, kMaxStoryTextBytes);
+  }
   {
-    std::lock_guard<std::mutex> guard(lock_);
-    inbox_.push_back(std::move(message));
+    std::unique_lock<std::mutex> guard(lock_);
+    inbox_room_.wait(guard, [&] {
+      return stopping_ || inbox_.empty() ||
+             (inbox_.size() < kInboxMessages && inbox_bytes_ + text.size() <= kInboxBytes);
+    });
+    if (stopping_) return;
+    inbox_bytes_ += text.size();
+    inbox_.push_back(Received{std::move(message), text.size()});
   }
   if (wake_) wake_();
 }

@@ -3,6 +3,10 @@
 #include "common/json.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -60,8 +64,9 @@ class Link {
   // One text frame when connected; otherwise the message is dropped.
   void send(const Json& message);
 
-  // Every message received since the last call, in arrival order.
-  std::vector<Json> take_messages();
+  // The messages received since the last call, in arrival order, at most `most` of
+  // them; when some are left, the wake is called again so the next frame takes more.
+  std::vector<Json> take_messages(std::size_t most = std::numeric_limits<std::size_t>::max());
 
   // 0 while connected; otherwise the time since start(), not since the last drop.
   double seconds_unconnected(double now) const;
@@ -79,11 +84,21 @@ class Link {
   void on_open();
   void on_text(std::string_view text);
   void on_closed();
+  void set_stopping(bool stopping);
 
   LinkSettings settings_;
   std::unique_ptr<LinkSocket> socket_;
-  mutable std::mutex lock_;  // guards inbox_ and login_
-  std::vector<Json> inbox_;
+  mutable std::mutex lock_;  // guards inbox_, inbox_bytes_, stopping_ and login_
+  struct Received {
+    Json message;
+    std::size_t bytes = 0;  // its frame's size, a measure of what it holds
+  };
+  std::deque<Received> inbox_;
+  std::size_t inbox_bytes_ = 0;
+  // The network thread waits here while the inbox is full: a server that sends
+  // faster than the client reads is slowed down, and nothing it sent is dropped.
+  std::condition_variable inbox_room_;
+  bool stopping_ = false;
   double started_at_ = 0.0;
   std::string account_;
   std::string url_;

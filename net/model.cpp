@@ -3,6 +3,8 @@
 #include "common/json_read.h"
 #include "common/log.h"
 #include "common/protocol.h"
+#include "net/model_limits.h"
+#include "net/text_limits.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,10 +15,16 @@ namespace key = wire::key;
 
 namespace {
 
+// At most `most` records; `what` names the list in the log line when some are left out.
 template <typename Record, typename Fill>
-std::vector<Record> read_records(const Json& list, bool& bad, Fill fill) {
+std::vector<Record> read_records(const Json& list, bool& bad, const char* what, Fill fill,
+                                 std::size_t most = kMaxRecords) {
   std::vector<Record> out;
   for (const Json& e : list) {
+    if (out.size() == most) {
+      log_line("%s: the first %zu of %zu were kept", what, most, list.size());
+      break;
+    }
     if (!e.is_object()) {
       bad = true;
       continue;
@@ -26,6 +34,11 @@ std::vector<Record> read_records(const Json& list, bool& bad, Fill fill) {
     out.push_back(std::move(r));
   }
   return out;
+}
+
+// A short text of a record: its text cut to the bound, "" when absent or of the wrong type.
+std::string field(const Json& record, std::string_view key, bool& bad) {
+  return kept_text(text_or(record, key, "", bad), kMaxFieldBytes);
 }
 
 Screen screen_named(const std::string& name) {
@@ -45,13 +58,14 @@ void Model::add_entry(const Json& entry, float appeared) {
     return;
   }
   StoryEntry e;
-  e.kind = text_or(entry, key::kind, std::string(wire::kind::narration), bad_field_);
-  e.text = text_or(entry, key::text, "", bad_field_);
-  e.label = text_or(entry, key::label, "", bad_field_);
-  e.outcome = text_or(entry, key::outcome, "", bad_field_);
+  e.kind = kept_text(text_or(entry, key::kind, std::string(wire::kind::narration), bad_field_), kMaxFieldBytes);
+  e.text = kept_text(text_or(entry, key::text, "", bad_field_), kMaxStoryTextBytes);
+  e.label = field(entry, key::label, bad_field_);
+  e.outcome = field(entry, key::outcome, bad_field_);
   e.pending = read_bool(entry, key::pending, bad_field_).value_or(false);
   e.appeared = appeared;
   story.push_back(std::move(e));
+  trim_story(story);
   ++story_version;
 }
 
@@ -73,9 +87,9 @@ void Model::read_character(const Json& state) {
 void Model::read_place(const Json& state) {
   const Json* place = read_object(state, key::place, bad_field_);
   if (!place) return;
-  if (auto v = read_text(*place, key::name, bad_field_)) place_name = *v;
-  if (auto v = read_text(*place, key::region, bad_field_)) region = *v;
-  if (auto v = read_text(*place, key::blurb, bad_field_)) blurb = *v;
+  if (auto v = read_text(*place, key::name, bad_field_)) place_name = kept_text(std::move(*v), kMaxFieldBytes);
+  if (auto v = read_text(*place, key::region, bad_field_)) region = kept_text(std::move(*v), kMaxFieldBytes);
+  if (auto v = read_text(*place, key::blurb, bad_field_)) blurb = kept_text(std::move(*v), kMaxFieldBytes);
 }
 
 void Model::read_time(const Json& state) {
@@ -83,8 +97,8 @@ void Model::read_time(const Json& state) {
   if (!time) return;
   if (auto v = read_int32(*time, key::day, bad_field_)) day = *v;
   if (auto v = read_uint32(*time, key::minute, bad_field_)) minute = *v;
-  if (auto v = read_text(*time, key::phase, bad_field_)) phase = *v;
-  if (auto v = read_text(*time, key::clock, bad_field_)) clock = *v;
+  if (auto v = read_text(*time, key::phase, bad_field_)) phase = kept_text(std::move(*v), kMaxFieldBytes);
+  if (auto v = read_text(*time, key::clock, bad_field_)) clock = kept_text(std::move(*v), kMaxFieldBytes);
 }
 
 void Model::read_budget(const Json& state) {
@@ -107,28 +121,31 @@ void Model::apply_state(const Json& state) {
   read_place(state);
   read_time(state);
   if (const Json* list = read_list(state, key::journal, bad_field_)) {
-    journal = read_records<JournalEntry>(*list, bad_field_, [this](const Json& e, JournalEntry& r) {
-      r.name = text_or(e, key::name, "", bad_field_);
-      r.status = text_or(e, key::status, "", bad_field_);
-      r.note = text_or(e, key::note, "", bad_field_);
+    journal = read_records<JournalEntry>(*list, bad_field_, "journal", [this](const Json& e, JournalEntry& r) {
+      r.name = field(e, key::name, bad_field_);
+      r.status = field(e, key::status, bad_field_);
+      r.note = field(e, key::note, bad_field_);
     });
   }
   if (const Json* list = read_list(state, key::companions, bad_field_)) {
-    companions = read_records<Companion>(*list, bad_field_, [this](const Json& e, Companion& r) {
-      r.name = text_or(e, key::name, "", bad_field_);
-      r.role = text_or(e, key::role, "", bad_field_);
-      r.attitude = text_or(e, key::attitude, "", bad_field_);
+    companions = read_records<Companion>(*list, bad_field_, "companions", [this](const Json& e, Companion& r) {
+      r.name = field(e, key::name, bad_field_);
+      r.role = field(e, key::role, bad_field_);
+      r.attitude = field(e, key::attitude, bad_field_);
     });
   }
   read_budget(state);
 }
 
 std::vector<Pregen> Model::read_pregens(const Json& list) {
-  return read_records<Pregen>(list, bad_field_, [this](const Json& e, Pregen& r) {
-    r.id = text_or(e, key::id, "", bad_field_);
-    r.name = text_or(e, key::name, "", bad_field_);
-    r.summary = text_or(e, key::summary, "", bad_field_);
-  });
+  return read_records<Pregen>(
+      list, bad_field_, "ready-made characters",
+      [this](const Json& e, Pregen& r) {
+        r.id = field(e, key::id, bad_field_);
+        r.name = field(e, key::name, bad_field_);
+        r.summary = field(e, key::summary, bad_field_);
+      },
+      kMaxPregens);
 }
 
 bool Model::read_scores(const Json& message, std::string_view key) {
@@ -161,11 +178,15 @@ void Model::apply_need_character(const Json& message) {
 }
 
 void Model::apply_error(const Json& message, float now) {
-  const std::string code = text_or(message, key::code, "", bad_field_);
-  const std::optional<std::string> msg = read_text(message, key::msg, bad_field_);
+  const std::string code = field(message, key::code, bad_field_);
+  std::optional<std::string> msg = read_text(message, key::msg, bad_field_);
+  if (msg) msg = kept_text(std::move(*msg), kMaxFieldBytes);
   auto problems = [&] {
     auto list = read_texts(message, key::problems, bad_field_);
-    return list ? *list : std::vector<std::string>{msg.value_or("")};
+    if (!list) return std::vector<std::string>{msg.value_or("")};
+    if (list->size() > kMaxRecords) list->resize(kMaxRecords);
+    for (std::string& problem : *list) problem = kept_text(std::move(problem), kMaxFieldBytes);
+    return *list;
   };
   if (code == wire::code::bad_level_up) {
     level_problems = problems();
@@ -195,16 +216,16 @@ void Model::apply(const Json& message, float now) {
     return;
   }
   bad_field_ = false;
-  const std::string type = text_or(message, key::t, "", bad_field_);
+  const std::string type = kept_text(text_or(message, key::t, "", bad_field_), kMaxFieldBytes);
   namespace msg = wire::msg;
 
   if (type == msg::welcome) {
     status = "Signing in...";
   } else if (type == msg::auth_ok) {
-    account = text_or(message, key::account, "", bad_field_);
+    account = field(message, key::account, bad_field_);
     status = "Waking...";
   } else if (type == msg::auth_fail) {
-    status = "Could not sign in: " + text_or(message, key::reason, "unknown", bad_field_);
+    status = "Could not sign in: " + kept_text(text_or(message, key::reason, "unknown", bad_field_), kMaxFieldBytes);
   } else if (type == msg::need_character) {
     apply_need_character(message);
   } else if (type == msg::rolled) {
@@ -213,11 +234,7 @@ void Model::apply(const Json& message, float now) {
     apply_state(message);
     if (has_character) screen = Screen::Play;
   } else if (type == msg::story) {
-    story.clear();
-    if (const Json* list = read_list(message, key::entries, bad_field_)) {
-      for (const Json& e : *list) add_entry(e, kLongAgo);
-    }
-    ++story_version;
+    replace_story(*this, read_list(message, key::entries, bad_field_));
   } else if (type == msg::thinking) {
     thinking = true;
     thinking_since = now;
@@ -229,16 +246,14 @@ void Model::apply(const Json& message, float now) {
   if (bad_field_) {
     log_line("message \"%s\": fields of the wrong type were ignored", type.c_str());
   }
+  log_cut_texts("message \"" + type + "\"");
 }
 
 void Model::apply_scenario(const Json& scenario) {
   if (!scenario.is_object()) return;
   bad_field_ = false;
   if (auto it = scenario.find("state"); it != scenario.end()) apply_state(*it);
-  story.clear();
-  if (const Json* list = read_list(scenario, "story", bad_field_)) {
-    for (const Json& e : *list) add_entry(e, kLongAgo);
-  }
+  replace_story(*this, read_list(scenario, "story", bad_field_));
   thinking = read_bool(scenario, "thinking", bad_field_).value_or(false);
   screen = screen_named(text_or(scenario, "screen", "play", bad_field_));
   if (const Json* list = read_list(scenario, "pregens", bad_field_)) {
@@ -251,6 +266,7 @@ void Model::apply_scenario(const Json& scenario) {
   can_create = true;
   offline = read_bool(scenario, "offline", bad_field_).value_or(false);
   if (bad_field_) log_line("scenario: fields of the wrong type were ignored");
+  log_cut_texts("scenario");
 }
 
 }  // namespace vaun::client

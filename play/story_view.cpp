@@ -17,6 +17,10 @@ using ui::Theme;
 
 namespace {
 
+// The longest an entry takes to reveal, in seconds: past this many words at the
+// theme's pace, an entry reveals faster so it ends in this time.
+constexpr float kLongestReveal = 8.0f;
+
 float edge_fade() { return Theme::get().px(ui::key::story_edge_fade); }
 
 bool shown_at_once(const StoryEntry& entry) { return entry.appeared < -1e8f; }
@@ -115,8 +119,11 @@ bool StoryView::shown_whole(const StoryEntry& entry) const {
 float StoryView::reveal_progress(const StoryEntry& entry, const EntryLayout& layout) const {
   if (shown_whole(entry)) return -1.0f;
   const float delay = entry.kind == "chronicle" ? 0.08f : 0.0f;
-  const float words = Theme::get().size(ui::key::reveal_wps) * std::max(now - entry.appeared - delay, 0.0f);
-  return words >= static_cast<float>(layout.layout.pieces) + 1.0f ? -1.0f : words;
+  const float pieces = static_cast<float>(layout.layout.pieces) + 1.0f;
+  // A very long entry speeds up rather than hold the view for minutes.
+  const float rate = std::max(Theme::get().size(ui::key::reveal_wps), pieces / kLongestReveal);
+  const float words = rate * std::max(now - entry.appeared - delay, 0.0f);
+  return words >= pieces ? -1.0f : words;
 }
 
 void StoryView::skip() {

@@ -1,9 +1,12 @@
 #include "rules/character.h"
 
+#include "common/text.h"
+#include "common/utf8.h"
 #include "rules/json_read.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace vaun::client {
 
@@ -80,9 +83,22 @@ SlotUse read_slot(const Json& j) {
   return {j.value("current", 0), j.value("max", 0), j.value("recharge", std::string("Long Rest"))};
 }
 
+// A key from outside quoted in an error: the start of it is enough to find it.
+std::string quoted_start(std::string_view key) {
+  constexpr size_t kShown = 40;
+  const size_t n = utf8_fit(key, kShown);
+  return "\"" + std::string(key.substr(0, n)) + (n < key.size() ? "...\"" : "\"");
+}
+
+// A level that is not a whole decimal number in the 32-bit range throws
+// std::invalid_argument, which refuses the whole record.
 void read_spell_slots(const Json& slots, std::map<std::int32_t, SlotUse>& out) {
   if (slots.is_object()) {
-    for (const auto& [key, value] : slots.items()) out[decimal_to_int_or_throw(key)] = read_slot(value);
+    for (const auto& [key, value] : slots.items()) {
+      const std::optional<int32_t> level = parse_int32(key);
+      if (!level) throw std::invalid_argument("spell slot level " + quoted_start(key) + " is not a whole number");
+      out[*level] = read_slot(value);
+    }
   } else if (slots.is_array()) {
     for (std::size_t i = 0; i < slots.size(); ++i) {
       out[static_cast<std::int32_t>(i)] = read_slot(slots[i]);

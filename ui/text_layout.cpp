@@ -4,12 +4,19 @@
 #include "ui/rich_text.h"
 #include "ui/theme.h"
 
+#include "common/utf8.h"
+
 #include <array>
 #include <optional>
 
 namespace vaun::ui {
 
 namespace {
+
+// A run of letters without a space is cut into pieces of at most this many
+// characters, so a word longer than any line can still be broken (and a text with
+// no spaces at all, or a hostile one, is never drawn as one endless piece).
+constexpr size_t kLongestPiece = 24;
 
 // One run's share of one word.
 struct PieceRef {
@@ -24,6 +31,18 @@ struct Word {
   size_t end = 0;
   WordMetrics metrics;
 };
+
+// Appends the letters of one run, cut at most every kLongestPiece characters.
+void add_letters(std::vector<PieceRef>& pieces, std::string_view letters, int style, bool space_before) {
+  size_t start = 0;
+  while (start < letters.size()) {
+    size_t end = start;
+    for (size_t n = 0; n < kLongestPiece && end < letters.size(); ++n) end = client::utf8_next(letters, end);
+    pieces.push_back(PieceRef{letters.substr(start, end - start), style, space_before, 0.0f});
+    space_before = false;
+    start = end;
+  }
+}
 
 // Cuts the runs at spaces and tabs. A piece remembers whether white space came
 // before it, across run boundaries too, so "**bold**plain" is one word of two
@@ -43,7 +62,7 @@ std::vector<PieceRef> cut_pieces(const Paragraph& runs) {
         space = false;
       }
       if (blank && start != std::string_view::npos) {
-        pieces.push_back(PieceRef{text.substr(start, i - start), run.style, start_space, 0.0f});
+        add_letters(pieces, text.substr(start, i - start), run.style, start_space);
         start = std::string_view::npos;
       }
       if (i < text.size() && blank) space = true;
@@ -69,6 +88,30 @@ std::vector<Word> group_words(std::vector<PieceRef>& pieces, const TextStyle& st
     words.back().metrics.width += p.width;
   }
   return words;
+}
+
+// A word wider than a whole line is broken between its pieces, as late as each
+// line allows; the parts follow each other with no space between.
+std::vector<Word> break_wide_words(const std::vector<Word>& words, const std::vector<PieceRef>& pieces, float width) {
+  std::vector<Word> out;
+  out.reserve(words.size());
+  for (const Word& word : words) {
+    if (word.metrics.width <= width || word.end - word.first < 2) {
+      out.push_back(word);
+      continue;
+    }
+    Word part{word.first, word.first, WordMetrics{0.0f, word.metrics.space}};
+    for (size_t k = word.first; k < word.end; ++k) {
+      if (k > part.first && part.metrics.width + pieces[k].width > width) {
+        out.push_back(part);
+        part = Word{k, k, WordMetrics{0.0f, 0.0f}};
+      }
+      part.end = k + 1;
+      part.metrics.width += pieces[k].width;
+    }
+    out.push_back(part);
+  }
+  return out;
 }
 
 }  // namespace
@@ -124,7 +167,7 @@ TextLayout layout_text(const std::vector<Paragraph>& paragraphs, const TextStyle
   for (size_t pi = 0; pi < paragraphs.size(); ++pi) {
     if (pi > 0) y += nearest(style.para_gap * layout.line_height);
     std::vector<PieceRef> pieces = cut_pieces(paragraphs[pi]);
-    const std::vector<Word> words = group_words(pieces, style);
+    const std::vector<Word> words = break_wide_words(group_words(pieces, style), pieces, width);
     std::vector<WordMetrics> metrics;
     metrics.reserve(words.size());
     for (const Word& w : words) metrics.push_back(w.metrics);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using vaun::client::parse_int32;
 using vaun::client::to_lower;
 using vaun::client::trim;
 
@@ -17,4 +18,15 @@ TEST(Text, TrimRemovesOnlyTheFourBlanks) {
       {" \t\r\n", ""},        {"", ""},                  {"\vword\f", "\vword\f"},
   };
   for (const auto& c : cases) EXPECT_EQ(trim(c.in), c.out) << "input: " << c.in;
+}
+
+TEST(Text, ParseInt32TakesWholeDecimalsOnly) {
+  const struct { const char* in; std::optional<int32_t> out; } cases[] = {
+      {"3", 3},           {"-7", -7},          {"0", 0},         {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},              {"2147483648", std::nullopt},
+      {"99999999999", std::nullopt},           {"", std::nullopt},
+      {"x", std::nullopt}, {"1x", std::nullopt}, {" 1", std::nullopt}, {"+1", std::nullopt},
+      {"1.5", std::nullopt}, {"-", std::nullopt}, {"0x10", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_int32(c.in), c.out) << "input: " << c.in;
 }

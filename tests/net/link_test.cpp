@@ -1,11 +1,13 @@
 // The link against real loopback servers that record every frame and misbehave on cue.
 #include "common/protocol.h"
 #include "net/link.h"
+#include "net/text_limits.h"
 #include "tests/net/test_cert.h"
 #include "tests/net/ws_test_server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,8 +156,44 @@ TEST(Link, RefusesAMessageOverEightMebibytesAndRecovers) {
   const auto got = take(link, 2);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_TRUE(got[0].is_string());
-  EXPECT_EQ(got[0].get_ref<const std::string&>().size(), kLimit - 2);
+  // Delivered, with its text cut to the longest kept.
+  EXPECT_EQ(got[0].get_ref<const std::string&>().size(), kMaxStoryTextBytes);
+  EXPECT_TRUE(got[0].get_ref<const std::string&>().ends_with(kCutMark));
   EXPECT_EQ(got[1], Json({{"t", "after"}}));
+}
+
+// A server that sends faster than the client takes: what the client has not taken
+// waits in a bounded inbox and behind it in the socket, in order, none dropped, and
+// the link can still be stopped.
+TEST(Link, AFloodWaitsBehindABoundedInboxAndNothingIsLost) {
+  TestWsServer server;
+  Link link(quick_retries());
+  link.start(server.url(), "ann", 0.0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2); }));
+  constexpr int kFlood = 5000;
+  for (int i = 0; i < kFlood; ++i) server.send(0, "{\"n\":" + std::to_string(i) + "}");
+  std::this_thread::sleep_for(500ms);  // nothing taken meanwhile
+
+  std::vector<Json> got = link.take_messages();
+  EXPECT_GT(got.size(), 0u);
+  EXPECT_LE(got.size(), 1000u);
+  // The rest in bounded shares, as the main loop takes them.
+  std::size_t largest_share = 0;
+  ASSERT_TRUE(eventually([&] {
+    std::vector<Json> share = link.take_messages(100);
+    largest_share = std::max(largest_share, share.size());
+    for (auto& m : share) got.push_back(std::move(m));
+    return got.size() >= kFlood;
+  }));
+  EXPECT_EQ(largest_share, 100u);
+  ASSERT_EQ(got.size(), static_cast<size_t>(kFlood));
+  for (int i = 0; i < kFlood; ++i) ASSERT_EQ(got[static_cast<size_t>(i)], Json({{"n", i}}));
+  EXPECT_TRUE(link.connected);
+
+  for (int i = 0; i < kFlood; ++i) server.send(0, "{\"n\":" + std::to_string(i) + "}");
+  std::this_thread::sleep_for(200ms);
+  link.stop();  // returns although the network thread waits for room
+  EXPECT_FALSE(link.connected);
 }
 
 TEST(Link, StopClosesNormallyAndStartConnectsAfreshWithTheSameLogin) {

@@ -106,6 +106,27 @@ TEST_F(StoryTest, RevealRunsAtReadingPace) {
   EXPECT_EQ(view.reveal_progress(narration, layout), -1.0f);
 }
 
+// A narration of thousands of lines does not hold the view for minutes: it reveals
+// faster, ending within 8 seconds, while an entry a reader can follow at the theme's
+// pace keeps that pace.
+TEST_F(StoryTest, AVeryLongEntryRevealsFasterAndEndsInTime) {
+  constexpr float kLongestReveal = 8.0f;
+  std::string lines;
+  for (int i = 0; i < 6000; ++i) lines += words(8) + "\n";
+  const StoryEntry epic = entry("narration", lines, 10.0f);
+  const EntryLayout epic_layout = layout_entry(epic, 640.0f);
+  ASSERT_EQ(epic_layout.layout.pieces, 48000);
+  const StoryEntry longest_at_pace = entry("narration", words(303), 10.0f);  // 8 s at 38 a second
+  const EntryLayout pace_layout = layout_entry(longest_at_pace, 640.0f);
+  StoryView view;
+  view.now = 10.0f + kLongestReveal / 2.0f;
+  EXPECT_NEAR(view.reveal_progress(epic, epic_layout), 48001.0f / 2.0f, 1.0f);
+  EXPECT_NEAR(view.reveal_progress(longest_at_pace, pace_layout), 38.0f * kLongestReveal / 2.0f, 0.01f);
+  view.now = 10.0f + kLongestReveal + 0.01f;
+  EXPECT_EQ(view.reveal_progress(epic, epic_layout), -1.0f);
+  EXPECT_EQ(view.reveal_progress(longest_at_pace, pace_layout), -1.0f);
+}
+
 TEST_F(StoryTest, ASkippedRevealStaysWholeWhenTheNextEntryArrives) {
   Model model;
   add(model, entry("narration", words(200), 10.0f));

@@ -155,8 +155,10 @@ TEST(CharacterFromJson, DocumentedFailures) {
       {R"({"features": [1]})", "cannot use value() with number"},
       {R"({"features": [{"uses": 2}]})", "cannot use value() with number"},
       {R"({"attacks": [{"proficient": "yes"}]})", "type must be boolean, but is string"},
-      {R"({"spell_slots": {"one": {}}})", "invalid stoi argument"},
-      {R"({"spell_slots": {"99999999999": {}}})", "stoi argument out of range"},
+      {R"({"spell_slots": {"one": {}}})", "spell slot level \"one\" is not a whole number"},
+      {R"({"spell_slots": {"99999999999": {}}})", "spell slot level \"99999999999\""},
+      {R"({"spell_slots": {"": {}}})", "spell slot level \"\""},
+      {R"({"spell_slots": {"2 ": {}}})", "spell slot level \"2 \""},
       {R"({"spell_slots": {"1": 4}})", "cannot use value() with number"},
   };
   for (const Failure& f : cases) {

@@ -164,6 +164,41 @@ TEST_F(LayoutTest, WrapsAtTheWidthWithTheHangOnlyInTheFirstParagraph) {
   EXPECT_TRUE(found);
 }
 
+// A word longer than the line, however long, is broken into lines that fit, with no
+// space where it was broken; a long word that fits the line is not broken.
+TEST_F(LayoutTest, BreaksAWordWiderThanTheLineOnly) {
+  ui::Theme::get().scale = 1.0f;
+  style.indent = 0.0f;
+  const float w = 600.0f;  // wider than any piece of 24 letters at this size
+  const struct { std::string text; size_t min_lines; } cases[] = {
+      {"short " + std::string(1000, 'w') + " end", 4},
+      {std::string(1000000, 'm'), 1000},
+      {std::string(10000, 'a') + "\xC3\xA9" + std::string(1000, 'b'), 10},  // never inside a character
+  };
+  for (const auto& c : cases) {
+    const auto layout = ui::layout_text(ui::parse_markup(c.text), style, w);
+    EXPECT_GE(layout.lines.size(), c.min_lines);
+    std::string joined;
+    for (const auto& line : layout.lines) {
+      ASSERT_FALSE(line.pieces.empty());
+      const auto& last = line.pieces.back();
+      EXPECT_LE(last.x + last.width, w + 0.5f);
+      for (const auto& piece : line.pieces) {
+        EXPECT_LE(piece.text.size(), 24u * 2u);
+        joined += piece.text;
+      }
+    }
+    std::string letters = c.text;
+    std::erase(letters, ' ');
+    EXPECT_EQ(joined, letters);  // nothing lost or doubled
+  }
+  const std::string long_word = "Pneumonoultramicroscopicsilicovolcanoconiosis";
+  const auto fits = ui::layout_text(ui::parse_markup("a " + long_word), style, 2000.0f);
+  ASSERT_EQ(fits.lines.size(), 1u);
+  const auto& pieces = fits.lines[0].pieces;
+  EXPECT_FLOAT_EQ(pieces.back().x, pieces[1].x + pieces[1].width);  // its pieces touch: one word
+}
+
 TEST_F(LayoutTest, RevealFadesInPieceByPieceRisingIntoPlace) {
   ui::Theme::get().scale = 2.0f;
   style.size = 12.0f;
