@@ -62,6 +62,8 @@ Journey journey_from_json(const Json& record) {
   bool bad = false;
   j.fraction_left = read_number(record, "fraction_left", bad).value_or(j.fraction_left);
   j.story = array_or_empty(record, "story");
+  j.turn = int_or(record, "turn", j.turn);
+  if (auto it = record.find("spent_told"); it != record.end() && it->is_boolean()) j.spent_told = it->get<bool>();
   return j;
 }
 
@@ -69,7 +71,7 @@ Json journey_to_json(const Journey& j) {
   return Json{{"build", j.build},     {"character", j.character},   {"place", j.place},
               {"day", j.day},         {"minute", j.minute},         {"journal", j.journal},
               {"companions", j.companions}, {"fraction_left", j.fraction_left},
-              {"story", j.story}};
+              {"story", j.story},     {"turn", j.turn},             {"spent_told", j.spent_told}};
 }
 
 std::string phase_of(int32_t minute) {

@@ -41,6 +41,8 @@ struct Journey {
   Json companions = Json::array();
   double fraction_left = 1.0;
   Json story = Json::array();         // the latest entries, replayed on reconnect
+  int32_t turn = 0;                   // actions answered, so answers can vary yet repeat in tests
+  bool spent_told = false;            // the spent day's thread has been mentioned
   bool has_character() const { return character.is_object() && !character.empty(); }
 };
 
