@@ -5,6 +5,7 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -81,13 +82,12 @@ std::vector<std::string> fallback_paths(std::string_view key) {
 bool has_glyph(TTF_Font* font, uint32_t cp) {
   if (!font) return false;
   if (TTF_FontHasGlyph(font, cp)) return true;
-  const auto& chains = Fonts::get().fallbacks;
-  auto it = chains.find(font);
-  if (it == chains.end()) return false;
-  for (TTF_Font* f : it->second) {
-    if (TTF_FontHasGlyph(f, cp)) return true;
-  }
-  return false;
+  Fonts& fonts = Fonts::get();
+  fonts.cover_all(font);
+  auto it = fonts.fallbacks.find(font);
+  if (it == fonts.fallbacks.end()) return false;
+  return std::any_of(it->second.fonts.begin(), it->second.fonts.end(),
+                     [cp](TTF_Font* f) { return TTF_FontHasGlyph(f, cp); });
 }
 
 }  // namespace vaun::ui

@@ -52,24 +52,42 @@ TTF_Font* Fonts::font(std::string_view key, float points) {
             SDL_GetError());
     return nullptr;
   }
-  attach_fallbacks(opened, key, px);
+  fallbacks[opened] = Chain{std::string(key), px, false, {}};
   font_cache.emplace(FontKey{std::string(key), px}, opened);
   return opened;
 }
 
-void Fonts::attach_fallbacks(TTF_Font* f, std::string_view key, int px) {
+void Fonts::attach_fallbacks(TTF_Font* f, Chain& chain) {
   // A missing fallback only costs the characters it would have drawn, so it
   // is logged once per run rather than at every size.
   static std::set<std::string> logged;
-  std::vector<TTF_Font*>& chain = fallbacks[f];
-  for (const std::string& path : fallback_paths(key)) {
-    TTF_Font* fallback = open_face(path, px);
+  chain.attached = true;
+  for (const std::string& path : fallback_paths(chain.key)) {
+    TTF_Font* fallback = open_face(path, chain.px);
     if (!fallback || !TTF_AddFallbackFont(f, fallback)) {
       if (logged.insert(path).second) SDL_Log("fallback font %s not used: %s", path.c_str(), SDL_GetError());
       if (fallback) TTF_CloseFont(fallback);
       continue;
     }
-    chain.push_back(fallback);
+    chain.fonts.push_back(fallback);
+  }
+}
+
+void Fonts::cover_all(TTF_Font* f) {
+  auto it = fallbacks.find(f);
+  if (it != fallbacks.end() && !it->second.attached) attach_fallbacks(f, it->second);
+}
+
+void Fonts::cover(TTF_Font* f, std::string_view text) {
+  auto it = fallbacks.find(f);
+  if (it == fallbacks.end() || it->second.attached) return;
+  // Plain ASCII never needs a fallback, and is most of what is drawn.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+  for (const CodePoint& cp : decode_utf8(text)) {
+    if (cp.value >= 0x80 && !TTF_FontHasGlyph(f, cp.value)) {
+      attach_fallbacks(f, it->second);
+      return;
+    }
   }
 }
 
@@ -77,6 +95,7 @@ TTF_Text* Fonts::prepared(TTF_Font* f, std::string_view text) {
   if (!f || text.empty() || !engine) return nullptr;
   if (auto it = text_cache.find(TextKeyView{f, text}); it != text_cache.end()) return it->second;
   if (text_cache.size() >= kTextCacheLimit) drop_texts();
+  cover(f, text);
   TTF_Text* made = TTF_CreateText(engine, f, text.data(), text.size());
   if (!made) {
     SDL_Log("text of %zu bytes not prepared: %s", text.size(), SDL_GetError());
@@ -94,6 +113,7 @@ float Fonts::lead(TTF_Font* f, std::string_view text) { return advance(f, text).
 const Fonts::Advance& Fonts::advance(TTF_Font* f, std::string_view text) {
   if (auto it = width_cache.find(TextKeyView{f, text}); it != width_cache.end()) return it->second;
   if (width_cache.size() >= kTextCacheLimit) width_cache.clear();
+  cover(f, text);
   // The engine reports how far ink reaches, on both sides. Ink-free em spaces
   // around the text reach past any overhang, so the pen advance is what is left
   // once they are taken off; without the one in front the string also counts
@@ -131,7 +151,7 @@ void Fonts::flush() {
   for (auto& [key, f] : font_cache) TTF_CloseFont(f);
   font_cache.clear();
   for (auto& [face, chain] : fallbacks) {
-    for (TTF_Font* f : chain) TTF_CloseFont(f);
+    for (TTF_Font* f : chain.fonts) TTF_CloseFont(f);
   }
   fallbacks.clear();
 }
@@ -206,6 +226,7 @@ float measure(TTF_Font* font, std::string_view text) {
 
 float measure_tracked(TTF_Font* font, std::string_view text, float tracking) {
   if (text.empty()) return 0.0f;
+  if (font) Fonts::get().cover(font, text);
   const auto cps = decode_utf8(text);
   return advance_positions(font, cps).back() + static_cast<float>(cps.size() - 1) * tracking;
 }
@@ -223,6 +244,7 @@ float draw_text(TTF_Font* font, std::string_view text, float x, float y, SDL_FCo
 float draw_tracked(TTF_Font* font, std::string_view text, float x, float y, SDL_FColor color,
                    float tracking, int align) {
   if (!font || text.empty()) return 0.0f;
+  Fonts::get().cover(font, text);
   const auto cps = decode_utf8(text);
   const auto pos = advance_positions(font, cps);
   const float w = pos.back() + static_cast<float>(cps.size() - 1) * tracking;

@@ -102,15 +102,27 @@ class Fonts {
     float lead = 0.0f;
   };
   std::unordered_map<TextKey, Advance, TextKeyHash, TextKeyEqual> width_cache;
-  // Each opened face's fallbacks, in the order the engine tries them.
-  std::map<TTF_Font*, std::vector<TTF_Font*>> fallbacks;
+  // Each opened face's fallbacks, in the order the engine tries them. Opening
+  // them costs milliseconds a face, so they are opened when a string first
+  // holds a character the face lacks.
+  struct Chain {
+    std::string key;
+    int px = 0;
+    bool attached = false;
+    std::vector<TTF_Font*> fonts;
+  };
+  std::map<TTF_Font*, Chain> fallbacks;
+  // Opens `font`'s fallbacks when `text` needs a character it lacks.
+  void cover(TTF_Font* font, std::string_view text);
+  // Opens `font`'s fallbacks now, whatever it will draw.
+  void cover_all(TTF_Font* font);
   // Text objects created since start-up; a steady frame must leave it unchanged.
   uint64_t texts_created = 0;
 
  private:
   void drop_texts();
   const Advance& advance(TTF_Font* font, std::string_view text);
-  void attach_fallbacks(TTF_Font* font, std::string_view key, int px);
+  void attach_fallbacks(TTF_Font* font, Chain& chain);
 };
 
 // Returns the drawn width. y is the top of the line box.

@@ -82,7 +82,11 @@ TEST_F(FontCoverageTest, EveryFaceCoversTheEuropeanScriptsAndTypographicPunctuat
 TEST_F(FontCoverageTest, TheFallbacksFillWhatTheFaceLacksAndNothingElse) {
   TTF_Font* bold = Fonts::get().font("story_bold", 16.0f);
   ASSERT_NE(bold, nullptr);
-  ASSERT_FALSE(Fonts::get().fallbacks[bold].empty());
+  // Plain text opens no fallback; a character the face lacks opens them all.
+  ui::measure(bold, "Tamsin Vey");
+  EXPECT_TRUE(Fonts::get().fallbacks[bold].fonts.empty());
+  ui::measure(bold, "\xCF\xA2");  // U+03E2
+  ASSERT_FALSE(Fonts::get().fallbacks[bold].fonts.empty());
   // Coptic letters in the Greek block are beyond the bold face's own file.
   TTF_Font* alone = ui::open_face((Theme::get().fonts_dir / Theme::get().font_file("story_bold")).string(), 16);
   ASSERT_NE(alone, nullptr);
@@ -107,8 +111,10 @@ TEST_F(FontCoverageTest, AFaceWithoutFallbacksInTheThemeStillGetsTheSystemOnes) 
   TTF_Font* story = Fonts::get().font("story", 16.0f);
   ASSERT_NE(ui_font, nullptr);
   ASSERT_NE(story, nullptr);  // a missing fallback costs its characters, not the face
-  EXPECT_EQ(Fonts::get().fallbacks[ui_font].size(), ui::system_fallback_files().size());
-  EXPECT_EQ(Fonts::get().fallbacks[story].size(), ui::system_fallback_files().size());
+  Fonts::get().cover_all(ui_font);
+  Fonts::get().cover_all(story);
+  EXPECT_EQ(Fonts::get().fallbacks[ui_font].fonts.size(), ui::system_fallback_files().size());
+  EXPECT_EQ(Fonts::get().fallbacks[story].fonts.size(), ui::system_fallback_files().size());
   Theme::get().load(kShippedTheme);
 }
 
