@@ -18,7 +18,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libpng-dev zlib1g-dev
   libboost1.81-dev libssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ebgaramond fonts-inter
+  fonts-ebgaramond fonts-inter fonts-linuxlibertine fonts-freefont-otf fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
   chromium xdg-utils  # the browser sign-in test: a real browser behind the platform's URL opener
   g++-mingw-w64-x86-64-posix
@@ -103,20 +103,39 @@ build_sdl() {
 }
 
 # Fonts come from the distribution's packages; data/fonts is generated, never committed.
+# Each face's package travels with its licence notice, in data/fonts/licenses.
+font_files=(
+  fonts-ebgaramond:/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf
+  fonts-ebgaramond:/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Italic.otf
+  fonts-inter:/usr/share/fonts/opentype/inter/Inter-Regular.otf
+  fonts-inter:/usr/share/fonts/opentype/inter/Inter-Medium.otf
+  fonts-inter:/usr/share/fonts/opentype/inter/Inter-SemiBold.otf
+  fonts-linuxlibertine:/usr/share/fonts/opentype/linux-libertine/LinLibertine_RZ.otf
+  fonts-freefont-otf:/usr/share/fonts/opentype/freefont/FreeSerif.otf
+  fonts-freefont-otf:/usr/share/fonts/opentype/freefont/FreeSerifItalic.otf
+  fonts-freefont-otf:/usr/share/fonts/opentype/freefont/FreeSerifBold.otf
+  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
+  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
+  fonts-dejavu-extra:/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf
+)
+
+copy_if_changed() {
+  if [ ! -f "$2" ] || ! cmp -s "$1" "$2"; then cp "$1" "$2"; fi
+}
+
 copy_fonts() {
   local dest="$here/data/fonts"
-  mkdir -p "$dest"
-  local f
-  for f in \
-    /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf \
-    /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Italic.otf \
-    /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Bold.otf \
-    /usr/share/fonts/opentype/inter/Inter-Regular.otf \
-    /usr/share/fonts/opentype/inter/Inter-Medium.otf \
-    /usr/share/fonts/opentype/inter/Inter-SemiBold.otf; do
+  mkdir -p "$dest/licenses"
+  local entry package f notice
+  for entry in "${font_files[@]}"; do
+    package=${entry%%:*}
+    f=${entry#*:}
     if [ ! -f "$f" ]; then log "font file missing: $f"; exit 1; fi
-    local target="$dest/$(basename "$f")"
-    if [ ! -f "$target" ] || ! cmp -s "$f" "$target"; then cp "$f" "$target"; fi
+    copy_if_changed "$f" "$dest/$(basename "$f")"
+    notice=/usr/share/doc/$package/copyright
+    if [ -f "$notice" ]; then copy_if_changed "$notice" "$dest/licenses/$package.txt"; fi
   done
 }
 

@@ -1,5 +1,7 @@
 #include "server/narrator.h"
 
+#include "server/narrator_answers.h"
+
 #include "common/json_read.h"
 #include "common/protocol.h"
 #include "common/text.h"
@@ -95,6 +97,7 @@ void pass_time(Journey& j, int minutes, std::vector<Json>& out) {
     j.minute -= kMinutesPerDay;
     ++j.day;
     j.fraction_left = 1.0;
+    j.spent_told = false;
     out.push_back(dawn_chronicle(j));
   }
 }
@@ -185,6 +188,7 @@ void rest(Journey& j, std::vector<Json>& out) {
   j.character["hp"] = int_or(j.character, "hp_max", 1);
   j.character["death_successes"] = 0;
   j.character["death_failures"] = 0;
+  renew_spell_slots(j);
   out.push_back(story_entry(kind::narration,
                             "You find a sheltered corner and sleep. The night passes "
                             "without dreams, and your wounds close."));
@@ -236,6 +240,9 @@ Intent intent_of(std::string_view words) {
       {"travel", Intent::Go},     {"head ", Intent::Go},      {"leave", Intent::Go},
       {"look", Intent::Look},     {"examine", Intent::Look},  {"listen", Intent::Look},
   };
+  if (asks_for_help(words)) return Intent::Help;
+  if (asks_for_inventory(words)) return Intent::Inventory;
+  if (asks_to_cast(words)) return Intent::Cast;
   const std::string lower = to_lower(words) + " ";
   for (const Word& w : kWords) {
     if (lower.find(w.word) != std::string::npos) return w.intent;
@@ -247,13 +254,17 @@ Json opening_chronicle(const Journey& j) { return dawn_chronicle(j); }
 
 std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
   std::vector<Json> out;
+  ++j.turn;
   const Intent intent = intent_of(words);
+  // Asking costs nothing, whatever state the character is in.
+  if (intent == Intent::Help) return {help_answer()};
+  if (intent == Intent::Inventory) return {inventory_answer(j)};
   if (int_or(j.character, "hp", 1) <= 0 && intent != Intent::Rest) {
     death_save(j, dice, out);
     return out;
   }
   if (j.fraction_left <= 0.0 && intent != Intent::Rest) {
-    out.push_back(story_entry(kind::system, "The day's thread is spent. Rest, and a new day begins."));
+    out.push_back(spent_answer(j));
     return out;
   }
   switch (intent) {
@@ -262,11 +273,13 @@ std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
     case Intent::Talk: talk(j, dice, out); break;
     case Intent::Search: search(j, dice, out); break;
     case Intent::Attack: attack(j, dice, out); break;
-    case Intent::Rest: rest(j, out); return out;
-    case Intent::Other:
-      out.push_back(story_entry(
-          kind::narration, "You do as you said. The " + to_lower(phase_of(j.minute)) + " goes quietly on around you."));
+    case Intent::Cast:
+      if (!cast_spell(j, words, dice, out)) return out;
       break;
+    case Intent::Rest: rest(j, out); return out;
+    case Intent::Help:
+    case Intent::Inventory:
+    case Intent::Other: out.push_back(other_answer(j)); break;
   }
   j.fraction_left = std::max(0.0, j.fraction_left - kThreadPerAction);
   pass_time(j, intent == Intent::Go ? 90 : 20, out);

@@ -9,9 +9,10 @@
 
 namespace vaun::client {
 
-enum class Intent { Look, Go, Talk, Search, Rest, Attack, Other };
+enum class Intent { Help, Inventory, Cast, Look, Go, Talk, Search, Rest, Attack, Other };
 
-// The first intent word found in the player's words (case-insensitive).
+// Help, the pack and spells by their own words; otherwise the first intent word
+// found in the player's words (case-insensitive).
 Intent intent_of(std::string_view words);
 
 // Answers one action: moves the clock and the day's thread, the place and the

@@ -63,6 +63,8 @@ Journey journey_from_json(const Json& record) {
   j.fraction_left = read_number(record, "fraction_left", bad).value_or(j.fraction_left);
   j.story = array_or_empty(record, "story");
   j.answered = answered_from_json(member(record, "answered_actions"));
+  j.turn = int_or(record, "turn", j.turn);
+  if (auto it = record.find("spent_told"); it != record.end() && it->is_boolean()) j.spent_told = it->get<bool>();
   return j;
 }
 
@@ -70,7 +72,8 @@ Json journey_to_json(const Journey& j) {
   return Json{{"build", j.build},     {"character", j.character},   {"place", j.place},
               {"day", j.day},         {"minute", j.minute},         {"journal", j.journal},
               {"companions", j.companions}, {"fraction_left", j.fraction_left},
-              {"story", j.story}, {"answered_actions", answered_to_json(j.answered)}};
+              {"story", j.story},     {"answered_actions", answered_to_json(j.answered)},
+              {"turn", j.turn},       {"spent_told", j.spent_told}};
 }
 
 std::string phase_of(int32_t minute) {

@@ -43,6 +43,8 @@ struct Journey {
   double fraction_left = 1.0;
   Json story = Json::array();         // the latest entries, replayed on reconnect
   AnsweredActions answered;           // so a resent action is not played twice
+  int32_t turn = 0;                   // actions answered, so answers can vary yet repeat in tests
+  bool spent_told = false;            // the spent day's thread has been mentioned
   bool has_character() const { return character.is_object() && !character.empty(); }
 };
 

@@ -1,6 +1,7 @@
 #include "ui/fonts.h"
 
 #include "common/utf8.h"
+#include "ui/font_fallback.h"
 #include "ui/geometry.h"
 #include "ui/theme.h"
 
@@ -8,6 +9,7 @@
 #include <SDL3/SDL_stdinc.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace vaun::ui {
@@ -44,22 +46,56 @@ TTF_Font* Fonts::font(std::string_view key, float points) {
   std::string file = theme.font_file(key);
   if (file.empty()) file = theme.font_file("ui");
   const std::string path = (theme.fonts_dir / file).string();
-  TTF_Font* opened = TTF_OpenFont(path.c_str(), static_cast<float>(px));
+  TTF_Font* opened = open_face(path, px);
   if (!opened) {
     SDL_Log("font %.*s (%s) failed: %s", static_cast<int>(key.size()), key.data(), path.c_str(),
             SDL_GetError());
     return nullptr;
   }
-  TTF_SetFontHinting(opened, TTF_HINTING_LIGHT_SUBPIXEL);
-  TTF_SetFontKerning(opened, true);
+  fallbacks[opened] = Chain{std::string(key), px, false, {}};
   font_cache.emplace(FontKey{std::string(key), px}, opened);
   return opened;
+}
+
+void Fonts::attach_fallbacks(TTF_Font* f, Chain& chain) {
+  // A missing fallback only costs the characters it would have drawn, so it
+  // is logged once per run rather than at every size.
+  static std::set<std::string> logged;
+  chain.attached = true;
+  for (const std::string& path : fallback_paths(chain.key)) {
+    TTF_Font* fallback = open_face(path, chain.px);
+    if (!fallback || !TTF_AddFallbackFont(f, fallback)) {
+      if (logged.insert(path).second) SDL_Log("fallback font %s not used: %s", path.c_str(), SDL_GetError());
+      if (fallback) TTF_CloseFont(fallback);
+      continue;
+    }
+    chain.fonts.push_back(fallback);
+  }
+}
+
+void Fonts::cover_all(TTF_Font* f) {
+  auto it = fallbacks.find(f);
+  if (it != fallbacks.end() && !it->second.attached) attach_fallbacks(f, it->second);
+}
+
+void Fonts::cover(TTF_Font* f, std::string_view text) {
+  auto it = fallbacks.find(f);
+  if (it == fallbacks.end() || it->second.attached) return;
+  // Plain ASCII never needs a fallback, and is most of what is drawn.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+  for (const CodePoint& cp : decode_utf8(text)) {
+    if (cp.value >= 0x80 && !TTF_FontHasGlyph(f, cp.value)) {
+      attach_fallbacks(f, it->second);
+      return;
+    }
+  }
 }
 
 TTF_Text* Fonts::prepared(TTF_Font* f, std::string_view text) {
   if (!f || text.empty() || !engine) return nullptr;
   if (auto it = text_cache.find(TextKeyView{f, text}); it != text_cache.end()) return it->second;
   if (text_cache.size() >= kTextCacheLimit) drop_texts();
+  cover(f, text);
   TTF_Text* made = TTF_CreateText(engine, f, text.data(), text.size());
   if (!made) {
     SDL_Log("text of %zu bytes not prepared: %s", text.size(), SDL_GetError());
@@ -70,28 +106,37 @@ TTF_Text* Fonts::prepared(TTF_Font* f, std::string_view text) {
   return made;
 }
 
-float Fonts::advance_width(TTF_Font* f, std::string_view text) {
+float Fonts::advance_width(TTF_Font* f, std::string_view text) { return advance(f, text).width; }
+
+float Fonts::lead(TTF_Font* f, std::string_view text) { return advance(f, text).lead; }
+
+const Fonts::Advance& Fonts::advance(TTF_Font* f, std::string_view text) {
   if (auto it = width_cache.find(TextKeyView{f, text}); it != width_cache.end()) return it->second;
   if (width_cache.size() >= kTextCacheLimit) width_cache.clear();
-  // The engine reports how far ink reaches, so a word ending in an overhanging
-  // letter (an italic f) would push the next word away. An ink-free em space
-  // reaches past any overhang and leaves the pen position. A space goes before
-  // it because words are set one by one: the font's kerning of the last letter
-  // against a space then still spaces the next word as a shaped line would.
+  cover(f, text);
+  // The engine reports how far ink reaches, on both sides. Ink-free em spaces
+  // around the text reach past any overhang, so the pen advance is what is left
+  // once they are taken off; without the one in front the string also counts
+  // the ink left of its pen, which is its lead. A space goes before the closing
+  // em space because words are set one by one: the font's kerning of the last
+  // letter against a space then still spaces the next word as a shaped line would.
   constexpr uint32_t kEmSpace = 0x2003;
+  constexpr std::string_view kEm = "\xE2\x80\x83";
   int em = 0;
   int space = 0;
-  float width = -1.0f;
+  Advance result;
   if (TTF_FontHasGlyph(f, kEmSpace) && TTF_GetGlyphMetrics(f, kEmSpace, nullptr, nullptr, nullptr, nullptr, &em) &&
       TTF_GetGlyphMetrics(f, ' ', nullptr, nullptr, nullptr, nullptr, &space)) {
-    const std::string probe = std::string(text) + " \xE2\x80\x83";
-    int w = 0, h = 0;
-    if (TTF_GetStringSize(f, probe.data(), probe.size(), &w, &h)) {
-      width = static_cast<float>(std::max(0, w - em - space));
+    const std::string open = std::string(text) + " " + std::string(kEm);
+    const std::string closed = std::string(kEm) + open;
+    int w_open = 0, w_closed = 0, h = 0;
+    if (TTF_GetStringSize(f, open.data(), open.size(), &w_open, &h) &&
+        TTF_GetStringSize(f, closed.data(), closed.size(), &w_closed, &h)) {
+      result.width = static_cast<float>(std::max(0, w_closed - 2 * em - space));
+      result.lead = static_cast<float>(std::max(0, w_open + em - w_closed));
     }
   }
-  width_cache.emplace(TextKey{f, std::string(text)}, width);
-  return width;
+  return width_cache.emplace(TextKey{f, std::string(text)}, result).first->second;
 }
 
 void Fonts::drop_texts() {
@@ -101,10 +146,14 @@ void Fonts::drop_texts() {
 }
 
 void Fonts::flush() {
-  // Texts refer to their fonts, so they go first.
+  // Texts refer to their fonts, so they go first; a face before its fallbacks.
   drop_texts();
   for (auto& [key, f] : font_cache) TTF_CloseFont(f);
   font_cache.clear();
+  for (auto& [face, chain] : fallbacks) {
+    for (TTF_Font* f : chain.fonts) TTF_CloseFont(f);
+  }
+  fallbacks.clear();
 }
 
 void Fonts::shutdown() {
@@ -177,6 +226,7 @@ float measure(TTF_Font* font, std::string_view text) {
 
 float measure_tracked(TTF_Font* font, std::string_view text, float tracking) {
   if (text.empty()) return 0.0f;
+  if (font) Fonts::get().cover(font, text);
   const auto cps = decode_utf8(text);
   return advance_positions(font, cps).back() + static_cast<float>(cps.size() - 1) * tracking;
 }
@@ -187,13 +237,14 @@ float draw_text(TTF_Font* font, std::string_view text, float x, float y, SDL_FCo
   const float w = measure(font, text);
   TTF_Text* t = Fonts::get().prepared(font, text);
   if (!t) return 0.0f;
-  draw_prepared(t, aligned_x(x, w, align), y, color);
+  draw_prepared(t, aligned_x(x, w, align) - Fonts::get().lead(font, text), y, color);
   return w;
 }
 
 float draw_tracked(TTF_Font* font, std::string_view text, float x, float y, SDL_FColor color,
                    float tracking, int align) {
   if (!font || text.empty()) return 0.0f;
+  Fonts::get().cover(font, text);
   const auto cps = decode_utf8(text);
   const auto pos = advance_positions(font, cps);
   const float w = pos.back() + static_cast<float>(cps.size() - 1) * tracking;

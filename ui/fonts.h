@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace vaun::ui {
 
@@ -85,6 +86,10 @@ class Fonts {
   // The shaped advance width of a string, cached like prepared texts; negative
   // when the font cannot say (it lacks the em space the width is read through).
   float advance_width(TTF_Font* font, std::string_view text);
+  // How far right of the pen the engine puts a string's start: it sets text so
+  // that ink reaching left of the pen (an italic f's tail) starts at zero. A
+  // string drawn this much further left sits on the pen as a shaped line would.
+  float lead(TTF_Font* font, std::string_view text);
   // Closes every font and drops every prepared text; the engine stays.
   void flush();
   void shutdown();
@@ -92,12 +97,32 @@ class Fonts {
   TTF_TextEngine* engine = nullptr;
   std::map<FontKey, TTF_Font*, FontKeyLess> font_cache;
   std::unordered_map<TextKey, TTF_Text*, TextKeyHash, TextKeyEqual> text_cache;
-  std::unordered_map<TextKey, float, TextKeyHash, TextKeyEqual> width_cache;
+  struct Advance {
+    float width = -1.0f;
+    float lead = 0.0f;
+  };
+  std::unordered_map<TextKey, Advance, TextKeyHash, TextKeyEqual> width_cache;
+  // Each opened face's fallbacks, in the order the engine tries them. Opening
+  // them costs milliseconds a face, so they are opened when a string first
+  // holds a character the face lacks.
+  struct Chain {
+    std::string key;
+    int px = 0;
+    bool attached = false;
+    std::vector<TTF_Font*> fonts;
+  };
+  std::map<TTF_Font*, Chain> fallbacks;
+  // Opens `font`'s fallbacks when `text` needs a character it lacks.
+  void cover(TTF_Font* font, std::string_view text);
+  // Opens `font`'s fallbacks now, whatever it will draw.
+  void cover_all(TTF_Font* font);
   // Text objects created since start-up; a steady frame must leave it unchanged.
   uint64_t texts_created = 0;
 
  private:
   void drop_texts();
+  const Advance& advance(TTF_Font* font, std::string_view text);
+  void attach_fallbacks(TTF_Font* font, Chain& chain);
 };
 
 // Returns the drawn width. y is the top of the line box.

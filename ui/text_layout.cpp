@@ -200,6 +200,10 @@ void draw_layout(const TextLayout& layout, const TextStyle& style, float x, floa
                  SDL_FColor color, float reveal, float clip_top, float clip_bottom, float fade) {
   const float scale = Theme::get().scale;
   const float lh = layout.line_height;
+  // Every run sits on the plain run's baseline: a bold of another family has
+  // its own ascent, and centring each run's own line box would lift or sink it.
+  TTF_Font* plain = run_font(style, 0);
+  const float baseline = (lh - line_height(plain)) / 2.0f + ascent(plain);
   int k = 0;
   for (const LayoutLine& line : layout.lines) {
     const float top = y + line.y;
@@ -217,7 +221,7 @@ void draw_layout(const TextLayout& layout, const TextStyle& style, float x, floa
       ++k;
       if (alpha <= 0.0f || line_alpha <= 0.0f) continue;
       TTF_Font* font = run_font(style, piece.style);
-      const float piece_top = top + (lh - line_height(font)) / 2.0f + 3.0f * scale * (1.0f - alpha);
+      const float piece_top = top + baseline - ascent(font) + 3.0f * scale * (1.0f - alpha);
       draw_text(font, piece.text, x + piece.x, piece_top, with_alpha(color, alpha * line_alpha), kAlignLeft);
     }
   }

@@ -106,9 +106,19 @@ bool Theme::load(const fs::path& file) {
     out[key] = v.get<float>();
     return true;
   });
+  // A face is one file, or a list of files: the face, then its fallbacks.
   read_section(doc, "fonts", file, fonts, [](const std::string& key, const Json& v, auto& out) {
-    if (!v.is_string()) return false;
-    out[key] = v.get<std::string>();
+    if (v.is_string()) {
+      out[key] = {v.get<std::string>()};
+      return true;
+    }
+    if (!v.is_array() || v.empty()) return false;
+    std::vector<std::string> files;
+    for (const Json& f : v) {
+      if (!f.is_string()) return false;
+      files.push_back(f.get<std::string>());
+    }
+    out[key] = std::move(files);
     return true;
   });
   ++revision;
@@ -152,7 +162,13 @@ float Theme::size(std::string_view key, float fallback) const {
 
 std::string Theme::font_file(std::string_view key) const {
   auto it = fonts.find(key);
-  return it == fonts.end() ? std::string() : it->second;
+  return it == fonts.end() ? std::string() : it->second.front();
+}
+
+std::vector<std::string> Theme::font_fallbacks(std::string_view key) const {
+  auto it = fonts.find(key);
+  if (it == fonts.end()) return {};
+  return std::vector<std::string>(it->second.begin() + 1, it->second.end());
 }
 
 }  // namespace vaun::ui

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vaun::ui {
 
@@ -53,6 +54,8 @@ class Theme {
   SDL_FColor color(std::string_view key, float alpha) const;
   float size(std::string_view key, float fallback) const;
   std::string font_file(std::string_view key) const;
+  // The files that stand in, in order, for characters the face itself lacks.
+  std::vector<std::string> font_fallbacks(std::string_view key) const;
 
   float scale = 1.0f;
   int revision = 0;
@@ -61,7 +64,8 @@ class Theme {
   std::optional<std::filesystem::file_time_type> mtime;
   std::map<std::string, SDL_FColor, std::less<>> colors;
   std::map<std::string, float, std::less<>> sizes;
-  std::map<std::string, std::string, std::less<>> fonts;
+  // A face's file first, then its fallbacks.
+  std::map<std::string, std::vector<std::string>, std::less<>> fonts;
 
  private:
   mutable std::set<std::string, std::less<>> logged_missing_;

@@ -141,6 +141,29 @@ TEST_F(FontsTest, AWordEndsWhereThePenStopsNotWhereItsInkReaches) {
   }
 }
 
+TEST_F(FontsTest, AWordStartsAtItsPenEvenWhenItsInkReachesFurtherLeft) {
+  // The engine sets text so its ink starts at zero; an italic f's tail reaches
+  // left of the pen, and drawn unshifted it would open a gap before the word.
+  TTF_Font* f = Fonts::get().font("story_italic", 48.0f);
+  ASSERT_NE(f, nullptr);
+  int minx = 0;
+  ASSERT_TRUE(TTF_GetGlyphMetrics(f, 'f', &minx, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_LT(minx, -5) << "the test needs a letter that reaches well left of its pen";
+  for (const char* word : {"for", "fen"}) {
+    // No wider than its pen advances (shaping may set it a little tighter).
+    const float pen = ui::measure_tracked(f, word, 0.0f);
+    EXPECT_LE(ui::measure(f, word), pen + 1.0f) << word;
+    EXPECT_GE(ui::measure(f, word), 0.9f * pen) << word;
+    canvas.clear();
+    ui::draw_text(f, word, 100, 20, kWhite, ui::kAlignLeft);
+    canvas.read();
+    EXPECT_NEAR(canvas.lit().left, 100 + minx, 2.0) << word;
+  }
+  // Upright letters with no overhang stay where they were.
+  TTF_Font* upright = Fonts::get().font("story", 48.0f);
+  EXPECT_EQ(Fonts::get().lead(upright, "moor"), 0.0f);
+}
+
 TEST_F(FontsTest, TrackingAddsBetweenCharactersOnly) {
   TTF_Font* f = Fonts::get().font("caps", 13.0f);
   const float plain = ui::measure_tracked(f, "ABCDE", 0.0f);

@@ -116,6 +116,22 @@ struct LayoutTest : ::testing::Test {
   Canvas& canvas = Canvas::get();
 };
 
+TEST_F(LayoutTest, BoldItalicAndPlainRunsShareOneBaseline) {
+  // Letters without descenders end on the baseline, whatever the face's own ascent.
+  const ui::TextLayout layout = ui::layout_text(ui::parse_markup("man **man** *man*"), style, 2000.0f);
+  ASSERT_EQ(layout.lines.size(), 1u);
+  ASSERT_EQ(layout.lines[0].pieces.size(), 3u);
+  ui::draw_layout(layout, style, 10.0f, 10.0f, vaun::test::kWhite);
+  canvas.read();
+  std::vector<int> bottoms;
+  for (const ui::LayoutPiece& p : layout.lines[0].pieces) {
+    const int left = 10 + static_cast<int>(p.x);
+    bottoms.push_back(canvas.lit(left, 0, left + static_cast<int>(p.width), 80, 200).bottom);
+  }
+  EXPECT_NEAR(bottoms[1], bottoms[0], 1) << "bold";
+  EXPECT_NEAR(bottoms[2], bottoms[0], 1) << "italic";
+}
+
 TEST_F(LayoutTest, PlacesWordsPiecesIndentsAndParagraphGaps) {
   ui::Theme::get().scale = 2.0f;
   const auto paras = ui::parse_markup("Keep **to**the stones.\nSaid *he*.");

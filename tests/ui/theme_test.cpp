@@ -52,7 +52,8 @@ TEST(ThemeLoad, LooksUpColoursSizesAndFontsWithFallbacks) {
   ASSERT_TRUE(write_file_atomic(dir / "ui" / "theme.json", R"({
     "colors": {"bg": "#102030", "bad": 7},
     "sizes": {"int": 40, "float": 40.0, "bad": "40"},
-    "fonts": {"story": "Story.otf", "bad": 1},
+    "fonts": {"story": "Story.otf", "italic": ["Italic.otf", "Wide.otf", "Wider.otf"], "bad": 1,
+              "empty": [], "mixed": ["A.otf", 2]},
     "extra": true})"));
   Theme t;
   ASSERT_TRUE(t.load(dir / "ui" / "theme.json"));
@@ -66,10 +67,16 @@ TEST(ThemeLoad, LooksUpColoursSizesAndFontsWithFallbacks) {
   EXPECT_FLOAT_EQ(t.size("absent", 12.5f), 12.5f);
   EXPECT_EQ(t.font_file("story"), "Story.otf");
   EXPECT_EQ(t.font_file("absent"), "");
+  EXPECT_TRUE(t.font_fallbacks("story").empty());
+  EXPECT_EQ(t.font_file("italic"), "Italic.otf");
+  EXPECT_EQ(t.font_fallbacks("italic"), (std::vector<std::string>{"Wide.otf", "Wider.otf"}));
   // Entries of the wrong type are skipped, not stored.
   expect_color(t.color("bad"), 1, 0, 1, 1);
   EXPECT_FLOAT_EQ(t.size("bad", 3), 3.0f);
-  EXPECT_EQ(t.font_file("bad"), "");
+  for (const char* bad : {"bad", "empty", "mixed"}) {
+    EXPECT_EQ(t.font_file(bad), "") << bad;
+    EXPECT_TRUE(t.font_fallbacks(bad).empty()) << bad;
+  }
 }
 
 TEST(ThemeKeys, NamedKeysReadTheFileOrTheirFallbackAndLogAGapOnce) {
