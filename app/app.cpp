@@ -222,7 +222,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   create.state.sync_from_model(model);
   update_level_state();
   draw_screen(rect, now, dt);
-  if (quit_asked) draw_quit_question(*painter, rect, outbox.words.size());
+  if (quit_asked && !outbox.words.empty()) draw_quit_question(*painter, rect, outbox.words.size());
   glossary.draw(*painter, rect);
 }
 

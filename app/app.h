@@ -103,6 +103,8 @@ class App {
   float zoom = 1.0f;
   bool authenticated = false;
   Outbox outbox;
+  // Waiting words are kept on disk for a later run; not the smoke test's.
+  bool keep_words = true;
   std::string last_sent_text;
   bool quit = false;
   // Closing was asked for while words wait: the next close goes, Escape stays.

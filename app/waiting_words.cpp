@@ -109,10 +109,20 @@ fs::path waiting_words_file(const fs::path& folder, std::string_view url, std::s
 }
 
 void open_outbox(Outbox& box, const fs::path& folder, const std::string& url, const std::string& account) {
-  if (!box.file.empty() && box.url == url && box.account == account) return;
-  box = Outbox{url, account, waiting_words_file(folder, url, account), {}, false, false, false};
+  const fs::path file = waiting_words_file(folder, url, account);
+  if (box.open && box.url == url && box.account == account && box.file == file) return;
+  std::vector<WaitingWords> typed_before;
+  if (!box.open) typed_before = std::move(box.words);
+  box = Outbox{};
+  box.url = url;
+  box.account = account;
+  box.file = file;
+  box.open = true;
   box.words = load_words(box);
   if (!box.words.empty()) log_line("waiting words: %zu kept from an earlier run", box.words.size());
+  if (typed_before.empty()) return;
+  box.words.insert(box.words.end(), typed_before.begin(), typed_before.end());
+  save_words(box);
 }
 
 std::string add_waiting_words(Outbox& box, const std::string& text) {

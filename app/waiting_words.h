@@ -22,6 +22,7 @@ struct Outbox {
   std::string url;
   std::string account;
   std::filesystem::path file;  // empty: kept in memory only
+  bool open = false;           // url and account are set; words typed before stay in memory
   std::vector<WaitingWords> words;
   bool ready = false;      // this connection's login was answered with where the game stands
   bool in_flight = false;  // words.front() went out on this connection and is not yet answered
@@ -35,7 +36,8 @@ std::filesystem::path waiting_words_file(const std::filesystem::path& folder, st
                                          std::string_view account);
 
 // Points the outbox at `url` and `account` and takes up the words an earlier run left
-// for them. Nothing changes when it already serves both.
+// for them, before any typed while it was not yet open. Nothing changes when it
+// already serves both.
 void open_outbox(Outbox& box, const std::filesystem::path& folder, const std::string& url,
                  const std::string& account);
 

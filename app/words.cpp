@@ -64,7 +64,7 @@ void App::follow_words(const std::string& type, const Json& message, float now) 
   if (type == msg::auth_ok) {
     // A fresh login: nothing is out on this connection and nobody is thinking yet.
     const std::string account = model.account.empty() ? link.account() : model.account;
-    open_outbox(outbox, sign_in_folder(), link.url(), account);
+    open_outbox(outbox, keep_words ? sign_in_folder() : std::filesystem::path(), link.url(), account);
     outbox_reconnected(outbox);
     model.thinking = false;
   } else if (type == msg::story) {

@@ -103,6 +103,15 @@ TEST(Outbox, WordsOutliveTheRunUntilTheServerHasThem) {
   EXPECT_FALSE(fs::exists(box.file));  // nothing waits, nothing is kept
 }
 
+TEST(Outbox, WordsInMemoryOnlyOutliveReconnections) {
+  Outbox box;
+  add_waiting_words(box, "typed before any login");
+  open_outbox(box, "", kUrl, "wren");  // no preferences folder: nothing on disk
+  add_waiting_words(box, "typed after");
+  open_outbox(box, "", kUrl, "wren");  // the next login
+  EXPECT_EQ(texts(box), (std::vector<std::string>{"typed before any login", "typed after"}));
+}
+
 TEST(Outbox, ServersAndAccountsKeepTheirOwnWords) {
   TempDir dir;
   Outbox box;
