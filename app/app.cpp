@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/pacing.h"
+#include "app/quit_question.h"
 #include "app/scenario.h"
 #include "app/ui_scale.h"
 #include "common/log.h"
@@ -165,13 +166,17 @@ void App::reload_theme() {
 void App::handle_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_EVENT_QUIT:
-      quit = true;
+      request_quit();
       break;
     case SDL_EVENT_WINDOW_RESIZED:
     case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED:
       apply_ui_scale();
       break;
     case SDL_EVENT_KEY_DOWN:
+      if (quit_asked && event.key.key == SDLK_ESCAPE) {
+        quit_asked = false;
+        return;
+      }
       if (event.key.key == SDLK_F5) {
         reload_theme();
         ui::Fonts::get().flush();
@@ -217,6 +222,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   create.state.sync_from_model(model);
   update_level_state();
   draw_screen(rect, now, dt);
+  if (quit_asked && !outbox.words.empty()) draw_quit_question(*painter, rect, outbox.words.size());
   glossary.draw(*painter, rect);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/options.h"
 #include "app/server_process.h"
+#include "app/waiting_words.h"
 #include "ui/backdrop.h"
 #include "ui/painter.h"
 #include "common/json.h"
@@ -61,7 +62,8 @@ class App {
 
   // What the screens ask for; each becomes a message to the server.
   void send_words(const std::string& words, float now);
-  void send_act(const std::string& words);
+  // The oldest waiting words, when the server may take them now.
+  void send_waiting_words(float now);
   void choose_character(const std::string& pregen);
   void create_character(const Json& build);
   void roll_abilities();
@@ -97,11 +99,18 @@ class App {
   BrowserSignIn sign_in{browser_sign_in_settings()};
   bool remote = false;
   ServerProcess server;
+  ServerRestart server_restart;
   float zoom = 1.0f;
   bool authenticated = false;
-  std::string pending_text;
+  Outbox outbox;
+  // Waiting words are kept on disk for a later run; not the smoke test's.
+  bool keep_words = true;
   std::string last_sent_text;
   bool quit = false;
+  // Closing was asked for while words wait: the next close goes, Escape stays.
+  bool quit_asked = false;
+  // Closing the window and the quit key both come here; with words waiting it asks first.
+  void request_quit();
   // How long the connectivity check waits for a welcome. Not an option: players
   // always get the full 20 s; only tests shorten it.
   double check_connect_seconds = 20.0;
@@ -122,6 +131,10 @@ class App {
   void wire_create();
   void wire_level();
   void handle_message(const Json& message, float now);
+  // What a server message means for the waiting words and the thinking indicator.
+  void follow_words(const std::string& type, const Json& message, float now);
+  // Once a frame: a lost connection and an answer that never comes free the input box.
+  void watch_words(float now);
   void tell_refused_level_up(float now);
   void start_local_server(float now);
   bool smoke_can_create() const;

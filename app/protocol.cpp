@@ -26,9 +26,6 @@ bool is_player_echo(const Json& message) {
 
 std::string type_of(const Json& message) { return text_or(message, key::t, ""); }
 
-// A story entry of the player's own words.
-Json player_entry(const std::string& words) { return Json{{key::kind, wire::kind::player}, {key::text, words}}; }
-
 }  // namespace
 
 std::string default_account_name() {
@@ -51,30 +48,6 @@ void App::wire_callbacks() {
   gate.on_create_own = [this] {
     if (model.can_create && rules) model.screen = Screen::Create;
   };
-}
-
-void App::send_words(const std::string& words, float now) {
-  model.apply(Json{{key::t, msg::entry}, {key::entry, player_entry(words)}}, now);
-  model.thinking = true;
-  model.thinking_since = now;
-  send_act(words);
-}
-
-void App::send_act(const std::string& words) {
-  last_sent_text = words;
-  const bool sent = link.connected && authenticated;
-  if (sent) {
-    link.send(Json{{key::t, msg::act}, {key::text, words}});
-  } else {
-    pending_text = words;  // only the latest waits; an earlier one is replaced
-  }
-  for (StoryEntry& e : model.story) {
-    if (e.kind == wire::kind::player) e.pending = false;
-  }
-  if (!sent && !model.story.empty() && model.story.back().kind == wire::kind::player) {
-    model.story.back().pending = true;
-  }
-  ++model.story_version;
 }
 
 void App::choose_character(const std::string& pregen) {
@@ -109,8 +82,8 @@ void App::tell_refused_level_up(float now) {
 
 void App::handle_message(const Json& message, float now) {
   const std::string type = type_of(message);
-  // The client already shows the player's own words.
-  if (type == msg::entry && is_player_echo(message)) return;
+  // The client already shows the player's own words; the echo says the server has them.
+  if (type == msg::entry && is_player_echo(message)) return words_heard(outbox);
   handle_auth(message);
   if (type == msg::auth_ok) authenticated = true;
   model.apply(message, now);
@@ -121,15 +94,8 @@ void App::handle_message(const Json& message, float now) {
     }
   } else if (type == msg::entry) {
     last_sent_text.clear();
-  } else if (type == msg::story && !pending_text.empty()) {
-    // A replayed story replaces everything shown, the waiting words included; keep
-    // them in view until they go out with the next state.
-    Json waiting = player_entry(pending_text);
-    waiting[key::pending] = true;
-    model.add_entry(waiting, kLongAgo);
-  } else if (type == msg::state && authenticated && !pending_text.empty()) {
-    send_act(std::exchange(pending_text, {}));
   }
+  follow_words(type, message, now);
 }
 
 void App::pump(float now) {
@@ -137,22 +103,10 @@ void App::pump(float now) {
   // drawing or the player's keys; the link wakes the loop for the rest.
   constexpr std::size_t kMessagesPerFrame = 200;
   for (const Json& message : link.take_messages(kMessagesPerFrame)) handle_message(message, now);
-  if (!link.connected) authenticated = false;
+  watch_words(now);
   model.offline = model.screen == Screen::Play && !link.connected;
   poll_sign_in();
   start_local_server(now);
-}
-
-// Only when asked to, and only when nothing has answered for a second, so a
-// server that is already running is simply used. Retried every frame.
-void App::start_local_server(float now) {
-  if (!options.launch || server.started() || link.seconds_unconnected(now) <= 1.0) return;
-  const char* base = SDL_GetBasePath();
-  std::error_code ec;
-  const std::filesystem::path folder = base ? std::filesystem::path(base) : std::filesystem::current_path(ec);
-  if (server.start(folder / server_executable_name(), folder, options.server_args)) {
-    model.status = "Waking the world...";
-  }
 }
 
 void App::update_level_state() {

@@ -29,8 +29,12 @@ class ServerProcess {
   bool start(const std::filesystem::path& executable, const std::filesystem::path& working_dir,
              const std::string& args);
 
-  // A server was started; stays set when that server exits, so it is never restarted.
+  // A server was started and has not been seen to end.
   bool started() const { return started_; }
+
+  // True once, when the started server has ended: it is reaped (no zombie is left),
+  // whatever it started is ended too, and `start` may run again.
+  bool exited();
 
  private:
   bool started_ = false;
@@ -40,6 +44,14 @@ class ServerProcess {
 #else
   int pid_ = -1;  // the server, leader of its own process group
 #endif
+};
+
+// When the bundled server is started again after it ended: the wait doubles with
+// each end in a row, up to a cap, and starts over once a server has stayed up.
+struct ServerRestart {
+  float due = 0.0f;         // clock value before which no new start is tried
+  float wait = 0.5f;        // seconds to wait after the next end
+  float started_at = 0.0f;  // clock value of the last start
 };
 
 // Argument text split into words the way a shell splits plain words: blanks separate

@@ -169,6 +169,23 @@ bool ServerProcess::start(const fs::path& executable, const fs::path& working_di
   return true;
 }
 
+bool ServerProcess::exited() {
+  if (pid_ <= 0 || !has_exited(pid_)) return false;
+  // Not yet reaped, so the group id is still ours: end what the server left behind.
+  kill(-pid_, SIGKILL);
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    log_line("local server ended by signal %d", WTERMSIG(status));
+  } else {
+    log_line("local server exited with code %d", WEXITSTATUS(status));
+  }
+  pid_ = -1;
+  started_ = false;
+  return true;
+}
+
 ServerProcess::~ServerProcess() {
   if (pid_ <= 0) return;
   kill(-pid_, SIGTERM);

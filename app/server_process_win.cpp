@@ -73,6 +73,19 @@ bool ServerProcess::start(const fs::path& executable, const fs::path& working_di
   return true;
 }
 
+bool ServerProcess::exited() {
+  if (!process_ || WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) return false;
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  log_line("local server exited with code %lu", code);
+  CloseHandle(process_);
+  CloseHandle(job_);  // ends whatever the server left behind
+  process_ = nullptr;
+  job_ = nullptr;
+  started_ = false;
+  return true;
+}
+
 ServerProcess::~ServerProcess() {
   if (process_) CloseHandle(process_);
   if (job_) CloseHandle(job_);

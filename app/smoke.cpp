@@ -50,6 +50,8 @@ void App::smoke_create() {
 int App::smoke() {
   const std::string account = options.account.empty() ? std::string("smoke") : options.account;
   const float started = clock_seconds();
+  // A check's action is not the player's: it is never kept for a later run.
+  keep_words = false;
   link.start(options.server, account, started);
   std::string outcome = "timeout";
   bool acted = false;

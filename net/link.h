@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vaun::client {
@@ -51,6 +52,9 @@ class Link {
   // say otherwise). When no login was ever set, the development login for `account`
   // is used.
   void start(const std::string& url, const std::string& account, double now);
+
+  // How the next `start` connects; a running connection keeps what it started with.
+  void set_settings(LinkSettings settings) { settings_ = std::move(settings); }
 
   // Replaces the login sent after "hello" on every connection (null: none). Sent at
   // once when connected.

@@ -47,6 +47,7 @@ class Protocol : public vaun::test::LocalServer {
   }
   // Signs in, takes the ready-made fighter and waits for the play screen.
   void reach_play(App& app, const char* account) {
+    app.prefs_folder = dir / "prefs";  // waiting words stay out of the user's own folder
     app.link.start(url, account, clock_seconds());
     ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
     EXPECT_EQ(app.model.account, account);
@@ -127,33 +128,34 @@ TEST_F(Protocol, WordsWaitWhileTheServerIsDownAndGoOutAfterRejoining) {
   app.send_words("I search the mill.", clock_seconds());
   app.send_words("I search the mill again.", clock_seconds());
   ASSERT_GE(app.model.story.size(), 2u);
-  EXPECT_FALSE(app.model.story[app.model.story.size() - 2].pending);  // replaced in the queue
+  EXPECT_TRUE(app.model.story[app.model.story.size() - 2].pending);  // both wait, in order
   EXPECT_TRUE(app.model.story.back().pending);
-  EXPECT_EQ(app.pending_text, "I search the mill again.");
+  EXPECT_FALSE(app.model.thinking);  // nothing is being woven while they wait
+  EXPECT_EQ(app.outbox.words.size(), 2u);
 
-  // The link rejoins by itself, logs in again, and the queued words go out after
-  // the new state.
+  // The link rejoins by itself, logs in again, and the waiting words go out one by
+  // one after the new state.
   start_server();
   ASSERT_TRUE(pump_until(app, [&] {
-    return app.pending_text.empty() && !app.model.thinking &&
-           app.model.story.back().kind != "player";
+    return app.outbox.words.empty() && !app.model.thinking && app.model.story.back().kind != "player";
   }, 30s));
   EXPECT_TRUE(app.link.connected);
   EXPECT_FALSE(app.model.offline);
-  // The server's replayed story replaced the client's; the words that were sent
-  // are still shown once, no longer waiting, and the replaced ones are gone.
+  // The server's replayed story replaced the client's; the words are shown once each,
+  // no longer waiting.
   auto shown = [&](const char* text) {
     return std::count_if(app.model.story.begin(), app.model.story.end(),
                          [&](const StoryEntry& e) { return e.kind == "player" && e.text == text; });
   };
   EXPECT_EQ(shown("I search the mill again."), 1);
-  EXPECT_EQ(shown("I search the mill."), 0);
+  EXPECT_EQ(shown("I search the mill."), 1);
   for (const StoryEntry& e : app.model.story) EXPECT_FALSE(e.pending);
 }
 
 TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
   start_server();
   App app;
+  app.prefs_folder = dir / "prefs";
   app.link.start(url, "ada", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
   // No character yet: the server refuses the action with an error.

@@ -1,0 +1,168 @@
+// The player's words between the input box and the server, kept on disk until the
+// server has them.
+#include "app/waiting_words.h"
+
+#include "common/files.h"
+#include "common/json.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace vaun::client;
+using vaun::test::LogCapture;
+using vaun::test::TempDir;
+
+namespace {
+
+const std::string kUrl = "ws://127.0.0.1:7341";
+
+std::vector<std::string> texts(const Outbox& box) {
+  std::vector<std::string> out;
+  for (const WaitingWords& w : box.words) out.push_back(w.text);
+  return out;
+}
+
+TEST(WaitingWordsFile, IsNamedByAHashSoNoOutsideTextFormsAPath) {
+  TempDir dir;
+  const struct { const char* url; const char* account; } cases[] = {
+      {"ws://127.0.0.1:7341", "wren"},
+      {"ws://127.0.0.1:7341", "../../etc/passwd"},
+      {"wss://a/b/../../c", "con"},
+      {"ws://x\\y:1", "a/b\\c:d"},
+      {"", ""},
+  };
+  const std::regex shape("words-[0-9a-f]{16}\\.json");
+  std::set<fs::path> seen;
+  for (const auto& c : cases) {
+    const fs::path file = waiting_words_file(dir.path(), c.url, c.account);
+    EXPECT_EQ(file.parent_path(), dir.path()) << c.account;
+    EXPECT_TRUE(std::regex_match(file.filename().string(), shape)) << file;
+    EXPECT_EQ(file, waiting_words_file(dir.path(), c.url, c.account));  // stable
+    seen.insert(file);
+  }
+  EXPECT_EQ(seen.size(), std::size(cases));
+  // Server and account are not simply run together.
+  EXPECT_NE(waiting_words_file(dir.path(), "ws://a", "bc"), waiting_words_file(dir.path(), "ws://ab", "c"));
+  EXPECT_TRUE(waiting_words_file("", kUrl, "wren").empty());
+}
+
+TEST(Outbox, WordsOutliveTheRunUntilTheServerHasThem) {
+  TempDir dir;
+  std::string first_id;
+  {
+    Outbox box;
+    open_outbox(box, dir.path(), kUrl, "wren");
+    first_id = add_waiting_words(box, "I knock.");
+    add_waiting_words(box, "I wait.");
+    add_waiting_words(box, "I leave.");
+    words_sent(box);  // out when the window closed: still kept
+  }
+  Outbox box;
+  open_outbox(box, dir.path(), kUrl, "wren");
+  ASSERT_EQ(texts(box), (std::vector<std::string>{"I knock.", "I wait.", "I leave."}));
+  EXPECT_EQ(box.words.front().id, first_id);  // a resend is known for what it is
+  EXPECT_FALSE(box.in_flight);
+  EXPECT_EQ(words_unsent(box), 3u);
+  EXPECT_EQ(words_to_send(box), nullptr);  // not before the server said where the game stands
+
+  // One action at a time, in order.
+  outbox_ready(box);
+  ASSERT_NE(words_to_send(box), nullptr);
+  EXPECT_EQ(words_to_send(box)->text, "I knock.");
+  words_sent(box);
+  EXPECT_EQ(words_to_send(box), nullptr);
+  EXPECT_EQ(words_unsent(box), 2u);
+  // The echo drops them; the answer after it drops nothing more.
+  words_heard(box);
+  EXPECT_EQ(texts(box), (std::vector<std::string>{"I wait.", "I leave."}));
+  EXPECT_TRUE(words_answered(box));
+  EXPECT_EQ(box.words.size(), 2u);
+  // An answer without an echo (a server that only says its state) drops them too.
+  words_sent(box);
+  EXPECT_TRUE(words_answered(box));
+  EXPECT_FALSE(words_answered(box));  // nothing out any more
+  // A lost connection: what was out goes again, under the same id.
+  const std::string id = words_to_send(box)->id;
+  words_sent(box);
+  outbox_reconnected(box);
+  EXPECT_EQ(words_to_send(box), nullptr);
+  outbox_ready(box);
+  ASSERT_NE(words_to_send(box), nullptr);
+  EXPECT_EQ(words_to_send(box)->id, id);
+  words_sent(box);
+  words_heard(box);
+  words_heard(box);  // a second echo takes nothing else
+  EXPECT_TRUE(box.words.empty());
+  EXPECT_FALSE(fs::exists(box.file));  // nothing waits, nothing is kept
+}
+
+TEST(Outbox, WordsInMemoryOnlyOutliveReconnections) {
+  Outbox box;
+  add_waiting_words(box, "typed before any login");
+  open_outbox(box, "", kUrl, "wren");  // no preferences folder: nothing on disk
+  add_waiting_words(box, "typed after");
+  open_outbox(box, "", kUrl, "wren");  // the next login
+  EXPECT_EQ(texts(box), (std::vector<std::string>{"typed before any login", "typed after"}));
+}
+
+TEST(Outbox, ServersAndAccountsKeepTheirOwnWords) {
+  TempDir dir;
+  Outbox box;
+  open_outbox(box, dir.path(), kUrl, "wren");
+  add_waiting_words(box, "mine");
+  Outbox other;
+  open_outbox(other, dir.path(), kUrl, "ash");
+  EXPECT_TRUE(other.words.empty());
+  open_outbox(other, dir.path(), "ws://elsewhere:1", "wren");
+  EXPECT_TRUE(other.words.empty());
+}
+
+TEST(Outbox, AFileOfTheWrongShapeIsIgnoredAndLogged) {
+  TempDir dir;
+  const fs::path file = waiting_words_file(dir.path(), kUrl, "wren");
+  const std::string own = R"("server":"ws://127.0.0.1:7341","account":"wren")";
+  const struct { const char* what; std::string bytes; std::vector<std::string> kept; } cases[] = {
+      {"not JSON", "{\"words\": [", {}},
+      {"an array", "[1,2]", {}},
+      {"another account's (a hash that met)", R"({"server":"ws://127.0.0.1:7341","account":"ash","words":[{"text":"x"}]})", {}},
+      {"words not a list", "{" + own + R"(,"words":{"text":"x"}})", {}},
+      {"entries of every type", "{" + own + R"(,"words":[1,"x",null,{"text":7},{"id":3,"text":"kept"},{"text":""}]})",
+       {"kept"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(write_file_atomic(file, c.bytes));
+    LogCapture log;
+    Outbox box;
+    open_outbox(box, dir.path(), kUrl, "wren");
+    EXPECT_EQ(texts(box), c.kept) << c.what;
+    for (const WaitingWords& w : box.words) EXPECT_FALSE(w.id.empty()) << c.what;
+    if (c.kept.empty()) {
+      EXPECT_TRUE(log.saw("ignored")) << c.what;
+    }
+  }
+  // A folder where the file should be: nothing read, and new words still go out.
+  fs::remove(file);
+  fs::create_directory(file);
+  Outbox box;
+  open_outbox(box, dir.path(), kUrl, "wren");
+  EXPECT_TRUE(box.words.empty());
+  add_waiting_words(box, "still here");
+  outbox_ready(box);
+  EXPECT_EQ(words_to_send(box)->text, "still here");
+}
+
+TEST(ActionId, FreshEveryTime) {
+  std::set<std::string> ids;
+  for (int i = 0; i < 1000; ++i) ids.insert(make_action_id());
+  EXPECT_EQ(ids.size(), 1000u);
+  EXPECT_EQ(ids.begin()->size(), 32u);
+}
+
+}  // namespace
