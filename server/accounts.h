@@ -9,8 +9,9 @@
 
 namespace vaun::client {
 
-// True for names the store accepts: 1 to 32 of a-z, 0-9, "_" and "-". The name
-// becomes a file name, so nothing else may pass.
+// True for names the store accepts: 1 to 32 of a-z, 0-9, "_" and "-", and not a
+// name Windows keeps for a device ("con", "nul", "com1"...). The name becomes a
+// file name, so nothing else may pass.
 bool valid_account_name(std::string_view name);
 
 // One JSON file per account in the state folder, written atomically after every
@@ -22,6 +23,10 @@ class AccountStore {
   // The saved record, or an empty object for a new account. A file that cannot
   // be parsed is set aside (renamed with ".broken") rather than overwritten.
   Json load(const std::string& name);
+  // Why the account's record cannot be used though it is there (its file is a
+  // folder, or cannot be read), or empty. load() would take such an account for
+  // a new one, and no save could replace the file.
+  std::string unusable(const std::string& name) const;
   bool save(const std::string& name, const Json& record);
 
   const std::filesystem::path& folder() const { return folder_; }

@@ -137,6 +137,16 @@ void Game::token_login(SessionId s, const Json& m) {
 }
 
 void Game::signed_in(SessionId s, const std::string& account, const std::string& refresh_token) {
+  // A record that is there but cannot be read must not turn into a new character
+  // over it, nor leave the player waiting after auth_ok.
+  if (const std::string why = store_.unusable(account); !why.empty()) {
+    log_line("account %s: %s; sign-in refused", account.c_str(), why.c_str());
+    const std::string_view method = token_check_ ? wire::method::firebase : wire::method::dev;
+    send_(s, {{key::t, msg::auth_fail},
+              {key::method, method},
+              {key::reason, "this account's saved story cannot be read on this server"}});
+    return;
+  }
   sessions_[s].account = account;
   Json ok = {{key::t, msg::auth_ok}, {key::account, account}};
   if (!refresh_token.empty()) ok[key::refresh_token] = refresh_token;
