@@ -65,9 +65,10 @@ TEST_P(DataFiles, AScenarioIsNotFound) {
   EXPECT_TRUE(any_line_names(log.lines(), file));
 }
 
+// A required rules file (an optional one that fails is passed over by design).
 TEST_P(DataFiles, RulesDoNotLoadAndTheErrorNamesTheFile) {
   const fs::path fixture = fs::path(VAUN_SOURCE_DIR) / "tests" / "rules" / "fixture";
-  for (const fs::path name : {fs::path("advancement.json"), fs::path("classes") / "fighter.json"}) {
+  for (const fs::path& name : {fs::path("equipment.json"), fs::path("classes") / "fighter.json"}) {
     SCOPED_TRACE(name.string());
     const fs::path rules = dir / "rules";
     fs::remove_all(rules);

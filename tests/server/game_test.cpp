@@ -221,13 +221,13 @@ TEST_F(GameTest, AnUnreadableRecordRefusesTheSignInAndKeepsTheFile) {
   h.game.on_open(1);
   h.say(1, R"({"t":"login","method":"dev","name":"wren"})");
   const std::vector<Json> answer = h.take(1);
-  ASSERT_EQ(Harness::types(answer), (std::vector<std::string>{"welcome", "auth_fail"}));
-  EXPECT_NE(answer[1]["reason"].get<std::string>().find("cannot be read"), std::string::npos);
+  ASSERT_EQ(Harness::types(answer), (std::vector<std::string>{"auth_fail"}));
+  EXPECT_NE(answer[0]["reason"].get<std::string>().find("cannot be read"), std::string::npos);
   EXPECT_TRUE(fs::is_directory(dir / "accounts" / "wren.json" / "inside"));
 
   h.game.on_open(2);
   h.say(2, R"({"t":"login","method":"dev","name":"ash"})");
-  EXPECT_EQ(Harness::types(h.take(2)), (std::vector<std::string>{"welcome", "auth_ok", "need_character"}));
+  EXPECT_EQ(Harness::types(h.take(2)), (std::vector<std::string>{"auth_ok", "need_character"}));
 }
 
 TEST(Accounts, NamesAreSafeFileNamesAndBrokenRecordsAreKept) {
