@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/json_read.h"
 #include "common/protocol.h"
+#include "net/ws_url.h"
 
 #include <SDL3/SDL.h>
 
@@ -126,9 +127,16 @@ void App::update_level_state() {
 int App::check_connect() {
   link.set_login(Json());
   const double started = clock_seconds();
-  link.start(options.server, "check", started);
-  Json report = {{"server", options.server}, {"connected", false}};
-  while (clock_seconds() - started < check_connect_seconds) {
+  // The report may be shared: it names the server, never a password or a token.
+  Json report = {{"server", url_without_secrets(options.server)}, {"connected", false}};
+  const bool credentials = url_has_credentials(options.server);
+  if (credentials) {
+    report["error"] = "credentials in the URL are not supported";
+    SDL_Log("check: credentials in the URL are not supported; give the server without user:password@");
+  } else {
+    link.start(options.server, "check", started);
+  }
+  while (!credentials && clock_seconds() - started < check_connect_seconds) {
     for (Json& message : link.take_messages()) {
       if (type_of(message) == msg::welcome) {
         report["connected"] = true;
@@ -139,7 +147,7 @@ int App::check_connect() {
     SDL_Delay(50);
   }
   const std::string file = (options.shot.empty() ? std::string("check_connect") : options.shot) + ".json";
-  if (!write_file_atomic(file, dump_json(report, 2))) SDL_Log("could not save %s: %s", file.c_str(), "write failed");
+  if (!write_file_atomic(file, dump_json(report, 2), true)) SDL_Log("could not save %s: %s", file.c_str(), "write failed");
   return report["connected"] == true ? 0 : 6;
 }
 

@@ -20,6 +20,7 @@ set(VAUN_LAYERS
   "server: common rules boost openssl"
   "tools: common rules ui SDL"
   "bench: common rules net ui play sheet create app SDL benchmark"
+  "fuzz: common rules net ui app server SDL openssl"
   "tests: *")
 
 # Outside libraries kept to some folders: "group: include prefixes | link targets".

@@ -11,6 +11,15 @@ if(VAUN_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vaun_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(VAUN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VAUN_FUZZ needs clang (libFuzzer): configure with CMAKE_CXX_COMPILER=clang++")
+  endif()
+  # Coverage for every library the fuzzers reach; the targets link libFuzzer itself.
+  target_compile_options(vaun_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(vaun_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # vaun_beast_sources(<files...>): sources that include Boost.Beast. GCC's flow analysis
 # misreads Beast's HTTP parser once it is inlined (seen under the sanitizers) and

@@ -5,17 +5,26 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#include <exception>
 #include <iterator>
 #include <system_error>
 
 namespace vaun::client {
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {
+  // A folder opens as a stream and then throws on its first read; a device or a
+  // pipe may never end. Only a regular file (or a link to one) is read.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  try {
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+  } catch (const std::exception&) {
+    return std::nullopt;  // a read error the stream reports by throwing
+  }
 }
 
 namespace {

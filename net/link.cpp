@@ -43,7 +43,8 @@ void Link::start(const std::string& url, const std::string& account, double now)
   started_at_ = now;
   auto parsed = parse_ws_url(url);
   if (!parsed) {
-    log_line("link: the server address is not a ws:// or wss:// URL; not connecting");
+    log_line(url_has_credentials(url) ? "link: credentials in the server URL are not supported; not connecting"
+                                      : "link: the server address is not a ws:// or wss:// URL; not connecting");
     return;
   }
   socket_ = std::make_unique<LinkSocket>(std::move(*parsed), settings_,

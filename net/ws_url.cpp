@@ -72,6 +72,35 @@ std::optional<WsUrl> parse_ws_url(std::string_view url) {
   return out;
 }
 
+namespace {
+
+// Where the authority starts: after "scheme://", or at the start when there is none.
+size_t authority_start(std::string_view url) {
+  const auto scheme_end = url.find("://");
+  return scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+}
+
+}  // namespace
+
+bool url_has_credentials(std::string_view url) {
+  const size_t start = authority_start(url);
+  const size_t end = url.find_first_of("/?#", start);
+  return url.substr(start, end == std::string_view::npos ? end : end - start).find('@') !=
+         std::string_view::npos;
+}
+
+std::string url_without_secrets(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  const size_t start = authority_start(url);
+  const size_t path = url.find('/', start);
+  std::string_view authority = url.substr(start, path == std::string_view::npos ? path : path - start);
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  std::string out(url.substr(0, start));
+  out += authority;
+  if (path != std::string_view::npos) out += url.substr(path);
+  return out;
+}
+
 std::string describe_endpoint(const WsUrl& url) {
   const bool v6 = url.host.find(':') != std::string::npos;
   return (v6 ? "[" + url.host + "]" : url.host) + ":" + url.port;

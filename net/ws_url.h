@@ -19,6 +19,13 @@ struct WsUrl {
 // not belong in a URL that may be shown) or a port outside 1..65535.
 std::optional<WsUrl> parse_ws_url(std::string_view url);
 
+// True when the URL's authority carries user information ("user:password@host").
+bool url_has_credentials(std::string_view url);
+
+// The URL as it may be written down: scheme, host, port and path, without user
+// information, query or fragment, which may carry a secret.
+std::string url_without_secrets(std::string_view url);
+
 // "host:port" for log lines: never the path or query, which may carry a token.
 std::string describe_endpoint(const WsUrl& url);
 

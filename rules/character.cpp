@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace vaun::client {
 
@@ -79,8 +80,21 @@ void read_text_set(const Json& j, const char* key, TextSet& out) {
   for (auto& text : j.value(key, std::vector<std::string>{})) out.insert(std::move(text));
 }
 
+// j[key] as an int, or fallback when j lacks it. A fraction outside the int range
+// is refused like a value of the wrong type: converting it would be undefined.
+int int_value(const Json& j, const char* key, int fallback) {
+  if (j.is_object()) {
+    const auto it = j.find(key);
+    if (it != j.end() && it->is_number_float()) {
+      const double d = it->get<double>();
+      if (!(d > -2147483649.0 && d < 2147483648.0)) throw std::out_of_range(std::string(key) + " is out of range");
+    }
+  }
+  return j.value(key, fallback);
+}
+
 SlotUse read_slot(const Json& j) {
-  return {j.value("current", 0), j.value("max", 0), j.value("recharge", std::string("Long Rest"))};
+  return {int_value(j, "current", 0), int_value(j, "max", 0), j.value("recharge", std::string("Long Rest"))};
 }
 
 // A key from outside quoted in an error: the start of it is enough to find it.
@@ -119,26 +133,26 @@ void character_from_json(const Json& j, Character& c) {
   c.belief = j.value("belief", std::string());
   c.appearance = j.value("appearance", std::string());
 
-  c.level = j.value("level", 1);
-  c.xp = j.value("xp", 0);
-  c.hp = j.value("hp", 1);
-  c.hp_max = j.value("hp_max", 1);
-  c.hp_temp = j.value("hp_temp", 0);
+  c.level = int_value(j, "level", 1);
+  c.xp = int_value(j, "xp", 0);
+  c.hp = int_value(j, "hp", 1);
+  c.hp_max = int_value(j, "hp_max", 1);
+  c.hp_temp = int_value(j, "hp_temp", 0);
   c.hit_die = j.value("hit_die", std::string("d8"));
-  c.hit_dice_left = j.value("hit_dice_left", c.level);
-  c.ac = j.value("ac", 10);
+  c.hit_dice_left = int_value(j, "hit_dice_left", c.level);
+  c.ac = int_value(j, "ac", 10);
   c.ac_note = j.value("ac_note", std::string());
-  c.speed = j.value("speed", 30);
-  c.gp = j.value("gp", 0);
-  c.sp = j.value("sp", 0);
-  c.cp = j.value("cp", 0);
+  c.speed = int_value(j, "speed", 30);
+  c.gp = int_value(j, "gp", 0);
+  c.sp = int_value(j, "sp", 0);
+  c.cp = int_value(j, "cp", 0);
 
   c.spell_ability = ability_or(j.value("spell_ability", std::string()), Ability::Int);
 
   c.inspiration = j.value("inspiration", false);
-  c.exhaustion = j.value("exhaustion", 0);
-  c.death_successes = j.value("death_successes", 0);
-  c.death_failures = j.value("death_failures", 0);
+  c.exhaustion = int_value(j, "exhaustion", 0);
+  c.death_successes = int_value(j, "death_successes", 0);
+  c.death_failures = int_value(j, "death_failures", 0);
   c.size = j.value("size", std::string("Medium"));
   c.initiative_pb = j.value("initiative_pb", false);
 
@@ -161,8 +175,8 @@ void character_from_json(const Json& j, Character& c) {
     f.name = e.value("name", std::string());
     f.text = e.value("text", std::string());
     if (auto uses = e.find("uses"); uses != e.end()) {
-      f.uses_current = uses->value("current", 0);
-      f.uses_max = uses->value("max", 0);
+      f.uses_current = int_value(*uses, "current", 0);
+      f.uses_max = int_value(*uses, "max", 0);
       f.recharge = uses->value("recharge", std::string());
     }
     return f;
@@ -174,10 +188,10 @@ void character_from_json(const Json& j, Character& c) {
                   e.value("damage", std::string()),
                   e.value("damage_type", std::string()),
                   e.value("notes", std::string()),
-                  e.value("bonus", 0)};
+                  int_value(e, "bonus", 0)};
   });
   read_records(j, "spells", c.spells, [](const Json& e) {
-    return SpellEntry{e.value("name", std::string()), e.value("level", 0),
+    return SpellEntry{e.value("name", std::string()), int_value(e, "level", 0),
                       e.value("text", std::string()), e.value("prepared", true),
                       e.value("meta", std::string())};
   });
@@ -186,10 +200,10 @@ void character_from_json(const Json& j, Character& c) {
 
   read_records(j, "condition_notes", c.condition_notes, [](const Json& e) {
     return ConditionNote{e.value("name", std::string()), e.value("source", std::string()),
-                         e.value("until", std::string()), e.value("expires", -1)};
+                         e.value("until", std::string()), int_value(e, "expires", -1)};
   });
   read_records(j, "inventory", c.inventory, [](const Json& e) {
-    return InventoryItem{e.value("name", std::string()), e.value("qty", 1),
+    return InventoryItem{e.value("name", std::string()), int_value(e, "qty", 1),
                          e.value("note", std::string())};
   });
 }
@@ -204,7 +218,7 @@ void read_scores(const Json& obj, std::string_view key, Scores& scores) {
   auto it = obj.find(key);
   if (it == obj.end()) return;
   for (Ability ability : ALL_ABILITIES) {
-    scores[slot(ability)] = it->value(ability_key(ability), scores[slot(ability)]);
+    scores[slot(ability)] = int_value(*it, std::string(ability_key(ability)).c_str(), scores[slot(ability)]);
   }
 }
 

@@ -22,6 +22,7 @@ packages=(
   xvfb xauth
   chromium xdg-utils  # the browser sign-in test: a real browser behind the platform's URL opener
   g++-mingw-w64-x86-64-posix
+  clang libclang-rt-14-dev  # the fuzz targets (libFuzzer and the sanitizers' runtimes)
 )
 
 install_packages() {

@@ -9,13 +9,27 @@ namespace vaun::client {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Windows opens a device for these names whatever the extension, so "con.json"
+// is no file there.
+bool reserved_on_windows(std::string_view name) {
+  for (std::string_view device : {"con", "nul", "prn", "aux"}) {
+    if (name == device) return true;
+  }
+  return name.size() == 4 && (name.starts_with("com") || name.starts_with("lpt")) && name[3] >= '1' &&
+         name[3] <= '9';
+}
+
+}  // namespace
+
 bool valid_account_name(std::string_view name) {
   if (name.empty() || name.size() > 32) return false;
   for (char c : name) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     if (!ok) return false;
   }
-  return true;
+  return !reserved_on_windows(name);
 }
 
 AccountStore::AccountStore(fs::path folder) : folder_(std::move(folder)) {}

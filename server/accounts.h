@@ -9,8 +9,9 @@
 
 namespace vaun::client {
 
-// True for names the store accepts: 1 to 32 of a-z, 0-9, "_" and "-". The name
-// becomes a file name, so nothing else may pass.
+// True for names the store accepts: 1 to 32 of a-z, 0-9, "_" and "-", and not a
+// name Windows keeps for a device ("con", "nul", "com1"...). The name becomes a
+// file name, so nothing else may pass.
 bool valid_account_name(std::string_view name);
 
 // One JSON file per account in the state folder, written atomically after every

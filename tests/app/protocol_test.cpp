@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "tests/support/eventually.h"
 #include "tests/support/ports.h"
+#include "tests/support/sdl_log_capture.h"
 #include "tests/support/temp_dir.h"
 
 #include <SDL3/SDL_hints.h>
@@ -265,6 +266,29 @@ TEST_F(Protocol, CheckConnectGivesUpOnAClosedPort) {
   EXPECT_EQ(report["server"], url);
   EXPECT_EQ(report["connected"], false);
   EXPECT_FALSE(report.contains("welcome"));
+}
+
+// The report names the server without what may be secret, and only its owner
+// may read it. A URL with credentials is refused at once, with the reason.
+TEST_F(Protocol, CheckConnectKeepsSecretsOutOfItsReport) {
+  App app;
+  app.options.server = "ws://wren:hunter2@127.0.0.1:" + std::to_string(port) + "/ws?token=abc#f";
+  app.options.shot = (dir / "secret").string();
+  vaun::test::SdlLogCapture log;
+  const double started = clock_seconds();
+  EXPECT_EQ(app.check_connect(), 6);
+  EXPECT_LT(clock_seconds() - started, 2.0);  // no wait for a welcome that cannot come
+  const auto text = read_file(dir / "secret.json");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->find("hunter2"), std::string::npos);
+  EXPECT_EQ(text->find("token"), std::string::npos);
+  const Json report = parse_json(*text);
+  EXPECT_EQ(report["server"], "ws://127.0.0.1:" + std::to_string(port) + "/ws");
+  EXPECT_EQ(report["error"], "credentials in the URL are not supported");
+  EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+    return line.find("credentials in the URL are not supported") != std::string::npos;
+  }));
+  EXPECT_EQ(fs::status(dir / "secret.json").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(AccountName, FromTheEnvironment) {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using vaun::client::read_file;
 using vaun::client::write_file_atomic;
@@ -23,6 +25,21 @@ TEST_F(FilesTest, ReadsBinaryBytesExactly) {
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, bytes);
   EXPECT_FALSE(read_file(dir / "missing"));
+}
+
+// What is not a regular file reads as nothing, never an exception or a wait: a
+// folder (which opens as a stream and throws on its first read), a pipe with no
+// writer, a link to a folder. A link to a file reads through.
+TEST_F(FilesTest, OnlyRegularFilesAreRead) {
+  fs::create_directories(dir / "folder");
+  fs::create_directory_symlink(dir / "folder", dir / "to_folder");
+  ASSERT_TRUE(write_file_atomic(dir / "file", "text"));
+  fs::create_symlink(dir / "file", dir / "to_file");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const char* name : {"folder", "to_folder", "pipe", "missing"}) {
+    EXPECT_FALSE(read_file(dir / name)) << name;
+  }
+  EXPECT_EQ(read_file(dir / "to_file").value_or(""), "text");
 }
 
 TEST_F(FilesTest, AtomicWriteCreatesFoldersAndLeavesNoTemporary) {

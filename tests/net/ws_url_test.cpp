@@ -38,3 +38,26 @@ TEST(WsUrl, RefusesWhatIsNotAWebSocketAddress) {
     EXPECT_FALSE(parse_ws_url(bad).has_value());
   }
 }
+
+// What may be written down of a URL: never user information, a query or a fragment.
+TEST(WsUrl, WhatAReportMayKeep) {
+  const struct {
+    const char* url;
+    bool credentials;
+    const char* kept;
+  } cases[] = {
+      {"ws://127.0.0.1:7341", false, "ws://127.0.0.1:7341"},
+      {"wss://user:pw@play.example:8443/ws?token=abc#frag", true, "wss://play.example:8443/ws"},
+      {"wss://a@b@play.example/ws", true, "wss://play.example/ws"},
+      {"wss://play.example/path@with-at?x=1", false, "wss://play.example/path@with-at"},
+      {"wss://play.example?secret=1", false, "wss://play.example"},
+      {"ws://h#user:pw@x", false, "ws://h"},
+      {"user:pw@host/x", true, "host/x"},
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(vaun::client::url_has_credentials(c.url), c.credentials);
+    EXPECT_EQ(vaun::client::url_without_secrets(c.url), c.kept);
+  }
+}

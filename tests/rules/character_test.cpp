@@ -160,6 +160,12 @@ TEST(CharacterFromJson, DocumentedFailures) {
       {R"({"spell_slots": {"": {}}})", "spell slot level \"\""},
       {R"({"spell_slots": {"2 ": {}}})", "spell slot level \"2 \""},
       {R"({"spell_slots": {"1": 4}})", "cannot use value() with number"},
+      // Fractions no int can hold: converting one would be undefined.
+      {R"({"hp": 1e308})", "hp is out of range"},
+      {R"({"xp": -2147483649.5})", "xp is out of range"},
+      {R"({"abilities": {"STR": -1e300}})", "STR is out of range"},
+      {R"({"spell_slots": {"1": {"max": 3e9}}})", "max is out of range"},
+      {R"({"inventory": [{"qty": 1e20}]})", "qty is out of range"},
   };
   for (const Failure& f : cases) {
     SCOPED_TRACE(f.json);

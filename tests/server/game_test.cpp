@@ -458,10 +458,34 @@ TEST(Narrator, RollTextsReadAsTheStoryExpects) {
   EXPECT_EQ((D20Test{20, 0}).text(), "1d20: [20] = 20");
 }
 
+// An account file that is a folder: the sign-in is refused with a reason, and
+// nothing is made over it; the other accounts play on.
+TEST_F(GameTest, AnUnreadableRecordRefusesTheSignInAndKeepsTheFile) {
+  fs::create_directories(dir / "accounts" / "wren.json" / "inside");
+  Harness h(dir);
+  h.game.on_open(1);
+  h.say(1, R"({"t":"login","method":"dev","name":"wren"})");
+  const std::vector<Json> answer = h.take(1);
+  ASSERT_EQ(Harness::types(answer), (std::vector<std::string>{"auth_fail"}));
+  EXPECT_NE(answer[0]["reason"].get<std::string>().find("cannot be read"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(dir / "accounts" / "wren.json" / "inside"));
+
+  h.game.on_open(2);
+  h.say(2, R"({"t":"login","method":"dev","name":"ash"})");
+  EXPECT_EQ(Harness::types(h.take(2)), (std::vector<std::string>{"auth_ok", "need_character"}));
+}
+
 TEST(Accounts, NamesAreSafeFileNamesAndBrokenRecordsAreKept) {
   for (const char* ok : {"wren", "a_b-9", "x"}) EXPECT_TRUE(valid_account_name(ok)) << ok;
   for (const char* bad : {"", "Wren", "../x", "a/b", "a.b", "a b", "123456789012345678901234567890123"}) {
     EXPECT_FALSE(valid_account_name(bad)) << bad;
+  }
+  // Device names on Windows, whatever the extension; their neighbours are plain names.
+  for (const char* device : {"con", "nul", "prn", "aux", "com1", "com9", "lpt1", "lpt9"}) {
+    EXPECT_FALSE(valid_account_name(device)) << device;
+  }
+  for (const char* ok : {"com", "com0", "com10", "lpt", "console", "nul1", "auxiliary"}) {
+    EXPECT_TRUE(valid_account_name(ok)) << ok;
   }
   TempDir dir;
   AccountStore store(dir);

@@ -1,0 +1,19 @@
+// The kept sign-in file: whatever it holds, reading gives a token or nothing, and
+// storing one keeps the others and reads back as stored.
+#include "fuzz_files.h"
+
+#include "net/browser_sign_in.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vaun;
+  const std::filesystem::path folder = fuzz::scratch_folder() / "prefs";
+  fuzz::write_input(folder / std::string(client::kSignInFile), data, size);
+  const std::string url = "wss://play.example/ws";
+  (void)client::load_refresh_token(folder, url);
+  (void)client::load_refresh_token(folder, "");
+  client::store_refresh_token(folder, url, "kept-token");
+  if (client::load_refresh_token(folder, url) != "kept-token") __builtin_trap();
+  return 0;
+}
