@@ -87,6 +87,14 @@ SDL_Event press() {
   return e;
 }
 
+// A press and its release in place: a click.
+bool click(PlayScreen& screen, float x, float y) {
+  const bool used = screen.handle_event(press(), x, y);
+  SDL_Event up = press();
+  up.type = SDL_EVENT_MOUSE_BUTTON_UP;
+  return screen.handle_event(up, x, y) && used;
+}
+
 SDL_Event escape() {
   SDL_Event e{};
   e.type = SDL_EVENT_KEY_DOWN;
@@ -164,13 +172,13 @@ TEST(PlayScreen, AClickInTheStorySkipsARevealOrElseJumpsToTheEnd) {
   ++model.story_version;
   screen.draw(page.painter(), model, rect, 1.5f, 0.016f);
   ASSERT_TRUE(screen.story.revealing);
-  EXPECT_TRUE(screen.handle_event(press(), 600.0f, 400.0f));
+  EXPECT_TRUE(click(screen, 600.0f, 400.0f));
   screen.draw(page.painter(), model, rect, 1.55f, 0.016f);
   EXPECT_FALSE(screen.story.revealing) << "all words at once instead of a jump";
 
   screen.story.scroll.scroll_by(500.0f);
   EXPECT_FALSE(screen.story.scroll.follow);
-  EXPECT_TRUE(screen.handle_event(press(), 600.0f, 400.0f));
+  EXPECT_TRUE(click(screen, 600.0f, 400.0f));
   EXPECT_TRUE(screen.story.scroll.follow);
   EXPECT_FLOAT_EQ(screen.story.scroll.target, screen.story.scroll.max_offset());
 
