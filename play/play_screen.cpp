@@ -64,7 +64,7 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
 
   draw_header(painter, model, SDL_FRect{rect.x, rect.y, l.header_width, l.header_height}, now, l.header_content_x);
   painter.fill_rect(SDL_FRect{rect.x, rect.y + l.header_height - s, l.main_width, s}, theme.color(ui::key::edge, 0.6f));
-  update_text_tools(text_tools, story, model, story_rect, l.column_width, now);
+  update_text_tools(text_tools, story, model, story_rect, now);
   story.draw(painter, model, story_rect, l.column_width, now, dt);
   draw_text_tools(painter, text_tools, story, story_rect);
   if (character_down(model)) draw_down_vignette(painter, SDL_FRect{rect.x, rect.y, l.main_width, rect.h}, now);

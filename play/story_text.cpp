@@ -358,9 +358,9 @@ void draw_marks(ui::Painter& painter, const StoryText& text, const StoryMarks& m
     const std::vector<TextSpan> spans = entry_spans(text.story[e], *it, text.width);
     for (; found != marks.found.end() && found->from.entry == e; ++found) {
       const bool current = found - marks.found.begin() == marks.current;
-      fill_covered(painter, spans, e, *found, x, y, theme.color(ui::key::found, current ? 1.0f : 0.4f));
+      fill_covered(painter, spans, e, *found, x, y, theme.color(ui::key::gold, current ? 0.45f : 0.2f));
     }
-    if (selected) fill_covered(painter, spans, e, marks.selection, x, y, theme.color(ui::key::selection));
+    if (selected) fill_covered(painter, spans, e, marks.selection, x, y, theme.color(ui::key::thread, 0.3f));
   }
 }
 

@@ -54,8 +54,9 @@ bool handle_find_keys(FindBox& find, StoryView& story, const SDL_Event& event) {
   return false;
 }
 
-StoryText story_text(const StoryView& story, const Model& model, float column_width) {
-  return StoryText{model.story, story.layouts, column_width};
+// The story as the last frame laid it out, which is what the player saw.
+StoryText story_text(const StoryView& story, const Model& model) {
+  return StoryText{model.story, story.layouts, story.seen_width};
 }
 
 TextPos pos_at(const StoryView& story, const StoryText& text, SDL_FPoint at) {
@@ -92,22 +93,24 @@ void scroll_to(StoryView& story, const StoryText& text, const TextPos& pos) {
   story.scroll.target = std::clamp(target, 0.0f, story.scroll.max_offset());
 }
 
-void update_find(FindBox& find, StoryView& story, const Model& model, const StoryText& text) {
+// Looks again whenever the query or the laid-out story changed; the story lays
+// itself out after this runs, so its own record of what it laid out is the key.
+void update_find(FindBox& find, StoryView& story, const StoryText& text) {
   if (!find.open) return;
   const bool changed = find.query != find.seen_query;
-  if (find.stale || changed || model.story_version != find.seen_revision || model.story.size() != find.seen_count ||
-      text.width != find.seen_width) {
+  if (find.stale || changed || story.seen_revision != find.seen_revision ||
+      story.layouts.size() != find.seen_count || story.seen_width != find.seen_width) {
     find.found = find_all(text, find.query);
     find.seen_query = find.query;
-    find.seen_revision = model.story_version;
-    find.seen_count = model.story.size();
-    find.seen_width = text.width;
+    find.seen_revision = story.seen_revision;
+    find.seen_count = story.layouts.size();
+    find.seen_width = story.seen_width;
     find.stale = false;
-    if (changed) {
+    // A new query, or the first words that match, start at the first place.
+    if (changed || find.current < 0 || find.current >= static_cast<int>(find.found.size())) {
       find.current = find.found.empty() ? -1 : 0;
-      find.go = !find.found.empty();
+      find.go = find.go || changed || find.current >= 0;
     }
-    if (find.current >= static_cast<int>(find.found.size())) find.current = find.found.empty() ? -1 : 0;
   }
   if (find.go && find.current >= 0) scroll_to(story, text, find.found[static_cast<size_t>(find.current)].from);
   find.go = false;
@@ -210,16 +213,16 @@ bool handle_text_keys(TextTools& tools, StoryView& story, const SDL_Event& event
 }
 
 void update_text_tools(TextTools& tools, StoryView& story, const Model& model, const SDL_FRect& story_rect,
-                       float column_width, float now) {
+                       float now) {
   const float dt = std::clamp(now - tools.now, 0.0f, 0.1f);
   tools.now = now;
-  const StoryText text = story_text(story, model, column_width);
+  const StoryText text = story_text(story, model);
   update_selection(tools, story, text, story_rect, dt);
   if (tools.copy_selection) copy_text(tools, range_text(text, story.marks.selection));
   if (tools.copy_all) copy_text(tools, whole_text(text));
   if (tools.save) save_story(tools, model);
   tools.copy_selection = tools.copy_all = tools.save = false;
-  update_find(tools.find, story, model, text);
+  update_find(tools.find, story, text);
 }
 
 }  // namespace vaun::client

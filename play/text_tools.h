@@ -75,7 +75,7 @@ bool handle_text_keys(TextTools& tools, StoryView& story, const SDL_Event& event
 
 // Carries out what the events asked for, before the story is drawn.
 void update_text_tools(TextTools& tools, StoryView& story, const Model& model, const SDL_FRect& story_rect,
-                       float column_width, float now);
+                       float now);
 
 // The find box and the notice, over the story.
 void draw_text_tools(ui::Painter& painter, TextTools& tools, const StoryView& story, const SDL_FRect& story_rect);

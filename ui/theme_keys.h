@@ -56,8 +56,6 @@ inline constexpr ColorKey vignette{"vignette"};
 inline constexpr ColorKey roll_ink{"roll_ink"};
 inline constexpr ColorKey silver{"silver"};
 inline constexpr ColorKey copper{"copper"};
-inline constexpr ColorKey selection{"selection"};  // behind selected story text
-inline constexpr ColorKey found{"found"};          // behind words a search found
 
 // Sizes, in logical pixels at scale 1 unless the comment says otherwise.
 // Where two places read one key with different fallbacks, each reading has a name.

@@ -2,6 +2,7 @@
 // clicks in the story, and what it paints over the page.
 #include "play/play_screen.h"
 
+#include "entries.h"
 #include "page.h"
 
 #include <gtest/gtest.h>
@@ -295,15 +296,7 @@ TEST(PlayScreenPixels, WideLayoutBannerAndVignette) {
 namespace vaun::client {
 namespace {
 
-StoryEntry said(const char* kind, const char* text, const char* label = "", const char* outcome = "") {
-  StoryEntry e;
-  e.kind = kind;
-  e.text = text;
-  e.label = label;
-  e.outcome = outcome;
-  e.appeared = kLongAgo;
-  return e;
-}
+using test::said;
 
 // A whole session on the page: every kind of entry, the weaving frame and the
 // header. Once settled, a frame prepares no new text (everything comes from caches).

@@ -2,6 +2,7 @@
 // point finding its character, and searching.
 #include "play/story_text.h"
 
+#include "entries.h"
 #include "page.h"
 
 #include <gtest/gtest.h>
@@ -15,26 +16,17 @@ namespace {
 
 constexpr float kWidth = 640.0f;
 
-StoryEntry entry(const std::string& kind, const std::string& text, const std::string& label = "",
-                 const std::string& outcome = "") {
-  StoryEntry e;
-  e.kind = kind;
-  e.text = text;
-  e.label = label;
-  e.outcome = outcome;
-  e.appeared = kLongAgo;
-  return e;
-}
+using test::said;
 
 class StoryTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::Page::get().clear(test::page_colour());
     story = {
-        entry("narration", "The *river* runs **cold** tonight.\nA second paragraph here."),
-        entry("player", "I wade in."),
-        entry("roll", "1d20+5: [14] = 19", "Perception", "success"),
-        entry("chronicle", "The mist lifts.", "Second Dawn"),
+        said("narration", "The *river* runs **cold** tonight.\nA second paragraph here."),
+        said("player", "I wade in."),
+        said("roll", "1d20+5: [14] = 19", "Perception", "success"),
+        said("chronicle", "The mist lifts.", "Second Dawn"),
     };
     layout_story(story, kWidth, layouts);
   }

@@ -4,6 +4,7 @@
 #include "play/story_text.h"
 
 #include "common/files.h"
+#include "entries.h"
 #include "page.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_dir.h"
@@ -27,12 +28,7 @@ SDL_Event pointer(SDL_EventType type) {
   return e;
 }
 
-StoryEntry narration(const std::string& text) {
-  StoryEntry e;
-  e.text = text;
-  e.appeared = kLongAgo;
-  return e;
-}
+StoryEntry narration(const std::string& text) { return test::said("narration", text); }
 
 // A story long enough to scroll, with one heron near its start and one at its end.
 Model heron_story() {

@@ -3,6 +3,7 @@
 #include "play/transcript.h"
 
 #include "common/files.h"
+#include "entries.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,7 @@ namespace fs = std::filesystem;
 
 const Stamp kSaved{2026, 12, 13, 9, 5};
 
-StoryEntry entry(const std::string& kind, const std::string& text, const std::string& label = "",
-                 const std::string& outcome = "") {
-  StoryEntry e;
-  e.kind = kind;
-  e.text = text;
-  e.label = label;
-  e.outcome = outcome;
-  return e;
-}
+using test::said;
 
 Model story_model() {
   Model model;
@@ -35,12 +28,12 @@ Model story_model() {
   model.day = 2;
   model.phase = "Evening";
   model.story = {
-      entry("chronicle", "The mist lifts.", "Second Dawn"),
-      entry("narration", "The *river* runs **cold**.\nA heron waits."),
-      entry("player", "I wade in.\nSlowly."),
-      entry("roll", "1d20+5: [4, 14] = 19", "Perception", "success"),
-      entry("system", "The day turns."),
-      entry("reward", "+50 XP\nA silver key"),
+      said("chronicle", "The mist lifts.", "Second Dawn"),
+      said("narration", "The *river* runs **cold**.\nA heron waits."),
+      said("player", "I wade in.\nSlowly."),
+      said("roll", "1d20+5: [4, 14] = 19", "Perception", "success"),
+      said("system", "The day turns."),
+      said("reward", "+50 XP\nA silver key"),
   };
   return model;
 }
