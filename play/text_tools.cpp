@@ -118,11 +118,6 @@ void update_find(FindBox& find, StoryView& story, const StoryText& text) {
   story.marks.current = find.current;
 }
 
-std::string shown_path(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 void show_notice(TextTools& tools, std::string text) {
@@ -150,9 +145,9 @@ void save_story(TextTools& tools, const Model& model) {
     return;
   }
   if (const auto path = save_transcript(model, *folder, stamp_now())) {
-    show_notice(tools, "Transcript saved to " + shown_path(*path));
+    show_notice(tools, "Transcript saved to " + path_text(*path));
   } else {
-    show_notice(tools, "The transcript could not be saved in " + shown_path(*folder));
+    show_notice(tools, "The transcript could not be saved in " + path_text(*folder));
   }
 }
 

@@ -177,6 +177,11 @@ std::string transcript_file_name(std::string_view place, const Stamp& saved) {
          two(saved.minute) + ".md";
 }
 
+std::string path_text(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::optional<fs::path> transcript_folder() {
   for (SDL_Folder folder : {SDL_FOLDER_DOCUMENTS, SDL_FOLDER_HOME}) {
     if (const char* path = SDL_GetUserFolder(folder)) {
@@ -191,7 +196,7 @@ std::optional<fs::path> save_transcript(const Model& model, const fs::path& fold
   const std::string name = transcript_file_name(model.place_name, saved);
   const fs::path path = folder / fs::path(std::u8string(name.begin(), name.end()));
   if (!write_file_atomic(path, transcript_markdown(model, saved))) {
-    log_line("transcript: writing %s failed", path.string().c_str());
+    log_line("transcript: writing %s failed", path_text(path).c_str());
     return std::nullopt;
   }
   return path;

@@ -33,6 +33,9 @@ std::string transcript_markdown(const Model& model, const Stamp& saved);
 // and apostrophes so that no text from outside can make a path of it.
 std::string transcript_file_name(std::string_view place, const Stamp& saved);
 
+// A path as UTF-8 text, for the player and the log, whatever the platform's encoding.
+std::string path_text(const std::filesystem::path& path);
+
 // The user's documents folder, else the home folder; nothing when neither is known.
 std::optional<std::filesystem::path> transcript_folder();
 
