@@ -112,6 +112,7 @@ int App::run_capture() {
   apply_scenario_create();
   apply_scenario_fill();
   apply_scenario_level();
+  apply_scenario_text();
   return capture(options.shot, options.anim_time) ? 0 : 4;
 }
 

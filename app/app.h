@@ -76,6 +76,8 @@ class App {
   void apply_scenario_fill();
   // A capture scenario on the level-up screen: opened on the filled character, with its picks.
   void apply_scenario_level();
+  // A capture scenario's "selection" in the story and its open search ("find").
+  void apply_scenario_text();
 
   // Browser sign-in: the login chosen before the link starts, the server's answers
   // to it, the gate's sign-in button, and the browser's result once a frame.

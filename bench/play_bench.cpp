@@ -3,6 +3,7 @@
 // entries in view, so its cost must not grow with the story. Drawn with the
 // software renderer into a surface, so the numbers include rasterising.
 #include "play/play_screen.h"
+#include "play/story_text.h"
 #include "ui/fonts.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
@@ -189,5 +190,40 @@ void BM_PlayRelayout(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlayRelayout)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A frame with the find box open on a word found all through the story and a
+// selection over the page: the marks are found once, so a frame must still cost
+// the same whatever the story's length.
+void BM_PlayFrameMarked(benchmark::State& state) {
+  if (!target().ok) {
+    state.SkipWithError("no software renderer or fonts");
+    return;
+  }
+  const Model model = session(static_cast<int>(state.range(0)));
+  PlayScreen screen;
+  screen.text_tools.find.open = true;
+  screen.text_tools.find.query = "the";
+  const size_t last = model.story.size() - 1;
+  screen.story.marks.selection = vaun::client::TextRange{{last - 6, 0, 0}, {last, 3, 2}};
+  time_steady_frames(state, screen, model);
+}
+BENCHMARK(BM_PlayFrameMarked)->Arg(10)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// What Ctrl+F's search and Ctrl+Shift+C's copy cost over a whole story.
+void BM_StoryFindAndCopy(benchmark::State& state) {
+  if (!target().ok) {
+    state.SkipWithError("no software renderer or fonts");
+    return;
+  }
+  const Model model = session(static_cast<int>(state.range(0)));
+  std::vector<vaun::client::EntryLayout> layouts;
+  vaun::client::layout_story(model.story, 640.0f, layouts);
+  const vaun::client::StoryText text{model.story, layouts, 640.0f};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vaun::client::find_all(text, "river"));
+    benchmark::DoNotOptimize(vaun::client::whole_text(text));
+  }
+}
+BENCHMARK(BM_StoryFindAndCopy)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -64,7 +64,9 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
 
   draw_header(painter, model, SDL_FRect{rect.x, rect.y, l.header_width, l.header_height}, now, l.header_content_x);
   painter.fill_rect(SDL_FRect{rect.x, rect.y + l.header_height - s, l.main_width, s}, theme.color(ui::key::edge, 0.6f));
+  update_text_tools(text_tools, story, model, story_rect, now);
   story.draw(painter, model, story_rect, l.column_width, now, dt);
+  draw_text_tools(painter, text_tools, story, story_rect);
   if (character_down(model)) draw_down_vignette(painter, SDL_FRect{rect.x, rect.y, l.main_width, rect.h}, now);
   input.draw(painter, SDL_FRect{l.column_x, l.input_y, l.column_width, l.input_height}, now);
   if (model.offline) draw_lost_connection(painter, story_rect, now);
@@ -87,6 +89,7 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
 }
 
 bool PlayScreen::handle_event(const SDL_Event& event, float x, float y) {
+  if (handle_text_keys(text_tools, story, event)) return true;
   const bool press = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
   const bool escape = event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE;
   if (narrow) {
@@ -118,19 +121,29 @@ bool PlayScreen::handle_story_event(const SDL_Event& event, float x, float y) {
     story.last_wheel = story.now;
     return true;
   }
-  if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && over_story) {
-    if (story.revealing) {
-      story.skip();
-    } else {
-      story.jump_to_end();
-    }
-    return true;
+  // A press may start a drag that selects; only a press released in place is a click.
+  switch (handle_story_pointer(text_tools, story, event, x, y, story_rect)) {
+    case StoryPointer::Used:
+      return true;
+    case StoryPointer::Click:
+      click_story();
+      return true;
+    case StoryPointer::Unused:
+      break;
   }
   if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE && story.revealing) {
     story.skip();
     return true;
   }
   return false;
+}
+
+void PlayScreen::click_story() {
+  if (story.revealing) {
+    story.skip();
+  } else {
+    story.jump_to_end();
+  }
 }
 
 }  // namespace vaun::client

@@ -3,6 +3,7 @@
 #include "net/model.h"
 #include "play/input_box.h"
 #include "play/story_view.h"
+#include "play/text_tools.h"
 #include "sheet/drawer.h"
 
 #include <SDL3/SDL_events.h>
@@ -56,6 +57,7 @@ class PlayScreen {
   StoryView story;
   SheetDrawer sheet;
   InputBox input;
+  TextTools text_tools;
   SDL_FRect drawer_rect{};
   SDL_FRect story_rect{};
   SDL_FRect tab_rect{};
@@ -64,6 +66,7 @@ class PlayScreen {
 
  private:
   bool handle_story_event(const SDL_Event& event, float x, float y);
+  void click_story();
   void draw_sheet_tab(ui::Painter& painter, const Model& model, const SDL_FRect& rect);
   void draw_drawer_overlay(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float top, float bottom,
                            float sheet_width, float now, float dt);

@@ -3,6 +3,8 @@
 #include "play/story_view.h"
 
 #include "play/cards.h"
+#include "play/story_text.h"
+#include "play/text_tools.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/painter.h"
@@ -204,7 +206,10 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
 
   const float x = rect.x + (rect.w - column_width) / 2.0f;
   const float top = rect.y + top_pad - ui::nearest(scroll.offset);
+  column_x = x;
+  content_top = top;
   painter.push_clip(rect);
+  draw_marks(painter, StoryText{model.story, layouts, column_width}, marks, rect, x, top);
   draw_entries(painter, model, rect, x, column_width, top);
   if (model.thinking) draw_weaving(painter, x, top + content_height + 34.0f * s, column_width, now, model.thinking_since);
   painter.pop_clip();
@@ -239,19 +244,8 @@ void StoryView::draw_entries(ui::Painter& painter, const Model& model, const SDL
 }
 
 void StoryView::draw_new_below(ui::Painter& painter, const SDL_FRect& rect) const {
-  const Theme& theme = Theme::get();
-  const float s = theme.scale;
-  TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
-  const char* text = "New words below \xE2\x86\x93";
-  const float w = ui::measure(font, text) + 36.0f * s;
-  const float h = theme.px(ui::key::pill_height);
-  const SDL_FRect pill{rect.x + (rect.w - w) / 2.0f, rect.y + rect.h - 46.0f * s, w, h};
-  painter.soft_round_rect(SDL_FRect{pill.x, pill.y + 3.0f * s, pill.w, pill.h}, h / 2.0f, 12.0f * s,
-                          theme.color(ui::key::shadow));
-  painter.fill_round_rect(pill, h / 2.0f, theme.color(ui::key::tooltip_bg));
-  painter.stroke_round_rect(pill, h / 2.0f, s, theme.color(ui::key::gold, 0.45f));
-  ui::draw_text(font, text, pill.x + pill.w / 2.0f, pill.y + (pill.h - ui::line_height(font)) / 2.0f,
-                theme.color(ui::key::gold), ui::kAlignCenter);
+  draw_pill(painter, "New words below \xE2\x86\x93", rect.x + rect.w / 2.0f, rect.y + rect.h - 46.0f * Theme::get().scale,
+            1.0f);
 }
 
 }  // namespace vaun::client

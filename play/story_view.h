@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/model.h"
+#include "play/text_range.h"
 #include "ui/rich_text.h"
 #include "ui/scroll.h"
 
@@ -76,6 +77,11 @@ struct StoryView {
   float skipped_at = kLongAgo;
   // Entries before this index have finished revealing (time only moves on).
   size_t settled = 0;
+  // Selected and found text, marked behind the words.
+  StoryMarks marks;
+  // Where the last frame put the column's left and the content's top.
+  float column_x = 0.0f;
+  float content_top = 0.0f;
 
   void draw(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float column_width, float time,
             float dt);

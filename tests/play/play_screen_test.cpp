@@ -2,6 +2,7 @@
 // clicks in the story, and what it paints over the page.
 #include "play/play_screen.h"
 
+#include "entries.h"
 #include "page.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,14 @@ SDL_Event press() {
   return e;
 }
 
+// A press and its release in place: a click.
+bool click(PlayScreen& screen, float x, float y) {
+  const bool used = screen.handle_event(press(), x, y);
+  SDL_Event up = press();
+  up.type = SDL_EVENT_MOUSE_BUTTON_UP;
+  return screen.handle_event(up, x, y) && used;
+}
+
 SDL_Event escape() {
   SDL_Event e{};
   e.type = SDL_EVENT_KEY_DOWN;
@@ -164,13 +173,13 @@ TEST(PlayScreen, AClickInTheStorySkipsARevealOrElseJumpsToTheEnd) {
   ++model.story_version;
   screen.draw(page.painter(), model, rect, 1.5f, 0.016f);
   ASSERT_TRUE(screen.story.revealing);
-  EXPECT_TRUE(screen.handle_event(press(), 600.0f, 400.0f));
+  EXPECT_TRUE(click(screen, 600.0f, 400.0f));
   screen.draw(page.painter(), model, rect, 1.55f, 0.016f);
   EXPECT_FALSE(screen.story.revealing) << "all words at once instead of a jump";
 
   screen.story.scroll.scroll_by(500.0f);
   EXPECT_FALSE(screen.story.scroll.follow);
-  EXPECT_TRUE(screen.handle_event(press(), 600.0f, 400.0f));
+  EXPECT_TRUE(click(screen, 600.0f, 400.0f));
   EXPECT_TRUE(screen.story.scroll.follow);
   EXPECT_FLOAT_EQ(screen.story.scroll.target, screen.story.scroll.max_offset());
 
@@ -287,15 +296,7 @@ TEST(PlayScreenPixels, WideLayoutBannerAndVignette) {
 namespace vaun::client {
 namespace {
 
-StoryEntry said(const char* kind, const char* text, const char* label = "", const char* outcome = "") {
-  StoryEntry e;
-  e.kind = kind;
-  e.text = text;
-  e.label = label;
-  e.outcome = outcome;
-  e.appeared = kLongAgo;
-  return e;
-}
+using test::said;
 
 // A whole session on the page: every kind of entry, the weaving frame and the
 // header. Once settled, a frame prepares no new text (everything comes from caches).

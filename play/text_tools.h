@@ -1,0 +1,93 @@
+#pragma once
+
+#include "net/model.h"
+#include "play/story_view.h"
+#include "play/text_range.h"
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_rect.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vaun::ui {
+class Painter;
+}
+
+namespace vaun::client {
+
+// What a search may hold: enough for a phrase, not a pasted chapter.
+inline constexpr size_t kFindLimit = 120;
+
+// The small box that searches the story.
+struct FindBox {
+  bool open = false;
+  std::string query;
+  std::vector<TextRange> found;
+  int current = -1;
+  bool stale = true;     // the query changed: look again
+  bool go = false;       // scroll to the current place on the next frame
+  std::string seen_query;
+  int seen_revision = -1;
+  size_t seen_count = 0;
+  float seen_width = -1.0f;
+};
+
+// A line of news for the player at the foot of the story, fading after a while.
+struct Notice {
+  std::string text;
+  float shown_at = -1e9f;
+};
+
+// What the player does with the story's words: drag to select, copy, save a
+// transcript, find. Events record what was asked; the next frame, which has
+// the model, does it.
+struct TextTools {
+  bool pressed = false;   // a left press on the story, not yet released
+  bool dragging = false;  // it moved far enough to be a selection
+  SDL_FPoint press_at{};
+  SDL_FPoint pointer{};
+  TextPos anchor;
+  bool anchor_pending = false;  // the next frame places the anchor at the press
+  bool copy_selection = false;
+  bool copy_all = false;
+  bool save = false;
+  FindBox find;
+  Notice notice;
+  float now = 0.0f;
+  SDL_FRect find_rect{};
+  std::filesystem::path save_folder;  // empty: the user's documents, else home
+};
+
+// What a story event came to.
+enum class StoryPointer { Unused, Used, Click };
+
+// Presses, drags and releases over the story. A press that is released without
+// moving is a click, answered by the caller as a click always was.
+StoryPointer handle_story_pointer(TextTools& tools, StoryView& story, const SDL_Event& event, float x, float y,
+                                  const SDL_FRect& story_rect);
+
+// The keys: Ctrl+C, Ctrl+Shift+C, Ctrl+S, Ctrl+F, and typing while the find box
+// is open. False for what they leave to others.
+bool handle_text_keys(TextTools& tools, StoryView& story, const SDL_Event& event);
+
+// Carries out what the events asked for, before the story is drawn.
+void update_text_tools(TextTools& tools, StoryView& story, const Model& model, const SDL_FRect& story_rect,
+                       float now);
+
+// The find box and the notice, over the story.
+void draw_text_tools(ui::Painter& painter, TextTools& tools, const StoryView& story, const SDL_FRect& story_rect);
+
+// Copies to the clipboard; says so in the notice.
+void copy_text(TextTools& tools, const std::string& text);
+// Saves the story's transcript in the user's documents; says where in the notice.
+void save_story(TextTools& tools, const Model& model);
+
+void show_notice(TextTools& tools, std::string text);
+
+// A rounded note over the page, centred on `cx`.
+void draw_pill(ui::Painter& painter, std::string_view text, float cx, float top, float alpha);
+
+}  // namespace vaun::client

@@ -1,0 +1,154 @@
+// The story's words in the player's hands: dragging selects and Ctrl+C copies,
+// a click stays a click, Ctrl+S saves the transcript, Ctrl+F finds.
+#include "play/play_screen.h"
+#include "play/story_text.h"
+
+#include "common/files.h"
+#include "entries.h"
+#include "page.h"
+#include "tests/support/sdl_events.h"
+#include "tests/support/temp_dir.h"
+
+#include <SDL3/SDL_clipboard.h>
+#include <SDL3/SDL_init.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace vaun::client {
+namespace {
+
+const SDL_FRect kPage{0, 0, 1600, 1000};
+
+SDL_Event pointer(SDL_EventType type) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  return e;
+}
+
+StoryEntry narration(const std::string& text) { return test::said("narration", text); }
+
+// A story long enough to scroll, with one heron near its start and one at its end.
+Model heron_story() {
+  Model model;
+  model.place_name = "Greywater Ford";
+  model.story.push_back(narration("A heron stands in the *shallows*.\nIt does not move."));
+  for (int i = 0; i < 12; ++i) {
+    model.story.push_back(narration("The river runs on and on past reeds and stones and the old mill wheel, "
+                                    "past the ford and the fields, grey and slow under a low sky."));
+  }
+  model.story.push_back(narration("The heron lifts away."));
+  model.story_version = 1;
+  return model;
+}
+
+class TextToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::Page::get().clear(test::page_colour()); }
+
+  void frames(float seconds) {
+    for (float end = now + seconds; now < end; now += 0.02f) screen.draw(page().painter(), model, kPage, now, 0.02f);
+  }
+  static test::Page& page() { return test::Page::get(); }
+
+  // The middle of a span of an entry on screen, as the last frame drew it.
+  SDL_FPoint at(size_t e, size_t span, size_t byte) {
+    const StoryView& story = screen.story;
+    const TextSpan s = entry_spans(model.story[e], story.layouts[e], story.seen_width)[span];
+    return SDL_FPoint{story.column_x + s.x + span_x_of(s, byte),
+                      story.content_top + story.layouts[e].y + s.top + s.height / 2.0f};
+  }
+
+  void drag(SDL_FPoint from, SDL_FPoint to) {
+    screen.handle_event(pointer(SDL_EVENT_MOUSE_BUTTON_DOWN), from.x, from.y);
+    screen.handle_event(pointer(SDL_EVENT_MOUSE_MOTION), to.x, to.y);
+    frames(0.02f);
+    screen.handle_event(pointer(SDL_EVENT_MOUSE_BUTTON_UP), to.x, to.y);
+  }
+
+  Model model = heron_story();
+  PlayScreen screen;
+  float now = 0.0f;
+};
+
+TEST_F(TextToolsTest, DraggingSelectsAndCtrlCCopiesThePlainText) {
+  ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();  // the clipboard lives there
+  frames(1.0f);
+  screen.story.scroll.target = screen.story.scroll.offset = 0.0f;
+  screen.story.scroll.follow = false;
+  frames(0.1f);
+  const float target = screen.story.scroll.target;
+
+  drag(at(0, 1, 1), at(0, 10, 4));  // from inside "heron" to before the full stop of "move."
+  EXPECT_FLOAT_EQ(screen.story.scroll.target, target) << "a drag is not a click: the story stays";
+  ASSERT_FALSE(screen.story.marks.selection.empty());
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_C, SDL_KMOD_CTRL), 0, 0));
+  frames(0.02f);
+  char* copied = SDL_GetClipboardText();
+  EXPECT_STREQ(copied, "eron stands in the shallows.\n\nIt does not move");
+  SDL_free(copied);
+  EXPECT_EQ(screen.text_tools.notice.text, "Copied to the clipboard.");
+
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_C, SDL_KMOD_CTRL | SDL_KMOD_SHIFT), 0, 0));
+  frames(0.02f);
+  copied = SDL_GetClipboardText();
+  EXPECT_TRUE(std::string(copied).ends_with("grey and slow under a low sky.\n\nThe heron lifts away."));
+  SDL_free(copied);
+
+  // A click clears the selection and still does what a click does: back to the end.
+  const SDL_FPoint p = at(0, 2, 0);
+  screen.handle_event(pointer(SDL_EVENT_MOUSE_BUTTON_DOWN), p.x, p.y);
+  screen.handle_event(pointer(SDL_EVENT_MOUSE_BUTTON_UP), p.x, p.y);
+  EXPECT_TRUE(screen.story.marks.selection.empty());
+  EXPECT_FLOAT_EQ(screen.story.scroll.target, screen.story.scroll.max_offset());
+  EXPECT_FALSE(screen.handle_event(test::key(SDLK_C, SDL_KMOD_CTRL), 0, 0)) << "nothing selected: not used";
+}
+
+TEST_F(TextToolsTest, CtrlSSavesTheTranscriptAndSaysWhere) {
+  test::TempDir dir;
+  screen.text_tools.save_folder = dir.path();
+  frames(0.1f);
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_S, SDL_KMOD_CTRL), 0, 0));
+  frames(0.02f);
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+  const std::filesystem::path file = std::filesystem::directory_iterator(dir.path())->path();
+  EXPECT_TRUE(file.filename().string().starts_with("The Vaun - Greywater Ford - "));
+  EXPECT_TRUE(read_file(file).value_or("").starts_with("# Greywater Ford\n"));
+  EXPECT_EQ(screen.text_tools.notice.text, "Transcript saved to " + file.string());
+}
+
+TEST_F(TextToolsTest, CtrlFFindsScrollsToTheMatchAndWrapsOnEnter) {
+  frames(1.0f);
+  const float end = screen.story.scroll.target;
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_F, SDL_KMOD_CTRL), 0, 0));
+  for (const char* typed : {"HER", "ON"}) EXPECT_TRUE(screen.handle_event(test::typed(typed), 0, 0));
+  EXPECT_TRUE(screen.input.text.empty()) << "typing goes to the find box";
+  frames(0.5f);
+  ASSERT_EQ(screen.story.marks.found.size(), 2u);
+  EXPECT_EQ(screen.story.marks.current, 0);
+  EXPECT_LT(screen.story.scroll.target, end) << "up to the first heron";
+  EXPECT_FLOAT_EQ(screen.story.scroll.target, 0.0f);
+
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_RETURN), 0, 0));
+  frames(0.5f);
+  EXPECT_EQ(screen.story.marks.current, 1);
+  EXPECT_FLOAT_EQ(screen.story.scroll.target, screen.story.scroll.max_offset()) << "down to the last one";
+  screen.handle_event(test::key(SDLK_RETURN), 0, 0);
+  frames(0.02f);
+  EXPECT_EQ(screen.story.marks.current, 0) << "and round again";
+
+  screen.handle_event(test::key(SDLK_BACKSPACE), 0, 0);
+  screen.handle_event(test::typed("x"), 0, 0);
+  frames(0.02f);
+  EXPECT_TRUE(screen.story.marks.found.empty()) << "\"herox\" is nowhere";
+
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_ESCAPE), 0, 0));
+  EXPECT_FALSE(screen.text_tools.find.open);
+  screen.handle_event(test::typed("w"), 0, 0);
+  EXPECT_EQ(screen.input.text, "w") << "closed, typing reaches the input box again";
+}
+
+}  // namespace
+}  // namespace vaun::client
