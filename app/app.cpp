@@ -34,6 +34,7 @@ App::~App() { shutdown(); }
 
 int App::run(const Options& opts) {
   options = opts;
+  zoom = zoom_for_steps(options.zoom_steps);
   if (!init()) {
     SDL_Log("startup failed: %s", SDL_GetError());
     shutdown();

@@ -16,6 +16,8 @@ namespace {
 
 bool blank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
+constexpr float kNoticeSeconds = 6.0f;
+
 }  // namespace
 
 void InputBox::set_text(std::string words) {
@@ -37,6 +39,32 @@ void InputBox::insert(std::string_view words) {
   text.insert(cursor, clean);
   cursor += clean.size();
   last_edit = now;
+}
+
+size_t paste_cut(std::string_view text, size_t room) {
+  const size_t fit = utf8_fit(text, room);
+  if (fit >= text.size() || blank(text[fit])) return fit;
+  size_t space = fit;
+  while (space > 0 && !blank(text[space - 1])) --space;
+  // One word longer than the whole room: a character cut is all there is.
+  if (space == 0) return fit;
+  while (space > 0 && blank(text[space - 1])) --space;
+  return space;
+}
+
+void InputBox::paste(std::string_view words) {
+  std::string clean;
+  clean.reserve(words.size());
+  for (char c : words) {
+    if (c != '\r') clean += c;
+  }
+  const size_t room = max_bytes > text.size() ? max_bytes - text.size() : 0;
+  const size_t keep = paste_cut(clean, room);
+  if (keep < clean.size()) {
+    notice = kPasteCutNotice;
+    notice_until = now + kNoticeSeconds;
+  }
+  insert(std::string_view(clean).substr(0, keep));
 }
 
 void InputBox::delete_back(bool word) {
@@ -69,8 +97,13 @@ void InputBox::history_step(int delta) {
 
 void InputBox::send() {
   std::string words = text;
-  while (!words.empty() && (words.back() == ' ' || words.back() == '\n')) words.pop_back();
-  if (words.empty() || !can_send) return;
+  while (!words.empty() && blank(words.back())) words.pop_back();
+  // Nothing but spaces: nothing to send, and the box should not go on offering to.
+  if (words.empty()) {
+    set_text({});
+    return;
+  }
+  if (!can_send) return;
   history.push_back(words);
   history_index = -1;
   text.clear();
@@ -97,7 +130,7 @@ bool InputBox::handle_key(const SDL_KeyboardEvent& key) {
       if (!ctrl) return false;
       if (SDL_HasClipboardText()) {
         char* clip = SDL_GetClipboardText();
-        if (clip) insert(clip);
+        if (clip) paste(clip);
         SDL_free(clip);
       }
       return true;
