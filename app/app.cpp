@@ -107,6 +107,7 @@ int App::run_capture() {
   // A capture that places the pointer shows its tooltip at once, without the hover delay.
   if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;
   play.drawer_open = options.drawer;
+  key_help.open = options.keys;
   create.sheet_open = options.drawer;
   gate.chosen = options.select;
   apply_scenario_create();
@@ -184,6 +185,7 @@ void App::handle_event(const SDL_Event& event) {
     default:
       break;
   }
+  if (handle_app_key(event)) return;
   const SDL_FPoint at = pointer();
   // A press pins or unpins the tooltip under the pointer before the screen sees it.
   if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) ui::Glossary::get().click();
@@ -219,6 +221,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   update_level_state();
   draw_screen(rect, now, dt);
   glossary.draw(*painter, rect);
+  key_help.draw(*painter, rect);
 }
 
 void App::apply_ui_scale() {

@@ -31,6 +31,7 @@ struct Options {
   bool drawer = false;
   int32_t select = -1;
   int32_t zoom_steps = 0;
+  bool keys = false;
 
   Options();
   bool operator==(const Options&) const = default;

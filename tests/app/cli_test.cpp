@@ -122,6 +122,8 @@ std::string capture_options(const std::string& scenario) {
   if (scenario.starts_with("play_header_small_")) return " --size 900x620" + zoom_option(scenario);
   if (scenario.starts_with("play_header_wide_")) return " --size 1600x1000" + zoom_option(scenario);
   if (scenario == "gate_choose_small_window") return " --size 900x620 --select 1";
+  if (scenario == "play_key_list") return " --keys";
+  if (scenario == "play_key_list_small_zoom_in4") return " --keys --size 900x620" + zoom_option(scenario);
   if (scenario == "gate_choose_three_pregens") return " --select 1";
   if (scenario == "create_narrow_sheet_open") return " --drawer";
   return "";
