@@ -79,6 +79,7 @@ struct InputBox {
   void send();
 
  private:
+  size_t room_left() const;
   bool handle_key(const SDL_KeyboardEvent& key);
   float wrap_width(float width) const;
   std::vector<LineRange> wrapped(float width) const;

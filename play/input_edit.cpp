@@ -18,7 +18,19 @@ bool blank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
 constexpr float kNoticeSeconds = 6.0f;
 
+// Line ends from other systems come as CR LF; the box keeps only the LF.
+std::string without_returns(std::string_view words) {
+  std::string clean;
+  clean.reserve(words.size());
+  for (char c : words) {
+    if (c != '\r') clean += c;
+  }
+  return clean;
+}
+
 }  // namespace
+
+size_t InputBox::room_left() const { return max_bytes > text.size() ? max_bytes - text.size() : 0; }
 
 void InputBox::set_text(std::string words) {
   text = std::move(words);
@@ -26,12 +38,8 @@ void InputBox::set_text(std::string words) {
 }
 
 void InputBox::insert(std::string_view words) {
-  std::string clean;
-  clean.reserve(words.size());
-  for (char c : words) {
-    if (c != '\r') clean += c;
-  }
-  const size_t room = max_bytes > text.size() ? max_bytes - text.size() : 0;
+  std::string clean = without_returns(words);
+  const size_t room = room_left();
   // Cut on a character boundary: half a character would be unreadable and would
   // put the caret inside a character.
   clean.resize(utf8_fit(clean, room));
@@ -53,13 +61,8 @@ size_t paste_cut(std::string_view text, size_t room) {
 }
 
 void InputBox::paste(std::string_view words) {
-  std::string clean;
-  clean.reserve(words.size());
-  for (char c : words) {
-    if (c != '\r') clean += c;
-  }
-  const size_t room = max_bytes > text.size() ? max_bytes - text.size() : 0;
-  const size_t keep = paste_cut(clean, room);
+  const std::string clean = without_returns(words);
+  const size_t keep = paste_cut(clean, room_left());
   if (keep < clean.size()) {
     notice = kPasteCutNotice;
     notice_until = now + kNoticeSeconds;

@@ -4,6 +4,7 @@
 #include "create/gate_screen.h"
 
 #include "../ui/canvas.h"
+#include "tests/support/sdl_events.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,7 @@ Model offering(size_t count) {
   return m;
 }
 
-SDL_Event key(SDL_Keycode k, SDL_Keymod mod = SDL_KMOD_NONE) {
-  SDL_Event e{};
-  e.type = SDL_EVENT_KEY_DOWN;
-  e.key.key = k;
-  e.key.mod = mod;
-  return e;
-}
+using test::key;
 
 void draw(GateScreen& gate, const Model& m, SDL_FRect area = {0, 0, 1600, 1000}) {
   Canvas::get().clear();

@@ -3,6 +3,7 @@
 #include "ui/key_help.h"
 
 #include "canvas.h"
+#include "tests/support/sdl_events.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ SDL_Event of_type(SDL_EventType type) {
   return e;
 }
 
-SDL_Event key(SDL_Keycode k) {
-  SDL_Event e = of_type(SDL_EVENT_KEY_DOWN);
-  e.key.key = k;
-  return e;
-}
+using test::key;
 
 TEST(KeyHelp, F1OpensEscapeF1OrAPressCloseAndNothingLeaksBeneath) {
   KeyHelp help;
