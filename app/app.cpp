@@ -35,6 +35,7 @@ App::~App() { shutdown(); }
 
 int App::run(const Options& opts) {
   options = opts;
+  zoom = zoom_for_steps(options.zoom_steps);
   if (!init()) {
     SDL_Log("startup failed: %s", SDL_GetError());
     shutdown();
@@ -107,6 +108,7 @@ int App::run_capture() {
   // A capture that places the pointer shows its tooltip at once, without the hover delay.
   if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;
   play.drawer_open = options.drawer;
+  key_help.open = options.keys;
   create.sheet_open = options.drawer;
   gate.chosen = options.select;
   apply_scenario_create();
@@ -189,6 +191,7 @@ void App::handle_event(const SDL_Event& event) {
     default:
       break;
   }
+  if (handle_app_key(event)) return;
   const SDL_FPoint at = pointer();
   // A press pins or unpins the tooltip under the pointer before the screen sees it.
   if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) ui::Glossary::get().click();
@@ -225,6 +228,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   draw_screen(rect, now, dt);
   if (quit_asked && !outbox.words.empty()) draw_quit_question(*painter, rect, outbox.words.size());
   glossary.draw(*painter, rect);
+  key_help.draw(*painter, rect);
 }
 
 void App::apply_ui_scale() {

@@ -4,6 +4,7 @@
 #include "app/server_process.h"
 #include "app/waiting_words.h"
 #include "ui/backdrop.h"
+#include "ui/key_help.h"
 #include "ui/painter.h"
 #include "common/json.h"
 #include "create/create_screen.h"
@@ -26,6 +27,10 @@
 #include <memory>
 
 namespace vaun::client {
+
+// Asks the main loop to end as closing the window does; false when the request
+// could not be queued.
+bool request_quit();
 
 // The clock every "now" in the client is read from: seconds since start-up.
 float clock_seconds();
@@ -52,6 +57,8 @@ class App {
   bool init();
   int main_loop();
   void handle_event(const SDL_Event& event);
+  // F1's key list and Ctrl+Q, before any screen sees the event; true when used.
+  bool handle_app_key(const SDL_Event& event);
   void pump(float now);
   void draw_frame(const SDL_FRect& rect, float now, float dt);
   void apply_ui_scale();
@@ -91,6 +98,7 @@ class App {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<ui::Painter> painter;
   ui::Backdrop backdrop;
+  ui::KeyHelp key_help;
   Model model;
   PlayScreen play;
   GateScreen gate;

@@ -30,6 +30,8 @@ struct Options {
   float hover_y = -1.0f;
   bool drawer = false;
   int32_t select = -1;
+  int32_t zoom_steps = 0;
+  bool keys = false;
 
   Options();
   bool operator==(const Options&) const = default;

@@ -24,10 +24,6 @@ namespace {
 constexpr std::string_view kProblemStep = "Abilities";
 constexpr size_t kProblemPrefixSize = 11;  // "Abilities: "
 
-// The four columns of the score table.
-struct Columns {
-  float name, score, bonus, total;
-};
 
 int points_left(const Scores& base) { return kPointBuyBudget - std::max(point_buy_cost(base), 0); }
 
@@ -148,7 +144,7 @@ void bonus_cell(CreateCtx& ctx, int i, float x, float y, const std::vector<int>&
   chip(ctx.ui, "+1", x + w + 6.0f * s, y, bonus == 1, true, [&state, i] { state.set_bonus(i, 1); });
 }
 
-void ability_row(CreateCtx& ctx, int i, const Columns& c, int32_t& swap_pick, const std::vector<int>& allowed) {
+void ability_row(CreateCtx& ctx, int i, const AbilityColumns& c, int32_t& swap_pick, const std::vector<int>& allowed) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   const float y = ctx.y;
@@ -159,9 +155,11 @@ void ability_row(CreateCtx& ctx, int i, const Columns& c, int32_t& swap_pick, co
   if (is_main_ability(ctx.state, i)) {
     TTF_Font* caps = ui::caps_font(10.0f);
     const float baseline = y + 5.0f * s + ui::ascent(name_font);
-    ui::draw_caps("MAIN", c.name + 124.0f * s, baseline - ui::ascent(caps), 10.0f, theme.color(key::gold_dim),
-                  ui::kAlignLeft);
-    const SDL_FRect zone{c.name + 120.0f * s, y, 50.0f * s, 34.0f * s};
+    // Beside the name where the table has room, else under it.
+    const float main_x = c.main_below ? c.name : c.name + 124.0f * s;
+    const float main_top = c.main_below ? y + 7.0f * s + ui::line_height(name_font) : baseline - ui::ascent(caps);
+    ui::draw_caps("MAIN", main_x, main_top, 10.0f, theme.color(key::gold_dim), ui::kAlignLeft);
+    const SDL_FRect zone{main_x - 4.0f * s, c.main_below ? main_top - 4.0f * s : y, 50.0f * s, 34.0f * s};
     const SDL_FRect& area = ctx.ui.area;
     if (zone.y >= area.y && zone.y + zone.h <= area.y + area.h) {
       ui::Glossary::get().hover(zone, "**Main ability** Your class works best with a high score here: its "
@@ -180,6 +178,25 @@ void ability_row(CreateCtx& ctx, int i, const Columns& c, int32_t& swap_pick, co
 bool spread_form(const Scores& bonus) { return std::count(bonus.begin(), bonus.end(), 1) == 3; }
 
 }  // namespace
+
+AbilityColumns ability_columns(float x, float width, float s) {
+  // Natural gaps between the columns' starts and the least each can give up to:
+  // a name with no label beside it, the point-buy stepper, the two bonus chips.
+  constexpr std::array<float, 3> kGaps{210.0f, 150.0f, 170.0f};
+  constexpr std::array<float, 3> kLeast{130.0f, 136.0f, 125.0f};
+  const float natural = kGaps[0] + kGaps[1] + kGaps[2] + kAbilityTotalWidth;
+  const float least = kLeast[0] + kLeast[1] + kLeast[2] + kAbilityTotalWidth;
+  const float t = std::clamp((width / s - least) / (natural - least), 0.0f, 1.0f);
+  std::array<float, 3> gap{};
+  for (size_t i = 0; i < gap.size(); ++i) gap[i] = (kLeast[i] + t * (kGaps[i] - kLeast[i])) * s;
+  AbilityColumns c;
+  c.name = x;
+  c.score = x + gap[0];
+  c.bonus = c.score + gap[1];
+  c.total = c.bonus + gap[2];
+  c.main_below = gap[0] < 175.0f * s;
+  return c;
+}
 
 bool is_main_ability(const CreateState& state, int ability) {
   if (state.rules == nullptr) return false;
@@ -211,7 +228,7 @@ void create_abilities(CreateCtx& ctx, const std::function<void()>& on_roll, int3
   ctx.y += ui::line_height(title) + 14.0f * s;
   methods(ctx, on_roll);
 
-  const Columns c{ctx.x, ctx.x + 210.0f * s, ctx.x + 360.0f * s, ctx.x + 530.0f * s};
+  const AbilityColumns c = ability_columns(ctx.x, ctx.width, s);
   const SDL_FColor faint = theme.color(key::ink_faint);
   ui::draw_caps("ABILITY", c.name, ctx.y, 11.0f, faint, ui::kAlignLeft);
   ui::draw_caps("SCORE", c.score + 30.0f * s, ctx.y, 11.0f, faint, ui::kAlignLeft);

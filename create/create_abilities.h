@@ -24,6 +24,20 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kS
     {"rolled", "Roll 4d6"},
 }};
 
+// Where the score table's columns start. They close up in a narrow body, down
+// to what their cells need; the "MAIN" label then moves under the ability's name.
+struct AbilityColumns {
+  float name = 0.0f;
+  float score = 0.0f;
+  float bonus = 0.0f;
+  float total = 0.0f;
+  bool main_below = false;
+};
+AbilityColumns ability_columns(float x, float width, float scale);
+
+// The width the TOTAL column's number and modifier take from its start.
+inline constexpr float kAbilityTotalWidth = 90.0f;
+
 // Draws the whole step and advances ctx.y. on_roll asks the server for scores;
 // swap_pick is the ability picked first for a swap, or -1.
 void create_abilities(CreateCtx& ctx, const std::function<void()>& on_roll, int32_t& swap_pick);

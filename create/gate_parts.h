@@ -16,13 +16,12 @@ namespace vaun::client {
 // The gate's gold pill with a caps label, centred on cx; its rectangle.
 SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top);
 
-// The cards of the choose screen side by side, centred in the area, none wider
-// than 340 scaled pixels.
-std::vector<SDL_FRect> pregen_card_row(size_t count, const SDL_FRect& area, float top, float scale);
-
 // The short line under a ready-made character's summary, by its id; empty for an
 // id without one.
 std::string_view pregen_tagline(std::string_view id);
+
+// The height a card of this width needs to show all of its text.
+float pregen_card_height(const Pregen& pregen, float width);
 
 void draw_pregen_card(ui::Painter& painter, const Pregen& pregen, SDL_FRect rect, bool hovered, bool picked);
 

@@ -1,11 +1,13 @@
 #include "create/gate_screen.h"
 
+#include "create/choose_layout.h"
 #include "create/gate_parts.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/rich_text.h"
+#include "ui/scroll.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -17,13 +19,6 @@ namespace vaun::client {
 namespace {
 
 using ui::Theme;
-
-constexpr float kCardHeight = 300.0f;
-constexpr float kCardGap = 26.0f;
-constexpr float kMaxCardWidth = 340.0f;
-// The choose screen's block: cards, the space to the confirm button, the button
-// and its note. Title and heading are placed around it.
-constexpr float kChooseBlock = kCardHeight + 76.0f + 140.0f;
 
 // The gate stands in for the creation screen only when characters cannot be built
 // here; the ready-made ones are then all there is, so it offers them.
@@ -94,15 +89,16 @@ void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   }
   if (model.screen != Screen::SignIn) sign_in_rect = SDL_FRect{};
 
-  const float e = choosing ? area.y + std::max((area.h - kChooseBlock * s) / 2.0f - 60.0f * s, 70.0f * s)
-                           : area.y + 0.42f * area.h;
-  TTF_Font* title = ui::Fonts::get().font("display", choosing ? 44.0f : 64.0f);
-  ui::draw_tracked(title, "THE VAUN", cx, e - ui::line_height(title) / 2.0f, theme.color(ui::key::ink),
-                   (choosing ? 8.0f : 16.0f) * s, ui::kAlignCenter);
-
   if (choosing) {
     draw_choose(painter, model, area);
-  } else if (model.screen == Screen::SignIn) {
+    return;
+  }
+  const float e = area.y + 0.42f * area.h;
+  TTF_Font* title = ui::Fonts::get().font("display", 64.0f);
+  ui::draw_tracked(title, "THE VAUN", cx, e - ui::line_height(title) / 2.0f, theme.color(ui::key::ink), 16.0f * s,
+                   ui::kAlignCenter);
+
+  if (model.screen == Screen::SignIn) {
     draw_sign_in(painter, model, cx, e + 80.0f * s);
   } else {
     draw_weaving_loom(painter, cx, e + 78.0f * s, 260.0f * s, now);
@@ -123,20 +119,71 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   const float cx = area.x + area.w / 2.0f;
-  const float l = area.y + std::max((area.h - kChooseBlock * s) / 2.0f + 40.0f * s, 150.0f * s);
-  ui::draw_caps("WHO WAKES AT DAWN?", cx, l, 15.0f, theme.color(ui::key::gold), ui::kAlignCenter);
-  painter.divider(cx - 160.0f * s, cx + 160.0f * s, l + 36.0f * s, theme.color(ui::key::gold, 0.5f), true);
+  ChooseContent content{.cards = model.pregens.size(),
+                        .confirm = indexes(chosen, model.pregens),
+                        .own_link = model.screen == Screen::Choose && model.can_create && can_create_own,
+                        .card_height = [&model](size_t i, float width) {
+                          return pregen_card_height(model.pregens[i], width);
+                        }};
+  const ChooseLayout l = choose_layout(area, content, s);
+  scroll_choose(l, area, s);
+  const float dy = -scroll;
 
-  const std::vector<SDL_FRect> rects = pregen_card_row(model.pregens.size(), area, l + 76.0f * s, s);
-  card_rects = rects;
-  for (size_t i = 0; i < rects.size(); ++i) {
+  TTF_Font* title = ui::Fonts::get().font("display", 44.0f);
+  ui::draw_tracked(title, "THE VAUN", cx, l.title_centre + dy - ui::line_height(title) / 2.0f,
+                   theme.color(ui::key::ink), 8.0f * s, ui::kAlignCenter);
+  const float heading = l.heading_top + dy;
+  ui::draw_caps("WHO WAKES AT DAWN?", cx, heading, 15.0f, theme.color(ui::key::gold), ui::kAlignCenter);
+  painter.divider(cx - 160.0f * s, cx + 160.0f * s, heading + 36.0f * s, theme.color(ui::key::gold, 0.5f), true);
+
+  card_rects.clear();
+  for (size_t i = 0; i < l.cards.size(); ++i) {
+    SDL_FRect rect = l.cards[i];
+    rect.y += dy;
+    card_rects.push_back(rect);
     const auto index = static_cast<int32_t>(i);
-    draw_pregen_card(painter, model.pregens[i], rects[i], index == hovered, index == chosen);
+    draw_pregen_card(painter, model.pregens[i], rect, index == hovered, index == chosen);
   }
-  const float below = l + (76.0f + kCardHeight + 40.0f) * s;
+  const float below = l.below_cards + dy;
   draw_confirm(painter, model, cx, below);
   // While a card waits for its button, the link steps down below the button's note.
   draw_own_link(painter, model, cx, confirm_rect.h > 0.0f ? below + 104.0f * s : below + 12.0f * s);
+  draw_focus(painter);
+  if (scroll_max > 0.0f) {
+    const SDL_FRect track{area.x + area.w - 10.0f * s, area.y + 8.0f * s, 3.0f * s, area.h - 16.0f * s};
+    ui::ScrollState state{.offset = scroll, .target = scroll, .content = area.h + scroll_max, .view = area.h};
+    ui::scrollbar(painter, track, state, theme.color(ui::key::ink_faint, 0.5f));
+  }
+}
+
+void GateScreen::scroll_choose(const ChooseLayout& l, const SDL_FRect& area, float s) {
+  scroll_max = std::max(0.0f, l.bottom - (area.y + area.h) + 16.0f * s);
+  // A card just picked brings its button and the note under it into view, as far
+  // as the card itself stays in sight.
+  if (chosen != shown_chosen && chosen >= 0 && static_cast<size_t>(chosen) < l.cards.size()) {
+    const float note_bottom = l.below_cards + 90.0f * s;
+    const float card_top = l.cards[static_cast<size_t>(chosen)].y - 12.0f * s - area.y;
+    scroll = std::max(scroll, std::min(note_bottom - (area.y + area.h), card_top));
+  }
+  shown_chosen = chosen;
+  // What the keyboard reached is never out of sight; its top first when it is
+  // taller than the window.
+  const SDL_FRect reached = focus_rect_at(l, s);
+  if (reached.h > 0.0f) {
+    if (reached.y + reached.h + 12.0f * s > area.y + area.h + scroll) {
+      scroll = reached.y + reached.h + 12.0f * s - area.y - area.h;
+    }
+    if (reached.y - 12.0f * s < area.y + scroll) scroll = reached.y - 12.0f * s - area.y;
+  }
+  scroll = std::clamp(scroll, 0.0f, scroll_max);
+}
+
+SDL_FRect GateScreen::focus_rect_at(const ChooseLayout& l, float s) const {
+  if (focus >= 0 && static_cast<size_t>(focus) < l.cards.size()) return l.cards[static_cast<size_t>(focus)];
+  // The buttons by where they stand before the scroll, with the note under the first.
+  if (focus == kFocusConfirm) return SDL_FRect{0, l.below_cards, 1, 90.0f * s};
+  if (focus == kFocusOwn) return SDL_FRect{0, l.bottom - 48.0f * s, 1, 48.0f * s};
+  return SDL_FRect{};
 }
 
 void GateScreen::draw_own_link(ui::Painter& painter, const Model& model, float cx, float y) {
@@ -151,18 +198,6 @@ void GateScreen::draw_own_link(ui::Painter& painter, const Model& model, float c
   const SDL_FColor ink = theme.color(own_hovered ? ui::key::gold : ui::key::gold_dim);
   ui::draw_caps(kLabel, cx, y, 13.0f, ink, ui::kAlignCenter);
   painter.fill_rect(SDL_FRect{cx - width / 2.0f, y + height + 2.0f * s, width, s}, theme.color(ui::key::gold_dim, 0.6f));
-}
-
-std::vector<SDL_FRect> pregen_card_row(size_t count, const SDL_FRect& area, float top, float s) {
-  const float n = static_cast<float>(std::max<size_t>(count, 1));
-  const float width = std::min((area.w - 120.0f * s - (n - 1.0f) * kCardGap * s) / n, kMaxCardWidth * s);
-  const float row = static_cast<float>(count) * width + static_cast<float>(count > 0 ? count - 1 : 0) * kCardGap * s;
-  const float left = area.x + (area.w - row) / 2.0f;
-  std::vector<SDL_FRect> rects;
-  for (size_t i = 0; i < count; ++i) {
-    rects.push_back(SDL_FRect{left + static_cast<float>(i) * (width + kCardGap * s), top, width, kCardHeight * s});
-  }
-  return rects;
 }
 
 void GateScreen::draw_confirm(ui::Painter& painter, const Model& model, float cx, float y) {
@@ -186,6 +221,13 @@ bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse
     } else {
       chosen = -1;
     }
+    return true;
+  }
+  if (event.type == SDL_EVENT_KEY_DOWN && offers_pregens(model.screen)) return handle_key(event.key, model);
+  if (event.type == SDL_EVENT_MOUSE_WHEEL && offers_pregens(model.screen) && scroll_max > 0.0f) {
+    const float amount = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+    scroll = std::clamp(scroll - 60.0f * Theme::get().scale * amount, 0.0f, scroll_max);
+    focus = -1;  // the wheel's reader has left the keyboard's place
     return true;
   }
   if (event.type == SDL_EVENT_MOUSE_MOTION) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "create/choose_layout.h"
 #include "net/model.h"
 
 #include <SDL3/SDL_events.h>
@@ -38,8 +39,22 @@ class GateScreen {
   bool own_hovered = false;
   int32_t hovered = -1;
   int32_t chosen = -1;
+  // What the keyboard has reached: a card's index, one of the two buttons below,
+  // or -1 for nothing (the ring is then not drawn).
+  static constexpr int32_t kFocusConfirm = -2;
+  static constexpr int32_t kFocusOwn = -3;
+  int32_t focus = -1;
+  // How far the choose screen is scrolled when the window is too short for it.
+  float scroll = 0.0f;
+  float scroll_max = 0.0f;
 
  private:
+  void scroll_choose(const ChooseLayout& layout, const SDL_FRect& area, float scale);
+  SDL_FRect focus_rect_at(const ChooseLayout& layout, float scale) const;
+  int32_t shown_chosen = -1;
+  bool handle_key(const SDL_KeyboardEvent& key, const Model& model);
+  bool activate_focus(const Model& model);
+  void draw_focus(ui::Painter& painter) const;
   void draw_sign_in(ui::Painter& painter, const Model& model, float cx, float y);
   void draw_choose(ui::Painter& painter, const Model& model, const SDL_FRect& area);
   void draw_confirm(ui::Painter& painter, const Model& model, float cx, float y);

@@ -41,11 +41,22 @@ void draw_card_frame(ui::Painter& painter, const SDL_FRect& rect, bool hovered, 
 // Narrow windows make narrow cards: a tagline too long for one line wraps upwards,
 // so its last line keeps its place above the action. Returns the top of its
 // first line.
+const ui::TextStyle kTaglineStyle{.regular = "story_italic", .italic = "story_italic", .bold = "story_italic",
+                                  .size = 14.5f, .line = 1.2f};
+const ui::TextStyle kSummaryStyle{.size = 15.5f, .line = 1.5f, .para_gap = 0.8f};
+
+ui::TextLayout tagline_layout(const Pregen& pregen, float card_width) {
+  return ui::layout_text(ui::parse_markup(pregen_tagline(pregen.id)), kTaglineStyle, card_width - 2.0f * pad());
+}
+
+ui::TextLayout summary_layout(const Pregen& pregen, float card_width) {
+  return ui::layout_text(ui::parse_markup(ui::smart_punctuation(pregen.summary)), kSummaryStyle,
+                         card_width - 2.0f * pad());
+}
+
 float draw_tagline(const Pregen& pregen, const SDL_FRect& rect, float s) {
-  const ui::TextStyle style{.regular = "story_italic", .italic = "story_italic", .bold = "story_italic",
-                            .size = 14.5f, .line = 1.2f};
-  const ui::TextLayout layout =
-      ui::layout_text(ui::parse_markup(pregen_tagline(pregen.id)), style, rect.w - 2.0f * pad());
+  const ui::TextStyle& style = kTaglineStyle;
+  const ui::TextLayout layout = tagline_layout(pregen, rect.w);
   const float last_top = rect.y + rect.h - 76.0f * s;
   if (layout.lines.empty()) return last_top;
   // Lines are centred in their boxes; place the text, not the box.
@@ -57,9 +68,8 @@ float draw_tagline(const Pregen& pregen, const SDL_FRect& rect, float s) {
 
 // The summary keeps above the tagline however long it is: the card does not grow.
 void draw_summary(const Pregen& pregen, const SDL_FRect& rect, float bottom, float s) {
-  const ui::TextStyle style{.size = 15.5f, .line = 1.5f, .para_gap = 0.8f};
-  const ui::TextLayout layout =
-      ui::layout_text(ui::parse_markup(ui::smart_punctuation(pregen.summary)), style, rect.w - 2.0f * pad());
+  const ui::TextStyle& style = kSummaryStyle;
+  const ui::TextLayout layout = summary_layout(pregen, rect.w);
   const float top = rect.y + 110.0f * s;
   ui::draw_layout(layout, style, rect.x + pad(), top, Theme::get().color(ui::key::ink_dim), -1.0f, top, bottom,
                   12.0f * s);
@@ -75,6 +85,15 @@ TTF_Font* name_font(std::string_view name, float width) {
 }
 
 }  // namespace
+
+float pregen_card_height(const Pregen& pregen, float width) {
+  const float s = Theme::get().scale;
+  const ui::TextLayout tagline = tagline_layout(pregen, width);
+  const float tagline_above = tagline.lines.empty() ? 0.0f
+                                                    : static_cast<float>(tagline.lines.size() - 1) * tagline.line_height;
+  // Summary from 110 down, 8 clear of the tagline, whose last line stands 76 above the bottom.
+  return 110.0f * s + summary_layout(pregen, width).height + 8.0f * s + tagline_above + 76.0f * s;
+}
 
 std::string_view pregen_tagline(std::string_view id) {
   if (id == "fighter") return "Hits hard, holds the line, shrugs off blows.";

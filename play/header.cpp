@@ -2,6 +2,7 @@
 // of the day's thread is left.
 #include "play/header.h"
 
+#include "play/header_layout.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
@@ -70,17 +71,13 @@ void draw_thread_left(ui::Painter& painter, float left, float y, float length, f
 }
 
 // The region in capitals, then the day: "REGION  ·  DAY 3".
-void draw_second_line(const Model& model, float x, float top) {
+void draw_second_line(const HeaderLayout& l) {
   const Theme& theme = Theme::get();
-  float day_x = x;
-  std::string day = "DAY " + std::to_string(model.day);
-  if (!model.region.empty()) {
-    const float w = ui::draw_caps(ui::upper_ascii(model.region), x, top, 12.0f, theme.color(ui::key::ink_faint),
-                                  ui::kAlignLeft);
-    day_x = x + w + theme.size(ui::key::header_caps_tracking) * 12.0f * theme.scale;
-    day = "  \xC2\xB7  " + day;
+  const float top = l.second_rect.y;
+  if (!l.region.empty()) {
+    ui::draw_caps(l.region, l.second_rect.x, top, 12.0f, theme.color(ui::key::ink_faint), ui::kAlignLeft);
   }
-  ui::draw_caps(day, day_x, top, 12.0f, theme.color(ui::key::gold_dim), ui::kAlignLeft);
+  ui::draw_caps(l.day, l.day_x, top, 12.0f, theme.color(ui::key::gold_dim), ui::kAlignLeft);
 }
 
 }  // namespace
@@ -113,20 +110,19 @@ void draw_time_arc(ui::Painter& painter, float cx, float cy, float radius, uint3
 void draw_header(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float now, float content_x) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  TTF_Font* place_font = ui::Fonts::get().font("display", theme.size(ui::key::place_size));
-  const float top = rect.y + 18.0f * s;
-  ui::draw_text(place_font, model.place_name.empty() ? "Somewhere" : model.place_name, content_x, top,
+  const HeaderLayout l = header_layout(model, rect, content_x);
+  ui::draw_text(ui::Fonts::get().font("display", l.place_points), l.place, l.place_rect.x, l.place_rect.y,
                 theme.color(ui::key::ink), ui::kAlignLeft);
-  draw_second_line(model, content_x, top + ui::line_height(place_font) + 2.0f * s);
+  draw_second_line(l);
 
-  const float r = theme.px(ui::key::arc_radius);
-  const float cx = rect.x + rect.w - theme.px(ui::key::gutter) - r;
-  const float cy = rect.y + rect.h - 22.0f * s;
+  const float r = l.arc_radius;
+  const float cx = l.arc_cx;
+  const float cy = l.arc_cy;
   draw_time_arc(painter, cx, cy, r, model.minute, now);
-
-  TTF_Font* phase_font = ui::Fonts::get().font("story_italic", 17.0f);
-  ui::draw_text(phase_font, model.phase.empty() ? "Morning" : model.phase, cx - r - 26.0f * s,
-                cy - ui::line_height(phase_font) + 4.0f * s, theme.color(ui::key::ink_dim), ui::kAlignRight);
+  if (l.show_phase) {
+    ui::draw_text(ui::Fonts::get().font("story_italic", 17.0f), l.phase, l.phase_rect.x, l.phase_rect.y,
+                  theme.color(ui::key::ink_dim), ui::kAlignLeft);
+  }
 
   const float left = cx - r;
   const float y = cy + 12.0f * s;

@@ -191,7 +191,13 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
   TTF_Font* ui_font = ui::Fonts::get().font("ui", 12.0f);
   float right = rect.x + rect.w - m.pad;
   const float label_top = rect.y + rect.h - 9.0f * s - ui::line_height(ui_font);
-  if (!text.empty() && show_hint) {
+  if (now < notice_until && !notice.empty()) {
+    // Stands where the hint does, so the text never wraps differently for it.
+    const float w = ui::draw_text(ui_font, notice, right, label_top, theme.color(ui::key::madder_text),
+                                  ui::kAlignRight);
+    right -= w + 14.0f * s;
+    ui::redraw_area_at(notice_until, rect);
+  } else if (!text.empty() && show_hint) {
     const float w = ui::draw_text(ui_font, active ? "Enter to send" : "wait for the Vaun", right, label_top,
                                   theme.color(ui::key::ink_faint), ui::kAlignRight);
     right -= w + 14.0f * s;

@@ -35,6 +35,14 @@ size_t caret_line(const std::vector<LineRange>& lines, size_t cursor);
 // moving as little as possible from `top`.
 size_t scrolled_top(size_t top, size_t caret, size_t line_count, size_t visible);
 
+// Where a paste of `text` is cut to keep to `room` bytes: the whole text when it
+// fits; else before the last word that would not fit whole (its spaces dropped),
+// or at the last whole character when one word is longer than the room.
+size_t paste_cut(std::string_view text, size_t room);
+
+// The line shown in the box for a while after a paste had to be cut.
+inline constexpr const char* kPasteCutNotice = "paste cut to fit";
+
 // Where the player writes what their character says or does.
 struct InputBox {
   std::function<void(const std::string&)> on_submit;
@@ -51,6 +59,9 @@ struct InputBox {
   float now = 0.0f;
   // The first wrapped line shown once the text outgrows the box's four lines.
   size_t top_line = 0;
+  // A short word to the player beside the counter, shown until `notice_until`.
+  std::string notice;
+  float notice_until = 0.0f;
 
   float height(float width) const;
   void draw(ui::Painter& painter, const SDL_FRect& rect, float time);
@@ -59,6 +70,8 @@ struct InputBox {
   // The box holds `words` alone, the caret at their end.
   void set_text(std::string words);
   void insert(std::string_view words);
+  // Text from the clipboard: cut between words when it does not fit, and says so.
+  void paste(std::string_view words);
   void delete_back(bool word);
   void delete_forward();
   void history_step(int delta);
@@ -66,6 +79,7 @@ struct InputBox {
   void send();
 
  private:
+  size_t room_left() const;
   bool handle_key(const SDL_KeyboardEvent& key);
   float wrap_width(float width) const;
   std::vector<LineRange> wrapped(float width) const;

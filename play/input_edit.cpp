@@ -16,7 +16,21 @@ namespace {
 
 bool blank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
+constexpr float kNoticeSeconds = 6.0f;
+
+// Line ends from other systems come as CR LF; the box keeps only the LF.
+std::string without_returns(std::string_view words) {
+  std::string clean;
+  clean.reserve(words.size());
+  for (char c : words) {
+    if (c != '\r') clean += c;
+  }
+  return clean;
+}
+
 }  // namespace
+
+size_t InputBox::room_left() const { return max_bytes > text.size() ? max_bytes - text.size() : 0; }
 
 void InputBox::set_text(std::string words) {
   text = std::move(words);
@@ -24,12 +38,8 @@ void InputBox::set_text(std::string words) {
 }
 
 void InputBox::insert(std::string_view words) {
-  std::string clean;
-  clean.reserve(words.size());
-  for (char c : words) {
-    if (c != '\r') clean += c;
-  }
-  const size_t room = max_bytes > text.size() ? max_bytes - text.size() : 0;
+  std::string clean = without_returns(words);
+  const size_t room = room_left();
   // Cut on a character boundary: half a character would be unreadable and would
   // put the caret inside a character.
   clean.resize(utf8_fit(clean, room));
@@ -37,6 +47,27 @@ void InputBox::insert(std::string_view words) {
   text.insert(cursor, clean);
   cursor += clean.size();
   last_edit = now;
+}
+
+size_t paste_cut(std::string_view text, size_t room) {
+  const size_t fit = utf8_fit(text, room);
+  if (fit >= text.size() || blank(text[fit])) return fit;
+  size_t space = fit;
+  while (space > 0 && !blank(text[space - 1])) --space;
+  // One word longer than the whole room: a character cut is all there is.
+  if (space == 0) return fit;
+  while (space > 0 && blank(text[space - 1])) --space;
+  return space;
+}
+
+void InputBox::paste(std::string_view words) {
+  const std::string clean = without_returns(words);
+  const size_t keep = paste_cut(clean, room_left());
+  if (keep < clean.size()) {
+    notice = kPasteCutNotice;
+    notice_until = now + kNoticeSeconds;
+  }
+  insert(std::string_view(clean).substr(0, keep));
 }
 
 void InputBox::delete_back(bool word) {
@@ -69,8 +100,13 @@ void InputBox::history_step(int delta) {
 
 void InputBox::send() {
   std::string words = text;
-  while (!words.empty() && (words.back() == ' ' || words.back() == '\n')) words.pop_back();
-  if (words.empty() || !can_send) return;
+  while (!words.empty() && blank(words.back())) words.pop_back();
+  // Nothing but spaces: nothing to send, and the box should not go on offering to.
+  if (words.empty()) {
+    set_text({});
+    return;
+  }
+  if (!can_send) return;
   history.push_back(words);
   history_index = -1;
   text.clear();
@@ -97,7 +133,7 @@ bool InputBox::handle_key(const SDL_KeyboardEvent& key) {
       if (!ctrl) return false;
       if (SDL_HasClipboardText()) {
         char* clip = SDL_GetClipboardText();
-        if (clip) insert(clip);
+        if (clip) paste(clip);
         SDL_free(clip);
       }
       return true;

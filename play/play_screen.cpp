@@ -3,6 +3,7 @@
 #include "play/play_screen.h"
 
 #include "play/header.h"
+#include "play/story_keys.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
 #include "ui/painter.h"
@@ -48,6 +49,8 @@ const char* input_placeholder(const Model& model) {
 PlayScreen::PlayScreen() {
   input.placeholder = "Say or do something\xE2\x80\xA6";
   input.on_submit = [this](const std::string& text) {
+    // Whoever sends wants to see their words and the answer, not the page they were rereading.
+    story.jump_to_end();
     if (on_send) on_send(text);
   };
 }
@@ -131,6 +134,7 @@ bool PlayScreen::handle_story_event(const SDL_Event& event, float x, float y) {
     case StoryPointer::Unused:
       break;
   }
+  if (event.type == SDL_EVENT_KEY_DOWN && story_key(story, event.key, input.text.empty())) return true;
   if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE && story.revealing) {
     story.skip();
     return true;

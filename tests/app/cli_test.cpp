@@ -106,8 +106,24 @@ TEST_F(Cli, MissingOrEscapingScenariosExitTwoAndWriteNothing) {
 
 // Some scenarios show what they are named for only with a capture option: the
 // narrow layout needs a narrow window, and a selected card is a capture choice.
+// The header's scenarios name the window they are drawn in and the zoom steps:
+// play_header_small_zoom_in4 is the smallest window four steps in.
+std::string zoom_option(const std::string& scenario) {
+  const size_t at = scenario.rfind("zoom");
+  if (at == std::string::npos) return "";
+  const std::string steps = scenario.substr(at + 4);
+  if (steps.starts_with("_in")) return " --zoom " + steps.substr(3);
+  if (steps.starts_with("_out")) return " --zoom -" + steps.substr(4);
+  return " --zoom " + steps;
+}
+
 std::string capture_options(const std::string& scenario) {
   if (scenario == "play_narrow_layout") return " --size 960x760";
+  if (scenario.starts_with("play_header_small_")) return " --size 900x620" + zoom_option(scenario);
+  if (scenario.starts_with("play_header_wide_")) return " --size 1600x1000" + zoom_option(scenario);
+  if (scenario == "gate_choose_small_window") return " --size 900x620 --select 1";
+  if (scenario == "play_key_list") return " --keys";
+  if (scenario == "play_key_list_small_zoom_in4") return " --keys --size 900x620" + zoom_option(scenario);
   if (scenario == "gate_choose_three_pregens") return " --select 1";
   if (scenario == "create_narrow_sheet_open") return " --drawer";
   return "";
@@ -133,7 +149,9 @@ TEST_P(EveryShippedScenario, Captures) {
   ASSERT_EQ(run_client(kClient, "--scenario " + name + " --shot " + out(name + ".png") + capture_options(name)), 0);
   Image img;
   ASSERT_TRUE(read_png(dir / (name + ".png"), img));
-  EXPECT_EQ(img.width, name == "play_narrow_layout" ? 960 : 1600);
+  const std::string options = capture_options(name);
+  const size_t size = options.find("--size ");
+  EXPECT_EQ(img.width, size == std::string::npos ? 1600 : std::stoi(options.substr(size + 7)));
   EXPECT_EQ(magenta_pixels(img), 0u);
 }
 

@@ -29,18 +29,22 @@ TEST(UiScale, WindowSizesOptionAndClamps) {
 
 TEST(UiScale, ZoomKeys) {
   float zoom = 1.0f;
-  for (int i = 0; i < 8; ++i) zoom = *zoom_after_key(SDLK_EQUALS, SDL_KMOD_LCTRL, zoom);
-  EXPECT_NEAR(zoom, 2.1436f, 1e-3);
-  EXPECT_FLOAT_EQ(compute_ui_scale(0, 1, 1600, 1000, zoom), std::pow(1.1f, 8.0f));
+  for (int i = 0; i < 3; ++i) zoom = *zoom_after_key(SDLK_EQUALS, SDL_KMOD_LCTRL, zoom);
+  EXPECT_NEAR(zoom, 1.331f, 1e-4);
+  // Zooming stops at its last step in either direction.
   for (int i = 0; i < 20; ++i) zoom = *zoom_after_key(SDLK_KP_PLUS, SDL_KMOD_RCTRL, zoom);
-  EXPECT_FLOAT_EQ(compute_ui_scale(0, 1, 1600, 1000, zoom), 4.0f);
+  EXPECT_FLOAT_EQ(zoom, std::pow(1.1f, 4.0f));
+  EXPECT_FLOAT_EQ(compute_ui_scale(0, 1, 1600, 1000, zoom), std::pow(1.1f, 4.0f));
+  float out = 1.0f;
+  for (int i = 0; i < 30; ++i) out = *zoom_after_key(SDLK_MINUS, SDL_KMOD_LCTRL, out);
+  EXPECT_FLOAT_EQ(out, std::pow(1.1f, -3.0f));
+  // A zoom between steps (from an older settings file) moves to a whole step.
+  EXPECT_FLOAT_EQ(*zoom_after_key(SDLK_EQUALS, SDL_KMOD_LCTRL, 1.12f), 1.21f);
+  EXPECT_FLOAT_EQ(vaun::client::zoom_for_steps(9), std::pow(1.1f, 4.0f));
 
   EXPECT_FLOAT_EQ(*zoom_after_key(SDLK_0, SDL_KMOD_CTRL, zoom), 1.0f);
   EXPECT_NEAR(*zoom_after_key(SDLK_MINUS, SDL_KMOD_LCTRL, 1.1f), 1.0f, 1e-6);
   EXPECT_NEAR(*zoom_after_key(SDLK_KP_MINUS, SDL_KMOD_LCTRL, 1.1f), 1.0f, 1e-6);
-  float small = 1.0f;
-  for (int i = 0; i < 30; ++i) small = *zoom_after_key(SDLK_MINUS, SDL_KMOD_LCTRL, small);
-  EXPECT_FLOAT_EQ(compute_ui_scale(0, 1, 1600, 1000, small), 0.75f);
 
   EXPECT_FALSE(zoom_after_key(SDLK_EQUALS, SDL_KMOD_NONE, 1.0f));  // Ctrl is needed
   EXPECT_FALSE(zoom_after_key(SDLK_EQUALS, SDL_KMOD_SHIFT, 1.0f));

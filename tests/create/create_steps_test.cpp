@@ -497,3 +497,39 @@ TEST(AbilitiesStep, MainAbilitiesAndTheBestScoresShortcut) {
 }
 
 }  // namespace
+
+namespace vaun::client {
+namespace {
+
+// The score table in every body width from the widest down to the smallest
+// window four zoom steps in: the columns keep their order and room for their
+// cells, and the TOTAL column ends inside the body.
+TEST(AbilityColumns, CloseUpInNarrowBodiesAndKeepTheTotalInside) {
+  const struct {
+    float width, scale;
+    bool main_below;
+  } cases[] = {
+      {900, 1.0f, false},      // room to spare: the natural places
+      {620, 1.0f, false},      // exactly the natural table
+      {760, 1.4641f, true},    // the smallest window four steps in
+      {481, 1.0f, true},       // the least the cells need
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " at " << c.scale);
+    const float x = 70.0f;
+    const AbilityColumns cols = ability_columns(x, c.width, c.scale);
+    EXPECT_EQ(cols.main_below, c.main_below);
+    EXPECT_GE(cols.score - cols.name, 130.0f * c.scale - 0.01f);
+    EXPECT_GE(cols.bonus - cols.score, 136.0f * c.scale - 0.01f);
+    EXPECT_GE(cols.total - cols.bonus, 125.0f * c.scale - 0.01f);
+    EXPECT_LE(cols.total + kAbilityTotalWidth * c.scale, x + std::max(c.width, 620.0f * c.scale) + 0.01f);
+    if (c.width >= 620.0f * c.scale) {
+      EXPECT_FLOAT_EQ(cols.total, x + 530.0f * c.scale);
+    } else {
+      EXPECT_LE(cols.total + kAbilityTotalWidth * c.scale, x + c.width + 0.01f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vaun::client

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,8 @@ TEST(GateScreen, EscapeUnpicksThenAsksForOnesOwnCharacter) {
   EXPECT_EQ(create_own, 0);
   EXPECT_TRUE(gate.handle_event(key(SDLK_ESCAPE), 0, 0, m));
   EXPECT_EQ(create_own, 1);
-  EXPECT_FALSE(gate.handle_event(key(SDLK_RETURN), 0, 0, m));
+  gate.handle_event(key(SDLK_RETURN), 0, 0, m);
+  EXPECT_EQ(gate.chosen, -1) << "Enter with nothing reached picks nothing";
 
   // With no ready-made characters at all, Escape still leads to making one's own.
   const Model empty = choosing(0);
@@ -260,8 +262,10 @@ TEST(GateScreen, HoveredAndPickedCardsLiftAndTurnGold) {
 
   gate.chosen = 0;
   draw(gate, m, area);
-  const Edge picked = card_edge(card);
-  EXPECT_EQ(picked.top, resting.top - 4);
+  // So short an area scrolls the picked card's button into view: the card moves with it.
+  const SDL_FRect moved = gate.card_rects[0];
+  const Edge picked = card_edge(moved);
+  EXPECT_EQ(picked.top, resting.top - 4 + static_cast<int>(std::lround(moved.y - card.y)));
   EXPECT_GT(picked.colour.r, resting.colour.r + 60);  // the gold outline, not the plain card edge
   EXPECT_GT(picked.colour.r, picked.colour.b + 60);
 }

@@ -148,6 +148,38 @@ TEST(InputEditing, PasteTakesTheClipboardUpToTheLimit) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST(InputEditing, APasteTooLongIsCutBetweenWordsAndSaysSo) {
+  struct Case {
+    const char* text;
+    size_t room;
+    size_t keep;
+  };
+  const std::vector<Case> cases = {
+      {"the river runs", 40, 14},                 // fits whole
+      {"the river runs", 12, 9},                  // "the river": the half word and its space go
+      {"the river runs", 10, 9},                  // a cut on the space keeps the word before it
+      {"the river runs", 9, 9},                   // a cut just after a word keeps it
+      {"unbroken", 5, 5},                         // one word longer than the room: cut at a character
+      {"caf\xC3\xA9 noir", 4, 3},                 // the same, never inside a character
+      {"a \n\n  b", 6, 1},                      // line feeds count as spaces
+  };
+  for (const Case& c : cases) EXPECT_EQ(paste_cut(c.text, c.room), c.keep) << c.text << " in " << c.room;
+
+  InputBox box;
+  box.now = 10.0f;
+  box.insert(std::string(590, 'a'));
+  box.insert(" ");
+  box.paste("one two three");
+  EXPECT_EQ(box.text.substr(591), "one two");
+  EXPECT_EQ(box.notice, kPasteCutNotice);
+  EXPECT_GT(box.notice_until, 10.0f);
+
+  InputBox whole;
+  whole.paste("short words");
+  EXPECT_EQ(whole.text, "short words");
+  EXPECT_TRUE(whole.notice.empty()) << "a paste that fits says nothing";
+}
+
 TEST(InputSending, TrimsTheEndOnlyAndWaitsWhileTheServerWeaves) {
   std::vector<std::string> sent;
   InputBox box;
@@ -169,6 +201,8 @@ TEST(InputSending, TrimsTheEndOnlyAndWaitsWhileTheServerWeaves) {
   box.insert(" \n  ");
   box.handle_event(key(SDLK_RETURN));
   EXPECT_EQ(sent.size(), 1u) << "blank words are not sent";
+  EXPECT_EQ(box.text, "") << "but they do not stay to be offered again";
+  EXPECT_EQ(box.cursor, 0u);
 
   InputBox lines;
   lines.insert("one");

@@ -4,6 +4,7 @@
 
 #include "entries.h"
 #include "page.h"
+#include "tests/support/sdl_events.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 namespace vaun::client {
 namespace {
+
+using test::key;
 
 float fixed_input(float) { return 83.0f; }
 
@@ -202,6 +205,63 @@ TEST(PlayScreen, WheelScrollsTheStoryAndWakesTheScrollbar) {
   EXPECT_NEAR(screen.story.last_wheel, 0.98f, 0.03f);
   EXPECT_FALSE(screen.handle_event(wheel, 1300.0f, 200.0f)) << "not over the drawer's fixed top";
   EXPECT_FLOAT_EQ(screen.story.scroll.target, end - 120.0f);
+}
+
+TEST(PlayScreen, PageKeysReadTheStoryAndHomeEndShareWithTheBox) {
+  test::Page& page = test::Page::get();
+  page.clear(test::page_colour());
+  const Model model = read_story(30, 80);
+  PlayScreen screen;
+  settle(screen, model, SDL_FRect{0, 0, 1600, 1000});
+  ui::ScrollState& scroll = screen.story.scroll;
+  const float end = scroll.max_offset();
+  ASSERT_GT(end, 2.0f * scroll.view) << "a story of several pages";
+
+  EXPECT_TRUE(screen.handle_event(key(SDLK_PAGEUP), 0.0f, 0.0f));
+  const float page_up = scroll.target;
+  EXPECT_LT(page_up, end - 0.5f * scroll.view) << "most of a page back";
+  EXPECT_GT(page_up, end - scroll.view) << "keeping a little of the last one";
+  EXPECT_FALSE(scroll.follow);
+  EXPECT_TRUE(screen.handle_event(key(SDLK_PAGEDOWN), 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(scroll.target, end);
+  EXPECT_TRUE(scroll.follow) << "paging back to the end follows new words again";
+
+  // An empty box leaves Home and End to the story.
+  EXPECT_TRUE(screen.handle_event(key(SDLK_HOME), 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(scroll.target, 0.0f);
+  EXPECT_TRUE(screen.handle_event(key(SDLK_END), 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(scroll.target, end);
+
+  // With words in the box, Home and End move its caret; Ctrl takes them to the story.
+  screen.input.set_text("I wait");
+  EXPECT_TRUE(screen.handle_event(key(SDLK_HOME), 0.0f, 0.0f));
+  EXPECT_EQ(screen.input.cursor, 0u);
+  EXPECT_FLOAT_EQ(scroll.target, end);
+  EXPECT_TRUE(screen.handle_event(key(SDLK_HOME, SDL_KMOD_LCTRL), 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(scroll.target, 0.0f);
+  screen.story.new_below = true;
+  EXPECT_TRUE(screen.handle_event(key(SDLK_END, SDL_KMOD_RCTRL), 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(scroll.target, end);
+  EXPECT_TRUE(scroll.follow);
+  EXPECT_FALSE(screen.story.new_below);
+  EXPECT_EQ(screen.input.cursor, 0u) << "Ctrl+End is the story's, not the caret's";
+}
+
+TEST(PlayScreen, SendingBringsTheReaderBackToTheEnd) {
+  test::Page& page = test::Page::get();
+  page.clear(test::page_colour());
+  const Model model = read_story(12, 80);
+  PlayScreen screen;
+  std::vector<std::string> sent;
+  screen.on_send = [&](const std::string& words) { sent.push_back(words); };
+  settle(screen, model, SDL_FRect{0, 0, 1600, 1000});
+  screen.story.scroll.scroll_by(2000.0f);
+  ASSERT_FALSE(screen.story.scroll.follow);
+  screen.input.set_text("I step back into the light.");
+  EXPECT_TRUE(screen.handle_event(key(SDLK_RETURN), 0.0f, 0.0f));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(screen.story.scroll.follow);
+  EXPECT_FLOAT_EQ(screen.story.scroll.target, screen.story.scroll.max_offset());
 }
 
 TEST(PlayScreen, TheDrawerBesideOrOverTheStoryGetsItsClicksAndWheel) {

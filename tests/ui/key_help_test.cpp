@@ -1,0 +1,88 @@
+// The key list: what opens and closes it, what it keeps from the screen beneath,
+// and that it fits any window.
+#include "ui/key_help.h"
+
+#include "canvas.h"
+#include "tests/support/sdl_events.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vaun::ui {
+namespace {
+
+SDL_Event of_type(SDL_EventType type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+using test::key;
+
+TEST(KeyHelp, F1OpensEscapeF1OrAPressCloseAndNothingLeaksBeneath) {
+  KeyHelp help;
+  EXPECT_FALSE(help.handle_event(key(SDLK_A))) << "closed, keys go to the screen";
+  EXPECT_FALSE(help.handle_event(of_type(SDL_EVENT_TEXT_INPUT)));
+  EXPECT_TRUE(help.handle_event(key(SDLK_F1)));
+  EXPECT_TRUE(help.open);
+  EXPECT_TRUE(help.handle_event(key(SDLK_A))) << "open, typing does not reach the box unseen";
+  EXPECT_TRUE(help.handle_event(of_type(SDL_EVENT_TEXT_INPUT)));
+  EXPECT_TRUE(help.handle_event(of_type(SDL_EVENT_MOUSE_WHEEL)));
+  EXPECT_FALSE(help.handle_event(of_type(SDL_EVENT_WINDOW_RESIZED))) << "the window still resizes";
+  EXPECT_TRUE(help.open);
+  EXPECT_TRUE(help.handle_event(key(SDLK_ESCAPE)));
+  EXPECT_FALSE(help.open);
+  help.handle_event(key(SDLK_F1));
+  EXPECT_TRUE(help.handle_event(key(SDLK_F1)));
+  EXPECT_FALSE(help.open);
+  help.handle_event(key(SDLK_F1));
+  EXPECT_TRUE(help.handle_event(of_type(SDL_EVENT_MOUSE_BUTTON_DOWN)));
+  EXPECT_FALSE(help.open);
+}
+
+TEST(KeyHelp, ListsTheKeysOfEveryScreen) {
+  std::string all;
+  for (const KeyHelpGroup& g : key_help_groups()) {
+    for (const KeyHelpRow& row : g.rows) all += std::string(row.keys) + "\n";
+  }
+  for (const char* keys : {"Ctrl+C", "Ctrl+Shift+C", "Ctrl+S", "Ctrl+F", "Ctrl+,", "Ctrl+Q", "F1",
+                           "PageUp / PageDown", "Ctrl+Home / Ctrl+End", "Arrows / Tab"}) {
+    EXPECT_NE(all.find(std::string(keys) + "\n"), std::string::npos) << keys;
+  }
+}
+
+TEST(KeyHelp, ThePanelStaysInsideTheWindowAtAnyScale) {
+  test::Canvas& canvas = test::Canvas::get();
+  const struct {
+    SDL_FRect window;
+    float scale;
+  } cases[] = {
+      {{0, 0, 400, 300}, 1.0f},  // smaller than any real window: the type shrinks
+      {{0, 0, 400, 300}, 1.5f},
+      {{0, 0, 400, 300}, 0.5f},
+  };
+  for (const auto& c : cases) {
+    canvas.clear();
+    Theme::get().scale = c.scale;
+    KeyHelp help;
+    help.open = true;
+    help.draw(canvas.painter(), c.window);
+    Theme::get().scale = 1.0f;
+    EXPECT_GE(help.panel.x, c.window.x) << c.scale;
+    EXPECT_GE(help.panel.y, c.window.y) << c.scale;
+    EXPECT_LE(help.panel.x + help.panel.w, c.window.x + c.window.w) << c.scale;
+    EXPECT_LE(help.panel.y + help.panel.h, c.window.y + c.window.h) << c.scale;
+    EXPECT_GT(help.text_scale, 0.0f);
+    EXPECT_LE(help.text_scale, 1.0f);
+  }
+  // Closed, it draws nothing.
+  canvas.clear();
+  KeyHelp closed;
+  closed.draw(canvas.painter(), SDL_FRect{0, 0, 400, 300});
+  canvas.read();
+  EXPECT_EQ(canvas.lit().count, 0);
+}
+
+}  // namespace
+}  // namespace vaun::ui

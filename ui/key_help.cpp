@@ -1,0 +1,142 @@
+// The key list: a panel over a dimmed window, in one or two columns, its type
+// made smaller only when the window is too short for it at the reader's zoom.
+#include "ui/key_help.h"
+
+#include "ui/fonts.h"
+#include "ui/painter.h"
+#include "ui/theme.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vaun::ui {
+
+namespace {
+
+constexpr std::array kStory{
+    KeyHelpRow{"Enter", "send your words"},
+    KeyHelpRow{"Shift+Enter", "a new line"},
+    KeyHelpRow{"Up / Down", "your earlier words"},
+    KeyHelpRow{"PageUp / PageDown", "turn the story's pages"},
+    KeyHelpRow{"Ctrl+Home / Ctrl+End", "the story's start / its end"},
+    KeyHelpRow{"Home / End", "the same, while the box is empty"},
+    KeyHelpRow{"Escape", "all the words at once; close the sheet"},
+    KeyHelpRow{"Ctrl+C", "copy the selected story text"},
+    KeyHelpRow{"Ctrl+Shift+C", "copy the whole story"},
+    KeyHelpRow{"Ctrl+S", "save the story as a transcript"},
+    KeyHelpRow{"Ctrl+F", "find words in the story"},
+};
+constexpr std::array kChoose{
+    KeyHelpRow{"Arrows / Tab", "move between the characters"},
+    KeyHelpRow{"Enter", "pick, then wake as the one picked"},
+    KeyHelpRow{"Escape", "choose again; make your own"},
+};
+constexpr std::array kEverywhere{
+    KeyHelpRow{"Ctrl+= / Ctrl+- / Ctrl+0", "zoom in, out, back"},
+    KeyHelpRow{"Ctrl+,", "settings"},
+    KeyHelpRow{"F1", "this list; Escape closes it"},
+    KeyHelpRow{"Ctrl+Q", "quit"},
+};
+constexpr std::array kGroups{
+    KeyHelpGroup{"PLAYING", kStory},
+    KeyHelpGroup{"CHOOSING A CHARACTER", kChoose},
+    KeyHelpGroup{"EVERYWHERE", kEverywhere},
+};
+
+constexpr float kKeyPoints = 13.0f;
+constexpr float kTextPoints = 15.0f;
+constexpr float kRow = 25.0f;
+constexpr float kHeadingRoom = 34.0f;
+constexpr float kColumnWidth = 420.0f;
+constexpr float kKeysWidth = 190.0f;
+constexpr float kPad = 28.0f;
+constexpr float kTitleRoom = 48.0f;
+
+float group_height(const KeyHelpGroup& g) { return kHeadingRoom + static_cast<float>(g.rows.size()) * kRow; }
+
+// The first group stands alone in the left column when there are two.
+float column_heights(bool two, float& left, float& right) {
+  left = 0.0f;
+  right = 0.0f;
+  for (size_t i = 0; i < kGroups.size(); ++i) (two && i > 0 ? right : left) += group_height(kGroups[i]);
+  return std::max(left, right);
+}
+
+float draw_group(const KeyHelpGroup& g, float x, float y, float k) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale * k;
+  draw_caps(g.heading, x, y, 11.0f * k, theme.color(key::gold_dim), kAlignLeft);
+  y += kHeadingRoom * s;
+  TTF_Font* keys = Fonts::get().font("ui", kKeyPoints * k);
+  TTF_Font* text = Fonts::get().font("story_italic", kTextPoints * k);
+  for (const KeyHelpRow& row : g.rows) {
+    draw_text(keys, row.keys, x, y, theme.color(key::gold), kAlignLeft);
+    draw_text(text, row.does, x + kKeysWidth * s, y - 2.0f * s, theme.color(key::ink_dim), kAlignLeft);
+    y += kRow * s;
+  }
+  return y;
+}
+
+}  // namespace
+
+std::span<const KeyHelpGroup> key_help_groups() { return kGroups; }
+
+bool KeyHelp::handle_event(const SDL_Event& event) {
+  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_F1) {
+    open = !open;
+    return true;
+  }
+  if (!open) return false;
+  switch (event.type) {
+    case SDL_EVENT_KEY_DOWN:
+      if (event.key.key == SDLK_ESCAPE) open = false;
+      return true;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+      open = false;
+      return true;
+    case SDL_EVENT_KEY_UP:
+    case SDL_EVENT_TEXT_INPUT:
+    case SDL_EVENT_TEXT_EDITING:
+    case SDL_EVENT_MOUSE_WHEEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
+  if (!open) return;
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const float margin = 16.0f * s;
+  const bool two = 2.0f * kColumnWidth * s + 2.0f * kPad * s <= window.w - 2.0f * margin;
+  float left = 0.0f;
+  float right = 0.0f;
+  const float content = kTitleRoom + column_heights(two, left, right);
+  const float natural_w = ((two ? 2.0f : 1.0f) * kColumnWidth + 2.0f * kPad) * s;
+  const float natural_h = (content + 2.0f * kPad) * s;
+  // Smaller type only when the window cannot hold the list at this zoom.
+  text_scale = std::min({1.0f, (window.h - 2.0f * margin) / natural_h, (window.w - 2.0f * margin) / natural_w});
+  const float k = text_scale;
+  panel = SDL_FRect{window.x + (window.w - natural_w * k) / 2.0f, window.y + (window.h - natural_h * k) / 2.0f,
+                    natural_w * k, natural_h * k};
+
+  painter.fill_rect(window, theme.color(key::shadow, 0.55f));
+  painter.soft_round_rect(SDL_FRect{panel.x, panel.y + 8.0f * s, panel.w, panel.h}, 10.0f * s, 26.0f * s,
+                          theme.color(key::shadow));
+  painter.fill_round_rect(panel, 10.0f * s, theme.color(key::panel));
+  painter.stroke_round_rect(panel, 10.0f * s, s, theme.color(key::gold, 0.6f));
+
+  const float ks = s * k;
+  const float x = panel.x + kPad * ks;
+  float y = panel.y + kPad * ks;
+  draw_caps("KEYS", panel.x + panel.w / 2.0f, y, 15.0f * k, theme.color(key::gold), kAlignCenter);
+  y += kTitleRoom * ks;
+  float column_y = y;
+  for (size_t i = 0; i < kGroups.size(); ++i) {
+    const bool second = two && i > 0;
+    column_y = draw_group(kGroups[i], second ? x + kColumnWidth * ks : x, second && i == 1 ? y : column_y, k);
+  }
+}
+
+}  // namespace vaun::ui
