@@ -30,7 +30,7 @@ namespace vaun::client {
 
 // Asks the main loop to end as closing the window does; false when the request
 // could not be queued.
-bool request_quit();
+bool push_quit_event();
 
 // The clock every "now" in the client is read from: seconds since start-up.
 float clock_seconds();

@@ -9,7 +9,7 @@ namespace vaun::client {
 
 // Ctrl+Q leaves the way closing the window does, so whatever the close asks
 // first (words still waiting to be sent) it asks for the key too.
-bool request_quit() {
+bool push_quit_event() {
   SDL_Event quit_event{};
   quit_event.type = SDL_EVENT_QUIT;
   quit_event.quit.timestamp = SDL_GetTicksNS();
@@ -22,7 +22,7 @@ bool App::handle_app_key(const SDL_Event& event) {
   const bool ctrl_q = event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_Q &&
                       (event.key.mod & SDL_KMOD_CTRL) != 0;
   if (ctrl_q) {
-    request_quit();
+    push_quit_event();
     return true;
   }
   return key_help.handle_event(event);
