@@ -199,14 +199,7 @@ SDL_FPoint App::pointer() const {
 
 void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   Theme& theme = Theme::get();
-  SDL_FColor bg = theme.color(ui::key::bg);
-  // A clear ignores the clip; a frame drawn in part must keep the rest.
-  if (painter->clips.empty()) {
-    SDL_SetRenderDrawColorFloat(renderer, bg.r, bg.g, bg.b, 1.0f);
-    SDL_RenderClear(renderer);
-  } else {
-    painter->fill_rect(rect, SDL_FColor{bg.r, bg.g, bg.b, 1.0f});
-  }
+  // No clear: the page below covers the whole frame with opaque pixels.
   if (theme.reload_if_changed()) ui::Fonts::get().flush();
   SDL_FPoint at = pointer();
   // A capture may place the pointer itself, in logical pixels.
@@ -277,6 +270,7 @@ void App::shutdown() {
   link.stop();
   backdrop.release();
   card_weave().release();
+  drawer_panel().release();
   ui::Fonts::get().shutdown();
   painter.reset();
   if (renderer) {
