@@ -14,6 +14,8 @@
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
 
+#include <algorithm>
+
 namespace vaun::client {
 
 namespace fs = std::filesystem;
@@ -111,6 +113,7 @@ int App::run_capture() {
   apply_scenario_create();
   apply_scenario_fill();
   apply_scenario_level();
+  apply_scenario_settings();
   return capture(options.shot, options.anim_time) ? 0 : 4;
 }
 
@@ -119,6 +122,7 @@ int App::main_loop() {
   const std::string account = options.account.empty() ? default_account_name() : options.account;
   link.set_wake(main_loop_waker());
   link.start(options.server, account, clock_seconds());
+  start_settings();
   Pacing pacing;
   // The software renderer draws straight into the window's pixels, which stay as
   // they are after a present: a part that changes alone can be drawn alone.
@@ -176,8 +180,9 @@ void App::handle_event(const SDL_Event& event) {
         reload_theme();
         ui::Fonts::get().flush();
       } else if (auto z = zoom_after_key(event.key.key, event.key.mod, zoom)) {
-        zoom = *z;
-        apply_ui_scale();
+        Settings zoomed = settings;
+        zoomed.zoom = std::clamp(*z, kZoomLeast, kZoomMost);
+        change_settings(zoomed);
       }
       break;
     default:
@@ -185,6 +190,7 @@ void App::handle_event(const SDL_Event& event) {
   }
   const SDL_FPoint at = pointer();
   // A press pins or unpins the tooltip under the pointer before the screen sees it.
+  if (settings_event(event, at)) return;
   if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) ui::Glossary::get().click();
   route_event(event, at);
 }
@@ -211,6 +217,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   update_level_state();
   draw_screen(rect, now, dt);
   glossary.draw(*painter, rect);
+  settings_panel.draw(*painter, settings, rect);
 }
 
 void App::apply_ui_scale() {

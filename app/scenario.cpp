@@ -18,8 +18,8 @@ namespace {
 
 // The keys a derived scenario replaces whole; "state" merges and "story_append"
 // appends instead.
-constexpr std::array<const char*, 7> kReplacedKeys = {"screen", "thinking", "thinking_for", "status",
-                                                      "pregens", "offline", "create"};
+constexpr std::array<const char*, 8> kReplacedKeys = {"screen", "thinking", "thinking_for", "status",
+                                                      "pregens", "offline", "create", "settings"};
 
 Json not_found(const fs::path& folder, const std::string& name) {
   log_line("scenario %s not found at %s", name.c_str(), (folder / (name + ".json")).string().c_str());
