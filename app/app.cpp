@@ -7,6 +7,7 @@
 #include "play/cards.h"
 #include "ui/fonts.h"
 #include "ui/glossary.h"
+#include "ui/layer.h"
 #include "ui/png.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
@@ -114,7 +115,11 @@ int App::run_capture() {
   apply_scenario_fill();
   apply_scenario_level();
   apply_scenario_settings();
-  return capture(options.shot, options.anim_time) ? 0 : 4;
+  // One frame is rasterised: a kept picture would only cost its memory.
+  ui::set_layer_caching(false);
+  const bool saved = capture(options.shot, options.anim_time);
+  ui::set_layer_caching(true);
+  return saved ? 0 : 4;
 }
 
 int App::main_loop() {

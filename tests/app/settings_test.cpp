@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_dir.h"
+#include "ui/redraw.h"
 #include "ui/theme.h"
 
 #include <SDL3/SDL.h>
@@ -175,6 +176,35 @@ TEST(SettingsInTheClient, CtrlCommaOpensThePanelWhosePressesChangeAndKeepTheSett
   app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 5.0f, 1.0f / 60.0f);
   EXPECT_FALSE(app.settings_panel.press(app.settings, 2.0f, 2.0f).has_value());
   EXPECT_FALSE(app.settings_panel.open);
+}
+
+// While the narrator thinks, a moving weave wants every frame; a still one none.
+TEST(SettingsInTheClient, AStillWeaveAsksForNoFramesWhileTheNarratorThinks) {
+  TempDir dir;
+  Client client(dir);
+  ASSERT_TRUE(client.ok) << SDL_GetError();
+  App& app = client.app;
+  app.model.screen = client::Screen::Play;
+  app.model.thinking = true;
+  app.model.thinking_since = 1.0f;
+  SDL_Texture* target = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, 1600, 1000);
+  ASSERT_NE(target, nullptr);
+  SDL_SetRenderTarget(app.renderer, target);
+  for (const bool moves : {true, false}) {
+    SCOPED_TRACE(moves ? "moving" : "still");
+    app.change_settings(Settings{1.0f, RevealSpeed::Normal, moves, true});
+    app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 20.0f, 0.1f);
+    vaun::ui::take_redraw_plan();
+    app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 20.0f, 0.1f);
+    const float due = vaun::ui::take_redraw_plan().due;
+    if (moves) {
+      EXPECT_LE(due, 20.0f);
+    } else {
+      EXPECT_GT(due, 20.0f);
+    }
+  }
+  SDL_SetRenderTarget(app.renderer, nullptr);
+  SDL_DestroyTexture(target);
 }
 
 }  // namespace
