@@ -8,12 +8,15 @@
 #include "play/cards.h"
 #include "ui/fonts.h"
 #include "ui/glossary.h"
+#include "ui/layer.h"
 #include "ui/png.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
+
+#include <algorithm>
 
 namespace vaun::client {
 
@@ -115,7 +118,12 @@ int App::run_capture() {
   apply_scenario_fill();
   apply_scenario_level();
   apply_scenario_text();
-  return capture(options.shot, options.anim_time) ? 0 : 4;
+  apply_scenario_settings();
+  // One frame is rasterised: a kept picture would only cost its memory.
+  ui::set_layer_caching(false);
+  const bool saved = capture(options.shot, options.anim_time);
+  ui::set_layer_caching(true);
+  return saved ? 0 : 4;
 }
 
 int App::main_loop() {
@@ -123,6 +131,7 @@ int App::main_loop() {
   const std::string account = options.account.empty() ? default_account_name() : options.account;
   link.set_wake(main_loop_waker());
   link.start(options.server, account, clock_seconds());
+  start_settings();
   Pacing pacing;
   // The software renderer draws straight into the window's pixels, which stay as
   // they are after a present: a part that changes alone can be drawn alone.
@@ -184,8 +193,9 @@ void App::handle_event(const SDL_Event& event) {
         reload_theme();
         ui::Fonts::get().flush();
       } else if (auto z = zoom_after_key(event.key.key, event.key.mod, zoom)) {
-        zoom = *z;
-        apply_ui_scale();
+        Settings zoomed = settings;
+        zoomed.zoom = std::clamp(*z, kZoomLeast, kZoomMost);
+        change_settings(zoomed);
       }
       break;
     default:
@@ -194,6 +204,7 @@ void App::handle_event(const SDL_Event& event) {
   if (handle_app_key(event)) return;
   const SDL_FPoint at = pointer();
   // A press pins or unpins the tooltip under the pointer before the screen sees it.
+  if (settings_event(event, at)) return;
   if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) ui::Glossary::get().click();
   route_event(event, at);
 }
@@ -208,14 +219,7 @@ SDL_FPoint App::pointer() const {
 
 void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   Theme& theme = Theme::get();
-  SDL_FColor bg = theme.color(ui::key::bg);
-  // A clear ignores the clip; a frame drawn in part must keep the rest.
-  if (painter->clips.empty()) {
-    SDL_SetRenderDrawColorFloat(renderer, bg.r, bg.g, bg.b, 1.0f);
-    SDL_RenderClear(renderer);
-  } else {
-    painter->fill_rect(rect, SDL_FColor{bg.r, bg.g, bg.b, 1.0f});
-  }
+  // No clear: the page below covers the whole frame with opaque pixels.
   if (theme.reload_if_changed()) ui::Fonts::get().flush();
   SDL_FPoint at = pointer();
   // A capture may place the pointer itself, in logical pixels.
@@ -228,6 +232,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   draw_screen(rect, now, dt);
   if (quit_asked && !outbox.words.empty()) draw_quit_question(*painter, rect, outbox.words.size());
   glossary.draw(*painter, rect);
+  settings_panel.draw(*painter, settings, rect);
   key_help.draw(*painter, rect);
 }
 
@@ -288,6 +293,7 @@ void App::shutdown() {
   link.stop();
   backdrop.release();
   card_weave().release();
+  drawer_panel().release();
   ui::Fonts::get().shutdown();
   painter.reset();
   if (renderer) {

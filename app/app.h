@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "app/server_process.h"
 #include "app/waiting_words.h"
+#include "app/settings_panel.h"
 #include "ui/backdrop.h"
 #include "ui/key_help.h"
 #include "ui/painter.h"
@@ -93,6 +94,14 @@ class App {
   void start_sign_in();
   void poll_sign_in();
 
+  // The settings that last and the typing history: read from the preferences
+  // folder and kept there from then on (the interactive client; tests call it).
+  void start_settings();
+  void change_settings(const Settings& changed);
+  void apply_settings();
+  // A capture scenario's "settings": what they are and whether the panel is open.
+  void apply_scenario_settings();
+
   Options options;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -129,6 +138,8 @@ class App {
   // The folder of the sign-in file; found on first use (the per-user preferences
   // folder), set beforehand only by tests. Empty: none, nothing is kept.
   std::optional<std::filesystem::path> prefs_folder;
+  Settings settings;
+  SettingsPanel settings_panel;
 
  private:
   int run_mode();
@@ -153,6 +164,11 @@ class App {
   // Events and frames go to the screen the model names.
   void route_event(const SDL_Event& event, SDL_FPoint at);
   void draw_screen(const SDL_FRect& rect, float now, float dt);
+  // The panel takes every event while it is open; true when it used this one.
+  bool settings_event(const SDL_Event& event, SDL_FPoint at);
+  void keep_history();
+  void flash_for(const Json& message);
+  bool keep_settings_ = false;
   bool sdl_started_ = false;
 };
 

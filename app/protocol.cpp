@@ -88,6 +88,7 @@ void App::handle_message(const Json& message, float now) {
   handle_auth(message);
   if (type == msg::auth_ok) authenticated = true;
   model.apply(message, now);
+  flash_for(message);
   if (type == msg::error && model.screen == Screen::LevelUp) tell_refused_level_up(now);
   if (type == msg::error) {
     if (!last_sent_text.empty() && play.input.text.empty()) {

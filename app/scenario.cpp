@@ -18,8 +18,8 @@ namespace {
 
 // The keys a derived scenario replaces whole; "state" merges and "story_append"
 // appends instead.
-constexpr std::array<const char*, 9> kReplacedKeys = {"screen",  "thinking", "thinking_for", "status",   "pregens",
-                                                      "offline", "create",   "selection",    "find"};
+constexpr std::array<const char*, 10> kReplacedKeys = {"screen",  "thinking", "thinking_for", "status", "pregens",
+                                                       "offline", "create",   "selection",    "find",   "settings"};
 
 Json not_found(const fs::path& folder, const std::string& name) {
   log_line("scenario %s not found at %s", name.c_str(), (folder / (name + ".json")).string().c_str());

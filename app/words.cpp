@@ -43,6 +43,7 @@ bool answers_action(const Json& message) {
 
 void App::send_words(const std::string& words, float now) {
   model.apply(Json{{key::t, msg::entry}, {key::entry, player_entry(words)}}, now);
+  keep_history();
   add_waiting_words(outbox, words);
   send_waiting_words(now);
   mark_waiting(model, words_unsent(outbox));

@@ -115,7 +115,7 @@ float layout_story(const std::vector<StoryEntry>& story, float width, std::vecto
 }
 
 bool StoryView::shown_whole(const StoryEntry& entry) const {
-  return skip_reveal || shown_at_once(entry) || entry.appeared <= skipped_at;
+  return skip_reveal || reveal_rate <= 0.0f || shown_at_once(entry) || entry.appeared <= skipped_at;
 }
 
 float StoryView::reveal_progress(const StoryEntry& entry, const EntryLayout& layout) const {
@@ -123,7 +123,7 @@ float StoryView::reveal_progress(const StoryEntry& entry, const EntryLayout& lay
   const float delay = entry.kind == "chronicle" ? 0.08f : 0.0f;
   const float pieces = static_cast<float>(layout.layout.pieces) + 1.0f;
   // A very long entry speeds up rather than hold the view for minutes.
-  const float rate = std::max(Theme::get().size(ui::key::reveal_wps), pieces / kLongestReveal);
+  const float rate = std::max(reveal_rate * Theme::get().size(ui::key::reveal_wps), pieces / kLongestReveal);
   const float words = rate * std::max(now - entry.appeared - delay, 0.0f);
   return words >= pieces ? -1.0f : words;
 }
@@ -211,14 +211,18 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   painter.push_clip(rect);
   draw_marks(painter, StoryText{model.story, layouts, column_width}, marks, rect, x, top);
   draw_entries(painter, model, rect, x, column_width, top);
-  if (model.thinking) draw_weaving(painter, x, top + content_height + 34.0f * s, column_width, now, model.thinking_since);
+  if (model.thinking) {
+    // Standing still, the loom shows the picture of a moment well into its weaving.
+    const float weave_now = weave_moves ? now : model.thinking_since + 2.4f;
+    draw_weaving(painter, x, top + content_height + 34.0f * s, column_width, weave_now, model.thinking_since);
+  }
   painter.pop_clip();
 
   if (at_end()) new_below = false;
   if (new_below) draw_new_below(painter, rect);
   const float a = std::clamp(1.0f - (now - last_wheel - 1.2f) / 0.4f, 0.0f, 1.0f);
   ui::redraw_during(now, last_wheel + 1.2f, last_wheel + 1.6f);
-  if (revealing || model.thinking) ui::redraw_next();
+  if (revealing || (model.thinking && weave_moves)) ui::redraw_next();
   // A new chronicle card unfolds for a while after it appeared.
   if (!model.story.empty()) ui::redraw_during(now, model.story.back().appeared, model.story.back().appeared + 0.8f);
   ui::scrollbar(painter, SDL_FRect{rect.x + rect.w - 18.0f * s, rect.y + 8.0f * s, 3.0f * s, rect.h - 16.0f * s},

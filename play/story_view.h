@@ -67,6 +67,10 @@ struct StoryView {
   size_t seen_count = 0;
   ui::ScrollState scroll{.follow = true};
   bool skip_reveal = false;
+  // The pace of reveals, times the theme's words per second; 0: every entry whole at once.
+  float reveal_rate = 1.0f;
+  // The thinking weave moves; otherwise it stands still (and asks for no frames).
+  bool weave_moves = true;
   bool revealing = false;
   float content_height = 0.0f;
   float last_wheel = -10.0f;

@@ -9,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
+#include "ui/layer.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
@@ -32,6 +33,11 @@ constexpr size_t kLayoutCacheLimit = 4000;
 bool has_spells(const Model& model) { return !model.character.spells.empty(); }
 
 }  // namespace
+
+ui::Layer& drawer_panel() {
+  static ui::Layer panel;
+  return panel;
+}
 
 std::string_view SheetDrawer::selected_tab() const {
   if (tabs.selected < 0 || tabs.selected >= static_cast<int>(tabs.labels.size())) return "Character";
@@ -112,11 +118,13 @@ void SheetDrawer::draw(ui::Painter& painter, const Model& model, const SDL_FRect
   drawn_rect_ = rect;
   // However large the interface is zoomed, nothing of the sheet leaves its panel.
   painter.push_clip(rect);
-  painter.fill_rect(rect, theme.color(key::panel));
-  painter.gradient_h(SDL_FRect{rect.x, rect.y, 18.0f * s, rect.h}, theme.color(key::shadow, 0.5f),
-                     theme.color(key::shadow, 0.0f));
-  painter.fill_rect(SDL_FRect{rect.x, rect.y, s, rect.h}, theme.color(key::edge));
-  painter.fill_rect(SDL_FRect{rect.x + 2.0f * s, rect.y, s, rect.h}, theme.color(key::thread, 0.18f));
+  drawer_panel().draw(painter, rect, std::to_string(theme.revision), [&](const SDL_FRect& r) {
+    painter.fill_rect(r, theme.color(key::panel));
+    painter.gradient_h(SDL_FRect{r.x, r.y, 18.0f * s, r.h}, theme.color(key::shadow, 0.5f),
+                       theme.color(key::shadow, 0.0f));
+    painter.fill_rect(SDL_FRect{r.x, r.y, s, r.h}, theme.color(key::edge));
+    painter.fill_rect(SDL_FRect{r.x + 2.0f * s, r.y, s, r.h}, theme.color(key::thread, 0.18f));
+  });
 
   const float pad = theme.px(key::sheet_pad);
   const float x = rect.x + pad;

@@ -20,10 +20,16 @@
 #include <unordered_map>
 
 namespace vaun::ui {
+class Layer;
 class Painter;
 }
 
 namespace vaun::client {
+
+// The drawer's panel behind everything it shows (its colour, the shadow on its
+// left, the edge lines), kept as a picture; one for every drawer, since one is
+// drawn at a time. Release it before the renderer goes away.
+ui::Layer& drawer_panel();
 
 class SheetDrawer {
  public:

@@ -114,6 +114,38 @@ void Painter::stroke(std::span<const SDL_FPoint> pts, bool closed, float width, 
   submit();
 }
 
+// The inside of a convex polygon (vertices first .. first + n - 1, in path order)
+// as triangles between its two sides from the top down. The software renderer
+// blends each triangle through a scratch picture the size of its bounding box, so
+// thin slices across the shape cost about its area once, where a fan from the
+// centre costs a box per slice of every rounded corner. The slices cover exactly
+// the pixels the fan did: the outline is the same and no pixel lies in two slices.
+void Painter::slice_convex(int first, int n) {
+  auto y_of = [&](int i) { return vertices[static_cast<size_t>(first + 2 * i)].position.y; };
+  int top = 0;
+  for (int i = 1; i < n; ++i) {
+    if (y_of(i) < y_of(top)) top = i;
+  }
+  // One side walks forward along the path, the other backward; both end where they meet.
+  int fwd = top;
+  int back = top;
+  for (int done = 1; done < n; ++done) {
+    const int next_fwd = (fwd + 1) % n;
+    const int next_back = (back + n - 1) % n;
+    const int from = fwd;
+    const int to = back;
+    int added = 0;
+    if (y_of(next_fwd) <= y_of(next_back)) {
+      fwd = next_fwd;
+      added = fwd;
+    } else {
+      back = next_back;
+      added = back;
+    }
+    if (from != to) indices.insert(indices.end(), {first + 2 * from, first + 2 * to, first + 2 * added});
+  }
+}
+
 void Painter::convex_fill(std::span<const SDL_FPoint> pts, float feather, SDL_FColor c) {
   pts = cleaned(pts);
   if (pts.size() < 3) return;
@@ -130,16 +162,15 @@ void Painter::convex_fill(std::span<const SDL_FPoint> pts, float feather, SDL_FC
   float dot = (pts[0].x - centre.x) * normals_[0].x + (pts[0].y - centre.y) * normals_[0].y;
   const float half = (dot < 0.0f ? -1.0f : 1.0f) * feather / 2.0f;
   const SDL_FColor clear = with_alpha(c, 0.0f);
-  const int mid = add_vertex(centre, c);
   for (size_t i = 0; i < pts.size(); ++i) {
     add_vertex(offset(pts[i], normals_[i], -half), c);
     add_vertex(offset(pts[i], normals_[i], half), clear);
   }
   const int n = static_cast<int>(pts.size());
+  slice_convex(0, n);
   for (int i = 0; i < n; ++i) {
-    int in0 = 1 + i * 2;
-    int in1 = 1 + ((i + 1) % n) * 2;
-    indices.insert(indices.end(), {mid, in0, in1});
+    int in0 = i * 2;
+    int in1 = ((i + 1) % n) * 2;
     add_quad(in0, in1, in1 + 1, in0 + 1);
   }
   submit();

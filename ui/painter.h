@@ -80,6 +80,7 @@ class Painter {
   std::span<const SDL_FPoint> cleaned(std::span<const SDL_FPoint> points);
   void stroke(std::span<const SDL_FPoint> points, bool closed, float width, SDL_FColor c);
   void convex_fill(std::span<const SDL_FPoint> points, float feather, SDL_FColor c);
+  void slice_convex(int first, int n);
   void gradient(const SDL_FRect& r, SDL_FColor c0, SDL_FColor c1, SDL_FColor c2, SDL_FColor c3);
   void round_rect_path(const SDL_FRect& r, float radius);
 

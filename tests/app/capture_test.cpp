@@ -2,6 +2,7 @@
 // drawn afresh, on every kind of screen, at scale 1 and 2.
 #include "app/app.h"
 #include "app/scenario.h"
+#include "sheet/drawer.h"
 #include "ui/layer.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
@@ -104,10 +105,15 @@ TEST(Capture, KeptLayersChangeNoPixel) {
 
     vaun::ui::set_layer_caching(false);
     const std::vector<uint8_t> afresh = frame_pixels(app, w, h);
+    const int panel_paints = vaun::client::drawer_panel().paints;
     vaun::ui::set_layer_caching(true);
     const std::vector<uint8_t> kept = frame_pixels(app, w, h);
     EXPECT_EQ(largest_difference(afresh, kept), 0);
-    EXPECT_GT(app.backdrop.page.paints, 0);  // the page really came from its layer
+    // The page and the drawer's panel really came from their layers.
+    EXPECT_GT(app.backdrop.page.paints, 0);
+    if (screen.drawer) {
+      EXPECT_GT(vaun::client::drawer_panel().paints, panel_paints);
+    }
   }
 }
 

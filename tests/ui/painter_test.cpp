@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using vaun::test::Box;
@@ -221,6 +222,40 @@ TEST_F(PainterTest, ShapesWithTooFewPointsDrawNothing) {
   EXPECT_EQ(canvas.lit().count, 0);
   EXPECT_TRUE(painter.vertices.empty());
   EXPECT_TRUE(painter.indices.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A half-transparent fill blends every pixel inside the shape exactly once: where
+// two of its triangles overlapped a pixel would come out brighter, where they
+// left a gap it would stay dark.
+TEST_F(PainterTest, TranslucentFillsBlendEachInsidePixelOnce) {
+  const SDL_FColor half{1.0f, 1.0f, 1.0f, 0.5f};
+  const struct {
+    const char* name;
+    SDL_FRect inside;  // well within the shape, away from its soft edge
+    std::function<void()> draw;
+  } cases[] = {
+      {"wide round rect", {30, 26, 140, 28}, [&] { painter.fill_round_rect({10.3f, 20.6f, 180.0f, 40.0f}, 14.0f, half); }},
+      {"tall pill", {26, 30, 8, 100}, [&] { painter.fill_round_rect({20.0f, 20.0f, 20.0f, 120.0f}, 10.0f, half); }},
+      {"soft shadow", {40, 40, 80, 60}, [&] { painter.soft_round_rect({20.0f, 20.0f, 120.0f, 100.0f}, 10.0f, 12.0f, half); }},
+      {"circle", {85, 85, 30, 30}, [&] { painter.fill_circle(100.5f, 100.5f, 40.0f, half); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.clear();
+    c.draw();
+    canvas.read();
+    const int once = canvas.at(static_cast<int>(c.inside.x), static_cast<int>(c.inside.y)).r;
+    EXPECT_NEAR(once, 128, 2);
+    for (int y = static_cast<int>(c.inside.y); y < static_cast<int>(c.inside.y + c.inside.h); ++y) {
+      for (int x = static_cast<int>(c.inside.x); x < static_cast<int>(c.inside.x + c.inside.w); ++x) {
+        ASSERT_EQ(canvas.at(x, y).r, once) << "at " << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace

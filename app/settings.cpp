@@ -1,0 +1,109 @@
+#include "app/settings.h"
+
+#include "common/files.h"
+#include "common/json.h"
+#include "common/json_read.h"
+#include "common/log.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vaun::client {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RevealChoice {
+  RevealSpeed speed;
+  std::string_view name;
+  float rate;
+};
+
+constexpr std::array<RevealChoice, 4> kReveal{{
+    {RevealSpeed::Slow, "slow", 0.6f},
+    {RevealSpeed::Normal, "normal", 1.0f},
+    {RevealSpeed::Fast, "fast", 2.0f},
+    {RevealSpeed::Instant, "instant", 0.0f},
+}};
+
+const RevealChoice& choice(RevealSpeed speed) {
+  for (const RevealChoice& c : kReveal) {
+    if (c.speed == speed) return c;
+  }
+  return kReveal[1];
+}
+
+bool bool_or(const Json& obj, std::string_view key, bool fallback) {
+  bool bad = false;
+  return read_bool(obj, key, bad).value_or(fallback);
+}
+
+}  // namespace
+
+std::string_view reveal_name(RevealSpeed speed) { return choice(speed).name; }
+
+float reveal_rate(RevealSpeed speed) { return choice(speed).rate; }
+
+Settings settings_from_json(const Json& j) {
+  Settings s;
+  bool bad = false;
+  if (const std::optional<double> zoom = read_number(j, "zoom", bad); zoom && std::isfinite(*zoom) && *zoom > 0.0) {
+    s.zoom = std::clamp(static_cast<float>(*zoom), kZoomLeast, kZoomMost);
+  }
+  const std::string reveal = text_or(j, "reveal", "");
+  for (const RevealChoice& c : kReveal) {
+    if (reveal == c.name) s.reveal = c.speed;
+  }
+  s.weave_pulse = bool_or(j, "weave_pulse", s.weave_pulse);
+  s.flash = bool_or(j, "flash", s.flash);
+  return s;
+}
+
+Json settings_to_json(const Settings& s) {
+  return Json{{"zoom", s.zoom}, {"reveal", reveal_name(s.reveal)}, {"weave_pulse", s.weave_pulse}, {"flash", s.flash}};
+}
+
+Settings read_settings(const fs::path& folder, bool& broken) {
+  broken = false;
+  const std::optional<std::string> bytes = read_file(folder / kSettingsFile);
+  if (!bytes) return Settings{};
+  const Json j = parse_json(*bytes);
+  broken = !j.is_object();
+  return settings_from_json(j);
+}
+
+bool write_settings(const fs::path& folder, const Settings& s) {
+  if (write_file_atomic(folder / kSettingsFile, dump_json(settings_to_json(s), 2) + "\n")) return true;
+  log_line("settings not saved to %s", (folder / kSettingsFile).string().c_str());
+  return false;
+}
+
+Settings load_settings(const fs::path& folder) {
+  bool broken = false;
+  Settings s = read_settings(folder, broken);
+  if (broken) {
+    log_line("%s is not a settings file; starting again from the defaults", (folder / kSettingsFile).string().c_str());
+    write_settings(folder, s);
+  }
+  return s;
+}
+
+std::vector<std::string> read_history(const fs::path& folder) {
+  const std::optional<std::string> bytes = read_file(folder / kHistoryFile);
+  if (!bytes) return {};
+  std::vector<std::string> lines = texts_of(member(parse_json(*bytes), "lines"));
+  if (lines.size() > kHistoryKept) lines.erase(lines.begin(), lines.end() - static_cast<ptrdiff_t>(kHistoryKept));
+  return lines;
+}
+
+bool write_history(const fs::path& folder, std::span<const std::string> lines) {
+  const size_t first = lines.size() > kHistoryKept ? lines.size() - kHistoryKept : 0;
+  const Json j{{"lines", std::vector<std::string>(lines.begin() + static_cast<ptrdiff_t>(first), lines.end())}};
+  if (write_file_atomic(folder / kHistoryFile, dump_json(j, 1) + "\n", true)) return true;
+  log_line("typing history not saved to %s", (folder / kHistoryFile).string().c_str());
+  return false;
+}
+
+}  // namespace vaun::client

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "common/json.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vaun::client {
+
+// How fast new story words appear.
+enum class RevealSpeed { Slow, Normal, Fast, Instant };
+
+// What the player chose in the settings panel; kept between runs.
+struct Settings {
+  float zoom = 1.0f;  // times the interface scale the window would get by itself
+  RevealSpeed reveal = RevealSpeed::Normal;
+  bool weave_pulse = true;  // the thinking weave moves; off: it stands still
+  bool flash = true;        // the window flashes when narration arrives in the background
+  bool operator==(const Settings&) const = default;
+};
+
+// The zoom kept is held within these bounds, whatever the file says.
+inline constexpr float kZoomLeast = 0.5f;
+inline constexpr float kZoomMost = 3.0f;
+
+// Lines of typing history kept between runs, the newest last.
+inline constexpr size_t kHistoryKept = 100;
+
+inline constexpr std::string_view kSettingsFile = "settings.json";
+inline constexpr std::string_view kHistoryFile = "history.json";
+
+// The reveal speeds by name, in the panel's order.
+std::string_view reveal_name(RevealSpeed speed);
+// The pace of a reveal speed, times the theme's words per second; 0 for instant.
+float reveal_rate(RevealSpeed speed);
+
+// Settings read key by key from a JSON object: a key that is missing or of the
+// wrong shape keeps its default, a zoom is held within bounds.
+Settings settings_from_json(const Json& j);
+Json settings_to_json(const Settings& settings);
+
+// The settings file in `folder` read key by key: a missing file gives the
+// defaults; a key that is missing or of the wrong shape gives its default.
+// `broken` is set when the file exists but is not a JSON object.
+Settings read_settings(const std::filesystem::path& folder, bool& broken);
+// Written atomically; false (with a log line) when it could not be.
+bool write_settings(const std::filesystem::path& folder, const Settings& settings);
+// The settings at start: read, and written back when the file was broken so the
+// next start finds a sound one.
+Settings load_settings(const std::filesystem::path& folder);
+
+// The kept typing history: at most the last kHistoryKept texts; nothing when the
+// file is missing or broken.
+std::vector<std::string> read_history(const std::filesystem::path& folder);
+// Keeps the last kHistoryKept lines; readable by the user alone, since it holds
+// what they typed.
+bool write_history(const std::filesystem::path& folder, std::span<const std::string> lines);
+
+}  // namespace vaun::client

@@ -1,0 +1,82 @@
+// The App's side of the settings that last: reading them at start, applying and
+// keeping every change, the panel's events, the typing history, and the window's
+// flash for narration that arrives while the player looks elsewhere.
+#include "app/app.h"
+
+#include "app/scenario.h"
+#include "common/json_read.h"
+#include "common/protocol.h"
+
+#include <SDL3/SDL.h>
+
+namespace vaun::client {
+
+void App::start_settings() {
+  keep_settings_ = true;
+  settings = load_settings(sign_in_folder());
+  play.input.history = read_history(sign_in_folder());
+  apply_settings();
+}
+
+void App::apply_settings() {
+  zoom = settings.zoom;
+  apply_ui_scale();
+  play.story.reveal_rate = reveal_rate(settings.reveal);
+  play.story.weave_moves = settings.weave_pulse;
+}
+
+void App::change_settings(const Settings& changed) {
+  if (changed == settings) return;
+  settings = changed;
+  apply_settings();
+  if (keep_settings_) write_settings(sign_in_folder(), settings);
+}
+
+void App::keep_history() {
+  if (keep_settings_) write_history(sign_in_folder(), play.input.history);
+}
+
+bool App::settings_event(const SDL_Event& event, SDL_FPoint at) {
+  if (event.type == SDL_EVENT_KEY_DOWN && is_settings_key(event.key)) {
+    settings_panel.open = !settings_panel.open;
+    return true;
+  }
+  if (!settings_panel.open) return false;
+  switch (event.type) {
+    case SDL_EVENT_KEY_DOWN:
+      if (event.key.key == SDLK_ESCAPE) settings_panel.open = false;
+      return true;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+      if (event.button.button != SDL_BUTTON_LEFT) return true;
+      if (std::optional<Settings> changed = settings_panel.press(settings, at.x, at.y)) change_settings(*changed);
+      return true;
+    case SDL_EVENT_TEXT_INPUT:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+    case SDL_EVENT_MOUSE_MOTION:
+    case SDL_EVENT_MOUSE_WHEEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void App::flash_for(const Json& message) {
+  if (!settings.flash || !window || !is_text(member(message, wire::key::t), wire::msg::entry)) return;
+  const std::string kind = text_or(member(message, wire::key::entry), wire::key::kind, std::string(wire::kind::narration));
+  if (kind != wire::kind::narration) return;
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0) return;
+  if (!SDL_FlashWindow(window, SDL_FLASH_BRIEFLY)) SDL_Log("could not flash the window: %s", SDL_GetError());
+}
+
+void App::apply_scenario_settings() {
+  if (options.scenario.empty()) return;
+  const Json section = member(read_scenario(scenarios_folder(), options.scenario, 0), "settings");
+  if (!section.is_object()) return;
+  settings = settings_from_json(section);
+  apply_settings();
+  bool bad = false;
+  settings_panel.open = read_bool(section, "open", bad).value_or(false);
+  if (bad) SDL_Log("scenario: the settings' \"open\" is not true or false and was ignored");
+}
+
+}  // namespace vaun::client

@@ -1,0 +1,135 @@
+#include "app/settings_panel.h"
+
+#include "app/ui_scale.h"
+#include "ui/fonts.h"
+#include "ui/geometry.h"
+#include "ui/painter.h"
+#include "ui/theme.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace vaun::client {
+
+using ui::Theme;
+namespace key = ui::key;
+
+namespace {
+
+constexpr float kCardWidth = 560.0f;
+constexpr float kRowHeight = 58.0f;
+
+struct Row {
+  ui::Painter& painter;
+  SettingsPanel& panel;
+  float left;
+  float right;  // controls end here
+  float y;
+  float s;
+};
+
+// A choice button ending at `right`; its left edge.
+float choice(Row& row, float right, std::string_view label, bool selected, std::function<void(Settings&)> change) {
+  const Theme& theme = Theme::get();
+  TTF_Font* font = ui::Fonts::get().font("ui", 14.0f);
+  const float w = ui::measure(font, label) + 24.0f * row.s;
+  const float h = 30.0f * row.s;
+  const SDL_FRect r{right - w, row.y + (kRowHeight * row.s - h) / 2.0f, w, h};
+  if (selected) row.painter.fill_round_rect(r, h / 2.0f, theme.color(key::gold_bg));
+  row.painter.stroke_round_rect(r, h / 2.0f, row.s, theme.color(selected ? key::gold : key::card_edge));
+  ui::draw_text(font, label, r.x + w / 2.0f, r.y + (h - ui::line_height(font)) / 2.0f,
+                theme.color(selected ? key::gold : key::ink_soft), ui::kAlignCenter);
+  row.panel.hits.push_back({r, std::move(change)});
+  return r.x - 8.0f * row.s;
+}
+
+void label(Row& row, std::string_view text, std::string_view note) {
+  const Theme& theme = Theme::get();
+  TTF_Font* font = ui::Fonts::get().font("ui", 15.0f);
+  TTF_Font* small = ui::Fonts::get().font("story_italic", 13.5f);
+  const float top = row.y + (kRowHeight * row.s - ui::line_height(font) - ui::line_height(small)) / 2.0f;
+  ui::draw_text(font, text, row.left, top, theme.color(key::ink), ui::kAlignLeft);
+  ui::draw_text(small, note, row.left, top + ui::line_height(font), theme.color(key::ink_dim), ui::kAlignLeft);
+}
+
+void on_off(Row& row, bool on, bool Settings::*field) {
+  const float x = choice(row, row.right, "Off", !on, [field](Settings& s) { s.*field = false; });
+  choice(row, x, "On", on, [field](Settings& s) { s.*field = true; });
+}
+
+void zoom_row(Row& row, const Settings& settings) {
+  const Theme& theme = Theme::get();
+  label(row, "Interface zoom", "Also Ctrl+= and Ctrl+-");
+  float x = choice(row, row.right, "+", false, [](Settings& s) { s.zoom = std::min(s.zoom * kZoomStep, kZoomMost); });
+  TTF_Font* font = ui::Fonts::get().font("numbers", 14.0f);
+  const std::string percent = std::to_string(static_cast<int>(std::lround(settings.zoom * 100.0f))) + " %";
+  ui::draw_text(font, percent, x - 4.0f * row.s, row.y + (kRowHeight * row.s - ui::line_height(font)) / 2.0f,
+                theme.color(key::ink), ui::kAlignRight);
+  x -= 64.0f * row.s;
+  choice(row, x, "\xE2\x88\x92", false, [](Settings& s) { s.zoom = std::max(s.zoom / kZoomStep, kZoomLeast); });
+}
+
+void reveal_row(Row& row, const Settings& settings) {
+  label(row, "Reveal speed", "Instant shows each entry whole");
+  float x = row.right;
+  for (RevealSpeed speed : {RevealSpeed::Instant, RevealSpeed::Fast, RevealSpeed::Normal, RevealSpeed::Slow}) {
+    std::string name(reveal_name(speed));
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    x = choice(row, x, name, settings.reveal == speed, [speed](Settings& s) { s.reveal = speed; });
+  }
+}
+
+}  // namespace
+
+bool is_settings_key(const SDL_KeyboardEvent& key) {
+  return key.key == SDLK_COMMA && (key.mod & SDL_KMOD_CTRL) != 0;
+}
+
+void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const SDL_FRect& rect) {
+  hits.clear();
+  if (!open) return;
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  painter.fill_rect(rect, theme.color(key::shadow, 0.55f));
+  const float w = std::min(kCardWidth * s, rect.w - 24.0f * s);
+  const float h = (92.0f + 4.0f * kRowHeight + 24.0f) * s;
+  card = SDL_FRect{ui::nearest(rect.x + (rect.w - w) / 2.0f), ui::nearest(rect.y + (rect.h - h) / 2.0f), w, h};
+  painter.soft_round_rect(SDL_FRect{card.x, card.y + 8.0f * s, card.w, card.h}, 12.0f * s, 22.0f * s,
+                          theme.color(key::shadow, 0.6f));
+  painter.fill_round_rect(card, 12.0f * s, theme.color(key::panel));
+  painter.stroke_round_rect(card, 12.0f * s, s, theme.color(key::card_edge));
+
+  const float pad = 28.0f * s;
+  TTF_Font* title = ui::Fonts::get().font("display", 26.0f);
+  ui::draw_text(title, "Settings", card.x + pad, card.y + 22.0f * s, theme.color(key::gold), ui::kAlignLeft);
+  TTF_Font* hint = ui::Fonts::get().font("story_italic", 13.5f);
+  ui::draw_text(hint, "Esc or Ctrl+, to close", card.x + card.w - pad, card.y + 34.0f * s,
+                theme.color(key::ink_faint), ui::kAlignRight);
+
+  Row row{painter, *this, card.x + pad, card.x + card.w - pad, card.y + 92.0f * s, s};
+  const float step = kRowHeight * s;
+  zoom_row(row, settings);
+  row.y += step;
+  reveal_row(row, settings);
+  row.y += step;
+  label(row, "Thinking weave", "The loom moves while the Vaun composes");
+  on_off(row, settings.weave_pulse, &Settings::weave_pulse);
+  row.y += step;
+  label(row, "Flash the window", "When new words arrive in the background");
+  on_off(row, settings.flash, &Settings::flash);
+}
+
+std::optional<Settings> SettingsPanel::press(const Settings& settings, float x, float y) {
+  if (!open) return std::nullopt;
+  for (const Hit& hit : hits) {
+    if (!ui::contains(hit.rect, x, y)) continue;
+    Settings changed = settings;
+    hit.change(changed);
+    return changed;
+  }
+  if (!ui::contains(card, x, y)) open = false;
+  return std::nullopt;
+}
+
+}  // namespace vaun::client

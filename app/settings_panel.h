@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/settings.h"
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_rect.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vaun::ui {
+class Painter;
+}
+
+namespace vaun::client {
+
+// A small card over any screen with the settings that last: the interface zoom,
+// how fast words appear, whether the thinking weave moves, and whether the window
+// flashes for narration that arrives while it is in the background.
+struct SettingsPanel {
+  bool open = false;
+  // What the controls of the last frame do when pressed.
+  struct Hit {
+    SDL_FRect rect;
+    std::function<void(Settings&)> change;
+  };
+  std::vector<Hit> hits;
+  SDL_FRect card{};
+
+  void draw(ui::Painter& painter, const Settings& settings, const SDL_FRect& rect);
+  // A press at (x, y): the settings it makes, if it hit a control. A press
+  // outside the card closes the panel.
+  std::optional<Settings> press(const Settings& settings, float x, float y);
+};
+
+// Ctrl+, (either Ctrl) opens and closes the panel.
+bool is_settings_key(const SDL_KeyboardEvent& key);
+
+}  // namespace vaun::client

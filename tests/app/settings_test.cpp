@@ -1,0 +1,210 @@
+// The settings that last and the typing history: their files, and each setting
+// taking effect in a running client.
+#include "app/app.h"
+#include "app/settings.h"
+#include "common/files.h"
+#include "tests/support/sdl_events.h"
+#include "tests/support/temp_dir.h"
+#include "ui/redraw.h"
+#include "ui/theme.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using vaun::client::App;
+using vaun::client::RevealSpeed;
+using vaun::client::Settings;
+using vaun::test::TempDir;
+namespace client = vaun::client;
+
+namespace {
+
+TEST(SettingsFile, WhatIsWrittenIsReadBack) {
+  const Settings cases[] = {
+      Settings{},
+      Settings{1.21f, RevealSpeed::Instant, false, false},
+      Settings{0.5f, RevealSpeed::Slow, true, false},
+      Settings{3.0f, RevealSpeed::Fast, false, true},
+  };
+  for (const Settings& s : cases) {
+    TempDir dir;
+    ASSERT_TRUE(client::write_settings(dir, s));
+    bool broken = true;
+    EXPECT_EQ(client::read_settings(dir, broken), s) << client::reveal_name(s.reveal);
+    EXPECT_FALSE(broken);
+  }
+}
+
+TEST(SettingsFile, AKeyOfTheWrongShapeKeepsItsDefaultAndTheOthersAreRead) {
+  const struct {
+    const char* json;
+    Settings expected;
+  } cases[] = {
+      {R"({"zoom": "big", "reveal": "fast"})", Settings{1.0f, RevealSpeed::Fast, true, true}},
+      {R"({"zoom": 40, "reveal": "warp", "flash": false})", Settings{client::kZoomMost, RevealSpeed::Normal, true, false}},
+      {R"({"zoom": -2, "weave_pulse": "no", "flash": 0})", Settings{}},
+      {R"({"zoom": 0.01, "weave_pulse": false})", Settings{client::kZoomLeast, RevealSpeed::Normal, false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    TempDir dir;
+    ASSERT_TRUE(client::write_file_atomic(dir / client::kSettingsFile, c.json));
+    bool broken = true;
+    EXPECT_EQ(client::read_settings(dir, broken), c.expected);
+    EXPECT_FALSE(broken);
+  }
+}
+
+TEST(SettingsFile, ABrokenFileReadsAsTheDefaultsAndIsRewritten) {
+  for (const char* bytes : {"{\"zoom\": 1.5,", "[1, 2]", "\xff\xfe garbage", ""}) {
+    SCOPED_TRACE(bytes);
+    TempDir dir;
+    ASSERT_TRUE(client::write_file_atomic(dir / client::kSettingsFile, bytes));
+    EXPECT_EQ(client::load_settings(dir), Settings{});
+    bool broken = true;
+    EXPECT_EQ(client::read_settings(dir, broken), Settings{});
+    EXPECT_FALSE(broken) << "not rewritten: " << client::read_file(dir / client::kSettingsFile).value_or("");
+  }
+}
+
+TEST(HistoryFile, KeepsTheLastHundredLinesInOrder) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 130; ++i) lines.push_back("line " + std::to_string(i) + " \xE2\x80\x9Cquoted\xE2\x80\x9D");
+  ASSERT_TRUE(client::write_history(dir, lines));
+  const std::vector<std::string> read = client::read_history(dir);
+  ASSERT_EQ(read.size(), client::kHistoryKept);
+  EXPECT_EQ(read.front(), lines[30]);
+  EXPECT_EQ(read.back(), lines.back());
+
+  ASSERT_TRUE(client::write_file_atomic(dir / client::kHistoryFile, "{\"lines\": [1, \"kept\", null"));
+  EXPECT_TRUE(client::read_history(dir).empty());
+}
+
+// A hidden window drawn by the software renderer, with its preferences in `folder`.
+struct Client {
+  explicit Client(const std::filesystem::path& folder) {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    app.options.shot = "unused.png";
+    app.options.scale = 1.0f;
+    app.prefs_folder = folder;
+    ok = app.init();
+  }
+  App app;
+  bool ok = false;
+};
+
+TEST(SettingsInTheClient, SettingsAndHistoryComeBackAfterARestartAndTakeEffect) {
+  TempDir dir;
+  {
+    Client first(dir);
+    ASSERT_TRUE(first.ok) << SDL_GetError();
+    first.app.start_settings();
+    EXPECT_EQ(first.app.settings, Settings{});
+    first.app.change_settings(Settings{1.21f, RevealSpeed::Instant, false, true});
+    for (const char* words : {"I look around.", "I call out to Odile."}) {
+      first.app.play.input.set_text(words);
+      first.app.play.input.send();
+    }
+  }
+  Client second(dir);
+  ASSERT_TRUE(second.ok) << SDL_GetError();
+  second.app.start_settings();
+  App& app = second.app;
+  EXPECT_EQ(app.settings, (Settings{1.21f, RevealSpeed::Instant, false, true}));
+  EXPECT_EQ(app.play.input.history, (std::vector<std::string>{"I look around.", "I call out to Odile."}));
+  EXPECT_FLOAT_EQ(vaun::ui::Theme::get().scale, 1.21f);  // --scale 1 times the zoom
+  EXPECT_FALSE(app.play.story.weave_moves);
+
+  // Instant: an entry that has just arrived is shown whole at once.
+  app.model.screen = client::Screen::Play;
+  app.send_words("I wade in.", 10.0f);
+  app.model.apply(client::Json{{"t", "entry"}, {"entry", {{"kind", "narration"}, {"text", "The river is cold and fast."}}}},
+                  10.0f);
+  ASSERT_EQ(app.model.story.size(), 2u);
+  SDL_Texture* target = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, 1600, 1000);
+  ASSERT_NE(target, nullptr);
+  SDL_SetRenderTarget(app.renderer, target);
+  app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 10.0f, 1.0f / 60.0f);
+  ASSERT_EQ(app.play.story.layouts.size(), 2u);
+  EXPECT_LT(app.play.story.reveal_progress(app.model.story.back(), app.play.story.layouts.back()), 0.0f);
+  app.change_settings(Settings{1.21f, RevealSpeed::Normal, false, true});
+  app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 10.0f, 1.0f / 60.0f);
+  EXPECT_GE(app.play.story.reveal_progress(app.model.story.back(), app.play.story.layouts.back()), 0.0f);
+  SDL_SetRenderTarget(app.renderer, nullptr);
+  SDL_DestroyTexture(target);
+}
+
+TEST(SettingsInTheClient, CtrlCommaOpensThePanelWhosePressesChangeAndKeepTheSettings) {
+  TempDir dir;
+  Client client(dir);
+  ASSERT_TRUE(client.ok) << SDL_GetError();
+  App& app = client.app;
+  app.start_settings();
+  app.handle_event(vaun::test::key(SDLK_COMMA, SDL_KMOD_LCTRL));
+  ASSERT_TRUE(app.settings_panel.open);
+  app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 5.0f, 1.0f / 60.0f);
+
+  // The control that makes reveals instant, pressed at its middle.
+  const SDL_FRect* instant = nullptr;
+  for (const auto& hit : app.settings_panel.hits) {
+    Settings s;
+    hit.change(s);
+    if (s.reveal == RevealSpeed::Instant) instant = &hit.rect;
+  }
+  ASSERT_NE(instant, nullptr);
+  const std::optional<Settings> changed =
+      app.settings_panel.press(app.settings, instant->x + instant->w / 2.0f, instant->y + instant->h / 2.0f);
+  ASSERT_TRUE(changed.has_value());
+  app.change_settings(*changed);
+  bool broken = true;
+  EXPECT_EQ(client::read_settings(dir, broken).reveal, RevealSpeed::Instant);
+  EXPECT_EQ(app.play.story.reveal_rate, 0.0f);
+
+  // Typed words do not reach the input box behind the panel; Escape closes it.
+  app.handle_event(vaun::test::typed("x"));
+  EXPECT_TRUE(app.play.input.text.empty());
+  app.handle_event(vaun::test::key(SDLK_ESCAPE));
+  EXPECT_FALSE(app.settings_panel.open);
+  // A press outside the card closes it too.
+  app.settings_panel.open = true;
+  app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 5.0f, 1.0f / 60.0f);
+  EXPECT_FALSE(app.settings_panel.press(app.settings, 2.0f, 2.0f).has_value());
+  EXPECT_FALSE(app.settings_panel.open);
+}
+
+// While the narrator thinks, a moving weave wants every frame; a still one none.
+TEST(SettingsInTheClient, AStillWeaveAsksForNoFramesWhileTheNarratorThinks) {
+  TempDir dir;
+  Client client(dir);
+  ASSERT_TRUE(client.ok) << SDL_GetError();
+  App& app = client.app;
+  app.model.screen = client::Screen::Play;
+  app.model.thinking = true;
+  app.model.thinking_since = 1.0f;
+  SDL_Texture* target = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, 1600, 1000);
+  ASSERT_NE(target, nullptr);
+  SDL_SetRenderTarget(app.renderer, target);
+  for (const bool moves : {true, false}) {
+    SCOPED_TRACE(moves ? "moving" : "still");
+    app.change_settings(Settings{1.0f, RevealSpeed::Normal, moves, true});
+    app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 20.0f, 0.1f);
+    vaun::ui::take_redraw_plan();
+    app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 20.0f, 0.1f);
+    const float due = vaun::ui::take_redraw_plan().due;
+    if (moves) {
+      EXPECT_LE(due, 20.0f);
+    } else {
+      EXPECT_GT(due, 20.0f);
+    }
+  }
+  SDL_SetRenderTarget(app.renderer, nullptr);
+  SDL_DestroyTexture(target);
+}
+
+}  // namespace
