@@ -128,6 +128,9 @@ class App {
   bool quit = false;
   // Closing was asked for while words wait: the next close goes, Escape stays.
   bool quit_asked = false;
+  // A character was asked for and the world is waking: what the player types now
+  // belongs to the story's input box, which is not on screen yet.
+  bool waking = false;
   // Closing the window and the quit key both come here; with words waiting it asks first.
   void request_quit();
   // How long the connectivity check waits for a welcome. Not an option: players

@@ -55,6 +55,7 @@ void App::choose_character(const std::string& pregen) {
   link.send(Json{{key::t, msg::choose_character}, {key::pregen, pregen}});
   model.status = "Waking...";
   model.screen = Screen::Connecting;
+  waking = true;
 }
 
 void App::create_character(const Json& build) {
@@ -62,6 +63,7 @@ void App::create_character(const Json& build) {
   link.send(Json{{key::t, msg::create_character}, {key::build, build}});
   model.status = "Waking...";
   model.screen = Screen::Connecting;
+  waking = true;
 }
 
 void App::roll_abilities() { link.send(Json{{key::t, msg::roll_abilities}}); }

@@ -7,6 +7,11 @@
 namespace vaun::client {
 
 void App::route_event(const SDL_Event& event, SDL_FPoint at) {
+  waking = waking && model.screen == Screen::Connecting;
+  if (waking && event.type == SDL_EVENT_TEXT_INPUT) {
+    play.input.handle_event(event);
+    return;
+  }
   switch (model.screen) {
     case Screen::Play:
       play.handle_event(event, at.x, at.y);

@@ -4,6 +4,7 @@
 #include "local_server.h"
 #include "common/files.h"
 #include "tests/support/eventually.h"
+#include "tests/support/sdl_events.h"
 #include "tests/support/ports.h"
 #include "tests/support/sdl_log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -61,6 +62,22 @@ class Protocol : public vaun::test::LocalServer {
   }
 
 };
+
+// Words typed while the chosen character wakes wait in the story's input box.
+TEST_F(Protocol, TypingWhileTheWorldWakesLandsInTheInputBox) {
+  start_server();
+  App app;
+  app.prefs_folder = dir / "prefs";
+  app.link.start(url, "early", clock_seconds());
+  ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
+  app.choose_character("fighter");
+  app.handle_event(vaun::test::typed("look "));
+  app.handle_event(vaun::test::typed("around"));
+  ASSERT_TRUE(pump_until(app, [&] { return app.model.screen == Screen::Play; }));
+  EXPECT_EQ(app.play.input.text, "look around");
+  app.handle_event(vaun::test::typed("!"));
+  EXPECT_EQ(app.play.input.text, "look around!");
+}
 
 TEST_F(Protocol, SignInChooseAndPlayATurn) {
   start_server();
