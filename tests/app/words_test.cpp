@@ -219,12 +219,15 @@ TEST_F(WordsOnServer, AKilledBundledServerIsBackWithinSecondsAndTheWordsGoOut) {
   ASSERT_TRUE(pump_app(app, [&] { return !app.server.started(); }, 5s));
   EXPECT_NE(app.model.status.find("Waking it again"), std::string::npos) << app.model.status;
   app.send_words("I run for the well.", clock_seconds());
-  ASSERT_TRUE(pump_app(app, [&] { return app.link.connected && app.authenticated; }, 5s));
+  // Signed in again on a new server; the old connection may still look open for a
+  // moment after the kill, so a new child is part of what is waited for.
+  pid_t second = -1;
+  ASSERT_TRUE(pump_app(app, [&] {
+    second = child_server();
+    return second > 0 && second != first && app.link.connected && app.authenticated;
+  }, 5s));
   EXPECT_LT(std::chrono::steady_clock::now() - killed, 5s);
-  // The dead one was reaped: no zombie is left, and a new server runs.
-  const pid_t second = child_server();
-  EXPECT_GT(second, 0);
-  EXPECT_NE(second, first);
+  // The dead one was reaped: no zombie is left.
   EXPECT_NE(kill(first, 0), 0);
   ASSERT_TRUE(pump_app(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
   EXPECT_EQ(saved_words("kit"), std::vector<std::string>{"I run for the well."});
