@@ -25,7 +25,12 @@ using vaun::test::eventually;
 namespace {
 
 constexpr SDL_FRect kFrame{0, 0, 1600, 1000};
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's shadow memory and its quarantine of freed blocks (256 MB) count too.
+constexpr long kMostKib = 1024 * 1024;
+#else
 constexpr long kMostKib = 400 * 1024;
+#endif
 constexpr std::size_t kSevenMib = 7 << 20;
 const char* const kTyped = "I lift the latch and";
 
