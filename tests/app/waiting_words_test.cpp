@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -38,12 +38,17 @@ TEST(WaitingWordsFile, IsNamedByAHashSoNoOutsideTextFormsAPath) {
       {"ws://x\\y:1", "a/b\\c:d"},
       {"", ""},
   };
-  const std::regex shape("words-[0-9a-f]{16}\\.json");
+  // "words-" then 16 lowercase hex digits then ".json": nothing of the URL or account.
+  auto hashed_name = [](const std::string& name) {
+    if (name.size() != 27 || name.rfind("words-", 0) != 0 || !name.ends_with(".json")) return false;
+    return std::all_of(name.begin() + 6, name.begin() + 22,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  };
   std::set<fs::path> seen;
   for (const auto& c : cases) {
     const fs::path file = waiting_words_file(dir.path(), c.url, c.account);
     EXPECT_EQ(file.parent_path(), dir.path()) << c.account;
-    EXPECT_TRUE(std::regex_match(file.filename().string(), shape)) << file;
+    EXPECT_TRUE(hashed_name(file.filename().string())) << file;
     EXPECT_EQ(file, waiting_words_file(dir.path(), c.url, c.account));  // stable
     seen.insert(file);
   }
