@@ -29,7 +29,8 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kMemoryLimitKib = 512 * 1024;  // the sanitizer's own bookkeeping dwarfs the server
+// The sanitizer's shadow memory and its quarantine of freed blocks (256 MB) dwarf the server.
+constexpr long kMemoryLimitKib = 1024 * 1024;
 #else
 constexpr long kMemoryLimitKib = 64 * 1024;
 #endif
