@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "common/files.h"
 
 #include "app/pacing.h"
 #include "app/quit_question.h"
@@ -70,7 +71,7 @@ bool App::init() {
   painter = std::make_unique<ui::Painter>(renderer);
 
   if (!Theme::get().load(theme_file())) {
-    SDL_Log("theme.json missing or invalid under %s", ui::data_root().string().c_str());
+    SDL_Log("theme.json missing or invalid under %s", path_utf8(ui::data_root()).c_str());
     SDL_SetError("no usable theme");
     return false;
   }
@@ -121,7 +122,7 @@ int App::run_capture() {
   apply_scenario_settings();
   // One frame is rasterised: a kept picture would only cost its memory.
   ui::set_layer_caching(false);
-  const bool saved = capture(options.shot, options.anim_time);
+  const bool saved = capture(path_from_utf8(options.shot), options.anim_time);
   ui::set_layer_caching(true);
   return saved ? 0 : 4;
 }
@@ -171,7 +172,7 @@ int App::main_loop() {
 
 void App::reload_theme() {
   if (!Theme::get().load(theme_file())) {
-    SDL_Log("theme.json missing or invalid under %s", ui::data_root().string().c_str());
+    SDL_Log("theme.json missing or invalid under %s", path_utf8(ui::data_root()).c_str());
   }
 }
 
@@ -260,7 +261,7 @@ bool App::capture(const fs::path& png, float t) {
   int w = static_cast<int>(SDL_lroundf(static_cast<float>(options.width) * factor));
   int h = static_cast<int>(SDL_lroundf(static_cast<float>(options.height) * factor));
   auto fail = [&](const char* why) {
-    SDL_Log("could not save %s: %s", png.string().c_str(), why);
+    SDL_Log("could not save %s: %s", path_utf8(png).c_str(), why);
     return false;
   };
   SDL_Texture* target =

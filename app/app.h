@@ -40,6 +40,10 @@ float clock_seconds();
 // the environment, reduced to a-z, 0-9 and "_", or "player".
 std::string default_account_name();
 
+// The per-user folder (created when missing) that keeps the sign-in file, the
+// settings, the typing history and the waiting words; empty when there is none.
+std::filesystem::path preferences_folder();
+
 // The sign-in settings of the shipped client: the page opens in the system browser.
 BrowserSignInSettings browser_sign_in_settings();
 

@@ -150,7 +150,7 @@ int App::check_connect() {
     SDL_Delay(50);
   }
   const std::string file = (options.shot.empty() ? std::string("check_connect") : options.shot) + ".json";
-  if (!write_file_atomic(file, dump_json(report, 2), true)) SDL_Log("could not save %s: %s", file.c_str(), "write failed");
+  if (!write_file_atomic(path_from_utf8(file), dump_json(report, 2), true)) SDL_Log("could not save %s: %s", file.c_str(), "write failed");
   return report["connected"] == true ? 0 : 6;
 }
 

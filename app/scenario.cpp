@@ -22,7 +22,7 @@ constexpr std::array<const char*, 10> kReplacedKeys = {"screen",  "thinking", "t
                                                        "offline", "create",   "selection",    "find",   "settings"};
 
 Json not_found(const fs::path& folder, const std::string& name) {
-  log_line("scenario %s not found at %s", name.c_str(), (folder / (name + ".json")).string().c_str());
+  log_line("scenario %s not found at %s", name.c_str(), path_utf8(folder / (name + ".json")).c_str());
   return Json();
 }
 

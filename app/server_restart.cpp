@@ -2,6 +2,7 @@
 // again, after a growing wait, whenever it ends.
 #include "app/app.h"
 
+#include "common/files.h"
 #include "common/log.h"
 
 #include <SDL3/SDL.h>
@@ -41,7 +42,7 @@ void App::start_local_server(float now) {
   if (server.started() || now < restart.due || link.seconds_unconnected(now) <= 1.0) return;
   const char* base = SDL_GetBasePath();
   std::error_code ec;
-  const std::filesystem::path folder = base ? std::filesystem::path(base) : std::filesystem::current_path(ec);
+  const std::filesystem::path folder = base ? path_from_utf8(base) : std::filesystem::current_path(ec);
   if (server.start(folder / server_executable_name(), folder, options.server_args)) {
     restart.started_at = now;
     model.status = "Waking the world...";

@@ -76,7 +76,7 @@ Settings read_settings(const fs::path& folder, bool& broken) {
 
 bool write_settings(const fs::path& folder, const Settings& s) {
   if (write_file_atomic(folder / kSettingsFile, dump_json(settings_to_json(s), 2) + "\n")) return true;
-  log_line("settings not saved to %s", (folder / kSettingsFile).string().c_str());
+  log_line("settings not saved to %s", path_utf8(folder / kSettingsFile).c_str());
   return false;
 }
 
@@ -84,7 +84,7 @@ Settings load_settings(const fs::path& folder) {
   bool broken = false;
   Settings s = read_settings(folder, broken);
   if (broken) {
-    log_line("%s is not a settings file; starting again from the defaults", (folder / kSettingsFile).string().c_str());
+    log_line("%s is not a settings file; starting again from the defaults", path_utf8(folder / kSettingsFile).c_str());
     write_settings(folder, s);
   }
   return s;
@@ -102,7 +102,7 @@ bool write_history(const fs::path& folder, std::span<const std::string> lines) {
   const size_t first = lines.size() > kHistoryKept ? lines.size() - kHistoryKept : 0;
   const Json j{{"lines", std::vector<std::string>(lines.begin() + static_cast<ptrdiff_t>(first), lines.end())}};
   if (write_file_atomic(folder / kHistoryFile, dump_json(j, 1) + "\n", true)) return true;
-  log_line("typing history not saved to %s", (folder / kHistoryFile).string().c_str());
+  log_line("typing history not saved to %s", path_utf8(folder / kHistoryFile).c_str());
   return false;
 }
 

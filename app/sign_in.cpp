@@ -4,6 +4,7 @@
 // logged or shown.
 #include "app/app.h"
 
+#include "common/files.h"
 #include "common/json_read.h"
 #include "common/protocol.h"
 
@@ -25,16 +26,19 @@ BrowserSignInSettings browser_sign_in_settings() {
   return settings;
 }
 
-const std::filesystem::path& App::sign_in_folder() {
-  if (!prefs_folder) {
-    prefs_folder.emplace();
-    if (char* path = SDL_GetPrefPath("Brevant", "TheVaun")) {
-      *prefs_folder = std::filesystem::path(path);
-      SDL_free(path);
-    } else {
-      SDL_Log("no preferences folder (%s); sign-ins are not kept", SDL_GetError());
-    }
+std::filesystem::path preferences_folder() {
+  char* path = SDL_GetPrefPath("Brevant", "TheVaun");
+  if (!path) {
+    SDL_Log("no preferences folder (%s); sign-ins and settings are not kept", SDL_GetError());
+    return {};
   }
+  std::filesystem::path folder = path_from_utf8(path);
+  SDL_free(path);
+  return folder;
+}
+
+const std::filesystem::path& App::sign_in_folder() {
+  if (!prefs_folder) prefs_folder = preferences_folder();
   return *prefs_folder;
 }
 

@@ -86,9 +86,9 @@ int App::smoke() {
     }
   }
   const std::string png = options.shot.empty() ? std::string("smoke.png") : options.shot;
-  const bool pictured = capture(png, clock_seconds() + 60.0f);
+  const bool pictured = capture(path_from_utf8(png), clock_seconds() + 60.0f);
   // An unwritable place loses the report, not the outcome.
-  if (!write_file_atomic(png + ".json", dump_json(smoke_report(model, outcome), 2))) {
+  if (!write_file_atomic(path_from_utf8(png + ".json"), dump_json(smoke_report(model, outcome), 2))) {
     SDL_Log("could not save %s.json", png.c_str());
   }
   return outcome == "ok" && pictured ? 0 : 5;

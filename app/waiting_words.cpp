@@ -60,17 +60,17 @@ std::vector<WaitingWords> load_words(const Outbox& box) {
   if (box.file.empty() || !fs::exists(box.file, ec)) return {};
   const std::uintmax_t size = fs::file_size(box.file, ec);
   if (ec || size > kMaxFileBytes) {
-    log_line("waiting words: %s is not a readable file of words; ignored", box.file.string().c_str());
+    log_line("waiting words: %s is not a readable file of words; ignored", path_utf8(box.file).c_str());
     return {};
   }
   const std::optional<std::string> bytes = read_file(box.file);
   const Json file = bytes ? parse_json(*bytes) : Json();
   if (!file.is_object() || text_or(file, "server", "") != box.url || text_or(file, "account", "") != box.account) {
-    log_line("waiting words: %s is not this server's and account's; ignored", box.file.string().c_str());
+    log_line("waiting words: %s is not this server's and account's; ignored", path_utf8(box.file).c_str());
     return {};
   }
   if (!member(file, "words").is_array()) {
-    log_line("waiting words: %s holds no list of words; ignored", box.file.string().c_str());
+    log_line("waiting words: %s holds no list of words; ignored", path_utf8(box.file).c_str());
     return {};
   }
   return read_words(member(file, "words"));
@@ -81,7 +81,7 @@ void save_words(const Outbox& box) {
   std::error_code ec;
   if (box.words.empty()) {
     fs::remove(box.file, ec);
-    if (ec) log_line("waiting words: could not remove %s: %s", box.file.string().c_str(), ec.message().c_str());
+    if (ec) log_line("waiting words: could not remove %s: %s", path_utf8(box.file).c_str(), ec.message().c_str());
     return;
   }
   Json list = Json::array();
@@ -89,7 +89,7 @@ void save_words(const Outbox& box) {
   const Json file{{"server", box.url}, {"account", box.account}, {"words", list}};
   // The player's own words: for the player's eyes only.
   if (!write_file_atomic(box.file, dump_json(file, 1), true)) {
-    log_line("waiting words: could not save %s; they wait in memory only", box.file.string().c_str());
+    log_line("waiting words: could not save %s; they wait in memory only", path_utf8(box.file).c_str());
   }
 }
 

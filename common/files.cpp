@@ -11,6 +11,15 @@
 
 namespace vaun::client {
 
+std::filesystem::path path_from_utf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string path_utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::optional<std::string> read_file(const std::filesystem::path& path) {
   // A folder opens as a stream and then throws on its first read; a device or a
   // pipe may never end. Only a regular file (or a link to one) is read.

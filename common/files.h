@@ -7,6 +7,12 @@
 
 namespace vaun::client {
 
+// Every string in the program is UTF-8. A path's own narrow form is not on Windows
+// (it is the ANSI code page, which cannot hold every name and throws on what it
+// cannot convert), so text becomes a path, and a path text, only through these.
+std::filesystem::path path_from_utf8(std::string_view text);
+std::string path_utf8(const std::filesystem::path& path);
+
 // The whole file as bytes, or nothing when it cannot be opened or read.
 std::optional<std::string> read_file(const std::filesystem::path& path);
 

@@ -9,7 +9,10 @@ using LogSink = void (*)(const char* line);
 
 void set_log_sink(LogSink sink);
 
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+// MinGW's C++ runtime formats as C99 does (%zu included), not as the system's printf.
+__attribute__((format(gnu_printf, 1, 2)))
+#elif defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
 void log_line(const char* format, ...);

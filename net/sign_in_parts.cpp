@@ -98,7 +98,7 @@ void store_refresh_token(const std::filesystem::path& folder, const std::string&
   }
   // The message names the file, never what was in it.
   if (!write_file_atomic(file, dump_json(tokens, 1), true)) {
-    log_line("could not save the sign-in file %s", file.string().c_str());
+    log_line("could not save the sign-in file %s", path_utf8(file).c_str());
   }
 }
 

@@ -25,9 +25,4 @@ int decimal_to_int_or_throw(const std::string& text) {
   }
 }
 
-std::string path_utf8(const std::filesystem::path& path) {
-  std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
-
 }  // namespace vaun::client

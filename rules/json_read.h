@@ -6,6 +6,7 @@
 // reading a build or a character turn their exceptions into one error text
 // (read_or_error), with the same wording on every platform.
 
+#include "common/files.h"  // path_utf8, for error messages
 #include "common/json_read.h"
 
 #include <filesystem>
@@ -27,8 +28,5 @@ std::string text_or_throw(const Json& obj, std::string_view key, std::string fal
 // std::invalid_argument "invalid stoi argument" and std::out_of_range
 // "stoi argument out of range".
 int decimal_to_int_or_throw(const std::string& text);
-
-// A path as UTF-8 text, for error messages.
-std::string path_utf8(const std::filesystem::path& path);
 
 }  // namespace vaun::client

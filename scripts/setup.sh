@@ -39,18 +39,7 @@ install_packages() {
   fi
 }
 
-# The Debian mirror the system already uses; no host name lives in this repo.
-debian_mirror() {
-  local uri=""
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    uri=$(awk '/^URIs:/ && $2 !~ /security/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources)
-  fi
-  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
-    uri=$(awk '$1=="deb" && $0 !~ /security/ {for(i=2;i<=NF;i++) if ($i ~ /:\/\//) {print $i; exit}}' /etc/apt/sources.list)
-  fi
-  [ -n "$uri" ] || { log "no Debian mirror found in the apt sources"; exit 1; }
-  echo "$uri"
-}
+. "$here/scripts/lib/debian-source.sh"
 
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/vaun-deps"
 
@@ -68,22 +57,10 @@ existing_prefix() {
 build_sdl() {
   local work; work=$(mktemp -d)
   trap 'rm -rf "$work"' RETURN
-  local mirror; mirror=$(debian_mirror)
-  mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/src"
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror trixie main" > "$work/sources.list"
-  local aptopts=(-o "Dir::Etc::sourcelist=$work/sources.list" -o "Dir::Etc::sourceparts=-"
-                 -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
-                 -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
-  log "fetching SDL3 and SDL3_ttf source packages"
-  apt-get "${aptopts[@]}" update -qq >&2
-  (cd "$work/src" && apt-get "${aptopts[@]}" source --download-only libsdl3 libsdl3-ttf >&2)
-  local dsc
-  for dsc in "$work"/src/*.dsc; do
-    (cd "$work/src" && dpkg-source --no-check -x "$(basename "$dsc")" >&2)
-  done
+  fetch_sources trixie "$work" libsdl3 libsdl3-ttf
   local sdl_dir ttf_dir version
-  sdl_dir=$(find "$work/src" -maxdepth 1 -type d -name 'libsdl3-[0-9]*' | head -n1)
-  ttf_dir=$(find "$work/src" -maxdepth 1 -type d -name 'libsdl3-ttf-[0-9]*' | head -n1)
+  sdl_dir=$(source_dir libsdl3 "$work")
+  ttf_dir=$(source_dir libsdl3-ttf "$work")
   version=${sdl_dir##*/libsdl3-}
   local prefix="$cache_root/sdl3-$version"
   rm -rf "$prefix"

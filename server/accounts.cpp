@@ -48,7 +48,7 @@ std::optional<Json> AccountStore::read(const std::string& name) {
   std::optional<std::string> bytes;
   if (status.type() == fs::file_type::regular) bytes = read_file(file);
   if (!bytes) {
-    log_line("account %s: %s cannot be read", name.c_str(), file.string().c_str());
+    log_line("account %s: %s cannot be read", name.c_str(), path_utf8(file).c_str());
     return std::nullopt;
   }
   Json record = parse_json(*bytes);
@@ -56,13 +56,13 @@ std::optional<Json> AccountStore::read(const std::string& name) {
   fs::path aside = file;
   aside += ".broken";
   fs::rename(file, aside, ec);
-  log_line("account %s: unreadable record set aside as %s", name.c_str(), aside.string().c_str());
+  log_line("account %s: unreadable record set aside as %s", name.c_str(), path_utf8(aside).c_str());
   return Json::object();
 }
 
 bool AccountStore::save(const std::string& name, const Json& record) {
   if (write_file_atomic(file_of(name), dump_json(record, 2))) return true;
-  log_line("account %s: could not save %s", name.c_str(), file_of(name).string().c_str());
+  log_line("account %s: could not save %s", name.c_str(), path_utf8(file_of(name)).c_str());
   return false;
 }
 

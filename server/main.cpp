@@ -5,6 +5,7 @@
 // port is picked by the system). --bind takes loopback addresses only; --signin
 // signs players in through the server's own browser page instead of by name, as a
 // remote server does; --no-pregens offers only characters of the player's own.
+#include "common/arguments.h"
 #include "common/files.h"
 #include "common/log.h"
 #include "server/game.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace vaun::client;
@@ -40,13 +42,14 @@ struct ServerOptions {
 fs::path executable_folder(const char* argv0) {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) self = fs::absolute(argv0 ? argv0 : ".", ec);
+  if (ec) self = fs::absolute(path_from_utf8(argv0 ? argv0 : "."), ec);
   return self.parent_path();
 }
 
 fs::path default_state_dir() {
 #ifdef _WIN32
-  if (const char* local = std::getenv("LOCALAPPDATA")) return fs::path(local) / "vaun" / "server";
+  // The wide form: the narrow one is in the ANSI code page.
+  if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local && *local) return fs::path(local) / "vaun" / "server";
 #else
   if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
     return fs::path(state) / "vaun" / "server";
@@ -67,9 +70,9 @@ bool parse(int argc, char** argv, ServerOptions& o) {
       if (port < 0 || port > 65535) return false;
       o.port = static_cast<uint16_t>(port);
     } else if (arg == "--data" && has_value) {
-      o.data = argv[++i];
+      o.data = path_from_utf8(argv[++i]);
     } else if (arg == "--state-dir" && has_value) {
-      o.state_dir = argv[++i];
+      o.state_dir = path_from_utf8(argv[++i]);
     } else if (arg == "--bind" && has_value) {
       o.bind = argv[++i];
     } else if (arg == "--signin") {
@@ -88,6 +91,10 @@ bool parse(int argc, char** argv, ServerOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> words = utf8_arguments(argc, argv);
+  std::vector<char*> pointers = argument_pointers(words);
+  argc = static_cast<int>(words.size());
+  argv = pointers.data();
   ServerOptions o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr, "usage: vaun_server [--port N] [--bind ADDR] [--data DIR] [--state-dir DIR] [--seed N] "
@@ -104,7 +111,7 @@ int main(int argc, char** argv) {
   auto pregens = read_file(o.data / "server" / "pregens.json");
   std::vector<ReadyMade> ready_mades;
   if (pregens && o.pregens) ready_mades = ready_mades_from_json(parse_json(*pregens));
-  if (ready_mades.empty() && o.pregens) log_line("no ready-made characters under %s", o.data.string().c_str());
+  if (ready_mades.empty() && o.pregens) log_line("no ready-made characters under %s", path_utf8(o.data).c_str());
 
   std::string rules_error;
   const std::optional<Rules> rules = load_rules(o.data / "rules", rules_error);

@@ -1,5 +1,7 @@
 #include "tools/exe_folder.h"
 
+#include "common/files.h"
+
 #include <windows.h>
 
 #include <string>
@@ -17,7 +19,7 @@ std::filesystem::path executable_folder(const char* argv0) {
     return fs::path(buffer).parent_path();
   }
   std::error_code ec;
-  return fs::absolute(argv0 ? argv0 : ".", ec).parent_path();
+  return fs::absolute(path_from_utf8(argv0 ? argv0 : "."), ec).parent_path();
 }
 
 }  // namespace vaun::client

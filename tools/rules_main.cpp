@@ -6,6 +6,7 @@
 //   vaun_rules autofill BUILD.json [--level N] [--rules DIR]
 // Exit codes: 0 done, 1 "check" found problems, 2 bad input (a one-line error
 // on standard error names the file and the reason).
+#include "common/arguments.h"
 #include "common/files.h"
 #include "rules/build.h"
 #include "rules/character.h"
@@ -104,9 +105,9 @@ bool parse_options(int argc, char** argv, Arguments& a, std::string& why) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--rules" && has_value && a.command != "check") {
-      a.rules = argv[++i];
+      a.rules = path_from_utf8(argv[++i]);
     } else if (arg == "--live" && has_value && a.command == "derive") {
-      a.live = argv[++i];
+      a.live = path_from_utf8(argv[++i]);
     } else if (arg == "--level" && has_value && a.command != "check") {
       int level = 0;
       if (!parse_int(argv[++i], level) || level < 1 || level > 20) {
@@ -121,7 +122,7 @@ bool parse_options(int argc, char** argv, Arguments& a, std::string& why) {
         return false;
       }
     } else if (!arg.starts_with("--") && a.file.empty()) {
-      a.file = argv[i];
+      a.file = path_from_utf8(argv[i]);
     } else {
       why = "unexpected argument " + std::string(arg);
       return false;
@@ -296,6 +297,10 @@ int run_autofill(const Arguments& a, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> words = utf8_arguments(argc, argv);
+  std::vector<char*> pointers = argument_pointers(words);
+  argc = static_cast<int>(words.size());
+  argv = pointers.data();
   const char* argv0 = argc > 0 ? argv[0] : nullptr;
   if (argc < 2) return usage_error("no command");
   Arguments a;

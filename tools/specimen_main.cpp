@@ -4,6 +4,7 @@
 // shipped theme and fonts, so theme authors and reviewers can see every shape,
 // face and widget at a given UI scale without running the game.
 #include "tools/specimen.h"
+#include "common/files.h"
 #include "ui/backdrop.h"
 #include "ui/fonts.h"
 #include "ui/png.h"
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
   ui::Theme& theme = ui::Theme::get();
   const auto theme_file = ui::data_root() / "data" / "ui" / "theme.json";
   if (!theme.load(theme_file)) {
-    SDL_Log("theme.json missing or invalid under %s", ui::data_root().string().c_str());
+    SDL_Log("theme.json missing or invalid under %s", client::path_utf8(ui::data_root()).c_str());
     return 1;
   }
   theme.scale = scale;

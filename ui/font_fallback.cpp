@@ -1,4 +1,5 @@
 #include "ui/font_fallback.h"
+#include "common/files.h"
 
 #include "ui/fonts.h"
 #include "ui/theme.h"
@@ -19,7 +20,7 @@ namespace {
 std::string first_existing(const std::vector<fs::path>& candidates) {
   for (const fs::path& p : candidates) {
     std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return p.string();
+    if (fs::is_regular_file(p, ec)) return client::path_utf8(p);
   }
   return {};
 }
@@ -74,7 +75,7 @@ std::vector<std::string> fallback_paths(std::string_view key) {
   std::vector<std::string> files = theme.font_fallbacks(key);
   if (files.empty() && theme.font_file(key).empty()) files = theme.font_fallbacks("ui");
   std::vector<std::string> paths;
-  for (const std::string& f : files) paths.push_back((theme.fonts_dir / f).string());
+  for (const std::string& f : files) paths.push_back(client::path_utf8(theme.fonts_dir / f));
   for (const std::string& f : system_fallback_files()) paths.push_back(f);
   return paths;
 }

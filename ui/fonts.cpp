@@ -1,4 +1,5 @@
 #include "ui/fonts.h"
+#include "common/files.h"
 
 #include "common/utf8.h"
 #include "ui/font_fallback.h"
@@ -45,7 +46,7 @@ TTF_Font* Fonts::font(std::string_view key, float points) {
 
   std::string file = theme.font_file(key);
   if (file.empty()) file = theme.font_file("ui");
-  const std::string path = (theme.fonts_dir / file).string();
+  const std::string path = client::path_utf8(theme.fonts_dir / file);
   TTF_Font* opened = open_face(path, px);
   if (!opened) {
     SDL_Log("font %.*s (%s) failed: %s", static_cast<int>(key.size()), key.data(), path.c_str(),
@@ -98,7 +99,7 @@ TTF_Text* Fonts::prepared(TTF_Font* f, std::string_view text) {
   cover(f, text);
   TTF_Text* made = TTF_CreateText(engine, f, text.data(), text.size());
   if (!made) {
-    SDL_Log("text of %zu bytes not prepared: %s", text.size(), SDL_GetError());
+    SDL_Log("text of %s bytes not prepared: %s", std::to_string(text.size()).c_str(), SDL_GetError());
     return nullptr;
   }
   ++texts_created;

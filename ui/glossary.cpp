@@ -27,12 +27,12 @@ Glossary& Glossary::get() {
 void Glossary::load(const std::filesystem::path& path) {
   auto bytes = client::read_file(path);
   if (!bytes) {
-    SDL_Log("glossary %s could not be read; no term explanations", path.string().c_str());
+    SDL_Log("glossary %s could not be read; no term explanations", client::path_utf8(path).c_str());
     return;
   }
   client::Json doc = client::parse_json(*bytes);
   if (doc.is_discarded() || !doc.is_object()) {
-    SDL_Log("glossary %s is not a JSON object; no term explanations", path.string().c_str());
+    SDL_Log("glossary %s is not a JSON object; no term explanations", client::path_utf8(path).c_str());
     return;
   }
   for (const auto& [category, entries] : doc.items()) {

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <optional>
 #include <vector>
 
 namespace vaun::ui {
@@ -86,6 +87,22 @@ bool save_png(const std::filesystem::path& path, SDL_Surface* surface, std::stri
     return false;
   }
   return true;
+}
+
+bool load_png(const std::filesystem::path& path, RgbaImage& out) {
+  // Read through the file helper: a wide path on Windows, never a C string.
+  const std::optional<std::string> bytes = client::read_file(path);
+  if (!bytes) return false;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0) return true;
+  png_image_free(&image);
+  return false;
 }
 
 }  // namespace vaun::ui

@@ -29,7 +29,7 @@ float hex_pair(std::string_view text, size_t at) {
 }
 
 fs::path executable_folder() {
-  if (const char* base = SDL_GetBasePath()) return fs::path(base);
+  if (const char* base = SDL_GetBasePath()) return client::path_from_utf8(base);
   std::error_code ec;
   return fs::current_path(ec);
 }
@@ -48,12 +48,12 @@ void read_section(const Json& doc, const char* member, const fs::path& file, Map
   auto it = doc.find(member);
   if (it == doc.end()) return;
   if (!it->is_object()) {
-    SDL_Log("theme %s: \"%s\" is not an object; ignored", file.string().c_str(), member);
+    SDL_Log("theme %s: \"%s\" is not an object; ignored", client::path_utf8(file).c_str(), member);
     return;
   }
   for (const auto& [key, value] : it->items()) {
     if (!read(key, value, out)) {
-      SDL_Log("theme %s: %s \"%s\" has the wrong type; skipped", file.string().c_str(), member,
+      SDL_Log("theme %s: %s \"%s\" has the wrong type; skipped", client::path_utf8(file).c_str(), member,
               key.c_str());
     }
   }

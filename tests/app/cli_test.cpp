@@ -1,8 +1,8 @@
 // Runs the real client binary headless, as a script or CI would.
 #include "tests/support/temp_dir.h"
+#include "ui/png.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <sys/wait.h>
 
@@ -20,23 +20,9 @@ namespace {
 
 const fs::path kClient = fs::path(VAUN_BINARY_DIR) / "bin" / "vaun";
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
+using Image = vaun::ui::RgbaImage;
 
-bool read_png(const fs::path& file, Image& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-}
+bool read_png(const fs::path& file, Image& out) { return vaun::ui::load_png(file, out); }
 
 int run_client(const fs::path& exe, const std::string& args) {
   // Without framebuffer acceleration the software renderer draws straight into

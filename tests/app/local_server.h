@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +18,13 @@
 namespace vaun::test {
 
 inline const std::filesystem::path kBin = std::filesystem::path(VAUN_BINARY_DIR) / "bin";
+
+// The server under test: the one built beside the tests, or the program that
+// VAUN_TEST_SERVER names (CI points it at the Windows build run under Wine).
+inline std::filesystem::path server_program() {
+  const char* other = std::getenv("VAUN_TEST_SERVER");
+  return other && *other ? std::filesystem::path(other) : kBin / client::server_executable_name();
+}
 
 class LocalServer : public ::testing::Test {
  protected:
@@ -32,7 +40,7 @@ class LocalServer : public ::testing::Test {
   }
   void start_server() {
     server = std::make_unique<client::ServerProcess>();
-    ASSERT_TRUE(server->start(kBin / client::server_executable_name(), kBin, server_args()));
+    ASSERT_TRUE(server->start(server_program(), kBin, server_args()));
     ASSERT_TRUE(eventually([&] { return port_open(port); }));
   }
   // Ends the server and waits until its port is closed.

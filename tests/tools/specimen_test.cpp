@@ -1,8 +1,8 @@
 // Runs the specimen tool as a theme author would, headless.
 #include "tests/support/temp_dir.h"
+#include "ui/png.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <sys/wait.h>
 
@@ -34,14 +34,11 @@ TEST(Specimen, WritesTheSheetAtEachScaleWithNothingMagenta) {
     SCOPED_TRACE(c.scale);
     fs::remove(out);
     ASSERT_EQ(run("--out '" + out.string() + "' --scale " + c.scale), 0);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, out.c_str()));
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
-    EXPECT_EQ(image.width, c.width);
-    EXPECT_EQ(image.height, c.height);
+    vaun::ui::RgbaImage image;
+    ASSERT_TRUE(vaun::ui::load_png(out, image));
+    const std::vector<unsigned char>& rgba = image.rgba;
+    EXPECT_EQ(image.width, static_cast<int>(c.width));
+    EXPECT_EQ(image.height, static_cast<int>(c.height));
     size_t magenta = 0;
     size_t inked = 0;
     for (size_t i = 0; i < rgba.size(); i += 4) {
