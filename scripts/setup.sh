@@ -12,7 +12,7 @@ as_root() {
 }
 
 packages=(
-  g++ cmake ninja-build pkg-config dpkg-dev
+  g++ cmake ninja-build pkg-config dpkg-dev ccache  # ccache: clones and build trees share compiled objects
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev
   libxss-dev libxtst-dev libxkbcommon-dev
   libfreetype-dev libharfbuzz-dev libpng-dev zlib1g-dev

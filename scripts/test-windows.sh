@@ -62,9 +62,18 @@ cat > "$out/wine-server" <<WRAP
 exec wine "$pkg/vaun_server.exe" "\$@"
 WRAP
 chmod +x "$out/wine-server"
-step "protocol tests against vaun_server.exe" env VAUN_TEST_SERVER="$out/wine-server" \
-  "$linux/bin/app_protocol_test" --gtest_brief=1 \
-  --gtest_filter='Protocol.SignInChooseAndPlayATurn:Protocol.TheGateTakesAReadyMadeCharacterIntoPlay:Protocol.WordsWaitWhileTheServerIsDownAndGoOutAfterRejoining:Protocol.AnErrorPutsTheWordsBackIntoAnEmptyInputBox:Protocol.CheckConnectReportsTheWelcome'
+protocol_tests=(SignInChooseAndPlayATurn TheGateTakesAReadyMadeCharacterIntoPlay
+  WordsWaitWhileTheServerIsDownAndGoOutAfterRejoining AnErrorPutsTheWordsBackIntoAnEmptyInputBox
+  CheckConnectReportsTheWelcome)
+protocol_against_windows_server() {
+  local filter
+  filter=$(printf 'Protocol.%s:' "${protocol_tests[@]}")
+  VAUN_TEST_SERVER="$out/wine-server" "$linux/bin/app_protocol_test" --gtest_filter="${filter%:}" \
+    > "$out/protocol-tests.txt" 2>&1 || { cat "$out/protocol-tests.txt"; return 1; }
+  # A filter that matches nothing passes: every test named must have run.
+  grep -q "PASSED  \] ${#protocol_tests[@]} tests" "$out/protocol-tests.txt" || { cat "$out/protocol-tests.txt"; return 1; }
+}
+step "protocol tests against vaun_server.exe" protocol_against_windows_server
 
 step "Windows-only tests" wine "$pkg/windows_test.exe" --gtest_brief=1
 

@@ -6,6 +6,7 @@
 // signs players in through the server's own browser page instead of by name, as a
 // remote server does; --no-pregens offers only characters of the player's own.
 #include "common/arguments.h"
+#include "common/exe_folder.h"
 #include "common/files.h"
 #include "common/log.h"
 #include "server/game.h"
@@ -38,13 +39,6 @@ struct ServerOptions {
   bool signin = false;
   bool pregens = true;
 };
-
-fs::path executable_folder(const char* argv0) {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) self = fs::absolute(path_from_utf8(argv0 ? argv0 : "."), ec);
-  return self.parent_path();
-}
 
 fs::path default_state_dir() {
 #ifdef _WIN32

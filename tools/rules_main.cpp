@@ -13,7 +13,7 @@
 #include "rules/derive.h"
 #include "rules/json_read.h"
 #include "rules/rules.h"
-#include "tools/exe_folder.h"
+#include "common/exe_folder.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,4 @@
-#include "tools/exe_folder.h"
-
+#include "common/exe_folder.h"
 #include "common/files.h"
 
 #include <windows.h>

@@ -1,4 +1,6 @@
-#include "tools/exe_folder.h"
+#include "common/exe_folder.h"
+
+#include "common/files.h"
 
 #include <system_error>
 
@@ -9,7 +11,7 @@ std::filesystem::path executable_folder(const char* argv0) {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) return self.parent_path();
-  return fs::absolute(argv0 ? argv0 : ".", ec).parent_path();
+  return fs::absolute(path_from_utf8(argv0 ? argv0 : "."), ec).parent_path();
 }
 
 }  // namespace vaun::client
