@@ -1,10 +1,10 @@
 #include "app/app.h"
-#include "common/files.h"
 
 #include "app/pacing.h"
 #include "app/quit_question.h"
 #include "app/scenario.h"
 #include "app/ui_scale.h"
+#include "common/files.h"
 #include "common/log.h"
 #include "play/cards.h"
 #include "ui/fonts.h"

@@ -1,6 +1,6 @@
 #include "ui/font_fallback.h"
-#include "common/files.h"
 
+#include "common/files.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
 

@@ -1,6 +1,6 @@
 #include "ui/fonts.h"
-#include "common/files.h"
 
+#include "common/files.h"
 #include "common/utf8.h"
 #include "ui/font_fallback.h"
 #include "ui/geometry.h"
