@@ -6,6 +6,7 @@
 #include "app/server_process.h"
 #include "common/files.h"
 #include "net/browser_sign_in.h"
+#include "net/link.h"
 #include "net/system_roots.h"
 #include "tests/support/eventually.h"
 #include "tests/support/ports.h"
@@ -152,6 +153,32 @@ TEST(Entry, TheCommandLineReachesTheProgramAsUtf8AndItsExitCodeComesBack) {
   EXPECT_TRUE(fs::is_regular_file(shot));
   EXPECT_EQ(run(client + L" --scenario no_such_scenario --shot " + quoted(dir.path() / "none.png")), 2u);
   EXPECT_FALSE(fs::exists(dir.path() / "none.png"));
+}
+
+// The server's arguments come through the wide command line (the ANSI one would lose
+// the ✓), and the client's network code plays a turn's beginning with it.
+TEST(Arguments, TheServerKeepsItsAccountsInAFolderNamedOutsideAscii) {
+  test::TempDir dir;
+  const uint16_t port = test::free_port();
+  const fs::path state = dir.path() / u8"Été ✓" / "state";
+  ServerProcess server;
+  ASSERT_TRUE(server.start(beside_me(L"vaun_server.exe"), dir.path(), server_words(port, state)));
+  ASSERT_TRUE(eventually([&] { return test::port_open(port); }));
+
+  Link link;
+  link.start("ws://127.0.0.1:" + std::to_string(port), "wren", 0.0);
+  auto arrives = [&](const char* type) {
+    return eventually([&] {
+      bool seen = false;
+      for (const Json& m : link.take_messages()) seen = seen || m.value("t", "") == type;
+      return seen;
+    });
+  };
+  ASSERT_TRUE(arrives("need_character"));
+  link.send({{"t", "choose_character"}, {"pregen", "fighter"}});
+  ASSERT_TRUE(arrives("state"));
+  link.stop();
+  EXPECT_TRUE(fs::is_regular_file(state / "accounts" / "wren.json"));
 }
 
 TEST(Preferences, TheSignInFileLivesInTheUsersRoamingFolder) {
