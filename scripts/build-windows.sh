@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Cross-compiles the Windows programs (vaun.exe, vaun_server.exe, vaun_rules.exe and the
 # Windows-only tests) with MinGW-w64 and packages dist/vaun-windows-x64.zip.
-# Usage: scripts/build-windows.sh [build dir, default build-windows]
+# Usage: scripts/build-windows.sh [build dir in the checkout, default build-windows]
 # Installs what is missing; the Windows libraries are built once per machine.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-dir=${1:-$here/build-windows}
+dir=$here/${1:-build-windows}
 log() { echo "[build-windows] $*" >&2; }
 
 bash "$here/scripts/setup.sh" >/dev/null   # the cross compiler, the fonts in data/fonts

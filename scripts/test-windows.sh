@@ -3,11 +3,12 @@
 # three scenarios compared with the Linux build's, the Linux protocol tests against
 # vaun_server.exe, and the tests of the Windows-only code.
 # Usage: scripts/test-windows.sh [Windows build dir] [Linux build dir]
+# (relative to the checkout; by default build-windows and build).
 # Needs both builds (scripts/build-windows.sh, scripts/build.sh); installs Wine when missing.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-win=${1:-$here/build-windows}
-linux=${2:-$here/build}
+win=$here/${1:-build-windows}
+linux=$here/${2:-build}
 log() { echo "[test-windows] $*" >&2; }
 
 if ! command -v wine >/dev/null 2>&1 || ! dpkg-query -W -f='${Status}' wine64 2>/dev/null | grep -q 'ok installed'; then
@@ -36,6 +37,9 @@ cp "$win/bin/windows_test.exe" "$pkg/"
 out="$win/wine-results"
 rm -rf "$out"
 mkdir -p "$out"
+# The Linux programs may be built with the sanitizers (as in CI).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$here/scripts/lsan.supp"
 export SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 status=0
 step() {  # <name> <command...>: runs one check, notes a failure and goes on
