@@ -7,8 +7,11 @@ if(VAUN_WERROR)
   target_compile_options(vaun_options INTERFACE -Werror)
 endif()
 if(VAUN_SANITIZE)
+  # -O1 and line tables only, as the sanitizers advise: the reports still name their
+  # lines, and the network sources, whose templates take minutes each at -O2 with full
+  # debug information, build in half the time.
   target_compile_options(vaun_options INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1 -g1)
   target_link_options(vaun_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(VAUN_FUZZ)

@@ -4,6 +4,7 @@
 # SDL3_ttf from the next release, as on Linux), all static, into
 # ${XDG_CACHE_HOME:-~/.cache}/vaun-deps/mingw-<recipe>. Boost and nlohmann/json are
 # header-only: the system's headers are linked in. Prints the prefix on its last line.
+# scripts/build-windows.sh runs it after the set-up has installed the cross compiler.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 log() { echo "[windows-deps] $*" >&2; }
