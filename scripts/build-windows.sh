@@ -14,6 +14,8 @@ if ! command -v zip >/dev/null 2>&1; then
   else sudo apt-get install -y -qq --no-install-recommends zip >&2; fi
 fi
 prefix=$(bash "$here/scripts/windows-deps.sh" | tail -n 1)
+# pkg-config sees only the Windows libraries: the build machine's own must never be linked.
+export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then

@@ -11,13 +11,15 @@ log() { echo "[windows-deps] $*" >&2; }
 . "$here/scripts/lib/debian-source.sh"
 
 # Bump when the recipe below changes, so every machine rebuilds once.
-recipe=r1
+recipe=r2
 prefix="${XDG_CACHE_HOME:-$HOME/.cache}/vaun-deps/mingw-$recipe"
 if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 
 jobs=$(nproc)
 toolchain="$here/cmake/mingw-w64.cmake"
 export VAUN_MINGW_PREFIX="$prefix"
+# pkg-config sees only the Windows libraries: the build machine's own must never be linked.
+export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$prefix/include" "$prefix/lib" "$prefix/share/cmake"
@@ -51,6 +53,10 @@ build_zlib() {
   done
   x86_64-w64-mingw32-gcc-ar-posix rcs "$prefix/lib/libz.a" "$work/build-zlib"/*.o
   cp "$zsrc/zlib.h" "$zsrc/zconf.h" "$prefix/include/"
+  # What FreeType's pkg-config file asks for.
+  mkdir -p "$prefix/lib/pkgconfig"
+  printf 'prefix=%s\nName: zlib\nDescription: zlib compression library\nVersion: %s\nLibs: -L${prefix}/lib -lz\nCflags: -I${prefix}/include\n' \
+    "$prefix" "$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$zsrc/zlib.h")" > "$prefix/lib/pkgconfig/zlib.pc"
   touch "$prefix/.built-zlib"
 }
 if ! built zlib; then build_zlib; fi
