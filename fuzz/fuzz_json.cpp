@@ -50,6 +50,20 @@ int64_t edge_number(FuzzedDataProvider& in) {
   return in.ConsumeIntegral<int64_t>();
 }
 
+// About the bytes `value` takes as JSON text, counted no further than `limit`.
+// Serialising the item to measure it cost more than all the rest of an input.
+size_t rough_size(const Json& value, size_t limit) {
+  if (value.is_string()) return value.get_ref<const std::string&>().size() + 2;
+  if (!value.is_structured()) return 8;
+  size_t total = 2;
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (value.is_object()) total += it.key().size() + 4;
+    if (total > limit) break;
+    total += rough_size(*it, limit - total) + 1;
+  }
+  return total;
+}
+
 }  // namespace
 
 std::string make_key(JsonMaker& m) {
@@ -116,7 +130,7 @@ Json make_value(JsonMaker& m, int depth) {
       // Sometimes many copies of one item: a list far longer than real play makes.
       if (!array.empty() && m.in.ConsumeIntegralInRange(0, 15) == 0) {
         const Json first = array.front();
-        const size_t cost = client::dump_json(first).size();
+        const size_t cost = rough_size(first, m.copies_left);
         const size_t copies = std::min(m.copies_left / cost, m.in.ConsumeIntegralInRange<size_t>(0, 5000));
         m.copies_left -= copies * cost;
         for (size_t i = 0; i < copies; ++i) array.push_back(first);

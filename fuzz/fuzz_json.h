@@ -20,7 +20,7 @@ struct JsonMaker {
   FuzzedDataProvider& in;
   int max_depth = 6;
   size_t max_text = 1 << 16;  // long enough to find a missing cap, short enough to run fast
-  size_t copies_left = 1 << 20;  // bytes of repeated list items per input: copies of copies stay bounded
+  size_t copies_left = 1 << 18;  // bytes of repeated list items per input: copies of copies stay bounded
 };
 
 std::string make_key(JsonMaker& m);
