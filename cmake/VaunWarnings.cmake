@@ -18,9 +18,11 @@ if(VAUN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VAUN_FUZZ needs clang (libFuzzer): configure with CMAKE_CXX_COMPILER=clang++")
   endif()
-  # Coverage for every library the fuzzers reach; the targets link libFuzzer itself.
+  # Coverage for every library the fuzzers reach but the JSON library (see the
+  # list); the targets link libFuzzer itself.
   target_compile_options(vaun_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage-ignore.txt)
   target_link_options(vaun_options INTERFACE -fsanitize=address,undefined)
 endif()
 
