@@ -33,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     fuzz::JsonMaker maker{in};
     maker.max_text = 4096;
+    // Lists past the model's caps still fit; the generated file is written, read and
+    // parsed again, so a larger budget only made each input slower.
+    maker.copies_left = 1 << 16;
     for (const char* name : {"input.json", "base.json"}) {
       client::Json scenario = fuzz::make_value(maker);
       if (in.ConsumeBool() && scenario.is_object()) scenario["base"] = in.ConsumeBool() ? "base" : "input";
