@@ -129,11 +129,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vaun_server: cannot listen: %s\n", error.c_str());
     return 1;
   }
+  game.close_with([&server](Game::SessionId s) { server.close(s); });
   std::optional<SignInDesk> desk;
   if (o.signin) {
     desk.emplace(server.origin() + "/signin");
-    game.use_browser_sign_in(desk->page_url(), [&desk](const std::string& id, const std::string& refresh) {
-      return desk->login(id, refresh);
+    game.use_browser_sign_in(desk->page_url(), [&desk](const std::string& id, const std::string& refresh,
+                                                       const AdmitAccount& admit) {
+      return desk->login(id, refresh, admit);
     });
     server.serve_pages([&desk](std::string_view method, std::string_view target, std::string_view body) {
       return desk->answer(method, target, body);
