@@ -73,8 +73,9 @@ bool plain_name(std::string_view name) {
 std::vector<std::string> build_name_problems(const Json& build) {
   const Json& name = member(build, "name");
   if (!name.is_string() || plain_name(name.get_ref<const std::string&>())) return {};
-  return {"Details: the name holds a control character or one that turns the direction of the text; "
-          "use letters, marks, spaces and punctuation."};
+  return {
+      "Details: the name holds a control character or one that turns the direction of the text; "
+      "use letters, marks, spaces and punctuation."};
 }
 
 }  // namespace vaun::client

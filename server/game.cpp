@@ -111,8 +111,7 @@ void Game::on_message(SessionId s, const Json& m) {
 // sender.
 bool Game::within_rate(SessionId s, std::string_view type) {
   Session& session = sessions_[s];
-  if (!allow_action(session.rate, ActionRate::Clock::now()) ||
-      (!session.account.empty() && !admit(session.account))) {
+  if (!allow_action(session.rate, ActionRate::Clock::now()) || (!session.account.empty() && !admit(session.account))) {
     if (type == msg::login) {
       login_too_fast(s);
     } else if (session.account.empty()) {

@@ -133,10 +133,10 @@ int main(int argc, char** argv) {
   std::optional<SignInDesk> desk;
   if (o.signin) {
     desk.emplace(server.origin() + "/signin");
-    game.use_browser_sign_in(desk->page_url(), [&desk](const std::string& id, const std::string& refresh,
-                                                       const AdmitAccount& admit) {
-      return desk->login(id, refresh, admit);
-    });
+    game.use_browser_sign_in(desk->page_url(),
+                             [&desk](const std::string& id, const std::string& refresh, const AdmitAccount& admit) {
+                               return desk->login(id, refresh, admit);
+                             });
     server.serve_pages([&desk](std::string_view method, std::string_view target, std::string_view body) {
       return desk->answer(method, target, body);
     });

@@ -115,7 +115,8 @@ TokenLogin SignInDesk::login(const std::string& id_token, const std::string& ref
   Claims claims;
   const bool by_id = !id_token.empty();
   if (!by_id) {
-    if (!verify(refresh_token, kRefreshKind, claims) || used_.contains(claims.nonce) || ended_.contains(claims.signin)) {
+    if (!verify(refresh_token, kRefreshKind, claims) || used_.contains(claims.nonce) ||
+        ended_.contains(claims.signin)) {
       result.reason = "the saved sign-in is no longer valid";
       return result;
     }
@@ -153,8 +154,8 @@ HttpPage SignInDesk::page(std::string_view query) {
   const std::string signin = random_text(16);
   const std::time_t now = std::time(nullptr);
   return HttpPage{200, "text/html; charset=utf-8",
-                    page_html(port, state, issue(kIdKind, account, now, signin),
-                              issue(kRefreshKind, account, now, signin), form_field(query, "auto") == "1")};
+                  page_html(port, state, issue(kIdKind, account, now, signin),
+                            issue(kRefreshKind, account, now, signin), form_field(query, "auto") == "1")};
 }
 
 HttpPage SignInDesk::answer(std::string_view method, std::string_view target, std::string_view body) {

@@ -49,8 +49,7 @@ class SignInDesk {
 
   // A token for an account, of the sign-in `signin` (a new one when empty), for
   // tests; `now` is seconds since the epoch.
-  std::string issue(std::string_view kind, const std::string& account, std::time_t now,
-                    const std::string& signin = {});
+  std::string issue(std::string_view kind, const std::string& account, std::time_t now, const std::string& signin = {});
   // Ends the sign-in the refresh token belongs to.
   bool revoke(const std::string& refresh_token);
 
@@ -68,8 +67,8 @@ class SignInDesk {
 
   std::string page_url_;
   std::string key_;
-  std::set<std::string> used_;    // nonces of refresh tokens that signed in once
-  std::set<std::string> ended_;   // sign-ins revoked
+  std::set<std::string> used_;   // nonces of refresh tokens that signed in once
+  std::set<std::string> ended_;  // sign-ins revoked
 };
 
 }  // namespace vaun::client

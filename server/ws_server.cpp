@@ -107,7 +107,7 @@ struct WsServer::Impl {
   std::vector<std::string> hosts;    // what a browser may send as Host for it
   std::vector<std::string> origins;  // and as the Origin of a page served from it
   std::optional<std::chrono::steady_clock::time_point> refusal_logged;
-  unsigned long refusals = 0;        // since then
+  unsigned long refusals = 0;  // since then
 };
 
 namespace {
@@ -317,9 +317,10 @@ void WsServer::Impl::refused(bool upgrade) {
   ++refusals;
   const auto now = std::chrono::steady_clock::now();
   if (refusal_logged && now - *refusal_logged < kRefusalLogEvery) return;
-  log_line("server: refused %lu request(s) from a web page of another site or for another host (the last: %s); "
-           "a page open in a browser may be trying to play here",
-           refusals, upgrade ? "a WebSocket" : "a page");
+  log_line(
+      "server: refused %lu request(s) from a web page of another site or for another host (the last: %s); "
+      "a page open in a browser may be trying to play here",
+      refusals, upgrade ? "a WebSocket" : "a page");
   refusal_logged = now;
   refusals = 0;
 }

@@ -7,11 +7,11 @@
 #include "tests/server/server_child.h"
 #include "tests/support/temp_dir.h"
 
+#include <gtest/gtest.h>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <gtest/gtest.h>
 
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -65,8 +65,13 @@ std::string own_origin(std::uint16_t port) { return "http://127.0.0.1:" + std::t
 // or name or scheme, and a sandboxed page or a file.
 std::vector<std::string> foreign_origins(std::uint16_t port) {
   const std::string p = std::to_string(port);
-  return {"https://evil.example", "http://evil.example:" + p, "http://127.0.0.1:" + std::to_string(port + 1),
-          "http://localhost:" + p, "https://127.0.0.1:" + p, "null", ""};
+  return {"https://evil.example",
+          "http://evil.example:" + p,
+          "http://127.0.0.1:" + std::to_string(port + 1),
+          "http://localhost:" + p,
+          "https://127.0.0.1:" + p,
+          "null",
+          ""};
 }
 
 TEST(CrossSite, AWebSocketFromAnotherSitesPageIsRefusedBeforeItCanPlay) {
@@ -108,7 +113,8 @@ std::string request(std::uint16_t port, const std::string& start, const std::str
   if (!host.empty()) text += "Host: " + host + "\r\n";
   if (!origin.empty()) text += "Origin: " + origin + "\r\n";
   if (!body.empty()) {
-    text += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    text +=
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
   }
   return vaun::test::http("127.0.0.1", port, text + "Connection: close\r\n\r\n" + body);
 }
@@ -139,8 +145,9 @@ TEST(CrossSite, TheSignInPagesAnswerOnlyTheirOwnHostAndOrigin) {
   for (const std::string& origin : foreign_origins(server.port)) {
     if (!origin.empty()) refused.push_back({"from " + origin, own_host, origin});
   }
-  for (const std::string& host : {"evil.example:" + std::to_string(server.port), "localhost:" + std::to_string(server.port),
-                                  "127.0.0.1:" + std::to_string(server.port + 1), std::string("127.0.0.1")}) {
+  for (const std::string& host :
+       {"evil.example:" + std::to_string(server.port), "localhost:" + std::to_string(server.port),
+        "127.0.0.1:" + std::to_string(server.port + 1), std::string("127.0.0.1")}) {
     refused.push_back({"for host " + host, host, ""});
     refused.push_back({"for host " + host + " from its own origin", host, "http://" + host});
   }

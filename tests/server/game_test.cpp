@@ -421,10 +421,10 @@ TEST_F(GameTest, GreetingsAndLoginsCountAgainstTheConnectionAndTheAccount) {
 TEST_F(GameTest, ATokenLoginHeldBackForSpeedKeepsItsRefreshToken) {
   SignInDesk desk("http://127.0.0.1:9/signin");
   Harness h(dir);
-  h.game.use_browser_sign_in(desk.page_url(), [&desk](const std::string& id, const std::string& refresh,
-                                                      const AdmitAccount& admit) {
-    return desk.login(id, refresh, admit);
-  });
+  h.game.use_browser_sign_in(desk.page_url(),
+                             [&desk](const std::string& id, const std::string& refresh, const AdmitAccount& admit) {
+                               return desk.login(id, refresh, admit);
+                             });
   const std::time_t now = std::time(nullptr);
   const std::string id_token = desk.issue("id", "reader-a", now);
   const std::string refresh = desk.issue("refresh", "reader-a", now);
@@ -512,9 +512,9 @@ TEST_F(GameTest, CharacterNamesWithControlOrDirectionCharactersAreRefused) {
   h.take(1);
   // Written as JSON escapes, as a client would send them.
   const char* refused[] = {
-      R"(Ada\u202Enoj)", R"(\u202AAda)", R"(Ada\u202B)",     R"(Ada\u202C)", R"(Ada\u202D)", R"(Ada\u2066)",
-      R"(Ada\u2067)",    R"(Ada\u2068)", R"(Ada\u2069!)",    R"(A\u0000da)", R"(Ada\u0007)", R"(Ada\nBot)",
-      R"(Ada\tBot)",     R"(Ada\u001b[31m)", R"(Ada\u007f)", R"(Ada\u0080)", R"(Ada\u0085)", R"(Ada\u009f)",
+      R"(Ada\u202Enoj)", R"(\u202AAda)",     R"(Ada\u202B)",  R"(Ada\u202C)", R"(Ada\u202D)", R"(Ada\u2066)",
+      R"(Ada\u2067)",    R"(Ada\u2068)",     R"(Ada\u2069!)", R"(A\u0000da)", R"(Ada\u0007)", R"(Ada\nBot)",
+      R"(Ada\tBot)",     R"(Ada\u001b[31m)", R"(Ada\u007f)",  R"(Ada\u0080)", R"(Ada\u0085)", R"(Ada\u009f)",
   };
   for (const char* name : refused) {
     const Json build = Json::parse(std::string(R"({"name":")") + name + R"("})");
@@ -528,7 +528,8 @@ TEST_F(GameTest, CharacterNamesWithControlOrDirectionCharactersAreRefused) {
 
   // Letters of any script, marks, joiners and punctuation are names as written.
   Game::SessionId s = 10;
-  for (const char* name : {"Zoë-Marie O'Brien", "Ænna Þórsdóttir", "李小龍", "אדה", "Ада", "👩‍🚀 Ada", "Ada\u200Dx"}) {
+  for (const char* name :
+       {"Zoë-Marie O'Brien", "Ænna Þórsdóttir", "李小龍", "אדה", "Ада", "👩‍🚀 Ada", "Ada\u200Dx"}) {
     h.game.on_open(++s);
     h.game.on_message(s, Json{{"t", "login"}, {"method", "dev"}, {"name", "ada" + std::to_string(s)}});
     h.take(s);
