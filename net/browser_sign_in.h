@@ -99,7 +99,9 @@ std::string_view sign_in_success_page();
 inline constexpr std::string_view kSignInRefused = "This sign-in is not for this game.";
 
 // The refresh tokens kept per server URL in "signin.json" inside `folder` (the
-// per-user preferences folder). A missing, unreadable or malformed file reads as empty.
+// per-user preferences folder). A missing, unreadable or malformed file reads as
+// empty; so does one far larger than tokens can fill (logged), which is then never
+// written over, since it may hold other servers' tokens.
 inline constexpr std::string_view kSignInFile = "signin.json";
 std::string load_refresh_token(const std::filesystem::path& folder, const std::string& url);
 // Stores the token, or removes the URL's entry when it is empty; other entries stay.

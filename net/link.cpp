@@ -14,9 +14,11 @@ namespace {
 namespace key = wire::key;
 
 // The most the inbox holds before the network thread waits for the main thread:
-// a few seconds of the busiest real play, and at most two of the largest frames.
+// a few seconds of the busiest real play, and at most two of the largest frames,
+// whether large by their texts or by their count of values.
 constexpr std::size_t kInboxMessages = 1000;
 constexpr std::size_t kInboxBytes = 2 * wire::kMaxMessageBytes;
+constexpr std::size_t kInboxValues = 2 * kMaxJsonValues;
 
 Json hello() { return Json{{key::t, wire::msg::hello}, {key::client, wire::kClientName}, {key::v, wire::kVersion}}; }
 
@@ -75,6 +77,7 @@ std::vector<Json> Link::take_messages(std::size_t most) {
     while (!inbox_.empty() && taken.size() < most) {
       taken.push_back(std::move(inbox_.front().message));
       inbox_bytes_ -= inbox_.front().bytes;
+      inbox_values_ -= inbox_.front().values;
       inbox_.pop_front();
     }
     more = !inbox_.empty();
@@ -115,9 +118,12 @@ void Link::on_open() {
 }
 
 void Link::on_text(std::string_view text) {
-  Json message = parse_json(text);
+  // A frame of small values would cost twenty times its size once parsed; the
+  // budget stops the parse at the first value past it, and the whole frame goes.
+  JsonBudget budget;
+  Json message = parse_json(text, budget);
   if (message.is_discarded()) {
-    log_line("link: dropped a frame of %zu bytes that is not JSON", text.size());
+    log_line("link: dropped a frame of %zu bytes: %s", text.size(), json_fault_text(budget).c_str());
     return;
   }
   if (const std::size_t cut = clip_texts(message, kMaxStoryTextBytes)) {
@@ -127,11 +133,13 @@ void Link::on_text(std::string_view text) {
     std::unique_lock<std::mutex> guard(lock_);
     inbox_room_.wait(guard, [&] {
       return stopping_ || inbox_.empty() ||
-             (inbox_.size() < kInboxMessages && inbox_bytes_ + text.size() <= kInboxBytes);
+             (inbox_.size() < kInboxMessages && inbox_bytes_ + text.size() <= kInboxBytes &&
+              inbox_values_ + budget.values <= kInboxValues);
     });
     if (stopping_) return;
     inbox_bytes_ += text.size();
-    inbox_.push_back(Received{std::move(message), text.size()});
+    inbox_values_ += budget.values;
+    inbox_.push_back(Received{std::move(message), text.size(), budget.values});
   }
   if (wake_) wake_();
 }

@@ -92,13 +92,15 @@ class Link {
 
   LinkSettings settings_;
   std::unique_ptr<LinkSocket> socket_;
-  mutable std::mutex lock_;  // guards inbox_, inbox_bytes_, stopping_ and login_
+  mutable std::mutex lock_;  // guards inbox_, inbox_bytes_, inbox_values_, stopping_ and login_
   struct Received {
     Json message;
-    std::size_t bytes = 0;  // its frame's size, a measure of what it holds
+    std::size_t bytes = 0;   // its frame's size, a measure of what its texts hold
+    std::size_t values = 0;  // the values parsed, a measure of what the rest costs
   };
   std::deque<Received> inbox_;
   std::size_t inbox_bytes_ = 0;
+  std::size_t inbox_values_ = 0;
   // The network thread waits here while the inbox is full: a server that sends
   // faster than the client reads is slowed down, and nothing it sent is dropped.
   std::condition_variable inbox_room_;
