@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/json_read.h"
 #include "common/protocol.h"
+#include "net/ws_url.h"
 
 #include <SDL3/SDL.h>
 

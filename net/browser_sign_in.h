@@ -67,11 +67,6 @@ class BrowserSignIn {
   int32_t port_ = 0;
 };
 
-// A server outside this machine, which signs players in through the browser: any URL
-// that names none of the three loopback spellings ("://127.0.0.1", "://localhost",
-// "://[::1]") anywhere in it.
-bool is_remote_url(std::string_view url);
-
 // `count` characters drawn uniformly from A-Z, a-z and 0-9 by the system's secure
 // random source.
 std::string random_state(std::size_t count);

@@ -170,7 +170,8 @@ TEST(SignInSteps, RemoteAndLocalServersAnswerDifferently) {
     const char* url;
     bool remote;
   };
-  for (const Case& c : {Case{"wss://play.example.org/ws", true}, Case{"ws://localhost:7341", false}}) {
+  for (const Case& c : {Case{"wss://play.example.org/ws", true}, Case{"ws://localhost:7341", false},
+                        Case{"ws://127.0.0.3:7480/?x=://localhost", true}}) {
     App app;
     app.options.server = c.url;
     app.prefs_folder = dir.path();

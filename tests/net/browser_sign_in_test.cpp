@@ -30,21 +30,6 @@ using vaun::test::TempDir;
 
 // ---- the form and the request judgement ----
 
-TEST(SignInForm, OnlyTheThreeLoopbackSpellingsAreLocal) {
-  const std::vector<std::pair<const char*, bool>> cases = {
-      {"ws://127.0.0.1:7341", false},
-      {"wss://localhost/game", false},
-      {"ws://[::1]:80", false},
-      {"http://example.org/?next=ws://127.0.0.1", false},  // anywhere in the URL
-      {"ws://127.0.0.2:7341", true},
-      {"ws://127.0.0.10:7341", false},  // begins with the loopback spelling
-      {"wss://play.example.org", true},
-      {"ws://LOCALHOST:7341", true},
-      {"", true},
-  };
-  for (const auto& [url, remote] : cases) EXPECT_EQ(is_remote_url(url), remote) << url;
-}
-
 TEST(SignInForm, PageUrlGetsPortAndStateWithTheRightJoiner) {
   EXPECT_EQ(sign_in_page_url("http://h/signin", 50000, "S"), "http://h/signin?port=50000&state=S");
   EXPECT_EQ(sign_in_page_url("http://h/signin?x=1", 50000, "S"), "http://h/signin?x=1&port=50000&state=S");
