@@ -101,8 +101,8 @@ class SignIn : public ::testing::Test {
     ASSERT_GT(proxy.inject(vaun::test::Fault::Cut), 0);
     ASSERT_TRUE(pump_until(app, [&] { return !app.link.connected; }));
     ASSERT_TRUE(pump_until(app, [&] { return app.authenticated || app.model.screen == Screen::SignIn; }));
-    EXPECT_NE(app.model.screen, Screen::SignIn) << app.model.status;
-    EXPECT_FALSE(stored().empty());
+    ASSERT_NE(app.model.screen, Screen::SignIn) << app.model.status;
+    ASSERT_FALSE(stored().empty());
   }
   std::string stored() const { return load_refresh_token(dir / "prefs", url); }
 
@@ -179,20 +179,20 @@ TEST_F(SignIn, StaysSignedInThroughCutConnectionsAfterOneBrowserSignIn) {
   const std::string page_refresh = hidden(page, "refresh_token");
   first->choose_character(first->model.pregens.front().id);
   ASSERT_TRUE(pump_until(*first, [&] { return first->model.screen == Screen::Play; }));
-  play_turn(*first, "I look around.");
+  ASSERT_NO_FATAL_FAILURE(play_turn(*first, "I look around."));
 
-  cut_and_rejoin(*first, proxy);
-  EXPECT_NE(stored(), page_refresh) << "the reconnection logs in with the page's refresh token, not the ID token";
-  play_turn(*first, "I look around again.");
+  ASSERT_NO_FATAL_FAILURE(cut_and_rejoin(*first, proxy));
+  EXPECT_TRUE(stored() != page_refresh) << "the reconnection logs in with the page's refresh token, not the ID token";
+  ASSERT_NO_FATAL_FAILURE(play_turn(*first, "I look around again."));
   first.reset();
 
   auto second = connect(settings);
   ASSERT_TRUE(pump_until(*second, [&] { return second->model.screen == Screen::Play; }));
   for (const char* words : {"I knock.", "I knock twice."}) {
     const std::string before = stored();
-    cut_and_rejoin(*second, proxy);
-    EXPECT_NE(stored(), before) << "the kept token was spent and a fresh one kept";
-    play_turn(*second, words);
+    ASSERT_NO_FATAL_FAILURE(cut_and_rejoin(*second, proxy));
+    EXPECT_TRUE(stored() != before) << "the kept token was spent and a fresh one kept";
+    ASSERT_NO_FATAL_FAILURE(play_turn(*second, words));
   }
   EXPECT_EQ(second->model.account, account);
   EXPECT_FALSE(saw_sign_in);
