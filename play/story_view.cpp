@@ -212,9 +212,7 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   draw_marks(painter, StoryText{model.story, layouts, column_width}, marks, rect, x, top);
   draw_entries(painter, model, rect, x, column_width, top);
   if (model.thinking) {
-    // Standing still, the loom shows the picture of a moment well into its weaving.
-    const float weave_now = weave_moves ? now : model.thinking_since + 2.4f;
-    draw_weaving(painter, x, top + content_height + 34.0f * s, column_width, weave_now, model.thinking_since);
+    draw_weaving(painter, x, top + content_height + 34.0f * s, column_width, now, model.thinking_since, weave_moves);
   }
   painter.pop_clip();
 

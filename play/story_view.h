@@ -55,8 +55,9 @@ float layout_story(const std::vector<StoryEntry>& story, float width, std::vecto
 void draw_entry(ui::Painter& painter, const StoryEntry& entry, const EntryLayout& layout, float x, float y,
                 float width, float reveal, float age, float clip_top, float clip_bottom);
 
-// The small loom that weaves below the story while the server composes.
-void draw_weaving(ui::Painter& painter, float x, float y, float width, float now, float since);
+// The small loom that weaves below the story while the server composes. A loom
+// that does not move stands at one picture; its words still follow the clock.
+void draw_weaving(ui::Painter& painter, float x, float y, float width, float now, float since, bool moves = true);
 
 // The story as one scrolling column of prose and cards, revealed word by word.
 struct StoryView {

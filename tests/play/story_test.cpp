@@ -3,6 +3,7 @@
 #include "play/story_view.h"
 
 #include "page.h"
+#include "ui/redraw.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,51 @@ TEST_F(StoryTest, TheWeavingIndicatorSpeaksOnlyAfterFourSeconds) {
     page.read();
     EXPECT_GT(page.differing(420, 260, 620, 315, bg), 100) << "the loom at " << c.elapsed;
     EXPECT_EQ(page.differing(300, 316, 740, 345, bg) > 50, c.words) << "the words at " << c.elapsed;
+  }
+}
+
+// The words under the loom tell how long the turn has taken, so they keep to the
+// clock whether the loom moves or stands still, and a still loom, which asks for
+// no frames of its own, still gets the frames its words need.
+TEST_F(StoryTest, TheWeavingWordsKeepToTheClockWhenTheLoomStandsStill) {
+  test::Page& page = test::Page::get();
+  const SDL_FColor bg = ui::Theme::get().color("bg");
+  // An empty story: the loom stands 34 pixels below the top pad, its words 16 below it.
+  const int words_top = static_cast<int>(rect.y) + 28 + 34 + 16;
+  struct Case {
+    float elapsed;
+    bool words;
+    float still_due;  // the next frame a still loom asks for
+  };
+  const std::vector<Case> cases = {{2.0f, false, 104.0f}, {10.0f, true, 130.0f}, {40.0f, true, ui::kNever}};
+  for (const bool moves : {true, false}) {
+    Model model;
+    model.thinking = true;
+    model.thinking_since = 100.0f;
+    StoryView view;
+    view.weave_moves = moves;
+    int left[2] = {};  // where the words start: the long-turn words are longer
+    for (const Case& c : cases) {
+      page.clear(test::page_colour());
+      ui::take_redraw_plan();
+      frame(view, model, 100.0f + c.elapsed);
+      const float due = ui::take_redraw_due();
+      page.read();
+      const auto x0 = static_cast<int>(rect.x);
+      const auto x1 = static_cast<int>(rect.x + rect.w);
+      EXPECT_EQ(page.differing(x0, words_top, x1, words_top + 26, bg) > 50, c.words)
+          << "the words at " << c.elapsed << (moves ? ", loom moving" : ", loom still");
+      if (moves) {
+        EXPECT_LE(due, 100.0f + c.elapsed) << "a moving loom asks for the next frame";
+      } else {
+        EXPECT_FLOAT_EQ(due, c.still_due) << "a still loom at " << c.elapsed;
+      }
+      if (!c.words) continue;
+      int x = x0;
+      while (x < x1 && page.differing(x, words_top, x + 1, words_top + 26, bg) == 0) ++x;
+      left[c.elapsed > 30.0f ? 1 : 0] = x;
+    }
+    EXPECT_LT(left[1] + 6, left[0]) << "\"Still weaving. A long turn.\" after 30 s" << (moves ? "" : ", loom still");
   }
 }
 
