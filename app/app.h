@@ -60,6 +60,9 @@ class App {
   int run(const Options& opts);
 
   bool init();
+  // The game's rules from the folder; without them only ready-made characters
+  // are offered (init loads the shipped ones).
+  void load_game_rules(const std::filesystem::path& folder);
   int main_loop();
   void handle_event(const SDL_Event& event);
   // F1's key list and Ctrl+Q, before any screen sees the event; true when used.

@@ -60,8 +60,26 @@ std::optional<Json> AccountStore::read(const std::string& name) {
   return Json::object();
 }
 
+// The records hold everything each player typed, so no other user of the machine may
+// read them. The accounts folder is always the store's own and is closed to others
+// even when an older server made it open; the state folder is made closed, but one
+// that already exists (it may be any folder the server was pointed at) keeps its mode.
+void AccountStore::make_folders_private() {
+  if (folders_private_) return;
+  std::error_code ec;
+  if (fs::create_directories(folder_, ec)) fs::permissions(folder_, fs::perms::owner_all, ec);
+  const fs::path accounts = folder_ / "accounts";
+  fs::create_directories(accounts, ec);
+  fs::permissions(accounts, fs::perms::owner_all, ec);
+  if (ec) {
+    log_line("accounts: %s could not be made private: %s", path_utf8(accounts).c_str(), ec.message().c_str());
+  }
+  folders_private_ = true;
+}
+
 bool AccountStore::save(const std::string& name, const Json& record) {
-  if (write_file_atomic(file_of(name), dump_json(record, 2))) return true;
+  make_folders_private();
+  if (write_file_atomic(file_of(name), dump_json(record, 2), /*owner_only=*/true)) return true;
   log_line("account %s: could not save %s", name.c_str(), path_utf8(file_of(name)).c_str());
   return false;
 }

@@ -15,7 +15,8 @@ namespace vaun::client {
 bool valid_account_name(std::string_view name);
 
 // One JSON file per account in the state folder, written atomically after every
-// change, so a reconnect or a restart of the server loses nothing.
+// change, so a reconnect or a restart of the server loses nothing. The files and
+// their folder are their owner's alone (0600 and 0700 on POSIX).
 class AccountStore {
  public:
   explicit AccountStore(std::filesystem::path folder);
@@ -33,7 +34,9 @@ class AccountStore {
 
  private:
   std::filesystem::path file_of(const std::string& name) const;
+  void make_folders_private();
   std::filesystem::path folder_;
+  bool folders_private_ = false;
 };
 
 }  // namespace vaun::client

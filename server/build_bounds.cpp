@@ -1,6 +1,7 @@
 #include "server/build_bounds.h"
 
 #include "common/json_read.h"
+#include "common/utf8.h"
 
 #include <string_view>
 
@@ -57,6 +58,24 @@ std::vector<std::string> build_size_problems(const Json& build) {
   }
   for (std::string& p : picks_size_problems(member(build, "picks"))) problems.push_back(std::move(p));
   return problems;
+}
+
+bool plain_name(std::string_view name) {
+  for (const CodePoint& c : decode_utf8(name)) {
+    const std::uint32_t v = c.value;
+    if (v < 0x20 || (v >= 0x7F && v <= 0x9F) || (v >= 0x202A && v <= 0x202E) || (v >= 0x2066 && v <= 0x2069)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> build_name_problems(const Json& build) {
+  const Json& name = member(build, "name");
+  if (!name.is_string() || plain_name(name.get_ref<const std::string&>())) return {};
+  return {
+      "Details: the name holds a control character or one that turns the direction of the text; "
+      "use letters, marks, spaces and punctuation."};
 }
 
 }  // namespace vaun::client

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vaun::client {
@@ -21,5 +22,13 @@ inline constexpr std::size_t kMaxPicks = 64;             // picks of one choice
 std::vector<std::string> build_size_problems(const Json& build);
 // The same for level-up picks (an object from choice id to picks).
 std::vector<std::string> picks_size_problems(const Json& picks);
+
+// True when a name shows what it holds: no control character (U+0000 to U+001F, DEL,
+// U+0080 to U+009F) and no bidirectional embedding, override or isolate (U+202A to
+// U+202E, U+2066 to U+2069), which make a name read as another on the player's screen
+// and in their files, or run its direction on into the text after it.
+bool plain_name(std::string_view name);
+// Why the build's name cannot be taken as it is; empty when it can (or is no text).
+std::vector<std::string> build_name_problems(const Json& build);
 
 }  // namespace vaun::client

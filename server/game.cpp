@@ -80,6 +80,7 @@ void Game::refuse_all(SessionId s, std::string_view error_code, const std::strin
 
 void Game::on_message(SessionId s, const Json& m) {
   const std::string type = text_or(m, key::t, "");
+  if (!within_rate(s, type)) return;
   Session& session = sessions_[s];
   if (type == msg::hello) {
     Json welcome = {{key::t, msg::welcome}, {key::server, "vaun-local"}, {key::v, wire::kVersion}};
@@ -91,9 +92,6 @@ void Game::on_message(SessionId s, const Json& m) {
   if (session.account.empty()) {
     if (type.empty()) return on_bad_frame(s);
     return error(s, code::not_signed_in, "Sign in first.");
-  }
-  if (!allow_action(rates_[session.account], ActionRate::Clock::now())) {
-    return error(s, code::too_fast, "Too many actions at once; that one was not played. Wait a moment.");
   }
   if (type == msg::choose_character) return choose(s, m);
   if (type == msg::create_character) return create(s, m);
@@ -108,10 +106,39 @@ void Game::on_message(SessionId s, const Json& m) {
   error(s, code::unknown_message, "The server does not know that message.");
 }
 
+// Greetings and logins count like everything else: each login replays the account's
+// whole story, so a flood of them would cost the server far more than it costs the
+// sender.
+bool Game::within_rate(SessionId s, std::string_view type) {
+  Session& session = sessions_[s];
+  if (!allow_action(session.rate, ActionRate::Clock::now()) || (!session.account.empty() && !admit(session.account))) {
+    if (type == msg::login) {
+      login_too_fast(s);
+    } else if (session.account.empty()) {
+      error(s, code::too_fast, "Too many messages at once; wait a moment.");
+    } else {
+      error(s, code::too_fast, "Too many actions at once; that one was not played. Wait a moment.");
+    }
+    return false;
+  }
+  return true;
+}
+
+// By account, so more connections gain nothing.
+bool Game::admit(const std::string& account) { return allow_action(rates_[account], ActionRate::Clock::now()); }
+
+// Not an auth_fail: the client would forget a good sign-in over it.
+void Game::login_too_fast(SessionId s) {
+  error(s, code::too_fast, "Too many sign-ins at once; the server will take yours again in a moment.");
+  if (close_) close_(s);
+}
+
 void Game::use_browser_sign_in(std::string signin_url, TokenCheck check) {
   signin_url_ = std::move(signin_url);
   token_check_ = std::move(check);
 }
+
+void Game::close_with(Close close) { close_ = std::move(close); }
 
 void Game::login(SessionId s, const Json& m) {
   if (token_check_) return token_login(s, m);
@@ -122,6 +149,7 @@ void Game::login(SessionId s, const Json& m) {
   if (method != wire::method::dev) return refuse("this server accepts only the development login");
   const std::string name = text_or(m, key::name, "");
   if (!valid_account_name(name)) return refuse("names use only a-z, 0-9, _ and - (at most 32)");
+  if (!admit(name)) return login_too_fast(s);
   signed_in(s, method, name, "");
 }
 
@@ -131,9 +159,11 @@ void Game::token_login(SessionId s, const Json& m) {
   if (method != wire::method::firebase) {
     result.reason = "this server signs players in through the browser";
   } else {
-    result = token_check_(text_or(m, key::id_token, ""), text_or(m, key::refresh_token, ""));
+    result = token_check_(text_or(m, key::id_token, ""), text_or(m, key::refresh_token, ""),
+                          [this](const std::string& account) { return admit(account); });
     if (result.ok && !valid_account_name(result.account)) result = TokenLogin{false, {}, {}, "not a valid account"};
   }
+  if (result.too_fast) return login_too_fast(s);
   if (!result.ok) {
     send_(s, {{key::t, msg::auth_fail}, {key::method, method}, {key::reason, result.reason}});
     return;
@@ -242,6 +272,9 @@ void Game::create(SessionId s, const Json& m) {
   if (!build.is_object()) return refuse_all(s, code::bad_build, "The build is missing.");
   if (auto too_big = build_size_problems(build); !too_big.empty()) {
     return error(s, code::bad_build, too_big.front(), too_big);
+  }
+  if (auto hidden = build_name_problems(build); !hidden.empty()) {
+    return error(s, code::bad_build, hidden.front(), hidden);
   }
   if (!checker_) {
     return refuse_all(s, code::bad_build, "This server cannot check new characters; choose a ready-made one.");

@@ -63,10 +63,16 @@ class Game {
        uint32_t seed);
 
   // From now on players sign in through the browser: "welcome" names the sign-in
-  // page, "firebase" logins go to `check` (ID token, refresh token), and every other
-  // login is refused.
-  using TokenCheck = std::function<TokenLogin(const std::string& id_token, const std::string& refresh_token)>;
+  // page, "firebase" logins go to `check` (ID token, refresh token, and whether the
+  // account may sign in now), and every other login is refused.
+  using TokenCheck = std::function<TokenLogin(const std::string& id_token, const std::string& refresh_token,
+                                              const AdmitAccount& admit)>;
   void use_browser_sign_in(std::string signin_url, TokenCheck check);
+
+  // How the game ends a connection: after a login held back for speed, so that the
+  // client's reconnection signs in again once it may. Without it the connection stays.
+  using Close = std::function<void(SessionId)>;
+  void close_with(Close close);
 
   void on_open(SessionId session);
   void on_message(SessionId session, const Json& message);
@@ -79,12 +85,18 @@ class Game {
  private:
   struct Session {
     std::string account;  // empty until signed in
+    ActionRate rate;      // every message counts, signed in or not
   };
 
   void error(SessionId s, std::string_view error_code, const std::string& text,
              const std::vector<std::string>& problems = {});
   // An error whose one problem is its message.
   void refuse_all(SessionId s, std::string_view error_code, const std::string& why);
+  // True, and the message counted, when the session (and its account, once signed
+  // in) may send it now; otherwise it is refused as too fast.
+  bool within_rate(SessionId s, std::string_view type);
+  bool admit(const std::string& account);
+  void login_too_fast(SessionId s);
   void login(SessionId s, const Json& m);
   void token_login(SessionId s, const Json& m);
   void signed_in(SessionId s, const std::string& method, const std::string& account,
@@ -110,10 +122,11 @@ class Game {
   Dice dice_;
   std::map<SessionId, Session> sessions_;
   std::map<std::string, Journey> journeys_;
-  std::map<std::string, std::vector<int>> rolled_;
+  std::map<std::string, std::vector<int>> rolled_;  // by account, until a character is made
   std::map<std::string, ActionRate> rates_;  // by account, so more sessions gain nothing
   std::string signin_url_;  // empty: development logins
-  TokenCheck token_check_;  // by account, until a character is made
+  TokenCheck token_check_;
+  Close close_;
 };
 
 }  // namespace vaun::client

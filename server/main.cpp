@@ -129,19 +129,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vaun_server: cannot listen: %s\n", error.c_str());
     return 1;
   }
-  const std::string host = o.bind.find(':') != std::string::npos ? "[" + o.bind + "]" : o.bind;
+  game.close_with([&server](Game::SessionId s) { server.close(s); });
   std::optional<SignInDesk> desk;
   if (o.signin) {
-    desk.emplace("http://" + host + ":" + std::to_string(server.port()) + "/signin");
-    game.use_browser_sign_in(desk->page_url(), [&desk](const std::string& id, const std::string& refresh) {
-      return desk->login(id, refresh);
-    });
+    desk.emplace(server.origin() + "/signin");
+    game.use_browser_sign_in(desk->page_url(),
+                             [&desk](const std::string& id, const std::string& refresh, const AdmitAccount& admit) {
+                               return desk->login(id, refresh, admit);
+                             });
     server.serve_pages([&desk](std::string_view method, std::string_view target, std::string_view body) {
       return desk->answer(method, target, body);
     });
   }
   server.stop_on_signals();
-  std::printf("listening on %s:%u\n", host.c_str(), server.port());
+  std::printf("listening on %s\n", server.host().c_str());
   std::fflush(stdout);
   server.run();
   return 0;

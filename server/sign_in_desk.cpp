@@ -84,45 +84,58 @@ std::string SignInDesk::sign(std::string_view text) const {
   return out;
 }
 
-std::string SignInDesk::issue(std::string_view kind, const std::string& account, std::time_t now) {
+std::string SignInDesk::issue(std::string_view kind, const std::string& account, std::time_t now,
+                              const std::string& signin) {
   const std::time_t life = kind == kRefreshKind ? kRefreshTokenSeconds : kIdTokenSeconds;
-  const std::string claims =
-      std::string(kind) + "." + account + "." + std::to_string(now + life) + "." + random_text(16);
+  const std::string claims = std::string(kind) + "." + account + "." + std::to_string(now + life) + "." +
+                             (signin.empty() ? random_text(16) : signin) + "." + random_text(16);
   return claims + "." + sign(claims);
 }
 
 bool SignInDesk::verify(const std::string& token, std::string_view kind, Claims& out) const {
   const std::vector<std::string> parts = split(token, '.');
-  if (parts.size() != 5) return false;
-  const std::string claims = parts[0] + "." + parts[1] + "." + parts[2] + "." + parts[3];
+  if (parts.size() != 6) return false;
+  const std::string claims = parts[0] + "." + parts[1] + "." + parts[2] + "." + parts[3] + "." + parts[4];
   const std::string mac = sign(claims);
-  if (parts[4].size() != mac.size() || CRYPTO_memcmp(parts[4].data(), mac.data(), mac.size()) != 0) return false;
-  out = Claims{parts[0], parts[1], static_cast<std::time_t>(std::strtoll(parts[2].c_str(), nullptr, 10)), parts[3]};
+  if (parts[5].size() != mac.size() || CRYPTO_memcmp(parts[5].data(), mac.data(), mac.size()) != 0) return false;
+  out = Claims{parts[0], parts[1], static_cast<std::time_t>(std::strtoll(parts[2].c_str(), nullptr, 10)), parts[3],
+               parts[4]};
   return out.kind == kind && out.expires > std::time(nullptr);
 }
 
 bool SignInDesk::revoke(const std::string& refresh_token) {
   Claims claims;
   if (!verify(refresh_token, kRefreshKind, claims)) return false;
-  revoked_.insert(claims.nonce);
+  ended_.insert(claims.signin);
   return true;
 }
 
-TokenLogin SignInDesk::login(const std::string& id_token, const std::string& refresh_token) {
+TokenLogin SignInDesk::login(const std::string& id_token, const std::string& refresh_token, const AdmitAccount& admit) {
   TokenLogin result;
   Claims claims;
-  if (!id_token.empty()) {
-    if (!verify(id_token, kIdKind, claims)) {
-      result.reason = "the sign-in has expired or is not this server's";
+  const bool by_id = !id_token.empty();
+  if (!by_id) {
+    if (!verify(refresh_token, kRefreshKind, claims) || used_.contains(claims.nonce) ||
+        ended_.contains(claims.signin)) {
+      result.reason = "the saved sign-in is no longer valid";
       return result;
     }
-  } else if (!verify(refresh_token, kRefreshKind, claims) || revoked_.count(claims.nonce) > 0) {
-    result.reason = "the saved sign-in is no longer valid";
+  } else if (!verify(id_token, kIdKind, claims)) {
+    result.reason = "the sign-in has expired or is not this server's";
     return result;
-  } else {
+  } else if (ended_.contains(claims.signin)) {
+    result.reason = "the sign-in has been revoked";
+    return result;
+  }
+  if (admit && !admit(claims.account)) {
+    result.too_fast = true;
+    result.reason = "too many sign-ins at once";
+    return result;
+  }
+  if (!by_id) {
     // Each refresh token is good for one login; the next one replaces it.
-    revoked_.insert(claims.nonce);
-    result.refresh_token = issue(kRefreshKind, claims.account, std::time(nullptr));
+    used_.insert(claims.nonce);
+    result.refresh_token = issue(kRefreshKind, claims.account, std::time(nullptr), claims.signin);
   }
   result.ok = true;
   result.account = claims.account;
@@ -138,10 +151,11 @@ HttpPage SignInDesk::page(std::string_view query) {
     return HttpPage{400, "text/plain; charset=utf-8", "This page is opened by The Vaun when you sign in."};
   }
   const std::string account = "reader-" + random_text(10);
+  const std::string signin = random_text(16);
   const std::time_t now = std::time(nullptr);
   return HttpPage{200, "text/html; charset=utf-8",
-                    page_html(port, state, issue(kIdKind, account, now), issue(kRefreshKind, account, now),
-                              form_field(query, "auto") == "1")};
+                  page_html(port, state, issue(kIdKind, account, now, signin),
+                            issue(kRefreshKind, account, now, signin), form_field(query, "auto") == "1")};
 }
 
 HttpPage SignInDesk::answer(std::string_view method, std::string_view target, std::string_view body) {

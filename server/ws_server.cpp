@@ -17,6 +17,8 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace vaun::client {
 
@@ -49,6 +51,25 @@ constexpr std::size_t kFrameOverhead = 96;
 // How long a dropped client has to take its close frame before its socket is cut.
 constexpr auto kDropGrace = std::chrono::seconds(2);
 constexpr std::uint32_t kHeaderLimit = 8 * 1024;
+// Requests refused for coming from another site are logged at most once a while, with
+// how many there were since: a hostile page may try again and again.
+constexpr auto kRefusalLogEvery = std::chrono::seconds(10);
+
+using Request = http::request<http::string_body>;
+
+// True when every field named `name` holds one of `own`, and there are between `least`
+// and `most` of them.
+bool all_own(const Request& request, http::field name, const std::vector<std::string>& own, std::size_t least,
+             std::size_t most) {
+  std::size_t count = 0;
+  const auto [first, last] = request.equal_range(name);
+  for (auto field = first; field != last; ++field) {
+    const std::string_view value(field->value().data(), field->value().size());
+    if (std::find(own.begin(), own.end(), value) == own.end()) return false;
+    ++count;
+  }
+  return count >= least && count <= most;
+}
 
 class ServerSession;
 
@@ -63,6 +84,8 @@ struct WsServer::Impl {
   void accept_failed(const beast::error_code& ec);
   void session_ended(SessionId id, bool was_open);
   void begin_stop();
+  bool from_own_site(const Request& request, bool upgrade) const;
+  void refused(bool upgrade);
   // Runs one handler call; a failing handler is reported and the session goes on.
   template <class Call>
   void call_handler(const char* what, Call&& call);
@@ -80,6 +103,11 @@ struct WsServer::Impl {
   std::optional<std::chrono::steady_clock::time_point> accept_logged;  // when last logged
   unsigned long accept_failures = 0;  // since then
   std::atomic<std::uint16_t> bound_port{0};
+  std::string host;                  // "127.0.0.1:7341", as a browser's address bar has it
+  std::vector<std::string> hosts;    // what a browser may send as Host for it
+  std::vector<std::string> origins;  // and as the Origin of a page served from it
+  std::optional<std::chrono::steady_clock::time_point> refusal_logged;
+  unsigned long refusals = 0;  // since then
 };
 
 namespace {
@@ -127,7 +155,13 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
 
   void on_request(beast::error_code ec, std::size_t) {
     if (ec) return finish();
-    if (!websocket::is_upgrade(parser_.get())) return answer_page();
+    const bool upgrade = websocket::is_upgrade(parser_.get());
+    if (!owner_.from_own_site(parser_.get(), upgrade)) {
+      owner_.refused(upgrade);
+      return answer(HttpPage{403, "text/plain; charset=utf-8",
+                             "The Vaun's server answers only its own client and its own pages."});
+    }
+    if (!upgrade) return answer_page();
     buffer_.consume(buffer_.size());  // a client waits for the upgrade before sending frames
     beast::get_lowest_layer(ws_).expires_never();  // the WebSocket's own timeouts take over
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
@@ -141,6 +175,10 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
     if (owner_.pages) {
       owner_.call_handler("a page", [&] { page = owner_.pages(req.method_string(), req.target(), req.body()); });
     }
+    answer(std::move(page));
+  }
+
+  void answer(HttpPage page) {
     page_.version(11);
     page_.result(static_cast<http::status>(page.status));
     page_.set(http::field::content_type, page.content_type);
@@ -264,6 +302,29 @@ void WsServer::Impl::call_handler(const char* what, Call&& call) {
   }
 }
 
+// Browsers let any page open a WebSocket to this port or post a form to it, and name
+// that page in Origin. The player's client sends no Origin, the server's own sign-in
+// page has this server's; anything else is a page of another site, which must not
+// play, sign in or revoke for the player. Pages also need this server's own Host, so
+// that a site whose name was made to lead here (DNS rebinding) gets nothing either;
+// native clients may reach the WebSocket under any name of the loopback address.
+bool WsServer::Impl::from_own_site(const Request& request, bool upgrade) const {
+  if (!all_own(request, http::field::origin, origins, 0, 1)) return false;
+  return upgrade || all_own(request, http::field::host, hosts, 1, 1);
+}
+
+void WsServer::Impl::refused(bool upgrade) {
+  ++refusals;
+  const auto now = std::chrono::steady_clock::now();
+  if (refusal_logged && now - *refusal_logged < kRefusalLogEvery) return;
+  log_line(
+      "server: refused %lu request(s) from a web page of another site or for another host (the last: %s); "
+      "a page open in a browser may be trying to play here",
+      refusals, upgrade ? "a WebSocket" : "a page");
+  refusal_logged = now;
+  refusals = 0;
+}
+
 void WsServer::Impl::accept() {
   acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
     on_accept(ec, std::move(socket));
@@ -352,6 +413,12 @@ bool WsServer::listen(std::uint16_t port, std::string& error, const std::string&
     return false;
   }
   impl_->bound_port = acceptor.local_endpoint(ec).port();
+  const std::string name = ip.is_v6() ? "[" + ip.to_string() + "]" : ip.to_string();
+  impl_->host = name + ":" + std::to_string(impl_->bound_port);
+  impl_->hosts = {impl_->host};
+  if (impl_->bound_port == 80) impl_->hosts.push_back(name);  // a browser leaves the default port out
+  impl_->origins.clear();
+  for (const std::string& host : impl_->hosts) impl_->origins.push_back("http://" + host);
   impl_->accept();
   return true;
 }
@@ -359,6 +426,10 @@ bool WsServer::listen(std::uint16_t port, std::string& error, const std::string&
 void WsServer::serve_pages(PageHandler pages) { impl_->pages = std::move(pages); }
 
 std::uint16_t WsServer::port() const { return impl_->bound_port; }
+
+const std::string& WsServer::host() const { return impl_->host; }
+
+std::string WsServer::origin() const { return "http://" + impl_->host; }
 
 void WsServer::stop_on_signals() {
   impl_->signals.emplace(impl_->ioc, SIGINT, SIGTERM);

@@ -31,6 +31,9 @@ class ServerHandler {
 
 // The local server's WebSocket listener: loopback only, one session per connection,
 // text frames of JSON objects up to 8 MiB (a larger message closes its connection).
+// Requests from web pages of other sites are refused with 403: an upgrade may carry
+// no Origin (native clients) or this server's own; a page request also needs this
+// server's own Host.
 class WsServer {
  public:
   explicit WsServer(ServerHandler& handler);
@@ -47,6 +50,10 @@ class WsServer {
   void serve_pages(PageHandler pages);
   // The bound port, once listen() succeeded.
   std::uint16_t port() const;
+  // Once listen() succeeded: the address and port as a browser names them
+  // ("127.0.0.1:7341", "[::1]:7341"), and the origin of the pages served here.
+  const std::string& host() const;
+  std::string origin() const;
   // Makes SIGINT and SIGTERM stop the server as stop() does. Call before run().
   void stop_on_signals();
 

@@ -11,8 +11,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <set>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace vaun::client;
@@ -25,12 +31,14 @@ std::vector<ReadyMade> shipped_ready_mades() {
   return bytes ? ready_mades_from_json(parse_json(*bytes)) : std::vector<ReadyMade>{};
 }
 
-// A game with its messages collected per session.
+// A game with its messages collected per session, and the sessions it closed.
 struct Harness {
   explicit Harness(const fs::path& dir, BuildChecker checker = {})
       : store(dir),
         game(shipped_ready_mades(), store, std::move(checker),
-             [this](Game::SessionId s, const Json& m) { sent[s].push_back(m); }, 7) {}
+             [this](Game::SessionId s, const Json& m) { sent[s].push_back(m); }, 7) {
+    game.close_with([this](Game::SessionId s) { closed.insert(s); });
+  }
 
   std::vector<Json> take(Game::SessionId s) { return std::exchange(sent[s], {}); }
   void say(Game::SessionId s, const char* text) { game.on_message(s, Json::parse(text)); }
@@ -42,6 +50,7 @@ struct Harness {
 
   AccountStore store;
   std::map<Game::SessionId, std::vector<Json>> sent;
+  std::set<Game::SessionId> closed;
   Game game;
 };
 
@@ -322,20 +331,116 @@ TEST_F(GameTest, AFloodOfActionsIsRefusedAsTooFastAndNotPlayed) {
       }
     }
   }
-  EXPECT_GE(played, static_cast<int>(ActionRate::kBurst) - 1);  // choosing the character was one
+  // Signing in, choosing the character and the look at the story were three.
+  EXPECT_GE(played, static_cast<int>(ActionRate::kBurst) - 3);
   EXPECT_GT(refused, 0);
   EXPECT_EQ(played + refused, 2 * static_cast<int>(ActionRate::kBurst));
-  // A second session of the account shares its allowance.
+  // A second session of the account shares its allowance, down to its login.
   h.game.on_open(3);
   h.say(3, R"({"t":"login","method":"dev","name":"wren"})");
+  EXPECT_EQ(Harness::types(h.take(3)), (std::vector<std::string>{"error"}));
   h.say(3, R"({"t":"act","text":"I sing"})");
-  EXPECT_EQ(h.take(3).back()["code"], "too_fast");
+  EXPECT_EQ(h.take(3).back()["code"], "not_signed_in");
 
   // A refused action was not played: sent again once allowed, it is.
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   h.game.on_message(1, Json{{"t", "act"}, {"text", "I sing"}, {"action_id", refused_id}});
   EXPECT_EQ(h.take(1).front()["t"], "thinking");
   EXPECT_GT(story_size(h, 2, "wren"), told);
+}
+
+// What a flood of greetings and logins drew: the answers that mean work (a welcome, a
+// sign-in with its story) and the refusals as too fast, which carry no story.
+struct Drawn {
+  int answered = 0;
+  int refused = 0;
+  bool story_after_refusal = false;  // a refusal that came with the story all the same
+};
+
+// Counts the answers to one message.
+void tally(const std::vector<Json>& out, Drawn& drawn) {
+  bool refused = false;
+  bool story = false;
+  for (const Json& m : out) {
+    const std::string t = m.value("t", "");
+    if (t == "welcome" || t == "auth_ok") ++drawn.answered;
+    if (t == "auth_fail") ADD_FAILURE() << "a login held back for speed is no failed sign-in: " << m.dump();
+    if (m.value("code", "") == "too_fast") refused = true;
+    if (t == "story") story = true;
+  }
+  drawn.refused += refused;
+  drawn.story_after_refusal = drawn.story_after_refusal || (refused && story);
+}
+
+// Each login replays the account's story, so greetings and logins count against the
+// caps like any other message: per connection, and per account across connections.
+TEST_F(GameTest, GreetingsAndLoginsCountAgainstTheConnectionAndTheAccount) {
+  Harness h(dir);
+  start_rogue(h, 1, "wren");
+  for (int i = 0; i < 20; ++i) h.say(1, R"({"t":"act","text":"I look around"})");
+  h.take(1);
+  const int flood = 4 * static_cast<int>(ActionRate::kBurst);
+
+  // One connection greeting over and over.
+  Drawn greetings;
+  h.game.on_open(2);
+  for (int i = 0; i < flood; ++i) {
+    h.say(2, R"({"t":"hello","client":"vaun-pc","v":1})");
+    tally(h.take(2), greetings);
+  }
+  EXPECT_GT(greetings.refused, 0);
+  EXPECT_EQ(greetings.answered + greetings.refused, flood);
+
+  // One connection signing in to ever new accounts: its own cap holds it back, and the
+  // connection is closed so that a client's reconnection signs in afresh.
+  Drawn logins;
+  h.game.on_open(3);
+  for (int i = 0; i < flood && !h.closed.contains(3); ++i) {
+    h.game.on_message(3, Json{{"t", "login"}, {"method", "dev"}, {"name", "new" + std::to_string(i)}});
+    tally(h.take(3), logins);
+  }
+  EXPECT_EQ(logins.refused, 1);
+  EXPECT_TRUE(h.closed.contains(3));
+
+  // Many connections signing in to the one account, each once: the account's cap.
+  Drawn replays;
+  for (int i = 0; i < flood; ++i) {
+    const Game::SessionId s = 100 + static_cast<Game::SessionId>(i);
+    h.game.on_open(s);
+    h.say(s, R"({"t":"login","method":"dev","name":"wren"})");
+    tally(h.take(s), replays);
+  }
+  EXPECT_GT(replays.refused, 0);
+  EXPECT_FALSE(replays.story_after_refusal);
+  EXPECT_EQ(replays.answered + replays.refused, flood);
+  EXPECT_FALSE(h.closed.contains(1)) << "the player's own connection plays on";
+}
+
+// A token login held back for speed uses nothing up: the refresh token the client
+// keeps signs in once the account may again.
+TEST_F(GameTest, ATokenLoginHeldBackForSpeedKeepsItsRefreshToken) {
+  SignInDesk desk("http://127.0.0.1:9/signin");
+  Harness h(dir);
+  h.game.use_browser_sign_in(desk.page_url(),
+                             [&desk](const std::string& id, const std::string& refresh, const AdmitAccount& admit) {
+                               return desk.login(id, refresh, admit);
+                             });
+  const std::time_t now = std::time(nullptr);
+  const std::string id_token = desk.issue("id", "reader-a", now);
+  const std::string refresh = desk.issue("refresh", "reader-a", now);
+  Drawn drawn;
+  for (Game::SessionId s = 1; drawn.refused == 0 && s < 1000; ++s) {
+    h.game.on_open(s);
+    h.game.on_message(s, Json{{"t", "login"}, {"method", "firebase"}, {"id_token", id_token}});
+    tally(h.take(s), drawn);
+  }
+  ASSERT_EQ(drawn.refused, 1);
+  h.game.on_open(5000);
+  h.game.on_message(5000, Json{{"t", "login"}, {"method", "firebase"}, {"refresh_token", refresh}});
+  const std::vector<Json> out = h.take(5000);
+  ASSERT_EQ(Harness::types(out), (std::vector<std::string>{"error"}));
+  EXPECT_EQ(out[0]["code"], "too_fast");
+  EXPECT_TRUE(desk.login("", refresh).ok) << "the held-back login did not use the token up";
 }
 
 TEST(AnsweredActions, KeepTheNewestAndReadOnlyShortTexts) {
@@ -391,6 +496,56 @@ TEST_F(GameTest, OversizedBuildsAndLevelUpsAreRefusedBeforeTheRules) {
   EXPECT_EQ(h.take(1).back()["t"], "state");
   h.game.on_message(1, Json{{"t", "level_up"}, {"picks", {{"skills", Json::array({text(kMaxIdBytes + 1)})}}}});
   EXPECT_EQ(h.take(1).back()["code"], "bad_level_up");
+}
+
+// A name is shown on the player's screen and written into their files; characters
+// that do not show, or that turn the text around, would make it read as another.
+TEST_F(GameTest, CharacterNamesWithControlOrDirectionCharactersAreRefused) {
+  bool checked = false;
+  BuildChecker checker = [&](const Json& build, const Json&, const Json&, const std::vector<int>&) {
+    checked = true;
+    return BuildOutcome{Json{{"name", build["name"]}}, build, {}};
+  };
+  Harness h(dir, checker);
+  h.game.on_open(1);
+  h.say(1, R"({"t":"login","method":"dev","name":"ada"})");
+  h.take(1);
+  // Written as JSON escapes, as a client would send them.
+  const char* refused[] = {
+      R"(Ada\u202Enoj)", R"(\u202AAda)",     R"(Ada\u202B)",  R"(Ada\u202C)", R"(Ada\u202D)", R"(Ada\u2066)",
+      R"(Ada\u2067)",    R"(Ada\u2068)",     R"(Ada\u2069!)", R"(A\u0000da)", R"(Ada\u0007)", R"(Ada\nBot)",
+      R"(Ada\tBot)",     R"(Ada\u001b[31m)", R"(Ada\u007f)",  R"(Ada\u0080)", R"(Ada\u0085)", R"(Ada\u009f)",
+  };
+  for (const char* name : refused) {
+    const Json build = Json::parse(std::string(R"({"name":")") + name + R"("})");
+    h.game.on_message(1, Json{{"t", "create_character"}, {"build", build}});
+    auto out = h.take(1);
+    ASSERT_EQ(out.size(), 1u) << name;
+    EXPECT_EQ(out[0]["code"], "bad_build") << name;
+    EXPECT_NE(out[0]["problems"][0].get<std::string>().find("name"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(checked);
+
+  // Letters of any script, marks, joiners and punctuation are names as written.
+  Game::SessionId s = 10;
+  for (const char* name :
+       {"Zoë-Marie O'Brien", "Ænna Þórsdóttir", "李小龍", "אדה", "Ада", "👩‍🚀 Ada", "Ada\u200Dx"}) {
+    h.game.on_open(++s);
+    h.game.on_message(s, Json{{"t", "login"}, {"method", "dev"}, {"name", "ada" + std::to_string(s)}});
+    h.take(s);
+    h.game.on_message(s, Json{{"t", "create_character"}, {"build", {{"name", name}}}});
+    EXPECT_EQ(h.take(s).back()["t"], "state") << name;
+  }
+}
+
+// The names the server gives itself pass the same test, so what it sends never needs it.
+TEST(Names, ThePlacesPeopleAndReadyMadesOfTheWorldArePlain) {
+  for (const Place& place : world_places()) {
+    for (std::string_view name : {place.name, place.region, place.person.name, place.person.role}) {
+      EXPECT_TRUE(plain_name(name)) << name;
+    }
+  }
+  for (const ReadyMade& r : shipped_ready_mades()) EXPECT_TRUE(plain_name(r.name)) << r.name;
 }
 
 TEST_F(GameTest, AStoredAccountTooLargeToSendIsTrimmedOrRefused) {
@@ -474,6 +629,34 @@ TEST_F(GameTest, AnUnreadableRecordRefusesTheSignInAndKeepsTheFile) {
   h.say(2, R"({"t":"login","method":"dev","name":"ash"})");
   EXPECT_EQ(Harness::types(h.take(2)), (std::vector<std::string>{"auth_ok", "need_character"}));
 }
+
+#ifndef _WIN32
+mode_t mode_of(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+// The records hold everything the player typed: no other user of the machine may read
+// them, also where an older server left them open.
+TEST(Accounts, RecordsAndTheirFoldersAreTheOwnersAlone) {
+  TempDir dir;
+  AccountStore fresh(dir / "state");
+  ASSERT_TRUE(fresh.save("wren", Json{{"turn", 1}}));
+  EXPECT_EQ(mode_of(dir / "state"), 0700u);
+  EXPECT_EQ(mode_of(dir / "state" / "accounts"), 0700u);
+  EXPECT_EQ(mode_of(dir / "state" / "accounts" / "wren.json"), 0600u);
+
+  fs::create_directories(dir / "old" / "accounts");
+  fs::permissions(dir / "old" / "accounts", fs::perms(0755));
+  ASSERT_TRUE(write_file_atomic(dir / "old" / "accounts" / "ash.json", "{}"));
+  fs::permissions(dir / "old" / "accounts" / "ash.json", fs::perms(0644));
+  AccountStore old(dir / "old");
+  ASSERT_TRUE(old.save("ash", Json{{"turn", 2}}));
+  EXPECT_EQ(mode_of(dir / "old" / "accounts"), 0700u);
+  EXPECT_EQ(mode_of(dir / "old" / "accounts" / "ash.json"), 0600u);
+  EXPECT_EQ(old.load("ash")["turn"], 2);
+}
+#endif
 
 TEST(Accounts, NamesAreSafeFileNamesAndBrokenRecordsAreKept) {
   for (const char* ok : {"wren", "a_b-9", "x"}) EXPECT_TRUE(valid_account_name(ok)) << ok;

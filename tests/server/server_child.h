@@ -3,7 +3,6 @@
 #pragma once
 
 #include "tests/support/eventually.h"
-#include "tests/support/ports.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -23,16 +22,17 @@ namespace vaun::test {
 
 class ServerChild {
  public:
-  // Starts bin/vaun_server on a free port with its state in `state`; false when it
-  // does not listen within the wait of `eventually`.
-  bool start(const std::filesystem::path& state, rlim_t descriptors = 0) {
-    port = free_port();
+  // Starts bin/vaun_server on a port it picks itself (read from its "listening on"
+  // line), with its state in `state` and `extra` added to its command line; false
+  // when it does not listen within the wait of `eventually`.
+  bool start(const std::filesystem::path& state, rlim_t descriptors = 0, const std::vector<std::string>& extra = {}) {
     log = state / "server.log";
     std::filesystem::create_directories(state);
     const std::string exe = (std::filesystem::path(VAUN_BINARY_DIR) / "bin" / "vaun_server").string();
-    std::vector<std::string> words = {exe, "--port", std::to_string(port), "--state-dir", (state / "state").string(),
+    std::vector<std::string> words = {exe, "--port", "0", "--state-dir", (state / "state").string(),
                                       "--data", (std::filesystem::path(VAUN_SOURCE_DIR) / "data").string(),
                                       "--seed", "7"};
+    words.insert(words.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -49,7 +49,7 @@ class ServerChild {
       execv(argv[0], argv.data());
       _exit(127);
     }
-    return pid > 0 && eventually([&] { return port_open(port); });
+    return pid > 0 && eventually([&] { return read_port(); });
   }
 
   ~ServerChild() {
@@ -84,6 +84,17 @@ class ServerChild {
     int n = 0;
     for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos;
     return n;
+  }
+
+  // The port of the "listening on ADDR:PORT" line, once the server has printed it.
+  bool read_port() {
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("listening on ", 0) != 0 || in.eof()) continue;  // eof: the line is not whole yet
+      port = static_cast<std::uint16_t>(std::stoul(line.substr(line.rfind(':') + 1)));
+      return port != 0;
+    }
+    return false;
   }
 
   pid_t pid = -1;

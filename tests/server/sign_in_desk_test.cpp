@@ -71,6 +71,47 @@ TEST(SignInDesk, RevokedRefreshTokensNoLongerLogIn) {
   EXPECT_EQ(desk.answer("POST", "/revoke", "token=garbage").status, 400);
 }
 
+// A revoked sign-in ends whole: whoever holds its ID token (good for an hour) or any of
+// its refresh tokens is signed out, and other sign-ins of the same account play on.
+TEST(SignInDesk, RevokingARefreshTokenEndsItsSignInsIdTokens) {
+  SignInDesk desk("http://127.0.0.2:9/signin");
+  const HttpPage first = desk.answer("GET", "/signin?port=50123&state=Abc123", "");
+  const HttpPage second = desk.answer("GET", "/signin?port=50123&state=Abc123", "");
+  const std::string id = field_of(first.body, "id_token");
+  ASSERT_TRUE(desk.login(id, "").ok);
+  // The refresh token revoked is the one the first login by refresh gave back.
+  const TokenLogin refreshed = desk.login("", field_of(first.body, "refresh_token"));
+  ASSERT_TRUE(refreshed.ok);
+  EXPECT_EQ(desk.answer("POST", "/revoke", "token=" + refreshed.refresh_token).status, 200);
+
+  const TokenLogin by_id = desk.login(id, "");
+  EXPECT_FALSE(by_id.ok) << "the sign-in's ID token still logs in";
+  EXPECT_FALSE(by_id.reason.empty());
+  EXPECT_FALSE(desk.login("", refreshed.refresh_token).ok);
+  EXPECT_TRUE(desk.login(field_of(second.body, "id_token"), "").ok) << "another sign-in";
+  EXPECT_TRUE(desk.login("", field_of(second.body, "refresh_token")).ok) << "another sign-in";
+}
+
+// A login held back (for speed) leaves the tokens as they were.
+TEST(SignInDesk, ALoginHeldBackUsesNothingUp) {
+  SignInDesk desk("http://127.0.0.2:9/signin");
+  const std::string refresh = desk.issue("refresh", "reader-a", std::time(nullptr));
+  std::string asked;
+  const TokenLogin held = desk.login("", refresh, [&](const std::string& account) {
+    asked = account;
+    return false;
+  });
+  EXPECT_FALSE(held.ok);
+  EXPECT_TRUE(held.too_fast);
+  EXPECT_EQ(asked, "reader-a");
+  EXPECT_TRUE(held.refresh_token.empty());
+  EXPECT_FALSE(desk.login("garbage", "", [](const std::string&) { return false; }).too_fast)
+      << "a bad token is refused as bad, not held back";
+  const TokenLogin later = desk.login("", refresh, [](const std::string&) { return true; });
+  EXPECT_TRUE(later.ok);
+  EXPECT_FALSE(later.refresh_token.empty());
+}
+
 TEST(SignInDesk, ThePageTakesOnlyAPortAndAPlainState) {
   SignInDesk desk("http://127.0.0.2:9/signin");
   for (const char* target : {"/signin", "/signin?port=0&state=a", "/signin?port=70000&state=a",
