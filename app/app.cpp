@@ -80,12 +80,7 @@ bool App::init() {
   // Without a glossary the game still runs; words simply explain nothing.
   ui::Glossary::get().load(ui::data_root() / "data" / "ui" / "glossary.json");
 
-  std::string rules_error;
-  rules = load_rules(ui::data_root() / "data" / "rules", rules_error);
-  if (!rules) SDL_Log("rules not loaded (%s); only ready-made characters", rules_error.c_str());
-
-  create.init(rules ? &*rules : nullptr);
-  gate.can_create_own = rules.has_value();
+  load_game_rules(ui::data_root() / "data" / "rules");
   wire_callbacks();
   wire_create();
   wire_level();
@@ -93,6 +88,14 @@ bool App::init() {
     SDL_Log("could not start text input: %s", SDL_GetError());
   }
   return true;
+}
+
+void App::load_game_rules(const fs::path& folder) {
+  std::string error;
+  rules = load_rules(folder, error);
+  if (!rules) SDL_Log("rules not loaded (%s); only ready-made characters", error.c_str());
+  create.init(rules ? &*rules : nullptr);
+  gate.can_create_own = rules.has_value();
 }
 
 int App::run_mode() {

@@ -60,6 +60,9 @@ class App {
   int run(const Options& opts);
 
   bool init();
+  // The game's rules from the folder; without them only ready-made characters
+  // are offered (init loads the shipped ones).
+  void load_game_rules(const std::filesystem::path& folder);
   int main_loop();
   void handle_event(const SDL_Event& event);
   // F1's key list and Ctrl+Q, before any screen sees the event; true when used.
@@ -93,8 +96,10 @@ class App {
 
   // Browser sign-in: the login chosen before the link starts, the server's answers
   // to it, the gate's sign-in button, and the browser's result once a frame.
+  // `answered_login` is the login an "auth_ok" or "auth_fail" answers (Link::Incoming);
+  // false when the message answers a login no longer in use and is not to be shown.
   void prepare_login();
-  void handle_auth(const Json& message);
+  bool handle_auth(const Json& message, const Json& answered_login = Json());
   void start_sign_in();
   void poll_sign_in();
 
@@ -158,7 +163,7 @@ class App {
   void wire_callbacks();
   void wire_create();
   void wire_level();
-  void handle_message(const Json& message, float now);
+  void handle_message(const Json& message, const Json& answered_login, float now);
   // What a server message means for the waiting words and the thinking indicator.
   void follow_words(const std::string& type, const Json& message, float now);
   // Once a frame: a lost connection and an answer that never comes free the input box.
@@ -168,6 +173,8 @@ class App {
   bool smoke_can_create() const;
   void smoke_create();
   const std::filesystem::path& sign_in_folder();
+  void login_accepted(const Json& message);
+  bool login_refused(const Json& refused);
   // Events and frames go to the screen the model names.
   void route_event(const SDL_Event& event, SDL_FPoint at);
   void draw_screen(const SDL_FRect& rect, float now, float dt);

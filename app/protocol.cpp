@@ -83,11 +83,11 @@ void App::tell_refused_level_up(float now) {
   }
 }
 
-void App::handle_message(const Json& message, float now) {
+void App::handle_message(const Json& message, const Json& answered_login, float now) {
   const std::string type = type_of(message);
   // The client already shows the player's own words; the echo says the server has them.
   if (type == msg::entry && is_player_echo(message)) return words_heard(outbox);
-  handle_auth(message);
+  if (!handle_auth(message, answered_login)) return;
   if (type == msg::auth_ok) authenticated = true;
   model.apply(message, now);
   flash_for(message);
@@ -106,7 +106,9 @@ void App::pump(float now) {
   // A bounded share per frame: a server that floods the client cannot hold up its
   // drawing or the player's keys; the link wakes the loop for the rest.
   constexpr std::size_t kMessagesPerFrame = 200;
-  for (const Json& message : link.take_messages(kMessagesPerFrame)) handle_message(message, now);
+  for (const Link::Incoming& in : link.take_incoming(kMessagesPerFrame)) {
+    handle_message(in.message, in.answered_login, now);
+  }
   watch_words(now);
   model.offline = model.screen == Screen::Play && !link.connected;
   poll_sign_in();

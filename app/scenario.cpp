@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "ui/theme.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vaun::client {
@@ -98,20 +99,34 @@ Json read_scenario(const fs::path& folder, const std::string& name, int depth) {
   return base;
 }
 
+size_t scenario_entries_left_out(const Json& scenario, const Model& model) {
+  bool bad = false;
+  const Json* list = read_list(scenario, "story", bad);
+  if (!list) return 0;
+  // The model skips entries that are not objects, so count only the others.
+  const auto entries =
+      static_cast<size_t>(std::count_if(list->begin(), list->end(), [](const Json& e) { return e.is_object(); }));
+  return entries > model.story.size() ? entries - model.story.size() : 0;
+}
+
 bool load_scenario(const fs::path& folder, const std::string& name, Model& model, float t) {
   const Json scenario = read_scenario(folder, name, 0);
   if (scenario.is_null()) return false;
   model.apply_scenario(scenario);
   bool bad = false;
   if (const Json* list = read_list(scenario, "story", bad)) {
-    // The model skips entries that are not objects, so count only the others to
-    // keep each time with its own entry.
-    size_t i = 0;
+    // Each time goes with its own entry: count the scenario's entries that are
+    // objects, from the first one the model kept.
+    const size_t left_out = scenario_entries_left_out(scenario, model);
+    size_t n = 0;
     for (const Json& e : *list) {
       if (!e.is_object()) continue;
-      if (i >= model.story.size()) break;
-      if (auto ago = read_number(e, "appeared_ago", bad)) model.story[i].appeared = t - static_cast<float>(*ago);
-      ++i;
+      const size_t i = n++;
+      if (i < left_out) continue;
+      if (i - left_out >= model.story.size()) break;
+      if (auto ago = read_number(e, "appeared_ago", bad)) {
+        model.story[i - left_out].appeared = t - static_cast<float>(*ago);
+      }
     }
   }
   if (model.thinking) {

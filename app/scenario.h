@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "net/model.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,11 @@ bool scenario_name_ok(const std::string& name);
 // name is refused, a file of the chain is missing or not a JSON object, or the
 // chain is deeper than kMaxScenarioDepth.
 Json read_scenario(const std::filesystem::path& folder, const std::string& name, int depth);
+
+// How many of the scenario's story entries the model did not keep: a story longer
+// than the model keeps loses its oldest entries, so the scenario's entry n is the
+// model's entry n minus this.
+size_t scenario_entries_left_out(const Json& scenario, const Model& model);
 
 // Sets the model up from a scenario for a capture drawn at clock t: entries with
 // "appeared_ago" appeared that long before t, and a thinking narrator has been

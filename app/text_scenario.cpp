@@ -30,7 +30,9 @@ void App::apply_scenario_text() {
   if (const Json* selection = read_object(scenario, "selection", bad)) {
     const TextPos from = read_pos(*selection, "from");
     const TextPos to = read_pos(*selection, "to");
-    play.story.marks.selection = TextRange{std::min(from, to), std::max(from, to)};
+    // Places count the scenario's entries; the model may have kept only the newest.
+    play.story.marks.selection =
+        range_after_trim(TextRange{std::min(from, to), std::max(from, to)}, scenario_entries_left_out(scenario, model));
   }
   if (const std::optional<std::string> find = read_text(scenario, "find", bad)) {
     FindBox& box = play.text_tools.find;

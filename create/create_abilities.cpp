@@ -243,7 +243,8 @@ void create_abilities(CreateCtx& ctx, const std::function<void()>& on_roll, int3
   ctx.y += 6.0f * s;
 
   CreateState& state = ctx.state;
-  chip(ctx.ui, "Or +1 to all three", ctx.x + 360.0f * s, ctx.y, spread_form(state.build.bonus), !allowed.empty(),
+  // Under the bonus chips, wherever the columns closed up to.
+  chip(ctx.ui, "Or +1 to all three", c.bonus, ctx.y, spread_form(state.build.bonus), !allowed.empty(),
        [&state] { state.spread_bonus(); });
   ctx.y += 56.0f * s;
   if (!state.build.class_.empty() && state.build.method != "point_buy") {

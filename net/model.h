@@ -4,6 +4,7 @@
 #include "rules/character.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -89,6 +90,10 @@ class Model {
   float thinking_since = 0.0f;
   float fraction_left = 1.0f;
   int32_t story_version = 0;
+  // Entries let go from the front of the story to keep it within its bound, over
+  // the model's life; a replayed story leaves it as it is. With the story's length
+  // it tells a view which entries it laid out are gone and which are new.
+  size_t story_dropped = 0;
 
  private:
   // Set by the readers when a present field had the wrong type.

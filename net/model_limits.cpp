@@ -25,11 +25,12 @@ void log_cut_texts(const std::string& what) {
   cut_texts = 0;
 }
 
-void trim_story(std::vector<StoryEntry>& story) {
-  if (story.size() <= kMaxStoryEntries + kMaxStoryEntries / 4) return;
+std::size_t trim_story(std::vector<StoryEntry>& story) {
+  if (story.size() <= kMaxStoryEntries + kMaxStoryEntries / 4) return 0;
   const std::size_t dropped = story.size() - kMaxStoryEntries;
   story.erase(story.begin(), story.begin() + static_cast<std::ptrdiff_t>(dropped));
   log_line("story: %zu older entries were let go; the newest %zu are kept in memory", dropped, kMaxStoryEntries);
+  return dropped;
 }
 
 void replace_story(Model& model, const Json* list) {

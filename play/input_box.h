@@ -55,6 +55,8 @@ struct InputBox {
   size_t cursor = 0;  // a byte offset, always at the start of a UTF-8 character
   std::vector<std::string> history;
   int history_index = -1;
+  // What was in the box when the history was browsed back from it.
+  std::string draft;
   float last_edit = 0.0f;
   float now = 0.0f;
   // The first wrapped line shown once the text outgrows the box's four lines.

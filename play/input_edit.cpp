@@ -93,9 +93,13 @@ void InputBox::delete_forward() {
 void InputBox::history_step(int delta) {
   if (history.empty()) return;
   const int size = static_cast<int>(history.size());
-  const int index = std::clamp((history_index < 0 ? size : history_index) + delta, 0, size);
+  const int from = history_index < 0 ? size : history_index;
+  const int index = std::clamp(from + delta, 0, size);
+  // The words being written are the newest slot: leaving it keeps them, and
+  // coming back past the newest words sent gives them back.
+  if (from == size) draft = text;
   history_index = index;
-  set_text(index == size ? std::string() : history[static_cast<size_t>(index)]);
+  set_text(index == size ? draft : history[static_cast<size_t>(index)]);
 }
 
 void InputBox::send() {
@@ -109,6 +113,7 @@ void InputBox::send() {
   if (!can_send) return;
   history.push_back(words);
   history_index = -1;
+  draft.clear();
   text.clear();
   cursor = 0;
   if (on_submit) on_submit(words);

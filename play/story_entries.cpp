@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/painter.h"
+#include "ui/redraw.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -148,18 +149,38 @@ void draw_shuttle(ui::Painter& painter, float c, float y, float s, SDL_FColor co
   painter.fill_polygon(lens, colour);
 }
 
+constexpr float kWordsAfter = 4.0f;
+constexpr float kWordsFadeIn = 1.5f;
+constexpr float kLongTurn = 30.0f;
+// Standing still, the loom shows the picture of a moment well into its weaving.
+constexpr float kStillLoomAt = 2.4f;
+
 const char* weaving_words(float elapsed) {
-  return elapsed >= 30.0f ? "Still weaving. A long turn." : "The Vaun is weaving\xE2\x80\xA6";
+  return elapsed >= kLongTurn ? "Still weaving. A long turn." : "The Vaun is weaving\xE2\x80\xA6";
+}
+
+// The words below the loom tell how long the Vaun has been at it, so they keep
+// to the clock even when the loom stands still; a still loom asks for no frames
+// of its own, so the words ask for theirs.
+void draw_weaving_words(float x, float y, float width, float now, float since) {
+  const float elapsed = std::max(now - since, 0.0f);
+  ui::redraw_during(now, since + kWordsAfter, since + kWordsAfter + kWordsFadeIn);
+  ui::redraw_during(now, since + kLongTurn, since + kLongTurn);
+  const float alpha = std::clamp((elapsed - kWordsAfter) / kWordsFadeIn, 0.0f, 1.0f);
+  if (alpha <= 0.0f) return;
+  TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
+  ui::draw_text(font, weaving_words(elapsed), x + width / 2.0f, y + 16.0f * Theme::get().scale,
+                Theme::get().color(ui::key::ink_faint, alpha), ui::kAlignCenter);
 }
 
 }  // namespace
 
-void draw_weaving(ui::Painter& painter, float x, float y, float width, float now, float since) {
+void draw_weaving(ui::Painter& painter, float x, float y, float width, float now, float since, bool moves) {
   const Theme& theme = Theme::get();
   Loom loom;
   loom.s = theme.scale;
   const float s = loom.s;
-  const float elapsed = std::max(now - since, 0.0f);
+  const float elapsed = moves ? std::max(now - since, 0.0f) : kStillLoomAt;
   loom.fade_in = std::min(2.0f * elapsed, 1.0f);
   loom.width = ui::nearest(std::min(180.0f * s, width) / 10.0f) * 10.0f;
   loom.left = ui::nearest(x + (width - loom.width) / 2.0f);
@@ -187,12 +208,7 @@ void draw_weaving(ui::Painter& painter, float x, float y, float width, float now
   }
   draw_ticks(painter, loom, y - 3.5f * s, 7.0f * s, odd ? 0 : 1, g, odd, tick);
   draw_shuttle(painter, loom.left + g * loom.width, y, s, theme.color(ui::key::sun, f));
-
-  const float text_alpha = std::clamp((elapsed - 4.0f) / 1.5f, 0.0f, 1.0f);
-  if (text_alpha <= 0.0f) return;
-  TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
-  ui::draw_text(font, weaving_words(elapsed), x + width / 2.0f, y + 16.0f * s,
-                theme.color(ui::key::ink_faint, text_alpha), ui::kAlignCenter);
+  draw_weaving_words(x, y, width, now, since);
 }
 
 }  // namespace vaun::client

@@ -143,6 +143,27 @@ bool StoryView::at_end() const {
   return scroll.target >= scroll.max_offset() - 4.0f * Theme::get().scale;
 }
 
+size_t StoryView::let_go(const Model& model) {
+  // Fewer than seen: another model's story; its layout starts afresh anyway.
+  const size_t counted = model.story_dropped > seen_dropped ? model.story_dropped - seen_dropped : 0;
+  seen_dropped = model.story_dropped;
+  const size_t gone = std::min(counted, layouts.size());
+  if (gone == 0) return 0;
+  // What is kept moves up by the height of what went, gaps included.
+  const float lift = gone < layouts.size() ? layouts[gone].y : content_height;
+  layouts.erase(layouts.begin(), layouts.begin() + static_cast<std::ptrdiff_t>(gone));
+  for (EntryLayout& l : layouts) l.y -= lift;
+  content_height -= lift;
+  seen_count -= std::min(gone, seen_count);
+  settled -= std::min(gone, settled);
+  scroll.content -= lift;
+  scroll.offset = std::max(scroll.offset - lift, 0.0f);
+  scroll.target = std::max(scroll.target - lift, 0.0f);
+  marks.selection = range_after_trim(marks.selection, gone);
+  found_after_trim(marks.found, marks.current, gone);
+  return gone;
+}
+
 bool StoryView::needs_layout(const Model& model, float width) const {
   return model.story_version != seen_revision || Theme::get().revision != seen_theme || width != seen_width ||
          model.story.size() != seen_count;
@@ -185,6 +206,7 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   now = time;
+  let_go(model);
   if (needs_layout(model, column_width)) relayout(model, column_width);
 
   const float fade = edge_fade();
@@ -212,9 +234,7 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   draw_marks(painter, StoryText{model.story, layouts, column_width}, marks, rect, x, top);
   draw_entries(painter, model, rect, x, column_width, top);
   if (model.thinking) {
-    // Standing still, the loom shows the picture of a moment well into its weaving.
-    const float weave_now = weave_moves ? now : model.thinking_since + 2.4f;
-    draw_weaving(painter, x, top + content_height + 34.0f * s, column_width, weave_now, model.thinking_since);
+    draw_weaving(painter, x, top + content_height + 34.0f * s, column_width, now, model.thinking_since, weave_moves);
   }
   painter.pop_clip();
 

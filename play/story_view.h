@@ -55,8 +55,9 @@ float layout_story(const std::vector<StoryEntry>& story, float width, std::vecto
 void draw_entry(ui::Painter& painter, const StoryEntry& entry, const EntryLayout& layout, float x, float y,
                 float width, float reveal, float age, float clip_top, float clip_bottom);
 
-// The small loom that weaves below the story while the server composes.
-void draw_weaving(ui::Painter& painter, float x, float y, float width, float now, float since);
+// The small loom that weaves below the story while the server composes. A loom
+// that does not move stands at one picture; its words still follow the clock.
+void draw_weaving(ui::Painter& painter, float x, float y, float width, float now, float since, bool moves = true);
 
 // The story as one scrolling column of prose and cards, revealed word by word.
 struct StoryView {
@@ -65,6 +66,8 @@ struct StoryView {
   int seen_theme = -1;
   float seen_width = -1.0f;
   size_t seen_count = 0;
+  // The model's count of entries let go from the front, when last caught up with.
+  size_t seen_dropped = 0;
   ui::ScrollState scroll{.follow = true};
   bool skip_reveal = false;
   // The pace of reveals, times the theme's words per second; 0: every entry whole at once.
@@ -97,6 +100,12 @@ struct StoryView {
   void jump_to_end();
   // Within a few pixels of the end.
   bool at_end() const;
+  // Catches up with entries the model let go from the front of its story since
+  // the last call: their layouts, marks and height go, so what is kept still
+  // lines up with the model's entries and the reader stays on the same words.
+  // Whatever arrived with them is laid out by the next draw as new entries.
+  // Returns how many went.
+  size_t let_go(const Model& model);
 
  private:
   // Drawn in full at once: read long ago, or its reveal was skipped.

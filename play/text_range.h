@@ -31,4 +31,17 @@ struct StoryMarks {
   int current = -1;  // index into `found`, or -1
 };
 
+// When the story lets its oldest entries go, places move down by that many
+// entries. A place in an entry that went moves to the start of what is left.
+TextPos pos_after_trim(TextPos pos, size_t gone);
+
+// What is left of a range once the first `gone` entries went: nothing when it
+// lay wholly in them, else its part in the entries kept.
+TextRange range_after_trim(TextRange range, size_t gone);
+
+// Found places once the first `gone` entries went: those in them are dropped,
+// and `current` keeps to its own place, or to the first place left when its own
+// went (-1 when none is left).
+void found_after_trim(std::vector<TextRange>& found, int& current, size_t gone);
+
 }  // namespace vaun::client

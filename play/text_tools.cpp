@@ -118,6 +118,18 @@ void update_find(FindBox& find, StoryView& story, const StoryText& text) {
   story.marks.current = find.current;
 }
 
+// Places held across frames follow the entries they were in when the story lets
+// its oldest entries go; the story's own layout and marks catch up first, so this
+// frame's text lines up with the model.
+void follow_trim(TextTools& tools, StoryView& story, const Model& model) {
+  story.let_go(model);
+  const size_t gone = model.story_dropped > tools.seen_dropped ? model.story_dropped - tools.seen_dropped : 0;
+  tools.seen_dropped = model.story_dropped;
+  if (gone == 0) return;
+  tools.anchor = pos_after_trim(tools.anchor, gone);
+  found_after_trim(tools.find.found, tools.find.current, gone);
+}
+
 }  // namespace
 
 void show_notice(TextTools& tools, std::string text) {
@@ -211,6 +223,7 @@ void update_text_tools(TextTools& tools, StoryView& story, const Model& model, c
                        float now) {
   const float dt = std::clamp(now - tools.now, 0.0f, 0.1f);
   tools.now = now;
+  follow_trim(tools, story, model);
   const StoryText text = story_text(story, model);
   update_selection(tools, story, text, story_rect, dt);
   if (tools.copy_selection) copy_text(tools, range_text(text, story.marks.selection));

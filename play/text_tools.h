@@ -59,6 +59,8 @@ struct TextTools {
   float now = 0.0f;
   SDL_FRect find_rect{};
   std::filesystem::path save_folder;  // empty: the user's documents, else home
+  // The model's count of entries let go from the front, when last caught up with.
+  size_t seen_dropped = 0;
 };
 
 // What a story event came to.

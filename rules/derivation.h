@@ -9,6 +9,7 @@
 #include "rules/character.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,9 @@ struct Derivation {
   // leave them out.
   TextSet reserved_skills;
   TextSet reserved_languages;
+  // Feat id -> what gives it later ("the Soldier background"), while that step
+  // is still to come; a feat taken twice would make the later grant fail.
+  std::map<std::string, std::string, std::less<>> reserved_feats;
   // What the closing steps found the character wearing: the body armour (an
   // item of the catalogue, or null) and whether a shield is carried.
   const Json* armor_worn = nullptr;

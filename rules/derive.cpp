@@ -213,12 +213,15 @@ void carry_over(Character& c, const Character& live) {
   c.death_failures = live.death_failures;
 }
 
-// Choices offered before the background step leave out its fixed skills, and
-// the class's language choices leave out the origin languages the build picked
-// (offered after the class): a character never takes one thing twice.
+// Choices offered before the background step leave out its fixed skills and
+// its feat, and the class's language choices leave out the origin languages the
+// build picked (offered after the class): a character never takes one thing twice.
 void reserve_later_grants(Derivation& d, const Json& background, int origin_languages) {
   for (std::string& skill : texts_of(member(background, "skills"))) {
     d.reserved_skills.insert(std::move(skill));
+  }
+  if (const Json& feat = member(background, "feat"); feat.is_string()) {
+    d.reserved_feats[feat.get<std::string>()] = "the " + background.value("name", std::string()) + " background";
   }
   auto picks = d.build.picks.find("origin/languages");
   if (picks == d.build.picks.end()) return;
@@ -258,6 +261,7 @@ DerivedBuild derive(const Rules& rules, const Build& build, const std::optional<
   } else {
     d.problems.push_back("Choose a background.");
   }
+  d.reserved_feats.clear();  // given now: later choices see it as the character's own
   bool class_casts = false;
   if (const Json& class_entry = find(rules.classes, build.class_); !class_entry.is_null()) {
     class_casts = apply_class(d, class_entry);

@@ -203,12 +203,22 @@ void offer_language_choice(Derivation& d, const Json& choice, const std::string&
 
 std::string feat_name(const Json& feat, const std::string& id) { return feat.value("name", id); }
 
+bool is_repeatable(const Json& feat) {
+  const Json& repeatable = member(feat, "repeatable");
+  return !repeatable.is_null() && repeatable != false;
+}
+
 void offer_feat_choice(Derivation& d, const Json& choice, const std::string& prefix,
                        const std::string& source, const std::string& step) {
   std::vector<ChoiceOption> options;
   std::vector<Refusal> refused;
   for (const std::string& id : d.rules.feats_in_category(choice.value("category", "origin"))) {
     const Json& feat = find(d.rules.feats, id);
+    if (auto later = d.reserved_feats.find(id); later != d.reserved_feats.end() && !is_repeatable(feat)) {
+      refused.push_back(
+          {id, source + ": " + later->second + " already gives " + feat_name(feat, id) + "; choose another feat."});
+      continue;
+    }
     if (std::string why = unmet_prerequisite(d, feat, id, d.character.level); !why.empty()) {
       refused.push_back({id, source + ": " + why + "; choose another feat."});
       continue;
@@ -257,9 +267,7 @@ void apply_feat(Derivation& d, const std::string& id, const std::string& prefix,
     return;
   }
   const std::string name = feat_name(feat, id);
-  const Json& repeatable = member(feat, "repeatable");
-  const bool is_repeatable = !repeatable.is_null() && repeatable != false;
-  if (!is_repeatable && has_feature(d.character, name)) {
+  if (!is_repeatable(feat) && has_feature(d.character, name)) {
     d.problems.push_back("You already have the " + name + " feat; choose another.");
     return;
   }

@@ -33,7 +33,9 @@ namespace vaun::client {
 struct Derivation;
 
 // Applies one grants object: effects, skills and tools, spell grants, the
-// language choice, a feat and a feat choice, in that order.
+// language choice, a feat and a feat choice, in that order. A feat choice
+// leaves out the feats a later step of the build gives outright, unless they
+// are repeatable; feats the character already has are still offered.
 void apply_grants(Derivation& derivation, const Json& grants, const std::string& prefix,
                   const std::string& source, const std::string& step);
 

@@ -1,6 +1,8 @@
 #include "app/scenario.h"
 
 #include "common/files.h"
+#include "net/text_limits.h"
+#include "play/text_range.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -162,6 +164,41 @@ TEST_F(Scenarios, AppearanceAndThinkingTimesCountBackFromTheCapture) {
   EXPECT_FALSE(q.thinking);
   EXPECT_FLOAT_EQ(q.thinking_since, 5.0f);
   EXPECT_FLOAT_EQ(q.story[0].appeared, 29.0f);
+}
+
+// A scenario story longer than the model keeps: its oldest entries are left out,
+// and the times and selected places still go with the entries they were written on.
+TEST_F(Scenarios, TimesAndPlacesCountFromTheEntriesKept) {
+  constexpr size_t kLong = vaun::client::kMaxStoryEntries + 5;
+  Json story = Json::array();
+  story.push_back(7);  // not an entry: counts for nothing
+  for (size_t i = 0; i < kLong; ++i) story.push_back({{"text", "entry " + std::to_string(i)}});
+  story[3]["appeared_ago"] = 9;            // entry 2: left out
+  story[kLong - 1]["appeared_ago"] = 0.5;  // the one before the last
+  story[kLong]["appeared_ago"] = 0.25;     // the last
+  put("long", Json{{"story", story}}.dump());
+
+  Model m;
+  ASSERT_TRUE(load_scenario(folder, "long", m, 30.0f));
+  ASSERT_EQ(m.story.size(), vaun::client::kMaxStoryEntries);
+  const size_t left_out = vaun::client::scenario_entries_left_out(read_scenario(folder, "long", 0), m);
+  ASSERT_EQ(m.story.front().text, "entry " + std::to_string(left_out));
+  EXPECT_FLOAT_EQ(m.story.back().appeared, 29.75f);
+  EXPECT_FLOAT_EQ(m.story[m.story.size() - 2].appeared, 29.5f);
+  for (size_t i = 0; i + 2 < m.story.size(); ++i) {
+    ASSERT_EQ(m.story[i].appeared, kLongAgo) << m.story[i].text << " was given no time";
+  }
+
+  // A selection written on the scenario's entries: what is left of it in the model.
+  const vaun::client::TextRange selected{{kLong - 2, 1, 0}, {kLong - 1, 0, 4}};
+  const vaun::client::TextRange kept = vaun::client::range_after_trim(selected, left_out);
+  EXPECT_EQ(m.story[kept.from.entry].text, "entry " + std::to_string(kLong - 2));
+  EXPECT_EQ(m.story[kept.to.entry].text, "entry " + std::to_string(kLong - 1));
+
+  Model short_story;
+  put("short", R"({"story":[{"text":"a"}, 5, {"text":"b"}]})");
+  ASSERT_TRUE(load_scenario(folder, "short", short_story, 30.0f));
+  EXPECT_EQ(vaun::client::scenario_entries_left_out(read_scenario(folder, "short", 0), short_story), 0u);
 }
 
 }  // namespace

@@ -267,4 +267,63 @@ TEST_F(Screen, StillToChooseLeadsToTheStepOfARow) {
   EXPECT_NE(screen.state.step, CreateStep::Details);
 }
 
+// Pixels of the page region drawn in about that colour (over the black page).
+long pixels_in(const SDL_FRect& r, SDL_FColor colour) {
+  Page& page = Page::get();
+  page.read();
+  const long all = static_cast<long>(r.w) * static_cast<long>(r.h);
+  const auto x0 = static_cast<int>(r.x);
+  const auto y0 = static_cast<int>(r.y);
+  return all - page.differing(x0, y0, x0 + static_cast<int>(r.w), y0 + static_cast<int>(r.h), colour, 8);
+}
+
+TEST_F(Screen, AStepsCountOfWhatIsLeftShowsOnceVisitedAndOnTheDetailsStepFromTheStart) {
+  screen.state.set_class("fighter");
+  const std::vector<CreateStep> steps = screen.state.step_list();
+  for (const CreateStep step : {CreateStep::Class, CreateStep::Background, CreateStep::Species, CreateStep::Details}) {
+    ASSERT_GT(screen.state.remaining(step), 0) << static_cast<int>(step);
+  }
+  // "N LEFT" is the only thing under a step's name; the rail's targets come first.
+  const auto counted = [&] {
+    Page& page = Page::get();
+    page.read();
+    std::vector<CreateStep> shown;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const SDL_FRect& target = screen.hits.at(i).rect;
+      const int cx = static_cast<int>(target.x + target.w / 2.0f);
+      if (page.lit(cx - 40, 54 + 32, cx + 40, 104, 90).count > 0) shown.push_back(steps[i]);
+    }
+    return shown;
+  };
+  draw();
+  EXPECT_EQ(counted(), (std::vector<CreateStep>{CreateStep::Class, CreateStep::Details}));
+  screen.state.step = CreateStep::Species;
+  draw();
+  draw();  // the body marks the step visited after the rail is drawn
+  EXPECT_EQ(counted(), (std::vector<CreateStep>{CreateStep::Class, CreateStep::Species, CreateStep::Details}));
+}
+
+TEST_F(Screen, TheServersProblemsReplaceEverythingIsChosenAndLeaveWakeEnabled) {
+  complete("fighter", "Wren Ashdown");
+  for (const CreateStep step : screen.state.step_list()) screen.state.visited.insert(step);
+  draw();
+  // Under the last field: the all-chosen line in ink_dim, or the server's words in red.
+  const SDL_FRect belief = screen.field_rects.at(2);
+  const SDL_FRect below{belief.x, belief.y + belief.h, belief.w, 1000.0f - 92.0f - (belief.y + belief.h)};
+  const vaun::ui::Theme& theme = vaun::ui::Theme::get();
+  const SDL_FColor dim = theme.color(vaun::ui::key::ink_dim);
+  const SDL_FColor red = theme.color(vaun::ui::key::madder_text);
+  EXPECT_GT(pixels_in(below, dim), 0);
+  EXPECT_EQ(pixels_in(below, red), 0);
+
+  screen.state.server_problems = {"That name is already taken in this world."};
+  draw();
+  EXPECT_EQ(pixels_in(below, dim), 0);
+  EXPECT_GT(pixels_in(below, red), 0);
+  EXPECT_TRUE(press(kWakeX, kButtonY));
+  EXPECT_TRUE(screen.confirming);
+  EXPECT_TRUE(press(kWakeX, kButtonY));
+  EXPECT_EQ(sent.size(), 1u);
+}
+
 }  // namespace

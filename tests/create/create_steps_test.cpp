@@ -8,6 +8,7 @@
 #include "../sheet/sheet_page.h"
 #include "rules/rules.h"
 #include "tests/support/game_rules.h"
+#include "ui/theme.h"
 
 #include <gtest/gtest.h>
 
@@ -67,14 +68,17 @@ struct Frame {
   }
 };
 
-Frame draw(CreateState& state, ListFilter* filter, const std::function<void(CreateCtx&)>& content) {
+Frame draw(CreateState& state, ListFilter* filter, const std::function<void(CreateCtx&)>& content, float width = kWidth,
+           float scale = 1.0f) {
   Frame frame;
   vaun::test::Page& page = vaun::test::sheet_page();
+  vaun::ui::Theme::get().scale = scale;
   // A tall area, so that nothing of a long list is clipped away.
   CreateUi ui{page.painter(), -1.0f, -1.0f, SDL_FRect{0, 0, 1600, 100000}, &frame.hits};
-  CreateCtx ctx{ui, state, kX, kWidth, 20.0f, filter};
+  CreateCtx ctx{ui, state, kX, width, 20.0f, filter};
   content(ctx);
   frame.end = ctx.y;
+  vaun::ui::Theme::get().scale = 1.0f;
   return frame;
 }
 
@@ -373,8 +377,9 @@ struct Abilities {
   int rolls = 0;
   std::function<void()> on_roll = [this] { ++rolls; };
 
-  Frame draw() {
-    return ::draw(state, nullptr, [this](CreateCtx& ctx) { create_abilities(ctx, on_roll, swap_pick); });
+  Frame draw(float width = kWidth, float scale = 1.0f) {
+    return ::draw(
+        state, nullptr, [this](CreateCtx& ctx) { create_abilities(ctx, on_roll, swap_pick); }, width, scale);
   }
 };
 
@@ -449,6 +454,31 @@ TEST(AbilitiesStep, BackgroundBonusChipsAndTheSpread) {
   a.state.set_background("sage");
   EXPECT_EQ(a.draw().at_x(kBonus).size(), 4u);
   EXPECT_EQ(allowed_bonus_abilities(a.state), (std::vector<int>{CON, INT, WIS}));
+}
+
+// Zoomed in, the columns close up; the spread chip stays under the "+2" chips.
+TEST(AbilitiesStep, TheSpreadChipFollowsTheBonusColumnAtEveryZoom) {
+  const struct {
+    float width, scale;
+  } cases[] = {
+      {kWidth, 1.0f},     // the natural columns
+      {760.0f, 1.4641f},  // the smallest window four zoom steps in
+      {900.0f, 2.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " at " << c.scale);
+    // A soldier's STR, DEX and CON get chips; under point buy no shortcut follows
+    // the spread chip, so it is the last target.
+    Abilities a;
+    a.state.set_method("point_buy");
+    const Frame frame = a.draw(c.width, c.scale);
+    const float bonus = ability_columns(kX, c.width, c.scale).bonus;
+    EXPECT_EQ(frame.at_x(bonus).size(), 4u);  // three "+2" chips and the spread
+    ASSERT_FALSE(frame.hits.empty());
+    EXPECT_FLOAT_EQ(frame.hits.back().rect.x, bonus);
+    EXPECT_TRUE(frame.click(frame.hits.size() - 1));
+    EXPECT_EQ(a.state.build.bonus, (Scores{1, 1, 1, 0, 0, 0}));
+  }
 }
 
 TEST(AbilitiesStep, TwoClicksSwapAScoreAndTheSameOneTwiceOnlyUnpicks) {

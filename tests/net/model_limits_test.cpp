@@ -158,6 +158,8 @@ TEST(ModelLimits, ListsKeepTheirBoundAndTheNewestStory) {
   EXPECT_EQ(m.story[m.story.size() - kMaxStoryEntries].text, std::to_string(3000 - kMaxStoryEntries));
   EXPECT_LT(log.lines().size(), 3000u / 100u);  // said once a batch, not per entry
   EXPECT_TRUE(log.saw("older entries were let go; the newest 1000 are kept in memory"));
+  EXPECT_EQ(m.story_dropped + m.story.size(), 3000u) << "every entry is either kept or counted as let go";
+  const size_t dropped = m.story_dropped;
 
   // A replayed story keeps its newest entries.
   Json entries = Json::array();
@@ -166,6 +168,7 @@ TEST(ModelLimits, ListsKeepTheirBoundAndTheNewestStory) {
   ASSERT_EQ(m.story.size(), kMaxStoryEntries);
   EXPECT_EQ(m.story.front().text, "4000");
   EXPECT_EQ(m.story.back().text, "4999");
+  EXPECT_EQ(m.story_dropped, dropped) << "a replayed story is a new story, not a trimmed one";
 
   Json pregens = Json::array();
   for (int i = 0; i < 100000; ++i) pregens.push_back({{"id", std::to_string(i)}, {"name", "P"}});

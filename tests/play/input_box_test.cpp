@@ -243,6 +243,40 @@ TEST(InputSending, HistoryBrowsesBackAndForth) {
   EXPECT_EQ(typing.text, "old");
 }
 
+// The words being written are the newest history slot, as in a shell: browsing
+// back and coming down past the newest words sent gives them back, with any
+// change made to them since.
+TEST(InputSending, BrowsingTheHistoryKeepsTheDraft) {
+  std::vector<std::string> sent;
+  InputBox box;
+  box.on_submit = [&](const std::string& t) { sent.push_back(t); };
+  box.history = {"first", "second"};
+  box.insert("half a thought");
+  box.cursor = 0;
+  box.handle_event(key(SDLK_UP));
+  EXPECT_EQ(box.text, "second");
+  box.handle_event(key(SDLK_UP));
+  EXPECT_EQ(box.text, "first");
+  box.handle_event(key(SDLK_DOWN));
+  box.handle_event(key(SDLK_DOWN));
+  EXPECT_EQ(box.text, "half a thought");
+  EXPECT_EQ(box.cursor, box.text.size());
+  box.handle_event(key(SDLK_DOWN));
+  EXPECT_EQ(box.text, "half a thought") << "nothing newer than the draft";
+
+  box.insert(", finished");
+  box.handle_event(key(SDLK_UP));
+  EXPECT_EQ(box.text, "second");
+  box.handle_event(key(SDLK_DOWN));
+  EXPECT_EQ(box.text, "half a thought, finished") << "the draft as it was last left";
+
+  box.handle_event(key(SDLK_RETURN));
+  ASSERT_EQ(sent, std::vector<std::string>{"half a thought, finished"});
+  box.handle_event(key(SDLK_UP));
+  box.handle_event(key(SDLK_DOWN));
+  EXPECT_EQ(box.text, "") << "a sent draft is history, not a draft any more";
+}
+
 TEST(InputBoxDrawing, GrowsToFourLinesThenScrollsInsideItself) {
   test::Page& page = test::Page::get();
   page.clear(test::page_colour());

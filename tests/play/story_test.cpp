@@ -2,7 +2,9 @@
 // revealed line, "New words below" and relayout.
 #include "play/story_view.h"
 
+#include "net/text_limits.h"
 #include "page.h"
+#include "ui/redraw.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,140 @@ TEST_F(StoryTest, TheWeavingIndicatorSpeaksOnlyAfterFourSeconds) {
     EXPECT_GT(page.differing(420, 260, 620, 315, bg), 100) << "the loom at " << c.elapsed;
     EXPECT_EQ(page.differing(300, 316, 740, 345, bg) > 50, c.words) << "the words at " << c.elapsed;
   }
+}
+
+// The words under the loom tell how long the turn has taken, so they keep to the
+// clock whether the loom moves or stands still, and a still loom, which asks for
+// no frames of its own, still gets the frames its words need.
+TEST_F(StoryTest, TheWeavingWordsKeepToTheClockWhenTheLoomStandsStill) {
+  test::Page& page = test::Page::get();
+  const SDL_FColor bg = ui::Theme::get().color("bg");
+  // An empty story: the loom stands 34 pixels below the top pad, its words 16 below it.
+  const int words_top = static_cast<int>(rect.y) + 28 + 34 + 16;
+  struct Case {
+    float elapsed;
+    bool words;
+    float still_due;  // the next frame a still loom asks for
+  };
+  const std::vector<Case> cases = {{2.0f, false, 104.0f}, {10.0f, true, 130.0f}, {40.0f, true, ui::kNever}};
+  for (const bool moves : {true, false}) {
+    Model model;
+    model.thinking = true;
+    model.thinking_since = 100.0f;
+    StoryView view;
+    view.weave_moves = moves;
+    int left[2] = {};  // where the words start: the long-turn words are longer
+    for (const Case& c : cases) {
+      page.clear(test::page_colour());
+      ui::take_redraw_plan();
+      frame(view, model, 100.0f + c.elapsed);
+      const float due = ui::take_redraw_due();
+      page.read();
+      const auto x0 = static_cast<int>(rect.x);
+      const auto x1 = static_cast<int>(rect.x + rect.w);
+      EXPECT_EQ(page.differing(x0, words_top, x1, words_top + 26, bg) > 50, c.words)
+          << "the words at " << c.elapsed << (moves ? ", loom moving" : ", loom still");
+      if (moves) {
+        EXPECT_LE(due, 100.0f + c.elapsed) << "a moving loom asks for the next frame";
+      } else {
+        EXPECT_FLOAT_EQ(due, c.still_due) << "a still loom at " << c.elapsed;
+      }
+      if (!c.words) continue;
+      int x = x0;
+      while (x < x1 && page.differing(x, words_top, x + 1, words_top + 26, bg) == 0) ++x;
+      left[c.elapsed > 30.0f ? 1 : 0] = x;
+    }
+    EXPECT_LT(left[1] + 6, left[0]) << "\"Still weaving. A long turn.\" after 30 s" << (moves ? "" : ", loom still");
+  }
+}
+
+// The model lets its oldest entries go when the story passes its bound, and it
+// does so when a new entry arrives: the view sees fewer entries than before, yet
+// an entry arrived, the reader's words and the marks on them must not move, and
+// the marks on entries that went go with them.
+TEST_F(StoryTest, LettingTheOldestEntriesGoKeepsTheReaderOnTheSameWords) {
+  constexpr size_t kRead = 1100;  // the entry the reader reads, counted before the trim
+  for (const bool scrolled_back : {true, false}) {
+    SCOPED_TRACE(scrolled_back ? "a reader scrolled back" : "a reader at the end");
+    Model model;
+    for (size_t i = 0; i < kMaxStoryEntries + kMaxStoryEntries / 4; ++i) {
+      model.add_entry(Json{{"text", "Entry " + std::to_string(i) + ". " + words(12)}}, kLongAgo);
+    }
+    ASSERT_EQ(model.story_dropped, 0u);
+    StoryView view;
+    run(view, model, 0.0f, 0.5f);
+    if (scrolled_back) {
+      view.scroll.follow = false;
+      view.scroll.target = view.scroll.offset = view.layouts[kRead].y;
+      frame(view, model, 0.6f);
+    }
+    const float words_at = view.content_top + view.layouts[kRead].y;
+    view.skip();  // a reveal skipped lasts until the next entry arrives
+    view.marks.selection = TextRange{{kRead, 0, 2}, {kRead + 1, 1, 0}};
+    view.marks.found = {TextRange{{3, 0, 0}, {3, 0, 5}}, TextRange{{kRead, 0, 0}, {kRead, 0, 5}}};
+    view.marks.current = 1;
+
+    model.add_entry(Json{{"text", words(30)}}, 1.0f);
+    const size_t gone = model.story_dropped;
+    ASSERT_GT(gone, 3u);
+    const size_t same = kRead - gone;
+    ASSERT_TRUE(model.story[same].text.starts_with("Entry 1100."));
+    frame(view, model, 1.0f);
+
+    if (scrolled_back) {
+      EXPECT_NEAR(view.content_top + view.layouts[same].y, words_at, 1.0f) << "the reader's words stay put";
+      EXPECT_TRUE(view.new_below);
+    } else {
+      EXPECT_TRUE(view.scroll.follow);
+      EXPECT_FALSE(view.new_below);
+    }
+    EXPECT_FALSE(view.skip_reveal) << "the new entry is an arrival";
+    EXPECT_GE(view.reveal_progress(model.story.back(), view.layouts.back()), 0.0f);
+    EXPECT_EQ(view.marks.selection.from, (TextPos{same, 0, 2}));
+    EXPECT_EQ(view.marks.selection.to, (TextPos{same + 1, 1, 0}));
+    ASSERT_EQ(view.marks.found.size(), 1u) << "the place in an entry that went goes with it";
+    EXPECT_EQ(view.marks.found[0].from.entry, same);
+    EXPECT_EQ(view.marks.current, 0);
+  }
+}
+
+TEST(TrimmedPlaces, FollowTheirEntriesOrGoWithThem) {
+  struct Case {
+    TextRange range;
+    TextRange after;  // once two entries went
+  };
+  const std::vector<Case> cases = {
+      {{{0, 1, 0}, {1, 2, 3}}, {}},                      // wholly in the entries that went
+      {{{1, 0, 0}, {2, 0, 0}}, {}},                      // ends where the kept entries start
+      {{{1, 4, 0}, {3, 2, 1}}, {{0, 0, 0}, {1, 2, 1}}},  // its kept part, from the start
+      {{{5, 1, 2}, {6, 0, 4}}, {{3, 1, 2}, {4, 0, 4}}},  // moved down by two
+      {{}, {}},                                          // nothing selected stays so
+  };
+  for (const Case& c : cases) {
+    const TextRange after = range_after_trim(c.range, 2);
+    EXPECT_EQ(after.from, c.after.from) << c.range.from.entry << ".." << c.range.to.entry;
+    EXPECT_EQ(after.to, c.after.to) << c.range.from.entry << ".." << c.range.to.entry;
+  }
+
+  const TextRange a{{0, 0, 0}, {0, 0, 3}}, b{{1, 0, 0}, {1, 0, 3}}, c{{4, 0, 0}, {4, 0, 3}}, d{{5, 0, 0}, {5, 0, 3}};
+  struct Found {
+    int current;
+    int after;  // its own place, or the first one left when its own went
+  };
+  for (const Found f : {Found{3, 1}, Found{2, 0}, Found{1, 0}, Found{0, 0}, Found{-1, -1}}) {
+    std::vector<TextRange> found = {a, b, c, d};
+    int current = f.current;
+    found_after_trim(found, current, 2);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].from.entry, 2u);
+    EXPECT_EQ(found[1].from.entry, 3u);
+    EXPECT_EQ(current, f.after) << "current was " << f.current;
+  }
+  std::vector<TextRange> none = {a, b};
+  int current = 1;
+  found_after_trim(none, current, 2);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(current, -1);
 }
 
 TEST_F(StoryTest, PendingWordsHaveAFaintThreadAndSaySoOnTheRight) {

@@ -5,6 +5,7 @@
 
 #include "common/files.h"
 #include "entries.h"
+#include "net/text_limits.h"
 #include "page.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_dir.h"
@@ -13,6 +14,7 @@
 #include <SDL3/SDL_init.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -148,6 +150,47 @@ TEST_F(TextToolsTest, CtrlFFindsScrollsToTheMatchAndWrapsOnEnter) {
   EXPECT_FALSE(screen.text_tools.find.open);
   screen.handle_event(test::typed("w"), 0, 0);
   EXPECT_EQ(screen.input.text, "w") << "closed, typing reaches the input box again";
+}
+
+// The model lets its oldest entries go while the player searches and drags: the
+// current find stays on its own heron and a drag keeps the words it started on.
+TEST_F(TextToolsTest, FindAndDragKeepToTheirWordsWhenTheOldestEntriesGo) {
+  constexpr size_t kHerons[] = {0, 600, kMaxStoryEntries + kMaxStoryEntries / 4 - 1};
+  model = Model{};
+  for (size_t i = 0; i <= kHerons[2]; ++i) {
+    const bool heron = std::find(std::begin(kHerons), std::end(kHerons), i) != std::end(kHerons);
+    model.add_entry(Json{{"text", heron ? "A heron stands in the shallows." : "The river runs on."}}, kLongAgo);
+  }
+  frames(0.5f);
+  screen.handle_event(test::key(SDLK_F, SDL_KMOD_CTRL), 0, 0);
+  screen.handle_event(test::typed("heron"), 0, 0);
+  frames(0.5f);
+  screen.handle_event(test::key(SDLK_RETURN), 0, 0);
+  frames(2.0f);  // a long way down: the scroll settles
+  ASSERT_EQ(screen.story.marks.current, 1);
+  ASSERT_EQ(screen.story.marks.found.at(1).from.entry, kHerons[1]);
+
+  // A drag from "heron" to "stands" in the middle heron's entry, held over the trim.
+  screen.handle_event(pointer(SDL_EVENT_MOUSE_BUTTON_DOWN), at(kHerons[1], 1, 0).x, at(kHerons[1], 1, 0).y);
+  const SDL_FPoint to = at(kHerons[1], 2, 2);
+  screen.handle_event(pointer(SDL_EVENT_MOUSE_MOTION), to.x, to.y);
+  frames(0.02f);
+  const float heron_y = at(kHerons[1], 1, 0).y;
+
+  model.add_entry(Json{{"text", "The heron lifts away."}}, now);
+  const size_t gone = model.story_dropped;
+  ASSERT_GT(gone, 0u);
+  const size_t same = kHerons[1] - gone;
+  frames(0.1f);
+  screen.handle_event(pointer(SDL_EVENT_MOUSE_BUTTON_UP), to.x, to.y);
+
+  const TextRange selection = screen.story.marks.selection;
+  EXPECT_EQ(selection.from, (TextPos{same, 1, 0}));
+  EXPECT_EQ(selection.to, (TextPos{same, 2, 2}));
+  ASSERT_EQ(screen.story.marks.found.size(), 3u) << "the first heron went, the middle one stays, one arrived";
+  EXPECT_EQ(screen.story.marks.current, 0);
+  EXPECT_EQ(screen.story.marks.found[0].from.entry, same);
+  EXPECT_NEAR(at(same, 1, 0).y, heron_y, 1.0f) << "the reader stays on the middle heron";
 }
 
 }  // namespace

@@ -159,11 +159,13 @@ TEST(Grants, Feats) {
   EXPECT_THAT(skilled.d.character.features,
               testing::Contains(testing::Field(&Feature::name, "Skilled")));
 
-  // An origin feat that the background also gives: the background's copy is refused.
+  // An origin feat that the background gives later is not offered before it; a
+  // stored pick of it is refused at the species step and the background's copy stands.
   const DerivedBuild twice = derive_new(fixture_build(
       "fighter", "soldier", "human", 1, {{"species/versatile/feat", {"savage_attacker"}}}));
   EXPECT_THAT(twice.problems,
-              Contains("You already have the Savage Attacker feat; choose another."));
+              Contains("Human: the Soldier background already gives Savage Attacker; choose another feat."));
+  EXPECT_THAT(twice.problems, testing::Not(Contains(testing::HasSubstr("You already have"))));
   // A repeatable one is given twice.
   const DerivedBuild repeat = derive_new(fixture_build(
       "fighter", "acolyte", "human", 1, {{"species/versatile/feat", {"magic_initiate"}}}));
@@ -174,7 +176,10 @@ TEST(Grants, Feats) {
   const Choice* origin = find_choice(twice.choices, "species/versatile/feat");
   EXPECT_EQ(origin->label, "Origin Feat");
   EXPECT_EQ(origin->step, "species");
-  EXPECT_THAT(option_values(*origin),
+  EXPECT_THAT(origin->chosen, IsEmpty());
+  EXPECT_THAT(option_values(*origin), ElementsAre("alert", "magic_initiate", "skilled"));
+  // A repeatable feat the background gives stays on offer.
+  EXPECT_THAT(option_values(*find_choice(repeat.choices, "species/versatile/feat")),
               ElementsAre("alert", "magic_initiate", "savage_attacker", "skilled"));
   EXPECT_EQ(origin->options[0].label, "Alert");
   EXPECT_EQ(origin->options[0].detail, "Add your Proficiency Bonus to Initiative.");

@@ -282,6 +282,11 @@ TEST(ShippedRules, ChoicesLeaveOutWhatTheCharacterHas) {
                      "class/feature2/languages": ["Elvish"]}})",
        1, "class/feature2/languages", "Elvish",
        "You already know Elvish; choose another language."},
+      {"a feat the background gives", R"({"class": "fighter", "background": "soldier",
+           "species": "human", "bonus": {"STR": 2, "CON": 1},
+           "picks": {"species/versatile/feat": ["savage_attacker"]}})",
+       1, "species/versatile/feat", "savage_attacker",
+       "Human: the Soldier background already gives Savage Attacker; choose another feat."},
   };
   for (const auto& k : cases) {
     const DerivedBuild d = derived(build_at(k.build, k.level));
@@ -290,6 +295,31 @@ TEST(ShippedRules, ChoicesLeaveOutWhatTheCharacterHas) {
     EXPECT_THAT(option_values(*choice), Not(Contains(k.held))) << k.what;
     EXPECT_THAT(d.problems, Contains(k.problem)) << k.what;
   }
+
+  // The feat a background gives is not offered to the species before it; the
+  // background's copy stands, and the species' pick is the one left to make again.
+  constexpr const char* kHumanSoldier = R"({"class": "fighter", "background": "soldier", "species": "human",
+      "bonus": {"STR": 2, "CON": 1}, "picks": {"species/versatile/feat": ["savage_attacker"]}})";
+  const DerivedBuild soldier = derived(build_at(kHumanSoldier, 1));
+  EXPECT_THAT(soldier.problems, Not(Contains(testing::HasSubstr("You already have the"))));
+  EXPECT_TRUE(std::any_of(soldier.character.features.begin(), soldier.character.features.end(),
+                          [](const Feature& f) { return f.name == "Savage Attacker"; }));
+  EXPECT_THAT(find_choice(soldier.choices, "species/versatile/feat")->chosen, IsEmpty());
+  // Another background leaves it on offer.
+  constexpr const char* kHumanSage = R"({"class": "fighter", "background": "sage", "species": "human",
+      "bonus": {"CON": 2, "INT": 1}})";
+  const DerivedBuild sage = derived(build_at(kHumanSage, 1));
+  EXPECT_THAT(option_values(*find_choice(sage.choices, "species/versatile/feat")), Contains("savage_attacker"));
+  // A feat choice after the background still offers it, and says it is taken.
+  constexpr const char* kWarlockSoldier = R"({"class": "warlock", "background": "soldier", "species": "dwarf",
+      "bonus": {"STR": 2, "CON": 1},
+      "picks": {"class/L2/invocations": ["lessons_of_the_first_ones"],
+                "class/L2/invocations/lessons_of_the_first_ones/feat": ["savage_attacker"]}})";
+  const DerivedBuild warlock = derived(build_at(kWarlockSoldier, 2));
+  const Choice* lessons = find_choice(warlock.choices, "class/L2/invocations/lessons_of_the_first_ones/feat");
+  ASSERT_NE(lessons, nullptr);
+  EXPECT_THAT(option_values(*lessons), Contains("savage_attacker"));
+  EXPECT_THAT(warlock.problems, Contains("You already have the Savage Attacker feat; choose another."));
 
   // The filler never picks what the character is given outright: the elf's
   // Keen Senses leaves out the acolyte's Insight.
