@@ -133,7 +133,6 @@ class App {
   Outbox outbox;
   // Waiting words are kept on disk for a later run; not the smoke test's.
   bool keep_words = true;
-  std::string last_sent_text;
   bool quit = false;
   // Closing was asked for while words wait: the next close goes, Escape stays.
   bool quit_asked = false;

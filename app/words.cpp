@@ -33,6 +33,27 @@ void mark_waiting(Model& model, std::size_t count) {
 
 Json player_entry(const std::string& words) { return Json{{key::kind, wire::kind::player}, {key::text, words}}; }
 
+// Refused words come back into the input box one action to a line, in the order they
+// were typed, ahead of anything written since, whose caret stays where it was.
+void give_back(InputBox& input, const std::vector<WaitingWords>& refused) {
+  std::string words;
+  for (const WaitingWords& w : refused) words += (words.empty() ? "" : "\n") + w.text;
+  if (words.empty()) return;
+  const bool browsing =
+      input.history_index >= 0 && static_cast<std::size_t>(input.history_index) < input.history.size();
+  if (browsing) {
+    // Looking back through the history: what was being written waits in the draft.
+    input.set_text(input.draft.empty() ? words : words + "\n" + input.draft);
+    input.history_index = -1;
+    input.draft.clear();
+  } else if (input.text.empty()) {
+    input.set_text(words);
+  } else {
+    input.text = words + "\n" + input.text;
+    input.cursor += words.size() + 1;
+  }
+}
+
 // An error that answers an action, not a build or a level-up.
 bool answers_action(const Json& message) {
   const std::string code = text_or(message, key::code, "");
@@ -54,7 +75,6 @@ void App::send_waiting_words(float now) {
   const WaitingWords* next = words_to_send(outbox);
   if (!next) return;
   link.send(Json{{key::t, msg::act}, {key::text, next->text}, {key::action_id, next->id}});
-  last_sent_text = next->text;
   words_sent(outbox);
   model.thinking = true;
   model.thinking_since = now;
@@ -78,7 +98,13 @@ void App::follow_words(const std::string& type, const Json& message, float now) 
     if (!words_answered(outbox)) outbox_ready(outbox);
     model.thinking = false;
     send_waiting_words(now);
-  } else if (type == msg::error && answers_action(message) && words_answered(outbox)) {
+  } else if (type == msg::error && answers_action(message) && outbox.in_flight) {
+    // Not played: what was out and everything typed after it go back to the player,
+    // rather than on into the same refusal or into the story out of order.
+    const std::vector<WaitingWords> refused = words_refused(outbox);
+    if (!refused.empty()) log_line("the server refused an action; %zu back in the input box", refused.size());
+    give_back(play.input, refused);
+    mark_waiting(model, words_unsent(outbox));
     send_waiting_words(now);
   }
 }
