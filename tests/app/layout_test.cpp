@@ -8,11 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 namespace vaun::client {
 namespace {
+
+// Every zoom the keys reach, the bounds included.
+const int kLeastSteps = static_cast<int>(std::floor(std::log(kZoomLeast) / std::log(kZoomStep)));
+const int kMostSteps = static_cast<int>(std::ceil(std::log(kZoomMost) / std::log(kZoomStep)));
 
 struct Size {
   float w;
@@ -36,7 +41,7 @@ TEST(HeaderLayout, PartsNeverMeetAtAnySizeOrZoom) {
   model.phase = "Late afternoon";
   model.minute = 360;  // the sun at the arc's left end, nearest the text
   for (const Size& size : sizes) {
-    for (int steps = -kMaxZoomOut; steps <= kMaxZoomIn; ++steps) {
+    for (int steps = kLeastSteps; steps <= kMostSteps; ++steps) {
       ui::Theme::get().scale = compute_ui_scale(0.0f, 1.0f, size.w, size.h, zoom_for_steps(steps));
       const SDL_FRect window{0, 0, size.w, size.h};
       const PlayLayout play = play_layout(window, [](float) { return 60.0f; });
@@ -73,7 +78,7 @@ TEST(HeaderLayout, GivesUpTheLeastImportantFirst) {
 
   // The smallest window four steps in: the region goes before the phase, and the
   // short name keeps its size.
-  ui::Theme::get().scale = zoom_for_steps(kMaxZoomIn);
+  ui::Theme::get().scale = zoom_for_steps(4);
   const PlayLayout small = play_layout(SDL_FRect{0, 0, 900, 620}, [](float) { return 60.0f; });
   const HeaderLayout tight =
       header_layout(model, SDL_FRect{0, 0, small.header_width, small.header_height}, small.header_content_x);

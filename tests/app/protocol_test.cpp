@@ -214,6 +214,7 @@ TEST_F(Protocol, ARefusedLevelUpWithNoLevelUpScreenOpenIsToldInTheStory) {
 TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
   {
     App app;
+    app.prefs_folder = dir / "prefs";
     app.options.launch = true;
     app.options.server = url;
     app.options.server_args = server_args();
@@ -222,6 +223,33 @@ TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
     EXPECT_TRUE(app.server.started());
   }
   EXPECT_TRUE(eventually([&] { return !port_open(port); }));
+}
+
+// Asked to start the bundled server, the client leaves it alone while another
+// server answers, however long that lasts; once that server drops, the next frame
+// starts it, since the second without an answer counts from the start, not the drop.
+TEST_F(Protocol, TheBundledServerStartsOnTheFrameAfterTheAnsweringServerDrops) {
+  start_server();
+  App app;
+  app.prefs_folder = dir / "prefs";
+  app.options.launch = true;
+  app.options.server = url;
+  app.options.server_args = server_args();
+  const float started = clock_seconds();
+  app.link.start(url, "watcher", started);
+  // No frame runs before the link is in, so none could start the server early.
+  ASSERT_TRUE(eventually([&] { return app.link.connected.load(); }));
+  ASSERT_TRUE(pump_until(app, [&] { return clock_seconds() - started > 1.5f && !app.model.pregens.empty(); }));
+  EXPECT_TRUE(app.link.connected);
+  EXPECT_FALSE(app.server.started());
+
+  stop_server();
+  ASSERT_TRUE(eventually([&] { return !app.link.connected.load(); }));
+  app.pump(clock_seconds());
+  EXPECT_TRUE(app.server.started());
+  EXPECT_EQ(app.model.status, "Waking the world...");
+  // The one it started serves the same address: the link is back and signed in.
+  EXPECT_TRUE(pump_until(app, [&] { return app.link.connected && app.authenticated; }, 30s));
 }
 
 TEST_F(Protocol, KillingTheClientEndsTheServer) {
