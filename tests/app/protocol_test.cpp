@@ -108,6 +108,7 @@ TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
+  app.prefs_folder = dir / "prefs";
   ASSERT_TRUE(app.init());
   app.link.start(url, "gatekeeper", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
@@ -253,8 +254,11 @@ TEST_F(Protocol, TheBundledServerStartsOnTheFrameAfterTheAnsweringServerDrops) {
 }
 
 TEST_F(Protocol, KillingTheClientEndsTheServer) {
+  // The program keeps its settings in the per-user folder the environment names: here,
+  // the test's own.
   const std::string cmd = "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software "
-                          "SDL_FRAMEBUFFER_ACCELERATION=0 exec '" + (kBin / "vaun").string() +
+                          "SDL_FRAMEBUFFER_ACCELERATION=0 HOME='" + (dir / "home").string() + "' XDG_DATA_HOME='" +
+                          (dir / "home" / "data").string() + "' exec '" + (kBin / "vaun").string() +
                           "' --server " + url + " --server-args \"" + server_args() + "\"";
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
