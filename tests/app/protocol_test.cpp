@@ -240,9 +240,15 @@ TEST_F(Protocol, TheBundledServerStartsOnTheFrameAfterTheAnsweringServerDrops) {
   app.link.start(url, "watcher", started);
   // No frame runs before the link is in, so none could start the server early.
   ASSERT_TRUE(eventually([&] { return app.link.connected.load(); }));
-  ASSERT_TRUE(pump_until(app, [&] { return clock_seconds() - started > 1.5f && !app.model.pregens.empty(); }));
+  // Checked after every frame: a server started by mistake would fail to take the
+  // address, end and be forgotten on a later frame.
+  bool started_early = false;
+  ASSERT_TRUE(pump_until(app, [&] {
+    started_early = started_early || app.server.started();
+    return clock_seconds() - started > 1.5f && !app.model.pregens.empty();
+  }));
   EXPECT_TRUE(app.link.connected);
-  EXPECT_FALSE(app.server.started());
+  EXPECT_FALSE(started_early);
 
   stop_server();
   ASSERT_TRUE(eventually([&] { return !app.link.connected.load(); }));
