@@ -139,7 +139,8 @@ TEST(Words, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
   // Given back once: with the box emptied again, the next refusal leaves it empty.
   app.play.input.set_text("");
   server.send(0, R"({"t":"error","code":"bad_build","msg":"Not so.","problems":["Pick a background."]})");
-  ASSERT_TRUE(pump_app(app, [&] { return app.model.build_problems == std::vector<std::string>{"Pick a background."}; }));
+  const std::vector<std::string> second{"Pick a background."};
+  ASSERT_TRUE(pump_app(app, [&] { return app.model.build_problems == second; }));
   EXPECT_TRUE(app.play.input.text.empty());
 }
 
