@@ -72,8 +72,13 @@ TEST(AppKeys, TheAppAnswersExactlyTheKeysOfItsTable) {
   app.prefs_folder = prefs.path();
   ASSERT_TRUE(app.init()) << SDL_GetError();
   constexpr float kZoom = 1.21f;  // room to zoom either way, and back to 1
-  const SDL_Keymod mods[] = {SDL_KMOD_NONE, SDL_KMOD_LCTRL, SDL_KMOD_RCTRL, SDL_KMOD_LSHIFT,
-                             SDL_KMOD_LALT, SDL_KMOD_LGUI,  SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT};
+  const SDL_Keymod mods[] = {SDL_KMOD_NONE,
+                             SDL_KMOD_LCTRL,
+                             SDL_KMOD_RCTRL,
+                             SDL_KMOD_LSHIFT,
+                             SDL_KMOD_LALT,
+                             SDL_KMOD_LGUI,
+                             SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT};
   std::set<SDL_Keycode> pressed;
   for (int scancode = 0; scancode < SDL_SCANCODE_COUNT; ++scancode) {
     const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode), SDL_KMOD_NONE, false);
