@@ -5,6 +5,7 @@
 #include "app/waiting_words.h"
 #include "app/settings_panel.h"
 #include "ui/backdrop.h"
+#include "ui/key_bindings.h"
 #include "ui/key_help.h"
 #include "ui/painter.h"
 #include "common/json.h"
@@ -65,7 +66,8 @@ class App {
   void load_game_rules(const std::filesystem::path& folder);
   int main_loop();
   void handle_event(const SDL_Event& event);
-  // F1's key list and Ctrl+Q, before any screen sees the event; true when used.
+  // The keys of every screen (the table of ui/key_bindings.h), before any screen
+  // sees the event; true when the event is used up.
   bool handle_app_key(const SDL_Event& event);
   void pump(float now);
   void draw_frame(const SDL_FRect& rect, float now, float dt);
@@ -108,6 +110,8 @@ class App {
   void start_settings();
   void change_settings(const Settings& changed);
   void apply_settings();
+  // The settings as the player sees them: the saved ones with the zoom in use.
+  Settings settings_in_use() const;
   // A capture scenario's "settings": what they are and whether the panel is open.
   void apply_scenario_settings();
 
@@ -158,6 +162,8 @@ class App {
   int run_capture();
   bool hidden() const;
   void reload_theme();
+  // What a key of every screen does beyond quitting.
+  void follow_app_key(ui::AppAction action);
   // The window pointer in render-output pixels, the unit of every rectangle drawn.
   SDL_FPoint pointer() const;
   void wire_callbacks();
@@ -182,7 +188,10 @@ class App {
   bool settings_event(const SDL_Event& event, SDL_FPoint at);
   void keep_history();
   void flash_for(const Json& message);
+  // A --zoom holds for the run until the player picks a zoom in the window.
+  bool command_line_zoom() const { return options.zoom_given && !zoom_picked_; }
   bool keep_settings_ = false;
+  bool zoom_picked_ = false;
   bool sdl_started_ = false;
 };
 
