@@ -17,8 +17,6 @@
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
 
-#include <algorithm>
-
 namespace vaun::client {
 
 namespace fs = std::filesystem;
@@ -193,14 +191,6 @@ void App::handle_event(const SDL_Event& event) {
         quit_asked = false;
         return;
       }
-      if (event.key.key == SDLK_F5) {
-        reload_theme();
-        ui::Fonts::get().flush();
-      } else if (auto z = zoom_after_key(event.key.key, event.key.mod, zoom)) {
-        Settings zoomed = settings;
-        zoomed.zoom = std::clamp(*z, kZoomLeast, kZoomMost);
-        change_settings(zoomed);
-      }
       break;
     default:
       break;
@@ -236,7 +226,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   draw_screen(rect, now, dt);
   if (quit_asked && !outbox.words.empty()) draw_quit_question(*painter, rect, outbox.words.size());
   glossary.draw(*painter, rect);
-  settings_panel.draw(*painter, settings, rect);
+  settings_panel.draw(*painter, settings_in_use(), rect);
   key_help.draw(*painter, rect);
 }
 

@@ -2,11 +2,8 @@
 
 #include "app/options.h"
 #include "app/server_process.h"
-#include "app/waiting_words.h"
 #include "app/settings_panel.h"
-#include "ui/backdrop.h"
-#include "ui/key_help.h"
-#include "ui/painter.h"
+#include "app/waiting_words.h"
 #include "common/json.h"
 #include "create/create_screen.h"
 #include "create/gate_screen.h"
@@ -16,6 +13,10 @@
 #include "net/model.h"
 #include "play/play_screen.h"
 #include "rules/rules.h"
+#include "ui/backdrop.h"
+#include "ui/key_bindings.h"
+#include "ui/key_help.h"
+#include "ui/painter.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
@@ -65,7 +66,8 @@ class App {
   void load_game_rules(const std::filesystem::path& folder);
   int main_loop();
   void handle_event(const SDL_Event& event);
-  // F1's key list and Ctrl+Q, before any screen sees the event; true when used.
+  // The keys of every screen (the table of ui/key_bindings.h), before any screen
+  // sees the event; true when the event is used up.
   bool handle_app_key(const SDL_Event& event);
   void pump(float now);
   void draw_frame(const SDL_FRect& rect, float now, float dt);
@@ -108,6 +110,8 @@ class App {
   void start_settings();
   void change_settings(const Settings& changed);
   void apply_settings();
+  // The settings as the player sees them: the saved ones with the zoom in use.
+  Settings settings_in_use() const;
   // A capture scenario's "settings": what they are and whether the panel is open.
   void apply_scenario_settings();
 
@@ -133,6 +137,9 @@ class App {
   Outbox outbox;
   // Waiting words are kept on disk for a later run; not the smoke test's.
   bool keep_words = true;
+  // The words of the last action sent, until the narrator answers: a refused build or
+  // level-up gives them back to an empty input box.
+  std::string last_sent_text;
   bool quit = false;
   // Closing was asked for while words wait: the next close goes, Escape stays.
   bool quit_asked = false;
@@ -157,6 +164,8 @@ class App {
   int run_capture();
   bool hidden() const;
   void reload_theme();
+  // What a key of every screen does beyond quitting.
+  void follow_app_key(ui::AppAction action);
   // The window pointer in render-output pixels, the unit of every rectangle drawn.
   SDL_FPoint pointer() const;
   void wire_callbacks();
@@ -165,6 +174,8 @@ class App {
   void handle_message(const Json& message, const Json& answered_login, float now);
   // What a server message means for the waiting words and the thinking indicator.
   void follow_words(const std::string& type, const Json& message, float now);
+  // An error: a refused action comes back with every one behind it.
+  void follow_error(const Json& message, float now);
   // Once a frame: a lost connection and an answer that never comes free the input box.
   void watch_words(float now);
   void tell_refused_level_up(float now);
@@ -181,7 +192,10 @@ class App {
   bool settings_event(const SDL_Event& event, SDL_FPoint at);
   void keep_history();
   void flash_for(const Json& message);
+  // A --zoom holds for the run until the player picks a zoom in the window.
+  bool command_line_zoom() const { return options.zoom_given && !zoom_picked_; }
   bool keep_settings_ = false;
+  bool zoom_picked_ = false;
   bool sdl_started_ = false;
 };
 

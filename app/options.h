@@ -31,6 +31,7 @@ struct Options {
   bool drawer = false;
   int32_t select = -1;
   int32_t zoom_steps = 0;
+  bool zoom_given = false;  // --zoom: this run's zoom, over the saved one and never saved
   bool keys = false;
 
   Options();

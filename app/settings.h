@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui_scale.h"
 #include "common/json.h"
 
 #include <filesystem>
@@ -22,10 +23,6 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// The zoom kept is held within these bounds, whatever the file says.
-inline constexpr float kZoomLeast = 0.5f;
-inline constexpr float kZoomMost = 3.0f;
-
 // Lines of typing history kept between runs, the newest last.
 inline constexpr size_t kHistoryKept = 100;
 
@@ -38,7 +35,7 @@ std::string_view reveal_name(RevealSpeed speed);
 float reveal_rate(RevealSpeed speed);
 
 // Settings read key by key from a JSON object: a key that is missing or of the
-// wrong shape keeps its default, a zoom is held within bounds.
+// wrong shape keeps its default, a zoom is held within the zoom's bounds.
 Settings settings_from_json(const Json& j);
 Json settings_to_json(const Settings& settings);
 

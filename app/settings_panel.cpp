@@ -3,6 +3,7 @@
 #include "app/ui_scale.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
+#include "ui/key_bindings.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -61,13 +62,13 @@ void on_off(Row& row, bool on, bool Settings::*field) {
 void zoom_row(Row& row, const Settings& settings) {
   const Theme& theme = Theme::get();
   label(row, "Interface zoom", "Also Ctrl+= and Ctrl+-");
-  float x = choice(row, row.right, "+", false, [](Settings& s) { s.zoom = std::min(s.zoom * kZoomStep, kZoomMost); });
+  float x = choice(row, row.right, "+", false, [](Settings& s) { s.zoom = zoom_step(s.zoom, 1); });
   TTF_Font* font = ui::Fonts::get().font("numbers", 14.0f);
   const std::string percent = std::to_string(static_cast<int>(std::lround(settings.zoom * 100.0f))) + " %";
   ui::draw_text(font, percent, x - 4.0f * row.s, row.y + (kRowHeight * row.s - ui::line_height(font)) / 2.0f,
                 theme.color(key::ink), ui::kAlignRight);
   x -= 64.0f * row.s;
-  choice(row, x, "\xE2\x88\x92", false, [](Settings& s) { s.zoom = std::max(s.zoom / kZoomStep, kZoomLeast); });
+  choice(row, x, "\xE2\x88\x92", false, [](Settings& s) { s.zoom = zoom_step(s.zoom, -1); });
 }
 
 void reveal_row(Row& row, const Settings& settings) {
@@ -82,9 +83,7 @@ void reveal_row(Row& row, const Settings& settings) {
 
 }  // namespace
 
-bool is_settings_key(const SDL_KeyboardEvent& key) {
-  return key.key == SDLK_COMMA && (key.mod & SDL_KMOD_CTRL) != 0;
-}
+bool is_settings_key(const SDL_KeyboardEvent& key) { return ui::app_action(key) == ui::AppAction::Settings; }
 
 void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const SDL_FRect& rect) {
   hits.clear();

@@ -7,6 +7,8 @@
 #include "common/log.h"
 #include "common/protocol.h"
 
+#include <utility>
+
 namespace vaun::client {
 
 namespace {
@@ -75,6 +77,7 @@ void App::send_waiting_words(float now) {
   const WaitingWords* next = words_to_send(outbox);
   if (!next) return;
   link.send(Json{{key::t, msg::act}, {key::text, next->text}, {key::action_id, next->id}});
+  last_sent_text = next->text;
   words_sent(outbox);
   model.thinking = true;
   model.thinking_since = now;
@@ -98,15 +101,27 @@ void App::follow_words(const std::string& type, const Json& message, float now) 
     if (!words_answered(outbox)) outbox_ready(outbox);
     model.thinking = false;
     send_waiting_words(now);
-  } else if (type == msg::error && answers_action(message) && outbox.in_flight) {
-    // Not played: what was out and everything typed after it go back to the player,
-    // rather than on into the same refusal or into the story out of order.
-    const std::vector<WaitingWords> refused = words_refused(outbox);
-    if (!refused.empty()) log_line("the server refused an action; %zu back in the input box", refused.size());
-    give_back(play.input, refused);
-    mark_waiting(model, words_unsent(outbox));
-    send_waiting_words(now);
+  } else if (type == msg::error) {
+    follow_error(message, now);
   }
+}
+
+void App::follow_error(const Json& message, float now) {
+  if (!answers_action(message)) {
+    if (!last_sent_text.empty() && play.input.text.empty()) play.input.set_text(std::exchange(last_sent_text, {}));
+    return;
+  }
+  if (!outbox.in_flight) return;
+  // Not played: what was out and everything typed after it go back to the player,
+  // rather than on into the same refusal or into the story out of order.
+  const std::vector<WaitingWords> refused = words_refused(outbox);
+  if (!refused.empty()) {
+    log_line("the server refused an action; %zu back in the input box", refused.size());
+    last_sent_text.clear();
+  }
+  give_back(play.input, refused);
+  mark_waiting(model, words_unsent(outbox));
+  send_waiting_words(now);
 }
 
 void App::watch_words(float now) {

@@ -3,6 +3,7 @@
 #include "ui/key_help.h"
 
 #include "ui/fonts.h"
+#include "ui/key_bindings.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -31,12 +32,12 @@ constexpr std::array kChoose{
     KeyHelpRow{"Enter", "pick, then wake as the one picked"},
     KeyHelpRow{"Escape", "choose again; make your own"},
 };
-constexpr std::array kEverywhere{
-    KeyHelpRow{"Ctrl+= / Ctrl+- / Ctrl+0", "zoom in, out, back"},
-    KeyHelpRow{"Ctrl+,", "settings"},
-    KeyHelpRow{"F1", "this list; Escape closes it"},
-    KeyHelpRow{"Ctrl+Q", "quit"},
-};
+// The keys of every screen come from the table their handlers read.
+constexpr auto kEverywhere = [] {
+  std::array<KeyHelpRow, kAppKeys.size()> rows{};
+  for (size_t i = 0; i < kAppKeys.size(); ++i) rows[i] = KeyHelpRow{kAppKeys[i].keys, kAppKeys[i].does};
+  return rows;
+}();
 constexpr std::array kGroups{
     KeyHelpGroup{"PLAYING", kStory},
     KeyHelpGroup{"CHOOSING A CHARACTER", kChoose},
@@ -82,7 +83,7 @@ float draw_group(const KeyHelpGroup& g, float x, float y, float k) {
 std::span<const KeyHelpGroup> key_help_groups() { return kGroups; }
 
 bool KeyHelp::handle_event(const SDL_Event& event) {
-  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_F1) {
+  if (is_app_key(event, AppAction::KeyList)) {
     open = !open;
     return true;
   }

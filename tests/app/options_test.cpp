@@ -33,7 +33,7 @@ TEST(Options, TableOfArgumentLists) {
          o.shot = "a.png"; o.scenario = "long_play"; o.width = 800; o.height = 600;
          o.scale = 1.5f; o.tab = "gear"; o.anim_time = 12.5f; o.type = "hello";
          o.account = "wren"; o.act = "I wait."; o.hover_x = 10.5f; o.hover_y = 20.0f;
-         o.select = 2; o.drawer = true; o.zoom_steps = -2; o.keys = true;
+         o.select = 2; o.drawer = true; o.zoom_steps = -2; o.zoom_given = true; o.keys = true;
        }},
       {"launch alone points at the local server", {"--launch-server"},
        [](Options& o) { o.launch = true; o.server = "ws://127.0.0.1:7341"; }},

@@ -178,6 +178,94 @@ TEST(SettingsInTheClient, CtrlCommaOpensThePanelWhosePressesChangeAndKeepTheSett
   EXPECT_FALSE(app.settings_panel.open);
 }
 
+// The panel's controls of the last frame that move the zoom in (+1) or out (-1).
+const SDL_FRect* zoom_control(const App& app, int direction) {
+  for (const auto& hit : app.settings_panel.hits) {
+    Settings s;
+    hit.change(s);
+    if ((direction > 0 && s.zoom > 1.0f) || (direction < 0 && s.zoom < 1.0f)) return &hit.rect;
+  }
+  return nullptr;
+}
+
+// The keys and the panel move one zoom, by the same steps within the same bounds,
+// whichever of them set it last; what they set is what is kept.
+TEST(SettingsInTheClient, TheZoomKeysAndThePanelStepOneZoomWithinOneRange) {
+  TempDir dir;
+  Client client(dir);
+  ASSERT_TRUE(client.ok) << SDL_GetError();
+  App& app = client.app;
+  app.start_settings();
+  app.settings_panel.open = true;
+  const SDL_FRect frame{0, 0, 1600, 1000};
+  const float starts[] = {0.5f, 0.75f, 1.0f, 1.4641f, 1.6f, 2.0f, 2.9f, 3.0f};
+  for (const float start : starts) {
+    for (const int direction : {1, -1}) {
+      SCOPED_TRACE(std::to_string(start) + (direction > 0 ? " in" : " out"));
+      // The panel's way.
+      app.change_settings(Settings{start, RevealSpeed::Normal, true, true});
+      app.draw_frame(frame, 5.0f, 1.0f / 60.0f);
+      const SDL_FRect* control = zoom_control(app, direction);
+      ASSERT_NE(control, nullptr);
+      const std::optional<Settings> pressed =
+          app.settings_panel.press(app.settings, control->x + control->w / 2.0f, control->y + control->h / 2.0f);
+      ASSERT_TRUE(pressed.has_value());
+      const float by_panel = pressed->zoom;
+      // The keys' way, from the same zoom; the panel stays open and Ctrl+= still zooms.
+      app.change_settings(Settings{start, RevealSpeed::Normal, true, true});
+      app.handle_event(vaun::test::key(direction > 0 ? SDLK_EQUALS : SDLK_MINUS, SDL_KMOD_LCTRL));
+      EXPECT_FLOAT_EQ(app.zoom, by_panel);
+      if (direction > 0) {
+        EXPECT_GE(app.zoom, start);
+        EXPECT_TRUE(app.zoom > start || start == client::kZoomMost) << app.zoom;
+      } else {
+        EXPECT_LE(app.zoom, start);
+        EXPECT_TRUE(app.zoom < start || start == client::kZoomLeast) << app.zoom;
+      }
+      EXPECT_GE(app.zoom, client::kZoomLeast);
+      EXPECT_LE(app.zoom, client::kZoomMost);
+      bool broken = true;
+      EXPECT_FLOAT_EQ(client::read_settings(dir, broken).zoom, app.zoom);
+    }
+  }
+  app.handle_event(vaun::test::key(SDLK_0, SDL_KMOD_RCTRL));
+  EXPECT_FLOAT_EQ(app.zoom, 1.0f);
+}
+
+// A zoom on the command line wins over the kept one for this run and is not kept;
+// a zoom the player then picks in the window is theirs and is kept.
+TEST(SettingsInTheClient, TheCommandLineZoomHoldsForTheRunAndIsNotKept) {
+  TempDir dir;
+  ASSERT_TRUE(client::write_settings(dir, Settings{2.0f, RevealSpeed::Normal, true, true}));
+  const char* argv[] = {"vaun", "--zoom", "-2"};
+  Client client(dir);
+  ASSERT_TRUE(client.ok) << SDL_GetError();
+  App& app = client.app;
+  const client::Options given = client::parse_options(3, argv);
+  app.options.zoom_steps = given.zoom_steps;
+  app.options.zoom_given = given.zoom_given;
+  app.start_settings();
+  const float two_out = 1.0f / 1.21f;
+  EXPECT_NEAR(app.zoom, two_out, 1e-5);
+  EXPECT_NEAR(vaun::ui::Theme::get().scale, two_out, 1e-5);  // --scale 1 times the zoom
+  EXPECT_FLOAT_EQ(app.settings.zoom, 2.0f);
+
+  // Another setting changes and is kept; the kept zoom stays the player's.
+  Settings instant = app.settings_in_use();
+  instant.reveal = RevealSpeed::Instant;
+  app.change_settings(instant);
+  EXPECT_NEAR(app.zoom, two_out, 1e-5);
+  bool broken = true;
+  EXPECT_EQ(client::read_settings(dir, broken), (Settings{2.0f, RevealSpeed::Instant, true, true}));
+
+  // Ctrl+= steps from the zoom in use, and that zoom is the player's from now on.
+  app.handle_event(vaun::test::key(SDLK_EQUALS, SDL_KMOD_LCTRL));
+  EXPECT_NEAR(app.zoom, 1.0f / 1.1f, 1e-5);
+  EXPECT_NEAR(client::read_settings(dir, broken).zoom, 1.0f / 1.1f, 1e-5);
+  app.change_settings(Settings{app.zoom, RevealSpeed::Fast, true, true});
+  EXPECT_NEAR(app.zoom, 1.0f / 1.1f, 1e-5);
+}
+
 // While the narrator thinks, a moving weave wants every frame; a still one none.
 TEST(SettingsInTheClient, AStillWeaveAsksForNoFramesWhileTheNarratorThinks) {
   TempDir dir;

@@ -2,6 +2,8 @@
 // and that it fits any window.
 #include "ui/key_help.h"
 
+#include "ui/key_bindings.h"
+
 #include "canvas.h"
 #include "tests/support/sdl_events.h"
 
@@ -46,9 +48,21 @@ TEST(KeyHelp, ListsTheKeysOfEveryScreen) {
   for (const KeyHelpGroup& g : key_help_groups()) {
     for (const KeyHelpRow& row : g.rows) all += std::string(row.keys) + "\n";
   }
-  for (const char* keys : {"Ctrl+C", "Ctrl+Shift+C", "Ctrl+S", "Ctrl+F", "Ctrl+,", "Ctrl+Q", "F1",
-                           "PageUp / PageDown", "Ctrl+Home / Ctrl+End", "Arrows / Tab"}) {
+  for (const char* keys : {"Ctrl+C", "Ctrl+Shift+C", "Ctrl+S", "Ctrl+F", "Ctrl+,", "Ctrl+Q", "F1", "F5", "Ctrl+=",
+                           "Ctrl+-", "Ctrl+0", "PageUp / PageDown", "Ctrl+Home / Ctrl+End", "Arrows / Tab"}) {
     EXPECT_NE(all.find(std::string(keys) + "\n"), std::string::npos) << keys;
+  }
+}
+
+// The keys of every screen are listed from the table their handlers read: each
+// binding shows, with its words, once.
+TEST(KeyHelp, ShowsEveryBindingOfTheKeysOfEveryScreen) {
+  for (const KeyBinding& b : kAppKeys) {
+    int shown = 0;
+    for (const KeyHelpGroup& g : key_help_groups()) {
+      for (const KeyHelpRow& row : g.rows) shown += row.keys == b.keys && row.does == b.does ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1) << b.keys;
   }
 }
 
