@@ -2,8 +2,12 @@
 
 #include "app/options.h"
 #include "app/server_process.h"
-#include "app/settings_panel.h"
 #include "app/waiting_words.h"
+#include "app/settings_panel.h"
+#include "ui/backdrop.h"
+#include "ui/key_bindings.h"
+#include "ui/key_help.h"
+#include "ui/painter.h"
 #include "common/json.h"
 #include "create/create_screen.h"
 #include "create/gate_screen.h"
@@ -13,10 +17,6 @@
 #include "net/model.h"
 #include "play/play_screen.h"
 #include "rules/rules.h"
-#include "ui/backdrop.h"
-#include "ui/key_bindings.h"
-#include "ui/key_help.h"
-#include "ui/painter.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>

@@ -36,16 +36,25 @@ bool App::handle_app_key(const SDL_Event& event) {
 void App::follow_app_key(ui::AppAction action) {
   Settings zoomed = settings_in_use();
   switch (action) {
-    case ui::AppAction::ZoomIn: zoomed.zoom = zoom_step(zoom, 1); break;
-    case ui::AppAction::ZoomOut: zoomed.zoom = zoom_step(zoom, -1); break;
-    case ui::AppAction::ZoomReset: zoomed.zoom = 1.0f; break;
+    case ui::AppAction::ZoomIn:
+      zoomed.zoom = zoom_step(zoom, 1);
+      break;
+    case ui::AppAction::ZoomOut:
+      zoomed.zoom = zoom_step(zoom, -1);
+      break;
+    case ui::AppAction::ZoomReset:
+      zoomed.zoom = 1.0f;
+      break;
     case ui::AppAction::ReloadTheme:
       reload_theme();
       ui::Fonts::get().flush();
       return;
-    case ui::AppAction::Quit: push_quit_event(); return;
+    case ui::AppAction::Quit:
+      push_quit_event();
+      return;
     case ui::AppAction::KeyList:  // the list and the settings panel answer their own keys
-    case ui::AppAction::Settings: return;
+    case ui::AppAction::Settings:
+      return;
   }
   change_settings(zoomed);
 }
