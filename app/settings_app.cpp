@@ -27,9 +27,11 @@ void App::apply_settings() {
 
 void App::change_settings(const Settings& changed) {
   if (changed == settings) return;
+  const bool new_server = changed.server != settings.server;
   settings = changed;
   apply_settings();
   if (keep_settings_) write_settings(sign_in_folder(), settings);
+  if (new_server) follow_server_setting(clock_seconds());
 }
 
 void App::keep_history() {
@@ -39,9 +41,15 @@ void App::keep_history() {
 bool App::settings_event(const SDL_Event& event, SDL_FPoint at) {
   if (event.type == SDL_EVENT_KEY_DOWN && is_settings_key(event.key)) {
     settings_panel.open = !settings_panel.open;
+    settings_panel.server.cancel();
     return true;
   }
   if (!settings_panel.open) return false;
+  bool typed = false;
+  if (std::optional<Settings> changed = settings_panel.server.handle_event(settings, event, typed)) {
+    change_settings(*changed);
+  }
+  if (typed) return true;
   switch (event.type) {
     case SDL_EVENT_KEY_DOWN:
       if (event.key.key == SDLK_ESCAPE) settings_panel.open = false;

@@ -31,6 +31,9 @@ constexpr std::array kChoose{
     KeyHelpRow{"Enter", "pick, then wake as the one picked"},
     KeyHelpRow{"Escape", "choose again; make your own"},
 };
+constexpr std::array kConnecting{
+    KeyHelpRow{"Enter", "play in a local world when the server is silent"},
+};
 constexpr std::array kEverywhere{
     KeyHelpRow{"Ctrl+= / Ctrl+- / Ctrl+0", "zoom in, out, back"},
     KeyHelpRow{"Ctrl+,", "settings"},
@@ -40,6 +43,7 @@ constexpr std::array kEverywhere{
 constexpr std::array kGroups{
     KeyHelpGroup{"PLAYING", kStory},
     KeyHelpGroup{"CHOOSING A CHARACTER", kChoose},
+    KeyHelpGroup{"CONNECTING", kConnecting},
     KeyHelpGroup{"EVERYWHERE", kEverywhere},
 };
 
