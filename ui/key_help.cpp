@@ -32,6 +32,9 @@ constexpr std::array kChoose{
     KeyHelpRow{"Enter", "pick, then wake as the one picked"},
     KeyHelpRow{"Escape", "choose again; make your own"},
 };
+constexpr std::array kConnecting{
+    KeyHelpRow{"Enter", "play in a local world when the server is silent"},
+};
 // The keys of every screen come from the table their handlers read.
 constexpr auto kEverywhere = [] {
   std::array<KeyHelpRow, kAppKeys.size()> rows{};
@@ -41,6 +44,7 @@ constexpr auto kEverywhere = [] {
 constexpr std::array kGroups{
     KeyHelpGroup{"PLAYING", kStory},
     KeyHelpGroup{"CHOOSING A CHARACTER", kChoose},
+    KeyHelpGroup{"CONNECTING", kConnecting},
     KeyHelpGroup{"EVERYWHERE", kEverywhere},
 };
 
