@@ -11,6 +11,7 @@
 #include "ui/painter.h"
 #include "ui/theme.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,18 @@ std::string entry_name(const JsonMap& map, const std::string& id) {
   return id.empty() ? std::string("none chosen") : text_or(find(map, id), "name", id);
 }
 
-// The entry in bold, then each of the step's choices with what it took.
+// The entry in bold, then each of the step's choices with what it took; two
+// lists of one name (the class's cantrips and a feat's) say whose each is.
 std::string with_choices(const CreateState& state, CreateStep step, const std::string& head) {
+  const std::vector<const Choice*> choices = state.choices_for_step(step);
   std::string text = head;
-  for (const Choice* choice : state.choices_for_step(step)) {
+  for (const Choice* choice : choices) {
     if (choice->options.empty() && choice->chosen.empty()) continue;
+    const bool shared = std::count_if(choices.begin(), choices.end(),
+                                      [&](const Choice* other) { return other->label == choice->label; }) > 1;
     if (!text.empty()) text += "\n";
-    text += choice->label + ": " + chosen_text(*choice);
+    text += choice->label + (shared && !choice->source.empty() ? " from " + choice->source : "") + ": " +
+            chosen_text(*choice);
   }
   return text;
 }
