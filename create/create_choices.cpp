@@ -50,9 +50,9 @@ void zone(const CreateCtx& ctx, const SDL_FRect& rect, const std::string& text) 
 
 std::string subtitle_of(const Choice& choice) {
   const int32_t wanted = choice.count + choice.pending;
-  std::string text = wanted < 2 ? "choose one"
-                                : "choose " + std::to_string(wanted) + " \xC2\xB7 " +
-                                      std::to_string(choice.chosen.size()) + " chosen";
+  std::string text =
+      wanted < 2 ? "choose one"
+                 : "choose " + std::to_string(wanted) + " \xC2\xB7 " + std::to_string(choice.chosen.size()) + " chosen";
   if (!choice.source.empty()) text += "  \xC2\xB7  from " + choice.source;
   return text;
 }

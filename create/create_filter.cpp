@@ -112,9 +112,8 @@ bool filter_handle_event(ListFilters& filters, const SDL_Event& event) {
 }
 
 size_t filter_match_count(const ListFilter& filter, const Choice& choice, const Rules* rules) {
-  return static_cast<size_t>(std::count_if(choice.options.begin(), choice.options.end(), [&](const ChoiceOption& o) {
-    return filter_matches(filter, o, rules);
-  }));
+  return static_cast<size_t>(std::count_if(choice.options.begin(), choice.options.end(),
+                                           [&](const ChoiceOption& o) { return filter_matches(filter, o, rules); }));
 }
 
 bool filter_matches(const ListFilter& filter, const ChoiceOption& option, const Rules* rules) {
@@ -146,7 +145,8 @@ float filter_box(CreateCtx& ctx, const Choice& choice) {
   ctx.ui.add_hit(box, [&filters, id = choice.id] { filters.focus = id; });
   const float text_x = box.x + 40.0f * s;
   const auto caret = [&](float x) {
-    if (focused) painter.fill_rect(SDL_FRect{x, box.y + 10.0f * s, 1.0f * s, box.h - 20.0f * s}, theme.color(key::gold));
+    if (focused)
+      painter.fill_rect(SDL_FRect{x, box.y + 10.0f * s, 1.0f * s, box.h - 20.0f * s}, theme.color(key::gold));
   };
   if (typed) {
     TTF_Font* font = ui::Fonts::get().font("story", 15.0f);
@@ -179,9 +179,10 @@ float filter_box(CreateCtx& ctx, const Choice& choice) {
     others += !taken && filter_matches(filter, option, ctx.state.rules) ? 1 : 0;
   }
   if (typed && others == 0) {
-    const std::string what = choice.chosen.empty() ? "Nothing matches \xE2\x80\x9C" : "Nothing else matches \xE2\x80\x9C";
-    paragraph(ctx, what + filter.text + "\xE2\x80\x9D. Backspace takes it back; Escape clears it.",
-              14.5f, theme.color(key::ink_faint), true, 0);
+    const std::string what =
+        choice.chosen.empty() ? "Nothing matches \xE2\x80\x9C" : "Nothing else matches \xE2\x80\x9C";
+    paragraph(ctx, what + filter.text + "\xE2\x80\x9D. Backspace takes it back; Escape clears it.", 14.5f,
+              theme.color(key::ink_faint), true, 0);
     ctx.y += 10.0f * s;
   }
   return ctx.y - top;

@@ -2,9 +2,9 @@
 // sheet go each frame, and which of them gets each window event.
 #include "create/create_screen.h"
 
+#include "common/text.h"
 #include "create/create_abilities.h"
 #include "create/create_gear.h"
-#include "common/text.h"
 #include "create/create_steps.h"
 #include "rules/build.h"
 #include "ui/fonts.h"

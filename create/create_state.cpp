@@ -245,7 +245,8 @@ std::vector<LeftPart> CreateState::remaining_parts(CreateStep which) const {
     if (counts(*choice) && picks_left(*choice) > 0) parts.push_back({picks_left(*choice), choice->label});
   }
   if (which == CreateStep::Abilities) {
-    if (const int left = bonus_left(); left > 0) parts.push_back({left, left == 1 ? "ability bonus" : "ability bonuses"});
+    if (const int left = bonus_left(); left > 0)
+      parts.push_back({left, left == 1 ? "ability bonus" : "ability bonuses"});
   }
   return parts;
 }

@@ -76,8 +76,8 @@ void CreateUi::add_hit(const SDL_FRect& rect, std::function<void()> on_click) {
   hits->push_back(Hit{SDL_FRect{rect.x, top, rect.w, bottom - top}, std::move(on_click)});
 }
 
-void CreateUi::scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state,
-                             ListFilters* filters, const std::function<void(CreateCtx&)>& content) {
+void CreateUi::scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state, ListFilters* filters,
+                             const std::function<void(CreateCtx&)>& content) {
   const float s = Theme::get().scale;
   scroll.view = rect.h;
   scroll.follow = false;

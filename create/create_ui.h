@@ -62,8 +62,8 @@ struct CreateUi {
   void add_hit(const SDL_FRect& rect, std::function<void()> on_click);
   // Draws content clipped to rect and scrolled by scroll, with fades at the
   // edges that hide more and a bar when it does not fit.
-  void scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state,
-                     ListFilters* filters, const std::function<void(CreateCtx&)>& content);
+  void scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state, ListFilters* filters,
+                     const std::function<void(CreateCtx&)>& content);
 };
 
 // One per drawn column and frame. Every drawing function draws at y and moves it down.

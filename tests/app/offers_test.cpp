@@ -153,7 +153,7 @@ TEST_F(Offers, TheLevelUpButtonsTooltipStaysBehindOnThePlayScreen) {
   ASSERT_TRUE(glossary.due());
   ASSERT_TRUE(glossary.due()->text.starts_with("**Experience**")) << glossary.due()->text;
 
-  glossary.click();  // the press pins the tooltip under it...
+  glossary.click();              // the press pins the tooltip under it...
   app.play.sheet.on_level_up();  // ...and the button opens the level-up screen
   ASSERT_EQ(app.model.screen, Screen::LevelUp);
   frame();

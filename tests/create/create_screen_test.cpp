@@ -6,9 +6,9 @@
 #include "../sheet/sheet_page.h"
 #include "common/text.h"
 #include "create/create_review.h"
-#include "tests/support/sdl_events.h"
 #include "rules/build.h"
 #include "rules/rules.h"
+#include "tests/support/sdl_events.h"
 
 #include <gtest/gtest.h>
 

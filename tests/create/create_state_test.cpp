@@ -311,9 +311,8 @@ TEST(CreateState, ASpellbookPickLowersTheSpellsCountThoughItOpensAPreparedSlot) 
   int sum = 0;
   for (const LeftPart& part : parts) sum += part.count;
   EXPECT_EQ(sum, state.remaining(CreateStep::Spells));
-  const auto prepared_part = std::find_if(parts.begin(), parts.end(), [](const LeftPart& p) {
-    return p.what == "Prepared Spells";
-  });
+  const auto prepared_part =
+      std::find_if(parts.begin(), parts.end(), [](const LeftPart& p) { return p.what == "Prepared Spells"; });
   ASSERT_NE(prepared_part, parts.end());
   EXPECT_EQ(prepared_part->count, find_choice(state, "class/prepared")->count);
   EXPECT_EQ(find_choice(state, "class/prepared")->pending, 0) << "the book is full: nothing more to come";

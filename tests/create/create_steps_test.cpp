@@ -70,8 +70,8 @@ struct Frame {
   }
 };
 
-Frame draw(CreateState& state, ListFilters* filters, const std::function<void(CreateCtx&)>& content, float width = kWidth,
-           float scale = 1.0f) {
+Frame draw(CreateState& state, ListFilters* filters, const std::function<void(CreateCtx&)>& content,
+           float width = kWidth, float scale = 1.0f) {
   Frame frame;
   vaun::test::Page& page = vaun::test::sheet_page();
   vaun::ui::Theme::get().scale = scale;
@@ -433,8 +433,8 @@ TEST(Filter, EachBoxNarrowsOnlyItsOwnList) {
   const auto targets = [&](float height) {
     std::vector<SDL_FRect> found;
     for (const Hit& hit : screen.hits) {
-      const bool row = height > 40.0f ? hit.rect.h >= height
-                                      : std::abs(hit.rect.h - height) < 0.5f && hit.rect.w > 100.0f;
+      const bool row =
+          height > 40.0f ? hit.rect.h >= height : std::abs(hit.rect.h - height) < 0.5f && hit.rect.w > 100.0f;
       if (hit.rect.y > 104.0f && row) found.push_back(hit.rect);
     }
     return found;

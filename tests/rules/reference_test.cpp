@@ -464,8 +464,8 @@ class Sheet {
                                 ? Ability::Dex
                                 : Ability::Str;
     // Without a die the strike deals 1 plus the modifier: one number, never below 0.
-    const std::string damage = martial_arts.empty() ? std::to_string(std::max(0, 1 + mod(ability)))
-                                                    : martial_arts + signed_text(mod(ability));
+    const std::string damage =
+        martial_arts.empty() ? std::to_string(std::max(0, 1 + mod(ability))) : martial_arts + signed_text(mod(ability));
     e.attacks.push_back({"Unarmed Strike", mod(ability) + pb(), damage + " bludgeoning"});
   }
 

@@ -5,8 +5,8 @@
 #include "ui/key_bindings.h"
 
 #include "canvas.h"
-#include "ui/theme.h"
 #include "tests/support/sdl_events.h"
+#include "ui/theme.h"
 
 #include <gtest/gtest.h>
 
@@ -127,8 +127,8 @@ TEST(KeyHelp, AHeadingUnderAnotherGroupsRowsStandsApartFromThem) {
   ASSERT_EQ(help.text_scale, 1.0f);
   const int column = static_cast<int>(help.panel.x + 28.0f + 420.0f);
   const int top = static_cast<int>(help.panel.y + 28.0f + 48.0f) - 4;
-  const std::vector<std::pair<int, int>> bands = inked_bands(canvas, column, top, test::Canvas::kWidth - 4,
-                                                             test::Canvas::kHeight);
+  const std::vector<std::pair<int, int>> bands =
+      inked_bands(canvas, column, top, test::Canvas::kWidth - 4, test::Canvas::kHeight);
   // "CHOOSING A CHARACTER", its three rows, then "EVERYWHERE".
   const size_t rows = key_help_groups()[1].rows.size();
   ASSERT_GT(bands.size(), rows + 1);
