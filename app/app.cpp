@@ -108,7 +108,6 @@ int App::run_capture() {
       !load_scenario(scenarios_folder(), options.scenario, model, options.anim_time)) {
     return 2;
   }
-  if (!options.tab.empty()) play.sheet.set_tab(options.tab);
   if (!options.type.empty()) play.input.set_text(options.type);
   // A capture that places the pointer shows its tooltip at once, without the hover delay.
   if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;
@@ -119,6 +118,7 @@ int App::run_capture() {
   apply_scenario_create();
   apply_scenario_fill();
   apply_scenario_level();
+  apply_scenario_tab();
   apply_scenario_text();
   apply_scenario_settings();
   apply_scenario_offer();
@@ -127,6 +127,13 @@ int App::run_capture() {
   const bool saved = capture(path_from_utf8(options.shot), options.anim_time);
   ui::set_layer_caching(true);
   return saved ? 0 : 4;
+}
+
+void App::apply_scenario_tab() {
+  if (options.tab.empty()) return;
+  play.sheet.set_tab(options.tab);
+  create.sheet.set_tab(options.tab);
+  level_screen.sheet.set_tab(options.tab);
 }
 
 int App::main_loop() {

@@ -94,6 +94,9 @@ class App {
   void apply_scenario_fill();
   // A capture scenario on the level-up screen: opened on the filled character, with its picks.
   void apply_scenario_level();
+  // The capture's --tab on every sheet it may show: beside the story, the creation
+  // and the level-up screens; after the scenario, which may pick a tab of its own.
+  void apply_scenario_tab();
   // A capture scenario's "selection" in the story and its open search ("find").
   void apply_scenario_text();
 
@@ -221,6 +224,7 @@ class App {
   std::optional<float> answered_at_;
   // The command line named this run's server: the setting waits for the next start.
   bool server_pinned_ = false;
+  Screen tooltip_screen_ = Screen::Connecting;  // the screen the tooltips were declared on
 };
 
 // The main function behind every platform's entry point.
