@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "app/server_choice.h"
 #include "app/server_process.h"
 #include "app/waiting_words.h"
 #include "app/settings_panel.h"
@@ -93,6 +94,9 @@ class App {
   void apply_scenario_fill();
   // A capture scenario on the level-up screen: opened on the filled character, with its picks.
   void apply_scenario_level();
+  // The capture's --tab on every sheet it may show: beside the story, the creation
+  // and the level-up screens; after the scenario, which may pick a tab of its own.
+  void apply_scenario_tab();
   // A capture scenario's "selection" in the story and its open search ("find").
   void apply_scenario_text();
 
@@ -105,6 +109,21 @@ class App {
   void start_sign_in();
   void poll_sign_in();
 
+  // The server of an interactive run: the settings are read, the command line or
+  // the server setting picks the server, and the link starts (the main loop's start).
+  void begin_session(float now);
+  // A changed server setting reconnects at once while no world is entered and the
+  // command line did not name the server; otherwise it waits for the next start.
+  void follow_server_setting(float now);
+  // The gate's offer, taken: the bundled server for this run, without touching the setting.
+  void play_local_world(float now);
+  // What the settings panel says of this run's server when it is not the setting's.
+  std::string run_server_note() const;
+  // The local world's address; tests point it at a free port.
+  std::string local_world_url = kLocalServerUrl;
+  // How long the server may stay silent before the local world is offered.
+  static constexpr float kOfferLocalAfter = 10.0f;
+
   // The settings that last and the typing history: read from the preferences
   // folder and kept there from then on (the interactive client; tests call it).
   void start_settings();
@@ -114,6 +133,9 @@ class App {
   Settings settings_in_use() const;
   // A capture scenario's "settings": what they are and whether the panel is open.
   void apply_scenario_settings();
+  // A capture scenario's "unanswered_for": seconds the server has been silent, which
+  // from ten on bring the offer of the local world.
+  void apply_scenario_offer();
 
   Options options;
   SDL_Window* window = nullptr;
@@ -180,6 +202,10 @@ class App {
   void watch_words(float now);
   void tell_refused_level_up(float now);
   void start_local_server(float now);
+  void start_link(float now);
+  void switch_server(const RunServer& run, float now);
+  // Once a frame: whether the connecting screen offers the local world.
+  void offer_local_world(float now);
   bool smoke_can_create() const;
   void smoke_create();
   const std::filesystem::path& sign_in_folder();
@@ -197,6 +223,12 @@ class App {
   bool keep_settings_ = false;
   bool zoom_picked_ = false;
   bool sdl_started_ = false;
+  // The clock when the server last answered (or the link started); none before
+  // the interactive run's link starts.
+  std::optional<float> answered_at_;
+  // The command line named this run's server: the setting waits for the next start.
+  bool server_pinned_ = false;
+  Screen tooltip_screen_ = Screen::Connecting;  // the screen the tooltips were declared on
 };
 
 // The main function behind every platform's entry point.

@@ -15,9 +15,10 @@ struct Options {
   int32_t width = 1600;
   int32_t height = 1000;
   float scale = 0.0f;
-  std::string server;  // the built-in remote server unless --server or --launch-server
+  std::string server;  // the build's default server unless --server or --launch-server
   bool server_given = false;
   bool launch = false;
+  bool launch_given = false;  // --launch-server, --no-launch or --server-args was given
   std::string tab;
   float anim_time = 30.0f;
   std::string type;
@@ -38,8 +39,9 @@ struct Options {
   bool operator==(const Options&) const = default;
 };
 
-// The game's remote server, fixed at build time.
-const char* default_server_url();
+// The URL of the server the build starts with (the local server's when that is
+// the local world); an interactive run reads the player's setting instead.
+std::string default_server_url();
 
 // Never fails: unknown words are ignored and bad values fall back as documented
 // in the README's option table.

@@ -46,6 +46,7 @@ void App::wire_callbacks() {
   gate.on_choose = [this](const std::string& pregen) { choose_character(pregen); };
   // Without rules a character cannot be built here, so only ready-made ones are offered.
   gate.on_sign_in = [this] { start_sign_in(); };
+  gate.on_play_local = [this] { play_local_world(clock_seconds()); };
   gate.on_create_own = [this] {
     if (model.can_create && rules) model.screen = Screen::Create;
   };
@@ -106,6 +107,7 @@ void App::pump(float now) {
   watch_words(now);
   model.offline = model.screen == Screen::Play && !link.connected;
   poll_sign_in();
+  offer_local_world(now);
   start_local_server(now);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/server_choice.h"
 #include "app/ui_scale.h"
 #include "common/json.h"
 
@@ -20,6 +21,8 @@ struct Settings {
   RevealSpeed reveal = RevealSpeed::Normal;
   bool weave_pulse = true;  // the thinking weave moves; off: it stands still
   bool flash = true;        // the window flashes when narration arrives in the background
+  // The game server: kLocalWorld or a ws:// or wss:// URL (read_server_choice).
+  std::string server = std::string(default_server_choice());
   bool operator==(const Settings&) const = default;
 };
 
@@ -35,7 +38,8 @@ std::string_view reveal_name(RevealSpeed speed);
 float reveal_rate(RevealSpeed speed);
 
 // Settings read key by key from a JSON object: a key that is missing or of the
-// wrong shape keeps its default, a zoom is held within the zoom's bounds.
+// wrong shape keeps its default, a zoom is held within the zoom's bounds, and a
+// server the link could not use keeps the default (with a log line).
 Settings settings_from_json(const Json& j);
 Json settings_to_json(const Settings& settings);
 

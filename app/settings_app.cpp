@@ -40,9 +40,11 @@ void App::change_settings(const Settings& changed) {
     else zoom_picked_ = true;
   }
   const bool unchanged = kept == settings;
+  const bool new_server = kept.server != settings.server;
   settings = kept;
   apply_settings();
   if (keep_settings_ && !unchanged) write_settings(sign_in_folder(), settings);
+  if (new_server) follow_server_setting(clock_seconds());
 }
 
 void App::keep_history() {
@@ -52,9 +54,15 @@ void App::keep_history() {
 bool App::settings_event(const SDL_Event& event, SDL_FPoint at) {
   if (event.type == SDL_EVENT_KEY_DOWN && is_settings_key(event.key)) {
     settings_panel.open = !settings_panel.open;
+    settings_panel.server.cancel();
     return true;
   }
   if (!settings_panel.open) return false;
+  bool typed = false;
+  if (std::optional<Settings> changed = settings_panel.server.handle_event(settings, event, typed)) {
+    change_settings(*changed);
+  }
+  if (typed) return true;
   switch (event.type) {
     case SDL_EVENT_KEY_DOWN:
       if (event.key.key == SDLK_ESCAPE) settings_panel.open = false;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr float kCardWidth = 560.0f;
 constexpr float kRowHeight = 58.0f;
+constexpr float kServerNoteHeight = 22.0f;  // the line under the server row
 
 struct Row {
   ui::Painter& painter;
@@ -81,6 +82,13 @@ void reveal_row(Row& row, const Settings& settings) {
   }
 }
 
+void server_row(Row& row, const Settings& settings) {
+  label(row, "Server", "Where the world is");
+  const float x = choice(row, row.right, kLocalWorld, is_local_world(settings.server) && !row.panel.server.editing,
+                         [](Settings& s) { s.server = kLocalWorld; });
+  row.panel.server.draw(row.painter, settings, row.left + 170.0f * row.s, x, row.y, kRowHeight * row.s, row.left);
+}
+
 }  // namespace
 
 bool is_settings_key(const SDL_KeyboardEvent& key) { return ui::app_action(key) == ui::AppAction::Settings; }
@@ -92,7 +100,7 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   const float s = theme.scale;
   painter.fill_rect(rect, theme.color(key::shadow, 0.55f));
   const float w = std::min(kCardWidth * s, rect.w - 24.0f * s);
-  const float h = (92.0f + 4.0f * kRowHeight + 24.0f) * s;
+  const float h = (92.0f + 5.0f * kRowHeight + kServerNoteHeight + 24.0f) * s;
   card = SDL_FRect{ui::nearest(rect.x + (rect.w - w) / 2.0f), ui::nearest(rect.y + (rect.h - h) / 2.0f), w, h};
   painter.soft_round_rect(SDL_FRect{card.x, card.y + 8.0f * s, card.w, card.h}, 12.0f * s, 22.0f * s,
                           theme.color(key::shadow, 0.6f));
@@ -117,10 +125,17 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   row.y += step;
   label(row, "Flash the window", "When new words arrive in the background");
   on_off(row, settings.flash, &Settings::flash);
+  row.y += step;
+  server_row(row, settings);
 }
 
 std::optional<Settings> SettingsPanel::press(const Settings& settings, float x, float y) {
   if (!open) return std::nullopt;
+  if (ui::contains(server.box, x, y)) {
+    server.begin(settings);
+    return std::nullopt;
+  }
+  server.cancel();
   for (const Hit& hit : hits) {
     if (!ui::contains(hit.rect, x, y)) continue;
     Settings changed = settings;

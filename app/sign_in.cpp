@@ -68,6 +68,7 @@ bool App::handle_auth(const Json& message, const Json& answered_login) {
     model.signin_url = text_or(message, key::signin_url, "");
     if (load_refresh_token(sign_in_folder(), options.server).empty() && !sign_in.listening()) {
       model.screen = Screen::SignIn;
+      model.status = "Sign in to wake in the world.";
     }
   } else if (type == msg::auth_ok) {
     login_accepted(message);

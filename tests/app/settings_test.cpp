@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/settings.h"
 #include "common/files.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_dir.h"
 #include "ui/redraw.h"
@@ -11,6 +12,9 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,9 @@ TEST(SettingsFile, WhatIsWrittenIsReadBack) {
       Settings{1.21f, RevealSpeed::Instant, false, false},
       Settings{0.5f, RevealSpeed::Slow, true, false},
       Settings{3.0f, RevealSpeed::Fast, false, true},
+      Settings{1.0f, RevealSpeed::Normal, true, true, "wss://play.example.org/ws"},
+      Settings{1.0f, RevealSpeed::Normal, true, true, "ws://127.0.0.1:7400"},
+      Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::kLocalWorld)},
   };
   for (const Settings& s : cases) {
     TempDir dir;
@@ -55,6 +62,37 @@ TEST(SettingsFile, AKeyOfTheWrongShapeKeepsItsDefaultAndTheOthersAreRead) {
     bool broken = true;
     EXPECT_EQ(client::read_settings(dir, broken), c.expected);
     EXPECT_FALSE(broken);
+  }
+}
+
+// The server is written as the panel shows it, and read back only when the link
+// could use it: anything else keeps the default, and the log names no password.
+TEST(SettingsFile, AServerTheLinkCannotUseKeepsTheDefault) {
+  EXPECT_EQ(client::settings_to_json(Settings{1.0f, RevealSpeed::Normal, true, true, "Local world"})["server"],
+            "Local world");
+  const std::string fallback(client::default_server_choice());
+  const struct {
+    const char* json;
+    std::string server;
+  } cases[] = {
+      {R"({"server": "wss://play.example.org/ws"})", "wss://play.example.org/ws"},
+      {R"({"server": "  ws://127.0.0.1:7400 "})", "ws://127.0.0.1:7400"},
+      {R"({"server": "local world"})", "Local world"},
+      {R"({"server": "http://play.example.org"})", fallback},
+      {R"({"server": "ws://wren:hunter2@play.example.org"})", fallback},
+      {R"({"server": "somewhere"})", fallback},
+      {R"({"server": ""})", fallback},
+      {R"({"server": 7341})", fallback},
+      {R"({"server": null, "zoom": 2})", fallback},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    vaun::test::LogCapture log;
+    TempDir dir;
+    ASSERT_TRUE(client::write_file_atomic(dir / client::kSettingsFile, c.json));
+    bool broken = true;
+    EXPECT_EQ(client::read_settings(dir, broken).server, c.server);
+    EXPECT_FALSE(log.saw("hunter2"));
   }
 }
 
@@ -264,6 +302,78 @@ TEST(SettingsInTheClient, TheCommandLineZoomHoldsForTheRunAndIsNotKept) {
   EXPECT_NEAR(client::read_settings(dir, broken).zoom, 1.0f / 1.1f, 1e-5);
   app.change_settings(Settings{app.zoom, RevealSpeed::Fast, true, true});
   EXPECT_NEAR(app.zoom, 1.0f / 1.1f, 1e-5);
+}
+
+// The middle of the panel's control whose press makes `wanted` true.
+std::optional<SDL_FPoint> control_for(const App& app, const std::function<bool(const Settings&)>& wanted) {
+  for (const auto& hit : app.settings_panel.hits) {
+    Settings s;
+    s.server = "ws://elsewhere.example";
+    hit.change(s);
+    if (wanted(s)) return SDL_FPoint{hit.rect.x + hit.rect.w / 2.0f, hit.rect.y + hit.rect.h / 2.0f};
+  }
+  return std::nullopt;
+}
+
+TEST(SettingsInTheClient, TheServerFieldKeepsOnlyAnAddressTheLinkCanUse) {
+  TempDir dir;
+  Client client(dir);
+  ASSERT_TRUE(client.ok) << SDL_GetError();
+  App& app = client.app;
+  app.start_settings();
+  const Settings before = app.settings;
+  const SDL_FRect frame{0, 0, 1600, 1000};
+  app.handle_event(vaun::test::key(SDLK_COMMA, SDL_KMOD_LCTRL));
+  app.draw_frame(frame, 5.0f, 1.0f / 60.0f);
+  const SDL_FRect box = app.settings_panel.server.box;
+  ASSERT_GT(box.w, 100.0f);
+  EXPECT_LE(box.y + box.h, app.settings_panel.card.y + app.settings_panel.card.h) << "inside the card";
+  auto press_box = [&] { app.settings_panel.press(app.settings, box.x + 10.0f, box.y + box.h / 2.0f); };
+  auto type = [&](const char* text) {
+    app.handle_event(vaun::test::typed(text));
+    app.handle_event(vaun::test::key(SDLK_RETURN));
+    app.draw_frame(frame, 5.0f, 1.0f / 60.0f);
+  };
+
+  // A scheme the link does not speak is refused with the reason; nothing is kept.
+  press_box();
+  ASSERT_TRUE(app.settings_panel.server.editing);
+  type("http://play.example.org");
+  EXPECT_EQ(app.settings, before);
+  EXPECT_TRUE(app.settings_panel.server.editing);
+  EXPECT_FALSE(app.settings_panel.server.error.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / client::kSettingsFile));
+  EXPECT_TRUE(app.play.input.text.empty()) << "typing stays in the panel";
+
+  // Escape leaves the address as it was and the panel open; the next Escape closes it.
+  app.handle_event(vaun::test::key(SDLK_ESCAPE));
+  EXPECT_FALSE(app.settings_panel.server.editing);
+  EXPECT_TRUE(app.settings_panel.open);
+
+  // A good address is kept at once, and shown in the box when editing again.
+  press_box();
+  EXPECT_EQ(app.settings_panel.server.draft, client::is_local_world(before.server) ? "" : before.server);
+  app.settings_panel.server.draft.clear();
+  type("wss://play.example.org/ws");
+  EXPECT_FALSE(app.settings_panel.server.editing);
+  EXPECT_EQ(app.settings.server, "wss://play.example.org/ws");
+  bool broken = true;
+  EXPECT_EQ(client::read_settings(dir, broken).server, "wss://play.example.org/ws");
+  press_box();
+  EXPECT_EQ(app.settings_panel.server.draft, "wss://play.example.org/ws");
+  app.handle_event(vaun::test::key(SDLK_BACKSPACE));
+  EXPECT_EQ(app.settings_panel.server.draft, "wss://play.example.org/w");
+
+  // A press elsewhere ends the editing unkept; "Local world" is one press.
+  const std::optional<SDL_FPoint> local = control_for(app, [](const Settings& s) { return client::is_local_world(s.server); });
+  ASSERT_TRUE(local.has_value());
+  const std::optional<Settings> changed = app.settings_panel.press(app.settings, local->x, local->y);
+  EXPECT_FALSE(app.settings_panel.server.editing);
+  ASSERT_TRUE(changed.has_value());
+  app.change_settings(*changed);
+  EXPECT_EQ(client::read_settings(dir, broken).server, client::kLocalWorld);
+  app.handle_event(vaun::test::key(SDLK_ESCAPE));
+  EXPECT_FALSE(app.settings_panel.open);
 }
 
 // While the narrator thinks, a moving weave wants every frame; a still one none.

@@ -129,7 +129,7 @@ TEST_F(SignIn, FirstStartSignsInThroughTheBrowserLaterStartsUseTheStoredToken) {
   auto first = connect();
   ASSERT_TRUE(pump_until(*first, [&] { return first->model.screen == Screen::SignIn; }));
   EXPECT_EQ(first->model.signin_url, "http://127.0.0.2:" + std::to_string(port) + "/signin");
-  EXPECT_EQ(first->model.status, "Signing in...");
+  EXPECT_EQ(first->model.status, "Sign in to wake in the world.") << "nothing is signed in before the button";
   first->start_sign_in();
   EXPECT_EQ(first->model.status, "Finish signing in in your browser, then come back here.");
   EXPECT_NE(browse(*first).find("You're signed in."), std::string::npos);
@@ -297,8 +297,12 @@ TEST(SignInSteps, RemoteAndLocalServersAnswerDifferently) {
   struct Case {
     const char* url;
     bool remote;
+    const char* welcomed;  // the status once welcomed
   };
-  for (const Case& c : {Case{"wss://play.example.org/ws", true}, Case{"ws://localhost:7341", false}}) {
+  // A remote server's sign-in screen invites the player until the button is pressed;
+  // a local server signs in by name at once.
+  for (const Case& c : {Case{"wss://play.example.org/ws", true, "Sign in to wake in the world."},
+                        Case{"ws://localhost:7341", false, "Signing in..."}}) {
     App app;
     app.options.server = c.url;
     app.prefs_folder = dir.path();
@@ -308,7 +312,7 @@ TEST(SignInSteps, RemoteAndLocalServersAnswerDifferently) {
     app.handle_auth(welcome);
     app.model.apply(welcome, 0.0f);
     EXPECT_EQ(app.model.screen, c.remote ? Screen::SignIn : Screen::Connecting) << c.url;
-    EXPECT_EQ(app.model.status, "Signing in...");
+    EXPECT_EQ(app.model.status, c.welcomed) << c.url;
     app.model.screen = Screen::Connecting;
     const Json refused = {{"t", "auth_fail"}, {"method", c.remote ? "firebase" : "dev"}};
     app.handle_auth(refused);
@@ -419,6 +423,30 @@ TEST(SignInSteps, ARefusalOfALoginSentBeforeTheFresherTokenCameKeepsTheFresherTo
   EXPECT_EQ(load_refresh_token(dir, app.options.server), "r2");
   EXPECT_NE(app.model.screen, Screen::SignIn);
   EXPECT_EQ(app.model.status.find("Could not sign in"), std::string::npos) << app.model.status;
+}
+
+// What the sign-in screen says follows the player, not the connection: a welcome
+// after a reconnection keeps the words of the step the player is at.
+TEST(SignInSteps, TheSignInScreenKeepsItsWordsThroughAReconnection) {
+  TempDir dir;
+  App app;
+  app.options.server = "wss://play.example.org/ws";
+  app.prefs_folder = dir.path();
+  app.prepare_login();
+  const Json welcome = {{"t", "welcome"}, {"signin_url", "https://play.example.org/signin"}};
+  auto welcomed = [&] {
+    app.handle_auth(welcome);
+    app.model.apply(welcome, 0.0f);
+  };
+  welcomed();
+  ASSERT_EQ(app.model.screen, Screen::SignIn);
+  welcomed();
+  EXPECT_EQ(app.model.status, "Sign in to wake in the world.");
+  app.start_sign_in();
+  ASSERT_TRUE(app.sign_in.listening());
+  welcomed();
+  EXPECT_EQ(app.model.screen, Screen::SignIn);
+  EXPECT_EQ(app.model.status, "Finish signing in in your browser, then come back here.");
 }
 
 TEST(SignInSteps, AuthOkKeepsTheFresherTokenAndAnEmptyOneForgetsIt) {

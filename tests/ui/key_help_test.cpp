@@ -6,10 +6,13 @@
 
 #include "canvas.h"
 #include "tests/support/sdl_events.h"
+#include "ui/theme.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vaun::ui {
 namespace {
@@ -96,6 +99,42 @@ TEST(KeyHelp, ThePanelStaysInsideTheWindowAtAnyScale) {
   closed.draw(canvas.painter(), SDL_FRect{0, 0, 400, 300});
   canvas.read();
   EXPECT_EQ(canvas.lit().count, 0);
+}
+
+// The bands of rows in the region that hold anything but the panel's colour, top to bottom.
+std::vector<std::pair<int, int>> inked_bands(const test::Canvas& canvas, int x0, int y0, int x1, int y1) {
+  const SDL_FColor panel = Theme::get().color(key::panel);
+  std::vector<std::pair<int, int>> bands;
+  for (int y = y0; y < y1; ++y) {
+    if (canvas.differing(x0, y, x1, y + 1, panel, 12) == 0) continue;
+    if (!bands.empty() && bands.back().second == y) {
+      bands.back().second = y + 1;
+    } else {
+      bands.emplace_back(y, y + 1);
+    }
+  }
+  return bands;
+}
+
+TEST(KeyHelp, AHeadingUnderAnotherGroupsRowsStandsApartFromThem) {
+  test::Canvas& canvas = test::Canvas::get();
+  canvas.clear();
+  KeyHelp help;
+  help.open = true;
+  // A window wide enough for two columns, placed so the right one falls on the canvas.
+  help.draw(canvas.painter(), SDL_FRect{-450, -150, 1000, 800});
+  canvas.read();
+  ASSERT_EQ(help.text_scale, 1.0f);
+  const int column = static_cast<int>(help.panel.x + 28.0f + 420.0f);
+  const int top = static_cast<int>(help.panel.y + 28.0f + 48.0f) - 4;
+  const std::vector<std::pair<int, int>> bands =
+      inked_bands(canvas, column, top, test::Canvas::kWidth - 4, test::Canvas::kHeight);
+  // "CHOOSING A CHARACTER", its three rows, then "EVERYWHERE".
+  const size_t rows = key_help_groups()[1].rows.size();
+  ASSERT_GT(bands.size(), rows + 1);
+  const int below_heading = bands[1].first - bands[0].second;
+  const int above_next = bands[rows + 1].first - bands[rows].second;
+  EXPECT_GE(above_next, below_heading) << "the next heading sits against the last row above it";
 }
 
 }  // namespace
