@@ -8,6 +8,7 @@
 #include "common/json_read.h"
 #include "common/log.h"
 #include "common/protocol.h"
+#include "net/ws_url.h"
 
 #include <SDL3/SDL.h>
 

@@ -72,11 +72,6 @@ class BrowserSignIn {
   int32_t port_ = 0;
 };
 
-// A server outside this machine, which signs players in through the browser: any URL
-// that names none of the three loopback spellings ("://127.0.0.1", "://localhost",
-// "://[::1]") anywhere in it.
-bool is_remote_url(std::string_view url);
-
 // `count` characters drawn uniformly from A-Z, a-z and 0-9 by the system's secure
 // random source.
 std::string random_state(std::size_t count);
@@ -129,7 +124,9 @@ std::string_view sign_in_failed_page();
 inline constexpr std::string_view kSignInRefused = "This sign-in is not for this game.";
 
 // The refresh tokens kept per server URL in "signin.json" inside `folder` (the
-// per-user preferences folder). A missing, unreadable or malformed file reads as empty.
+// per-user preferences folder). A missing, unreadable or malformed file reads as
+// empty; so does one far larger than tokens can fill (logged), which is then never
+// written over, since it may hold other servers' tokens.
 inline constexpr std::string_view kSignInFile = "signin.json";
 std::string load_refresh_token(const std::filesystem::path& folder, const std::string& url);
 // Stores the token, or removes the URL's entry when it is empty; other entries stay.

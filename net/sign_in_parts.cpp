@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/form.h"
 #include "common/json.h"
+#include "common/json_file.h"
 #include "common/log.h"
 #include "common/text.h"
 #include "net/ws_url.h"
@@ -14,6 +15,7 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <utility>
 
 namespace vaun::client {
 
@@ -21,21 +23,19 @@ namespace {
 
 constexpr std::string_view kStateAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-Json read_sign_in_file(const std::filesystem::path& file) {
-  const auto text = read_file(file);
-  if (!text) return Json::object();
-  Json parsed = parse_json(*text);
-  return parsed.is_object() ? parsed : Json::object();
+// One refresh token per server: a few hundred bytes each, for the handful of
+// servers a player plays on, with room for a thousand.
+constexpr JsonFileBounds kSignInBounds{1024 * 1024, 10'000};
+
+// The tokens by server URL; `refused` is set when the file was too large to read,
+// so that nothing rewrites it from the empty object given instead.
+Json read_sign_in_file(const std::filesystem::path& file, bool& refused) {
+  JsonFile read = read_json_file(file, kSignInBounds);
+  refused = read.state == JsonFileState::refused;
+  return read.value.is_object() ? std::move(read.value) : Json::object();
 }
 
 }  // namespace
-
-bool is_remote_url(std::string_view url) {
-  for (std::string_view local : {"://127.0.0.1", "://localhost", "://[::1]"}) {
-    if (url.find(local) != std::string_view::npos) return false;
-  }
-  return true;
-}
 
 std::string random_state(std::size_t count) {
   std::string out;
@@ -117,7 +117,8 @@ std::string_view sign_in_failed_page() {
 
 std::string load_refresh_token(const std::filesystem::path& folder, const std::string& url) {
   if (folder.empty()) return {};
-  const Json file = read_sign_in_file(folder / kSignInFile);
+  bool refused = false;
+  const Json file = read_sign_in_file(folder / kSignInFile, refused);
   const auto it = file.find(url);
   return it != file.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -126,7 +127,14 @@ void store_refresh_token(const std::filesystem::path& folder, const std::string&
                          const std::string& token) {
   if (folder.empty()) return;
   const std::filesystem::path file = folder / kSignInFile;
-  Json tokens = read_sign_in_file(file);
+  bool refused = false;
+  Json tokens = read_sign_in_file(file, refused);
+  if (refused) {
+    // Writing the one token over a file that was not read would lose every other
+    // server's; the sign-in still holds until the client closes.
+    log_line("the sign-in file %s is left as it is; this sign-in is not kept", path_utf8(file).c_str());
+    return;
+  }
   if (token.empty()) {
     tokens.erase(url);
   } else {

@@ -300,9 +300,10 @@ TEST(SignInSteps, RemoteAndLocalServersAnswerDifferently) {
     const char* welcomed;  // the status once welcomed
   };
   // A remote server's sign-in screen invites the player until the button is pressed;
-  // a local server signs in by name at once.
+  // a local server signs in by name at once. Only the URL's host makes it local.
   for (const Case& c : {Case{"wss://play.example.org/ws", true, "Sign in to wake in the world."},
-                        Case{"ws://localhost:7341", false, "Signing in..."}}) {
+                        Case{"ws://localhost:7341", false, "Signing in..."},
+                        Case{"ws://127.0.0.3:7480/?x=://localhost", true, "Sign in to wake in the world."}}) {
     App app;
     app.options.server = c.url;
     app.prefs_folder = dir.path();

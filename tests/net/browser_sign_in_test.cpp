@@ -1,6 +1,8 @@
 #include "net/browser_sign_in.h"
 
+#include "common/files.h"
 #include "tests/support/eventually.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 #include <boost/asio/connect.hpp>
@@ -27,21 +29,6 @@ using vaun::test::eventually;
 using vaun::test::TempDir;
 
 // ---- the form and the request judgement ----
-
-TEST(SignInForm, OnlyTheThreeLoopbackSpellingsAreLocal) {
-  const std::vector<std::pair<const char*, bool>> cases = {
-      {"ws://127.0.0.1:7341", false},
-      {"wss://localhost/game", false},
-      {"ws://[::1]:80", false},
-      {"http://example.org/?next=ws://127.0.0.1", false},  // anywhere in the URL
-      {"ws://127.0.0.2:7341", true},
-      {"ws://127.0.0.10:7341", false},  // begins with the loopback spelling
-      {"wss://play.example.org", true},
-      {"ws://LOCALHOST:7341", true},
-      {"", true},
-  };
-  for (const auto& [url, remote] : cases) EXPECT_EQ(is_remote_url(url), remote) << url;
-}
 
 TEST(SignInForm, PageUrlGetsPortAndStateWithTheRightJoiner) {
   EXPECT_EQ(sign_in_page_url("http://h/signin", 50000, "S"), "http://h/signin?port=50000&state=S");
@@ -341,6 +328,36 @@ TEST(SignInFile, ABrokenFileReadsAsEmptyAndIsRewrittenWhole) {
   store_refresh_token(dir, "ws://b", "token-b");
   EXPECT_EQ(load_refresh_token(dir, "ws://b"), "token-b");
   EXPECT_EQ(load_refresh_token(dir, "ws://a"), "");
+}
+
+// A file far larger than tokens can fill is not read (a 100 MB one once cost 1.7 GB
+// and eleven seconds), and is never written over by a store, which would keep the
+// one new token and lose every other server's.
+TEST(SignInFile, AFileTooLargeToReadIsLeftAsItIs) {
+  const std::string padding(300 * 1024, ' ');
+  std::string many_values = R"({"ws://b": "token-b", "pad": [)";
+  for (int i = 0; i < 20000; ++i) many_values += "0,";
+  many_values += "0]}";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"more bytes", "{\"ws://b\": \"token-b\"" + padding + padding + padding + padding + "}"},
+      {"more values", many_values},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::ofstream(dir / "signin.json", std::ios::binary) << c.bytes;
+    vaun::test::LogCapture log;
+    EXPECT_EQ(load_refresh_token(dir, "ws://b"), "");
+    EXPECT_TRUE(log.saw("signin.json not read"));
+    store_refresh_token(dir, "ws://a", "token-a");
+    store_refresh_token(dir, "ws://b", "");
+    EXPECT_TRUE(log.saw("is left as it is"));
+    EXPECT_EQ(read_file(dir / "signin.json"), c.bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir / "signin.json.tmp"));
+  }
 }
 
 TEST(SignInFile, NoFolderMeansNothingIsKept) {
