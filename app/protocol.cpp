@@ -46,6 +46,7 @@ void App::wire_callbacks() {
   gate.on_choose = [this](const std::string& pregen) { choose_character(pregen); };
   // Without rules a character cannot be built here, so only ready-made ones are offered.
   gate.on_sign_in = [this] { start_sign_in(); };
+  gate.on_play_local = [this] { play_local_world(clock_seconds()); };
   gate.on_create_own = [this] {
     if (model.can_create && rules) model.screen = Screen::Create;
   };
@@ -92,13 +93,7 @@ void App::handle_message(const Json& message, const Json& answered_login, float 
   model.apply(message, now);
   flash_for(message);
   if (type == msg::error && model.screen == Screen::LevelUp) tell_refused_level_up(now);
-  if (type == msg::error) {
-    if (!last_sent_text.empty() && play.input.text.empty()) {
-      play.input.set_text(std::exchange(last_sent_text, {}));
-    }
-  } else if (type == msg::entry) {
-    last_sent_text.clear();
-  }
+  if (type == msg::entry) last_sent_text.clear();
   follow_words(type, message, now);
 }
 
@@ -112,6 +107,7 @@ void App::pump(float now) {
   watch_words(now);
   model.offline = model.screen == Screen::Play && !link.connected;
   poll_sign_in();
+  offer_local_world(now);
   start_local_server(now);
 }
 

@@ -121,9 +121,10 @@ void CreateScreen::draw_remaining(CreateCtx& ctx) {
   };
   for (const Step step : state.step_list()) {
     for (const Choice* choice : state.choices_for_step(step)) {
-      const int missing = choice->count - static_cast<int>(choice->chosen.size());
-      if (choice->options.empty() || missing <= 0) continue;
-      row(step, choice->count >= 2 ? choice->label + " (" + std::to_string(missing) + " more)" : choice->label);
+      const int missing = picks_left(*choice);
+      if ((choice->options.empty() && choice->pending == 0) || missing <= 0) continue;
+      const int wanted = choice->count + choice->pending;
+      row(step, wanted >= 2 ? choice->label + " (" + std::to_string(missing) + " more)" : choice->label);
     }
     if (step == Step::Class && state.build.class_.empty()) row(step, "choose a class");
     if (step == Step::Background && state.build.background.empty()) row(step, "choose a background");
