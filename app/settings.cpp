@@ -29,9 +29,9 @@ constexpr std::array<RevealChoice, 4> kReveal{{
     {RevealSpeed::Instant, "instant", 0.0f},
 }};
 
-// Far beyond what the client writes (a hundred bytes of settings; a hundred lines of
-// at most 600 bytes, which JSON's escapes can make six times longer), far below what
-// would cost the player a wait.
+// Far beyond what the client writes (a few hundred bytes of settings; a hundred lines
+// of at most 600 bytes, which JSON's escapes can make six times longer), far below
+// what would cost the player a wait.
 constexpr JsonFileBounds kSettingsBounds{64 * 1024, 1000};
 constexpr JsonFileBounds kHistoryBounds{1024 * 1024, 1000};
 

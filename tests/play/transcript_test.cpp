@@ -104,6 +104,7 @@ TEST(Transcript, ControlCharactersOfTheServersTextsStayOutOfTheFile) {
       said("roll", "1d20: [4] = 4\x07", "Per\x1b" "ception\r\n", "fail\0ure"s),
       said("narration", "A \x1b]0;title\x07" "bell.\x0b- listed"),
       said("player", "I \x1b[1mshout\x1b[0m."),
+      said("narration", "\x0b- starts a list"),
   };
   const std::string md = transcript_markdown(model, kSaved);
   for (size_t i = 0; i < md.size(); ++i) {
@@ -112,7 +113,7 @@ TEST(Transcript, ControlCharactersOfTheServersTextsStayOutOfTheFile) {
     if (c == 0xC2 && i + 1 < md.size()) EXPECT_GE(static_cast<unsigned char>(md[i + 1]), 0xA0) << md;
   }
   EXPECT_EQ(md.substr(0, md.find('\n')), "# Ashford \\[31mred\\[0m \\# Owned - item2J");
-  for (const char* line : {"\n# Owned", "\n## Fake", "\nInjected", "\n- listed", "\nception"}) {
+  for (const char* line : {"\n# Owned", "\n## Fake", "\nInjected", "\n- listed", "\nception", "\n- starts"}) {
     EXPECT_EQ(md.find(line), std::string::npos) << line;
   }
   const std::string name = transcript_file_name(model.place_name, kSaved);
