@@ -41,7 +41,8 @@ float clock_seconds();
 std::string default_account_name();
 
 // The per-user folder (created when missing) that keeps the sign-in file, the
-// settings, the typing history and the waiting words; empty when there is none.
+// settings, the typing history, the unsent line and the waiting words; empty when
+// there is none.
 std::filesystem::path preferences_folder();
 
 // The sign-in settings of the shipped client: the page opens in the system browser.
@@ -101,8 +102,9 @@ class App {
   void start_sign_in();
   void poll_sign_in();
 
-  // The settings that last and the typing history: read from the preferences
-  // folder and kept there from then on (the interactive client; tests call it).
+  // The settings that last, the typing history and the unsent line: read from the
+  // preferences folder and kept there from then on (the interactive client; tests
+  // call it).
   void start_settings();
   void change_settings(const Settings& changed);
   void apply_settings();
@@ -177,6 +179,9 @@ class App {
   // The panel takes every event while it is open; true when it used this one.
   bool settings_event(const SDL_Event& event, SDL_FPoint at);
   void keep_history();
+  // The line being written when the client closes, kept for the next start.
+  void restore_unsent_line();
+  void keep_unsent_line();
   void flash_for(const Json& message);
   bool keep_settings_ = false;
   bool sdl_started_ = false;

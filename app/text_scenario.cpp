@@ -37,7 +37,7 @@ void App::apply_scenario_text() {
   if (const std::optional<std::string> find = read_text(scenario, "find", bad)) {
     FindBox& box = play.text_tools.find;
     box.open = true;
-    box.query = find->substr(0, utf8_fit(*find, kFindLimit));
+    ui::replace_all(box.query, find->substr(0, utf8_fit(*find, kFindLimit)));
   }
   if (bad) log_line("scenario %s: \"selection\" or \"find\" of the wrong type was ignored", options.scenario.c_str());
 }

@@ -3,10 +3,12 @@
 // hundred does not have to scroll past all of them.
 #include "common/json_read.h"
 #include "common/text.h"
-#include "common/utf8.h"
 #include "create/create_state.h"
 #include "create/create_steps.h"
 #include "rules/rules.h"
+#include "ui/edit_draw.h"
+#include "ui/edit_keys.h"
+#include "ui/edit_menu.h"
 #include "ui/fonts.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
@@ -81,18 +83,12 @@ bool step_has_filter(const CreateState& state) {
 }
 
 bool filter_handle_event(ListFilter& filter, const SDL_Event& event) {
-  if (event.type == SDL_EVENT_TEXT_INPUT) {
-    if (event.text.text == nullptr) return false;
-    const std::string_view typed(event.text.text);
-    filter.text += typed.substr(0, utf8_fit(typed, kFilterLimit - std::min(kFilterLimit, filter.text.size())));
-    return true;
-  }
-  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_BACKSPACE) {
-    if (filter.text.empty()) return false;
-    filter.text.erase(utf8_prev(filter.text, filter.text.size()));
-    return true;
-  }
-  return false;
+  return ui::edit_event(filter, kFilterField, event).used;
+}
+
+bool filter_menu_event(ListFilter& filter, const SDL_Event& event, float x, float y) {
+  ui::EditResult result;
+  return ui::edit_menu_event(filter, kFilterField, event, x, y, result) || ui::edit_menu_press(filter, event, x, y);
 }
 
 bool filter_matches(const ListFilter& filter, const ChoiceOption& option, const Rules* rules) {
@@ -119,12 +115,17 @@ float filter_box(CreateCtx& ctx, const Choice& choice, size_t shown, size_t tota
   const float text_x = box.x + 40.0f * s;
   if (typed) {
     TTF_Font* font = ui::Fonts::get().font("story", 15.0f);
-    const float top_y = box.y + (box.h - ui::line_height(font)) / 2.0f;
-    const float w = ui::draw_text(font, ctx.filter->text, text_x, top_y, theme.color(key::ink), ui::kAlignLeft);
-    painter.fill_rect(SDL_FRect{text_x + w + 2.0f * s, box.y + 10.0f * s, 1.0f * s, box.h - 20.0f * s},
-                      theme.color(key::gold));
     const std::string count = std::to_string(shown) + " OF " + std::to_string(total);
     const SDL_FRect clear{box.x + box.w - 70.0f * s, box.y, 70.0f * s, box.h};
+    ui::FieldLine line;
+    line.font = font;
+    line.box = box;
+    line.x = text_x;
+    line.top = box.y + (box.h - ui::line_height(font)) / 2.0f;
+    line.room = clear.x - 20.0f * s - ui::measure_caps(count, 10.5f) - text_x;
+    line.ink = theme.color(key::ink);
+    line.caret = theme.color(key::gold);
+    ui::draw_field_line(painter, *ctx.filter, line);
     ui::draw_caps("CLEAR", clear.x + clear.w / 2.0f, box.y + 12.0f * s, 10.5f,
                   theme.color(ctx.ui.hovered(clear) ? key::gold : key::ink_dim), ui::kAlignCenter);
     ui::draw_caps(count, clear.x - 8.0f * s, box.y + 12.0f * s, 10.5f, theme.color(key::ink_faint), ui::kAlignRight);
@@ -133,8 +134,9 @@ float filter_box(CreateCtx& ctx, const Choice& choice, size_t shown, size_t tota
     TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
     const std::string hint = is_spell_list(choice) ? "Type to narrow: a name, a school, \xE2\x80\x9C" "cantrip\xE2\x80\x9D or \xE2\x80\x9Clevel 1\xE2\x80\x9D"
                                                    : "Type to narrow the list by name";
-    ui::draw_text(font, hint, text_x, box.y + (box.h - ui::line_height(font)) / 2.0f, theme.color(key::ink_faint),
-                  ui::kAlignLeft);
+    const float top_y = box.y + (box.h - ui::line_height(font)) / 2.0f;
+    ui::draw_text(font, hint, text_x, top_y, theme.color(key::ink_faint), ui::kAlignLeft);
+    if (ctx.filter != nullptr) ui::record_drawn(*ctx.filter, painter, box, SDL_FPoint{text_x, top_y + ui::line_height(font)});
   }
   ctx.y += box.h + 12.0f * s;
   const size_t chosen_shown = choice.chosen.size();

@@ -54,6 +54,7 @@ CreateScreen::CreateScreen() {
     box.placeholder = setup[static_cast<size_t>(i)].placeholder;
     box.max_bytes = setup[static_cast<size_t>(i)].max_bytes;
     box.show_hint = false;
+    box.single_line = i == 0;
     // A details field is not a message: what the player wrote stays in it.
     box.on_submit = [this, i](const std::string& words) {
       field(i).set_text(words);
@@ -108,6 +109,7 @@ void CreateScreen::draw(ui::Painter& painter, const Model& /*model*/, const SDL_
   draw_body(ui, SDL_FRect{area.x, area.y + kRailHeight * s, main_width, area.h - (kRailHeight + kFooterHeight) * s},
             now);
   draw_footer(ui, SDL_FRect{area.x, area.y + area.h - kFooterHeight * s, main_width, kFooterHeight * s});
+  draw_field_menu(painter, SDL_FRect{area.x, area.y, main_width, area.h});
 
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.side_left = narrow ? -1.0f : area.x + main_width;
@@ -140,7 +142,7 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
     list_scroll.offset = list_scroll.target = 0.0f;
     detail_scroll.offset = detail_scroll.target = 0.0f;
     last_step = step;
-    filter.text.clear();
+    ui::replace_all(filter, {});
     show_step_tab();
   }
   state.visited.insert(state.step);
@@ -346,6 +348,7 @@ bool CreateScreen::click(float x, float y) {
 bool CreateScreen::handle_event(const SDL_Event& event, float x, float y) {
   mouse_x = x;
   mouse_y = y;
+  if (handle_field_menu(event, x, y)) return true;
   const float s = Theme::get().scale;
   const bool over_sheet = (!narrow || sheet_open) && ui::contains(sheet_rect, x, y);
   switch (event.type) {

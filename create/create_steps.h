@@ -67,13 +67,18 @@ std::string join_texts(const Json& value, std::string_view separator);
 
 // Lists longer than this get a filter box above them.
 inline constexpr size_t kFilterAbove = 12;
-// The most bytes a filter holds; a paste beyond it is cut at a character's edge.
+// The most bytes a filter holds, on one line; a paste beyond it is cut.
 inline constexpr size_t kFilterLimit = 64;
+inline constexpr ui::EditLimits kFilterField{kFilterLimit, true};
 
 // Whether the current step shows a list long enough to filter, and so takes typing.
 bool step_has_filter(const CreateState& state);
-// Typing narrows, Backspace takes back one character; true when the event was used.
+// Typing narrows, and the filter edits as every text field does; true when the
+// event was used.
 bool filter_handle_event(ListFilter& filter, const SDL_Event& event);
+// The filter's clipboard menu: a right press on the box opens it, and while it
+// is open every event is its.
+bool filter_menu_event(ListFilter& filter, const SDL_Event& event, float x, float y);
 // Whether the option passes the filter: its name, and for spells also the
 // school, "cantrip" or "level N". Case-insensitive; every word typed must
 // match somewhere. An empty filter passes everything.

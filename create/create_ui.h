@@ -4,6 +4,8 @@
 // frame draws everything from the CreateState and records the click targets of
 // that frame while drawing.
 
+#include "ui/text_edit.h"
+
 #include <SDL3/SDL_pixels.h>
 #include <SDL3/SDL_rect.h>
 
@@ -28,10 +30,8 @@ struct Hit {
   std::function<void()> on_click;
 };
 
-// What the player typed to narrow a long list.
-struct ListFilter {
-  std::string text;
-};
+// What the player typed to narrow a long list, edited as any text field is.
+struct ListFilter : ui::TextEdit {};
 
 // One per frame, on the stack. `area` is the region being drawn, and the only
 // one in which the pointer counts; without `hits` nothing is recorded.
