@@ -8,6 +8,7 @@
 #include "create/create_steps.h"
 #include "rules/build.h"
 #include "rules/derive.h"
+#include "ui/text_edit.h"
 
 #include <algorithm>
 #include <array>
@@ -78,7 +79,7 @@ void App::apply_scenario_create() {
   create.swap_pick = std::clamp(read_int32(section, "swap_pick", bad).value_or(-1), -1, 5);
   if (bad) log_line("scenario: \"swap_pick\" is not a number and was ignored");
   const std::string typed = text_or(section, "filter", "");
-  create.filter.text = typed.substr(0, utf8_fit(typed, kFilterLimit));
+  ui::replace_all(create.filter, typed.substr(0, utf8_fit(typed, kFilterLimit)));
   create.last_step = static_cast<int32_t>(create.state.step);  // a step change would clear the filter
   create.show_step_tab();
 }

@@ -129,14 +129,14 @@ float filter_box(CreateCtx& ctx, const Choice& choice, size_t shown, size_t tota
     ui::draw_caps("CLEAR", clear.x + clear.w / 2.0f, box.y + 12.0f * s, 10.5f,
                   theme.color(ctx.ui.hovered(clear) ? key::gold : key::ink_dim), ui::kAlignCenter);
     ui::draw_caps(count, clear.x - 8.0f * s, box.y + 12.0f * s, 10.5f, theme.color(key::ink_faint), ui::kAlignRight);
-    ctx.ui.add_hit(clear, [filter = ctx.filter] { filter->text.clear(); });
+    ctx.ui.add_hit(clear, [filter = ctx.filter] { ui::clear_words(*filter); });
   } else {
     TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
     const std::string hint = is_spell_list(choice) ? "Type to narrow: a name, a school, \xE2\x80\x9C" "cantrip\xE2\x80\x9D or \xE2\x80\x9Clevel 1\xE2\x80\x9D"
                                                    : "Type to narrow the list by name";
     const float top_y = box.y + (box.h - ui::line_height(font)) / 2.0f;
     ui::draw_text(font, hint, text_x, top_y, theme.color(key::ink_faint), ui::kAlignLeft);
-    if (ctx.filter != nullptr) ui::record_drawn(*ctx.filter, painter, box, SDL_FPoint{text_x, top_y + ui::line_height(font)});
+    if (ctx.filter != nullptr) ui::record_drawn(*ctx.filter, painter, box, SDL_FRect{text_x, top_y, 0.0f, ui::line_height(font)});
   }
   ctx.y += box.h + 12.0f * s;
   const size_t chosen_shown = choice.chosen.size();

@@ -11,6 +11,7 @@
 #include "ui/glossary.h"
 #include "ui/painter.h"
 #include "ui/rich_text.h"
+#include "ui/text_edit.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -376,7 +377,7 @@ bool CreateScreen::handle_event(const SDL_Event& event, float x, float y) {
 bool CreateScreen::handle_key(const SDL_Event& event) {
   if (event.key.key != SDLK_ESCAPE) return false;
   if (!filter.text.empty()) {
-    filter.text.clear();
+    ui::clear_words(filter);
     return true;
   }
   confirming = false;

@@ -172,7 +172,7 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
                   ui::kAlignLeft);
     top_line = 0;
     if (caret_on) draw_caret(painter, m, left - 3.0f * s, top);
-    ui::record_drawn(*this, painter, rect, SDL_FPoint{left - 3.0f * s, top + m.line_h});
+    ui::record_drawn(*this, painter, rect, SDL_FRect{left - 3.0f * s, top, 0.0f, m.line_h});
   } else {
     const std::vector<LineRange> lines = wrapped(rect.w);
     const size_t caret = caret_line(lines, cursor);
@@ -190,7 +190,7 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
     const float x = left + ui::measure(m.font, std::string_view(text).substr(at.start, cursor - at.start));
     const float y = top + static_cast<float>(caret - top_line) * m.step;
     if (caret_on) draw_caret(painter, m, x, y);
-    ui::record_drawn(*this, painter, rect, SDL_FPoint{x, y + m.line_h});
+    ui::record_drawn(*this, painter, rect, SDL_FRect{x, y, 0.0f, m.line_h});
   }
 
   TTF_Font* ui_font = ui::Fonts::get().font("ui", 12.0f);

@@ -27,8 +27,8 @@ void draw_line_selection(Painter& painter, TTF_Font* font, const TextEdit& e, si
   painter.fill_rect(SDL_FRect{x0, top, x1 - x0, height}, Theme::get().color(key::thread, 0.3f));
 }
 
-void record_drawn(TextEdit& e, const Painter& painter, const SDL_FRect& rect, SDL_FPoint caret_foot) {
-  e.caret_at = caret_foot;
+void record_drawn(TextEdit& e, const Painter& painter, const SDL_FRect& rect, const SDL_FRect& caret) {
+  e.caret = caret;
   if (painter.clips.empty()) {
     e.drawn = rect;
     return;
@@ -57,7 +57,7 @@ void draw_field_line(Painter& painter, TextEdit& e, const FieldLine& line) {
   if (line.show_caret) {
     painter.fill_rect(SDL_FRect{nearest(x + caret_x), line.top + 2.0f * s, 1.5f * s, h - 4.0f * s}, line.caret);
   }
-  record_drawn(e, painter, line.box, SDL_FPoint{x + caret_x, line.top + h});
+  record_drawn(e, painter, line.box, SDL_FRect{x + caret_x, line.top, 0.0f, h});
 }
 
 }  // namespace vaun::ui

@@ -19,8 +19,9 @@ void draw_line_selection(Painter& painter, TTF_Font* font, const TextEdit& e, si
                          float top, float height);
 
 // Where the field showed (as much of `rect` as the painter's clip let through)
-// and where its caret stands, for the pointer and the menu key.
-void record_drawn(TextEdit& e, const Painter& painter, const SDL_FRect& rect, SDL_FPoint caret_foot);
+// and where its caret stands (its x, line top and line height), for the pointer
+// and the menu key.
+void record_drawn(TextEdit& e, const Painter& painter, const SDL_FRect& rect, const SDL_FRect& caret);
 
 // One line of words in `room` from `x`: the selection behind them, the caret when
 // shown, and, when the words are wider than the room, shifted so the caret shows.

@@ -101,10 +101,10 @@ EditResult edit_key(TextEdit& e, const EditLimits& limits, const SDL_KeyboardEve
       return erased(erase_forward(e, ctrl));
     case SDLK_F10:
       if (!shift) return EditResult{};
-      open_edit_menu(e, e.caret_at, true);
+      open_edit_menu(e, caret_foot(e), true);
       return EditResult{true};
     case SDLK_APPLICATION:
-      open_edit_menu(e, e.caret_at, true);
+      open_edit_menu(e, caret_foot(e), true);
       return EditResult{true};
     default:
       return ctrl ? ctrl_letter(e, limits, key.key, shift) : EditResult{};

@@ -46,7 +46,7 @@ void lay_out(EditMenu& m) {
   float y = m.at.y;
   if (m.bounds.w > 0.0f && m.bounds.h > 0.0f) {
     if (x + w > m.bounds.x + m.bounds.w) x = m.bounds.x + m.bounds.w - w;
-    if (y + h > m.bounds.y + m.bounds.h) y = m.at.y - h;
+    if (y + h > m.bounds.y + m.bounds.h) y = m.at.y - m.line - h;
     x = std::max(x, m.bounds.x);
     y = std::max(y, m.bounds.y);
   }
@@ -141,11 +141,14 @@ std::string_view edit_item_keys(EditItem item) {
   return "";
 }
 
+SDL_FPoint caret_foot(const TextEdit& e) { return SDL_FPoint{e.caret.x, e.caret.y + e.caret.h}; }
+
 void open_edit_menu(TextEdit& e, SDL_FPoint at, bool at_caret) {
   EditMenu& m = e.menu;
   m.open = true;
   m.at = at;
   m.at_caret = at_caret;
+  m.line = at_caret ? e.caret.h : 0.0f;
   // Read once: the menu should not ask the system's clipboard every frame.
   m.can_paste = SDL_HasClipboardText();
   m.focus = at_caret ? next_enabled(e, -1, +1) : -1;
@@ -192,7 +195,10 @@ bool edit_menu_press(TextEdit& e, const SDL_Event& event, float x, float y) {
 void draw_edit_menu(Painter& painter, TextEdit& e, const SDL_FRect& bounds) {
   EditMenu& m = e.menu;
   if (!m.open) return;
-  if (m.at_caret) m.at = e.caret_at;
+  if (m.at_caret) {
+    m.at = caret_foot(e);
+    m.line = e.caret.h;
+  }
   m.bounds = bounds;
   lay_out(m);
   const Theme& theme = Theme::get();

@@ -22,6 +22,7 @@ std::string_view edit_item_keys(EditItem item);
 // Opens the menu at `at`, or at the caret as next drawn; from the keyboard the
 // first entry that can be taken is the current one.
 void open_edit_menu(TextEdit& e, SDL_FPoint at, bool at_caret);
+SDL_FPoint caret_foot(const TextEdit& e);
 void close_edit_menu(TextEdit& e);
 
 // While the menu is open it takes every key, typed text and press: the arrows,

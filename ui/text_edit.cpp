@@ -156,6 +156,11 @@ std::string cut_selection(TextEdit& e) {
   return taken;
 }
 
+void clear_words(TextEdit& e) {
+  settle(e);
+  if (!e.text.empty()) remove(e, 0, e.text.size(), EditRun::None);
+}
+
 void move_caret(TextEdit& e, size_t to, bool extend) {
   settle(e);
   if (!extend) {

@@ -43,9 +43,11 @@ inline constexpr size_t kEditItems = 4;
 
 struct EditMenu {
   bool open = false;
-  // Opened from the keyboard: it stands at the caret as drawn next.
+  // Opened from the keyboard: it stands below the caret as drawn next, or
+  // above its line where the window ends.
   bool at_caret = false;
   SDL_FPoint at{};
+  float line = 0.0f;  // the height above `at` an upward menu keeps clear
   int focus = -1;  // the entry the arrows or the pointer are on; -1 none
   bool can_paste = false;  // the clipboard held text when the menu opened
   // As last laid out, and the window part it was kept inside.
@@ -62,10 +64,10 @@ struct TextEdit {
   std::vector<EditSnapshot> redo_steps{};
   EditRun run = EditRun::None;
   EditMenu menu{};
-  // Where the field was last drawn, as much of it as showed, and the foot of
-  // its caret: for the pointer and for the menu key.
+  // Where the field was last drawn, as much of it as showed, and its caret's
+  // line: for the pointer and for the menu key.
   SDL_FRect drawn{};
-  SDL_FPoint caret_at{};
+  SDL_FRect caret{};
 };
 
 // Undo steps kept per field; the oldest go first.
@@ -101,6 +103,8 @@ bool erase_forward(TextEdit& e, bool word);
 
 // The selection removed and returned.
 std::string cut_selection(TextEdit& e);
+// Every word removed, as one step an undo gives back.
+void clear_words(TextEdit& e);
 
 // The caret to `to`; `extend` keeps the anchor where it was, so the selection
 // grows or shrinks, else nothing stays selected.

@@ -10,6 +10,7 @@
 #include "tests/support/game_rules.h"
 #include "ui/theme.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -286,6 +287,43 @@ TEST(Filter, TypingAddsBackspaceTakesBackOneCharacter) {
   EXPECT_EQ(full.text.size(), kFilterLimit);
   EXPECT_TRUE(filter_handle_event(full, typed("c")));
   EXPECT_EQ(full.text.size(), kFilterLimit);
+}
+
+// The filter box is a text field like the others: the same keys, one line, its cap,
+// and its clipboard menu on a right press.
+TEST(Filter, EditsAsEveryTextFieldDoes) {
+  // The clipboard lives with the video subsystem; it stays up for the canvas's sake.
+  ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+  ListFilter filter;
+  for (const char* t : {"fire", " bolt"}) filter_handle_event(filter, typed(t));
+  EXPECT_TRUE(filter_handle_event(filter, key(SDLK_BACKSPACE, SDL_KMOD_LCTRL)));
+  EXPECT_EQ(filter.text, "fire ");
+  EXPECT_TRUE(filter_handle_event(filter, key(SDLK_A, SDL_KMOD_LCTRL)));
+  filter_handle_event(filter, typed("light"));
+  EXPECT_EQ(filter.text, "light");
+  EXPECT_TRUE(filter_handle_event(filter, key(SDLK_Z, SDL_KMOD_LCTRL)));
+  EXPECT_EQ(filter.text, "fire ");
+  EXPECT_EQ(filter.anchor, 0u) << "the undo gives back what was selected";
+  filter_handle_event(filter, key(SDLK_END));
+  ASSERT_TRUE(SDL_SetClipboardText(("level 1\n" + std::string(kFilterLimit, 'x')).c_str()));
+  EXPECT_TRUE(filter_handle_event(filter, key(SDLK_V, SDL_KMOD_LCTRL)));
+  EXPECT_EQ(filter.text, "fire level 1") << "one line, and the word that did not fit is left out";
+
+  CreateState state = chosen("wizard");
+  const Frame frame = draw_choice(state, "class/cantrips", &filter);
+  ASSERT_GT(filter.drawn.w, 0.0f);
+  EXPECT_TRUE(frame.click(0));  // CLEAR, recorded before the rows
+  EXPECT_EQ(filter.text, "");
+  EXPECT_TRUE(filter_handle_event(filter, key(SDLK_Z, SDL_KMOD_LCTRL)));
+  EXPECT_EQ(filter.text, "fire level 1") << "a cleared filter comes back with an undo";
+  SDL_Event right{};
+  right.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  right.button.button = SDL_BUTTON_RIGHT;
+  EXPECT_TRUE(filter_menu_event(filter, right, filter.drawn.x + 50.0f, filter.drawn.y + 10.0f));
+  EXPECT_TRUE(filter.menu.open);
+  EXPECT_TRUE(filter_menu_event(filter, key(SDLK_ESCAPE), 0.0f, 0.0f));
+  EXPECT_FALSE(filter.menu.open);
+  EXPECT_EQ(filter.text, "fire level 1");
 }
 
 TEST(Filter, NarrowsLongListsKeepsChosenOptionsAndClears) {
