@@ -305,7 +305,7 @@ TEST(Filter, EditsAsEveryTextFieldDoes) {
   EXPECT_EQ(filter.text, "fire ");
   EXPECT_EQ(filter.anchor, 0u) << "the undo gives back what was selected";
   filter_handle_event(filter, key(SDLK_END));
-  ASSERT_TRUE(SDL_SetClipboardText(("level 1\n" + std::string(kFilterLimit, 'x')).c_str()));
+  ASSERT_TRUE(SDL_SetClipboardText(("level\n1 " + std::string(kFilterLimit, 'x')).c_str()));
   EXPECT_TRUE(filter_handle_event(filter, key(SDLK_V, SDL_KMOD_LCTRL)));
   EXPECT_EQ(filter.text, "fire level 1") << "one line, and the word that did not fit is left out";
 
