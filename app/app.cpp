@@ -17,8 +17,6 @@
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
 
-#include <algorithm>
-
 namespace vaun::client {
 
 namespace fs = std::filesystem;
@@ -110,7 +108,6 @@ int App::run_capture() {
       !load_scenario(scenarios_folder(), options.scenario, model, options.anim_time)) {
     return 2;
   }
-  if (!options.tab.empty()) play.sheet.set_tab(options.tab);
   if (!options.type.empty()) play.input.set_text(options.type);
   // A capture that places the pointer shows its tooltip at once, without the hover delay.
   if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;
@@ -121,8 +118,10 @@ int App::run_capture() {
   apply_scenario_create();
   apply_scenario_fill();
   apply_scenario_level();
+  apply_scenario_tab();
   apply_scenario_text();
   apply_scenario_settings();
+  apply_scenario_offer();
   // One frame is rasterised: a kept picture would only cost its memory.
   ui::set_layer_caching(false);
   const bool saved = capture(path_from_utf8(options.shot), options.anim_time);
@@ -130,12 +129,16 @@ int App::run_capture() {
   return saved ? 0 : 4;
 }
 
+void App::apply_scenario_tab() {
+  if (options.tab.empty()) return;
+  play.sheet.set_tab(options.tab);
+  create.sheet.set_tab(options.tab);
+  level_screen.sheet.set_tab(options.tab);
+}
+
 int App::main_loop() {
-  prepare_login();
-  const std::string account = options.account.empty() ? default_account_name() : options.account;
   link.set_wake(main_loop_waker());
-  link.start(options.server, account, clock_seconds());
-  start_settings();
+  begin_session(clock_seconds());
   Pacing pacing;
   // The software renderer draws straight into the window's pixels, which stay as
   // they are after a present: a part that changes alone can be drawn alone.
@@ -193,14 +196,6 @@ void App::handle_event(const SDL_Event& event) {
         quit_asked = false;
         return;
       }
-      if (event.key.key == SDLK_F5) {
-        reload_theme();
-        ui::Fonts::get().flush();
-      } else if (auto z = zoom_after_key(event.key.key, event.key.mod, zoom)) {
-        Settings zoomed = settings;
-        zoomed.zoom = std::clamp(*z, kZoomLeast, kZoomMost);
-        change_settings(zoomed);
-      }
       break;
     default:
       break;
@@ -236,7 +231,8 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   draw_screen(rect, now, dt);
   if (quit_asked && !outbox.words.empty()) draw_quit_question(*painter, rect, outbox.words.size());
   glossary.draw(*painter, rect);
-  settings_panel.draw(*painter, settings, rect);
+  if (settings_panel.open) settings_panel.server.note = run_server_note();
+  settings_panel.draw(*painter, settings_in_use(), rect);
   key_help.draw(*painter, rect);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/options.h"
+#include "app/server_choice.h"
 #include "app/server_process.h"
 #include "app/waiting_words.h"
 #include "app/settings_panel.h"
 #include "ui/backdrop.h"
+#include "ui/key_bindings.h"
 #include "ui/key_help.h"
 #include "ui/painter.h"
 #include "common/json.h"
@@ -66,7 +68,8 @@ class App {
   void load_game_rules(const std::filesystem::path& folder);
   int main_loop();
   void handle_event(const SDL_Event& event);
-  // F1's key list and Ctrl+Q, before any screen sees the event; true when used.
+  // The keys of every screen (the table of ui/key_bindings.h), before any screen
+  // sees the event; true when the event is used up.
   bool handle_app_key(const SDL_Event& event);
   void pump(float now);
   void draw_frame(const SDL_FRect& rect, float now, float dt);
@@ -92,15 +95,35 @@ class App {
   void apply_scenario_fill();
   // A capture scenario on the level-up screen: opened on the filled character, with its picks.
   void apply_scenario_level();
+  // The capture's --tab on every sheet it may show: beside the story, the creation
+  // and the level-up screens; after the scenario, which may pick a tab of its own.
+  void apply_scenario_tab();
   // A capture scenario's "selection" in the story and its open search ("find").
   void apply_scenario_text();
 
   // Browser sign-in: the login chosen before the link starts, the server's answers
   // to it, the gate's sign-in button, and the browser's result once a frame.
+  // `answered_login` is the login an "auth_ok" or "auth_fail" answers (Link::Incoming);
+  // false when the message answers a login no longer in use and is not to be shown.
   void prepare_login();
-  void handle_auth(const Json& message);
+  bool handle_auth(const Json& message, const Json& answered_login = Json());
   void start_sign_in();
   void poll_sign_in();
+
+  // The server of an interactive run: the settings are read, the command line or
+  // the server setting picks the server, and the link starts (the main loop's start).
+  void begin_session(float now);
+  // A changed server setting reconnects at once while no world is entered and the
+  // command line did not name the server; otherwise it waits for the next start.
+  void follow_server_setting(float now);
+  // The gate's offer, taken: the bundled server for this run, without touching the setting.
+  void play_local_world(float now);
+  // What the settings panel says of this run's server when it is not the setting's.
+  std::string run_server_note() const;
+  // The local world's address; tests point it at a free port.
+  std::string local_world_url = kLocalServerUrl;
+  // How long the server may stay silent before the local world is offered.
+  static constexpr float kOfferLocalAfter = 10.0f;
 
   // The settings that last, the typing history and the unsent line: read from the
   // preferences folder and kept there from then on (the interactive client; tests
@@ -108,8 +131,13 @@ class App {
   void start_settings();
   void change_settings(const Settings& changed);
   void apply_settings();
+  // The settings as the player sees them: the saved ones with the zoom in use.
+  Settings settings_in_use() const;
   // A capture scenario's "settings": what they are and whether the panel is open.
   void apply_scenario_settings();
+  // A capture scenario's "unanswered_for": seconds the server has been silent, which
+  // from ten on bring the offer of the local world.
+  void apply_scenario_offer();
 
   Options options;
   SDL_Window* window = nullptr;
@@ -158,21 +186,29 @@ class App {
   int run_capture();
   bool hidden() const;
   void reload_theme();
+  // What a key of every screen does beyond quitting.
+  void follow_app_key(ui::AppAction action);
   // The window pointer in render-output pixels, the unit of every rectangle drawn.
   SDL_FPoint pointer() const;
   void wire_callbacks();
   void wire_create();
   void wire_level();
-  void handle_message(const Json& message, float now);
+  void handle_message(const Json& message, const Json& answered_login, float now);
   // What a server message means for the waiting words and the thinking indicator.
   void follow_words(const std::string& type, const Json& message, float now);
   // Once a frame: a lost connection and an answer that never comes free the input box.
   void watch_words(float now);
   void tell_refused_level_up(float now);
   void start_local_server(float now);
+  void start_link(float now);
+  void switch_server(const RunServer& run, float now);
+  // Once a frame: whether the connecting screen offers the local world.
+  void offer_local_world(float now);
   bool smoke_can_create() const;
   void smoke_create();
   const std::filesystem::path& sign_in_folder();
+  void login_accepted(const Json& message);
+  bool login_refused(const Json& refused);
   // Events and frames go to the screen the model names.
   void route_event(const SDL_Event& event, SDL_FPoint at);
   void draw_screen(const SDL_FRect& rect, float now, float dt);
@@ -183,8 +219,17 @@ class App {
   void restore_unsent_line();
   void keep_unsent_line();
   void flash_for(const Json& message);
+  // A --zoom holds for the run until the player picks a zoom in the window.
+  bool command_line_zoom() const { return options.zoom_given && !zoom_picked_; }
   bool keep_settings_ = false;
+  bool zoom_picked_ = false;
   bool sdl_started_ = false;
+  // The clock when the server last answered (or the link started); none before
+  // the interactive run's link starts.
+  std::optional<float> answered_at_;
+  // The command line named this run's server: the setting waits for the next start.
+  bool server_pinned_ = false;
+  Screen tooltip_screen_ = Screen::Connecting;  // the screen the tooltips were declared on
 };
 
 // The main function behind every platform's entry point.

@@ -1,7 +1,11 @@
-// The keys that work on every screen: the key list on F1 and quitting on Ctrl+Q.
+// The keys that work on every screen, as the table in ui/key_bindings.h binds them:
+// zoom, the theme reloaded, the key list, the settings panel and quitting.
 #include "app/app.h"
 
+#include "app/ui_scale.h"
 #include "common/log.h"
+#include "ui/fonts.h"
+#include "ui/key_bindings.h"
 
 #include <SDL3/SDL_events.h>
 
@@ -19,13 +23,40 @@ bool push_quit_event() {
 }
 
 bool App::handle_app_key(const SDL_Event& event) {
-  const bool ctrl_q = event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_Q &&
-                      (event.key.mod & SDL_KMOD_CTRL) != 0;
-  if (ctrl_q) {
+  const std::optional<ui::AppAction> action =
+      event.type == SDL_EVENT_KEY_DOWN ? ui::app_action(event.key) : std::nullopt;
+  if (action == ui::AppAction::Quit) {
     push_quit_event();
     return true;
   }
+  if (action) follow_app_key(*action);
   return key_help.handle_event(event);
+}
+
+void App::follow_app_key(ui::AppAction action) {
+  Settings zoomed = settings_in_use();
+  switch (action) {
+    case ui::AppAction::ZoomIn:
+      zoomed.zoom = zoom_step(zoom, 1);
+      break;
+    case ui::AppAction::ZoomOut:
+      zoomed.zoom = zoom_step(zoom, -1);
+      break;
+    case ui::AppAction::ZoomReset:
+      zoomed.zoom = 1.0f;
+      break;
+    case ui::AppAction::ReloadTheme:
+      reload_theme();
+      ui::Fonts::get().flush();
+      return;
+    case ui::AppAction::Quit:
+      push_quit_event();
+      return;
+    case ui::AppAction::KeyList:  // the list and the settings panel answer their own keys
+    case ui::AppAction::Settings:
+      return;
+  }
+  change_settings(zoomed);
 }
 
 }  // namespace vaun::client

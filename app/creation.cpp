@@ -78,9 +78,25 @@ void App::apply_scenario_create() {
   bad = false;
   create.swap_pick = std::clamp(read_int32(section, "swap_pick", bad).value_or(-1), -1, 5);
   if (bad) log_line("scenario: \"swap_pick\" is not a number and was ignored");
-  const std::string typed = text_or(section, "filter", "");
-  ui::replace_all(create.filter, typed.substr(0, utf8_fit(typed, kFilterLimit)));
-  create.last_step = static_cast<int32_t>(create.state.step);  // a step change would clear the filter
+  create.filters.clear();
+  keep_filter_focus(create.filters, create.state.choices_for_step(create.state.step));
+  const auto narrow = [&](const std::string& id, const std::string& typed) {
+    ui::replace_all(create.filters.by_choice[id], typed.substr(0, utf8_fit(typed, kFilterLimit)));
+  };
+  // "filter" narrows the first long list; "filters" any list by its choice id.
+  if (const std::string typed = text_or(section, "filter", ""); !typed.empty() && !create.filters.focus.empty()) {
+    narrow(create.filters.focus, typed);
+  }
+  if (const Json& each = member(section, "filters"); each.is_object()) {
+    for (const auto& [id, typed] : each.items()) {
+      if (typed.is_string()) {
+        narrow(id, typed.get<std::string>());
+      } else {
+        log_line("scenario: the filter of \"%s\" is not a text and was ignored", id.c_str());
+      }
+    }
+  }
+  create.last_step = static_cast<int32_t>(create.state.step);  // a step change would clear the filters
   create.show_step_tab();
 }
 

@@ -29,16 +29,22 @@ void App::apply_scenario_level() {
     return;
   }
   const Json& picks = member(model.create, "level_picks");
-  if (!picks.is_object()) return;
-  for (const auto& item : picks.items()) {
-    const std::string& id = item.key();
-    bool bad = false;
-    const std::optional<std::vector<std::string>> values = read_texts(picks, id, bad);
-    if (bad) log_line("scenario: level picks of \"%s\" that are not texts were ignored", id.c_str());
-    if (!values) continue;
-    level_screen.state.build.picks[id] = *values;
+  if (picks.is_object()) {
+    for (const auto& item : picks.items()) {
+      const std::string& id = item.key();
+      bool bad = false;
+      const std::optional<std::vector<std::string>> values = read_texts(picks, id, bad);
+      if (bad) log_line("scenario: level picks of \"%s\" that are not texts were ignored", id.c_str());
+      if (!values) continue;
+      level_screen.state.build.picks[id] = *values;
+    }
+    level_screen.state.recompute();
   }
-  level_screen.state.recompute();
+  // A capture may show the review the first press on the confirm button opens.
+  bool bad = false;
+  level_screen.confirming =
+      read_bool(model.create, "confirming", bad).value_or(false) && level_screen.state.problems.empty();
+  if (bad) log_line("scenario: \"confirming\" is not true or false and was ignored");
 }
 
 }  // namespace vaun::client

@@ -1,14 +1,12 @@
 #include "app/options.h"
 
+#include "app/server_choice.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-
-#ifndef VAUN_REMOTE_SERVER
-#define VAUN_REMOTE_SERVER "wss://play.thevaun.example/ws"
-#endif
 
 namespace vaun::client {
 
@@ -43,7 +41,10 @@ void read_hover(const std::string& text, Options& o) {
 
 Options::Options() : server(default_server_url()) {}
 
-const char* default_server_url() { return VAUN_REMOTE_SERVER; }
+std::string default_server_url() {
+  const std::string_view choice = default_server_choice();
+  return is_local_world(choice) ? std::string(kLocalServerUrl) : std::string(choice);
+}
 
 Options parse_options(int argc, const char* const* argv) {
   Options o;
@@ -60,8 +61,8 @@ Options parse_options(int argc, const char* const* argv) {
     else if (arg == "--size") read_size(value(), o);
     else if (arg == "--scale") o.scale = read_float(value());
     else if (arg == "--server") { o.server = value(); o.server_given = true; }
-    else if (arg == "--no-launch") o.launch = false;
-    else if (arg == "--launch-server") o.launch = true;
+    else if (arg == "--no-launch") { o.launch = false; o.launch_given = true; }
+    else if (arg == "--launch-server") { o.launch = true; o.launch_given = true; }
     else if (arg == "--tab") o.tab = value();
     else if (arg == "--anim-time") o.anim_time = read_float(value());
     else if (arg == "--type") o.type = value();
@@ -69,11 +70,11 @@ Options parse_options(int argc, const char* const* argv) {
     else if (arg == "--check-connect") o.check_connect = true;
     else if (arg == "--account") o.account = value();
     else if (arg == "--act") o.act = value();
-    else if (arg == "--server-args") { o.server_args = value(); o.launch = true; }
+    else if (arg == "--server-args") { o.server_args = value(); o.launch = true; o.launch_given = true; }
     else if (arg == "--hover") read_hover(value(), o);
     else if (arg == "--drawer") o.drawer = true;
     else if (arg == "--select") o.select = read_int(value());
-    else if (arg == "--zoom") o.zoom_steps = read_int(value());
+    else if (arg == "--zoom") { o.zoom_steps = read_int(value()); o.zoom_given = true; }
     else if (arg == "--keys") o.keys = true;
   }
   if (o.launch && !o.server_given) o.server = kLocalServerUrl;

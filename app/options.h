@@ -15,9 +15,10 @@ struct Options {
   int32_t width = 1600;
   int32_t height = 1000;
   float scale = 0.0f;
-  std::string server;  // the built-in remote server unless --server or --launch-server
+  std::string server;  // the build's default server unless --server or --launch-server
   bool server_given = false;
   bool launch = false;
+  bool launch_given = false;  // --launch-server, --no-launch or --server-args was given
   std::string tab;
   float anim_time = 30.0f;
   std::string type;
@@ -31,14 +32,16 @@ struct Options {
   bool drawer = false;
   int32_t select = -1;
   int32_t zoom_steps = 0;
+  bool zoom_given = false;  // --zoom: this run's zoom, over the saved one and never saved
   bool keys = false;
 
   Options();
   bool operator==(const Options&) const = default;
 };
 
-// The game's remote server, fixed at build time.
-const char* default_server_url();
+// The URL of the server the build starts with (the local server's when that is
+// the local world); an interactive run reads the player's setting instead.
+std::string default_server_url();
 
 // Never fails: unknown words are ignored and bad values fall back as documented
 // in the README's option table.

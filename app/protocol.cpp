@@ -46,6 +46,7 @@ void App::wire_callbacks() {
   gate.on_choose = [this](const std::string& pregen) { choose_character(pregen); };
   // Without rules a character cannot be built here, so only ready-made ones are offered.
   gate.on_sign_in = [this] { start_sign_in(); };
+  gate.on_play_local = [this] { play_local_world(clock_seconds()); };
   gate.on_create_own = [this] {
     if (model.can_create && rules) model.screen = Screen::Create;
   };
@@ -83,11 +84,11 @@ void App::tell_refused_level_up(float now) {
   }
 }
 
-void App::handle_message(const Json& message, float now) {
+void App::handle_message(const Json& message, const Json& answered_login, float now) {
   const std::string type = type_of(message);
   // The client already shows the player's own words; the echo says the server has them.
   if (type == msg::entry && is_player_echo(message)) return words_heard(outbox);
-  handle_auth(message);
+  if (!handle_auth(message, answered_login)) return;
   if (type == msg::auth_ok) authenticated = true;
   model.apply(message, now);
   flash_for(message);
@@ -106,10 +107,13 @@ void App::pump(float now) {
   // A bounded share per frame: a server that floods the client cannot hold up its
   // drawing or the player's keys; the link wakes the loop for the rest.
   constexpr std::size_t kMessagesPerFrame = 200;
-  for (const Json& message : link.take_messages(kMessagesPerFrame)) handle_message(message, now);
+  for (const Link::Incoming& in : link.take_incoming(kMessagesPerFrame)) {
+    handle_message(in.message, in.answered_login, now);
+  }
   watch_words(now);
   model.offline = model.screen == Screen::Play && !link.connected;
   poll_sign_in();
+  offer_local_world(now);
   start_local_server(now);
 }
 

@@ -43,6 +43,10 @@ void App::draw_screen(const SDL_FRect& rect, float now, float dt) {
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.side_left = -1.0f;
   glossary.side_content_right = -1.0f;
+  // A tooltip hovered or pinned on the last screen (the sheet's "Experience" over
+  // its LEVEL UP button) has nothing to explain on this one.
+  if (model.screen != tooltip_screen_) glossary.forget();
+  tooltip_screen_ = model.screen;
   switch (model.screen) {
     case Screen::Play:
       play.draw(*painter, model, rect, now, dt);

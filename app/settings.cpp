@@ -40,6 +40,19 @@ bool bool_or(const Json& obj, std::string_view key, bool fallback) {
   return read_bool(obj, key, bad).value_or(fallback);
 }
 
+// The server setting when the link could use it. The text itself stays out of the
+// log: a mistyped address may carry a password.
+std::string server_or(const Json& obj, const std::string& fallback) {
+  const auto server = obj.find("server");
+  if (server == obj.end()) return fallback;
+  std::string why = "not text";
+  if (server->is_string()) {
+    if (std::optional<std::string> choice = read_server_choice(server->get<std::string>(), &why)) return *choice;
+  }
+  log_line("settings: the server is not one the client can use (%s); the default is used instead", why.c_str());
+  return fallback;
+}
+
 }  // namespace
 
 std::string_view reveal_name(RevealSpeed speed) { return choice(speed).name; }
@@ -58,11 +71,16 @@ Settings settings_from_json(const Json& j) {
   }
   s.weave_pulse = bool_or(j, "weave_pulse", s.weave_pulse);
   s.flash = bool_or(j, "flash", s.flash);
+  s.server = server_or(j, s.server);
   return s;
 }
 
 Json settings_to_json(const Settings& s) {
-  return Json{{"zoom", s.zoom}, {"reveal", reveal_name(s.reveal)}, {"weave_pulse", s.weave_pulse}, {"flash", s.flash}};
+  return Json{{"zoom", s.zoom},
+              {"reveal", reveal_name(s.reveal)},
+              {"weave_pulse", s.weave_pulse},
+              {"flash", s.flash},
+              {"server", s.server}};
 }
 
 Settings read_settings(const fs::path& folder, bool& broken) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/server_choice.h"
+#include "app/ui_scale.h"
 #include "common/json.h"
 
 #include <filesystem>
@@ -19,12 +21,10 @@ struct Settings {
   RevealSpeed reveal = RevealSpeed::Normal;
   bool weave_pulse = true;  // the thinking weave moves; off: it stands still
   bool flash = true;        // the window flashes when narration arrives in the background
+  // The game server: kLocalWorld or a ws:// or wss:// URL (read_server_choice).
+  std::string server = std::string(default_server_choice());
   bool operator==(const Settings&) const = default;
 };
-
-// The zoom kept is held within these bounds, whatever the file says.
-inline constexpr float kZoomLeast = 0.5f;
-inline constexpr float kZoomMost = 3.0f;
 
 // Lines of typing history kept between runs, the newest last.
 inline constexpr size_t kHistoryKept = 100;
@@ -38,7 +38,8 @@ std::string_view reveal_name(RevealSpeed speed);
 float reveal_rate(RevealSpeed speed);
 
 // Settings read key by key from a JSON object: a key that is missing or of the
-// wrong shape keeps its default, a zoom is held within bounds.
+// wrong shape keeps its default, a zoom is held within the zoom's bounds, and a
+// server the link could not use keeps the default (with a log line).
 Settings settings_from_json(const Json& j);
 Json settings_to_json(const Settings& settings);
 

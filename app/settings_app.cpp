@@ -20,17 +20,32 @@ void App::start_settings() {
 }
 
 void App::apply_settings() {
-  zoom = settings.zoom;
+  zoom = command_line_zoom() ? zoom_for_steps(options.zoom_steps) : settings.zoom;
   apply_ui_scale();
   play.story.reveal_rate = reveal_rate(settings.reveal);
   play.story.weave_moves = settings.weave_pulse;
 }
 
+Settings App::settings_in_use() const {
+  Settings shown = settings;
+  shown.zoom = zoom;
+  return shown;
+}
+
 void App::change_settings(const Settings& changed) {
-  if (changed == settings) return;
-  settings = changed;
+  if (changed == settings_in_use()) return;
+  Settings kept = changed;
+  if (command_line_zoom()) {
+    // The command line's zoom is this run's alone; a zoom the player picks is theirs.
+    if (changed.zoom == zoom) kept.zoom = settings.zoom;
+    else zoom_picked_ = true;
+  }
+  const bool unchanged = kept == settings;
+  const bool new_server = kept.server != settings.server;
+  settings = kept;
   apply_settings();
-  if (keep_settings_) write_settings(sign_in_folder(), settings);
+  if (keep_settings_ && !unchanged) write_settings(sign_in_folder(), settings);
+  if (new_server) follow_server_setting(clock_seconds());
 }
 
 void App::keep_history() {
@@ -40,16 +55,24 @@ void App::keep_history() {
 bool App::settings_event(const SDL_Event& event, SDL_FPoint at) {
   if (event.type == SDL_EVENT_KEY_DOWN && is_settings_key(event.key)) {
     settings_panel.open = !settings_panel.open;
+    settings_panel.server.cancel();
     return true;
   }
   if (!settings_panel.open) return false;
+  bool typed = false;
+  if (std::optional<Settings> changed = settings_panel.server.handle_event(settings, event, typed)) {
+    change_settings(*changed);
+  }
+  if (typed) return true;
   switch (event.type) {
     case SDL_EVENT_KEY_DOWN:
       if (event.key.key == SDLK_ESCAPE) settings_panel.open = false;
       return true;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
       if (event.button.button != SDL_BUTTON_LEFT) return true;
-      if (std::optional<Settings> changed = settings_panel.press(settings, at.x, at.y)) change_settings(*changed);
+      if (std::optional<Settings> changed = settings_panel.press(settings_in_use(), at.x, at.y)) {
+        change_settings(*changed);
+      }
       return true;
     case SDL_EVENT_TEXT_INPUT:
     case SDL_EVENT_MOUSE_BUTTON_UP:

@@ -3,6 +3,7 @@
 #include "app/ui_scale.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
+#include "ui/key_bindings.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr float kCardWidth = 560.0f;
 constexpr float kRowHeight = 58.0f;
+constexpr float kServerNoteHeight = 22.0f;  // the line under the server row
 
 struct Row {
   ui::Painter& painter;
@@ -61,13 +63,13 @@ void on_off(Row& row, bool on, bool Settings::*field) {
 void zoom_row(Row& row, const Settings& settings) {
   const Theme& theme = Theme::get();
   label(row, "Interface zoom", "Also Ctrl+= and Ctrl+-");
-  float x = choice(row, row.right, "+", false, [](Settings& s) { s.zoom = std::min(s.zoom * kZoomStep, kZoomMost); });
+  float x = choice(row, row.right, "+", false, [](Settings& s) { s.zoom = zoom_step(s.zoom, 1); });
   TTF_Font* font = ui::Fonts::get().font("numbers", 14.0f);
   const std::string percent = std::to_string(static_cast<int>(std::lround(settings.zoom * 100.0f))) + " %";
   ui::draw_text(font, percent, x - 4.0f * row.s, row.y + (kRowHeight * row.s - ui::line_height(font)) / 2.0f,
                 theme.color(key::ink), ui::kAlignRight);
   x -= 64.0f * row.s;
-  choice(row, x, "\xE2\x88\x92", false, [](Settings& s) { s.zoom = std::max(s.zoom / kZoomStep, kZoomLeast); });
+  choice(row, x, "\xE2\x88\x92", false, [](Settings& s) { s.zoom = zoom_step(s.zoom, -1); });
 }
 
 void reveal_row(Row& row, const Settings& settings) {
@@ -80,11 +82,16 @@ void reveal_row(Row& row, const Settings& settings) {
   }
 }
 
+void server_row(Row& row, const Settings& settings) {
+  label(row, "Server", "Where the world is");
+  const float x = choice(row, row.right, kLocalWorld, is_local_world(settings.server) && !row.panel.server.editing,
+                         [](Settings& s) { s.server = kLocalWorld; });
+  row.panel.server.draw(row.painter, settings, row.left + 170.0f * row.s, x, row.y, kRowHeight * row.s, row.left);
+}
+
 }  // namespace
 
-bool is_settings_key(const SDL_KeyboardEvent& key) {
-  return key.key == SDLK_COMMA && (key.mod & SDL_KMOD_CTRL) != 0;
-}
+bool is_settings_key(const SDL_KeyboardEvent& key) { return ui::app_action(key) == ui::AppAction::Settings; }
 
 void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const SDL_FRect& rect) {
   hits.clear();
@@ -93,7 +100,7 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   const float s = theme.scale;
   painter.fill_rect(rect, theme.color(key::shadow, 0.55f));
   const float w = std::min(kCardWidth * s, rect.w - 24.0f * s);
-  const float h = (92.0f + 4.0f * kRowHeight + 24.0f) * s;
+  const float h = (92.0f + 5.0f * kRowHeight + kServerNoteHeight + 24.0f) * s;
   card = SDL_FRect{ui::nearest(rect.x + (rect.w - w) / 2.0f), ui::nearest(rect.y + (rect.h - h) / 2.0f), w, h};
   painter.soft_round_rect(SDL_FRect{card.x, card.y + 8.0f * s, card.w, card.h}, 12.0f * s, 22.0f * s,
                           theme.color(key::shadow, 0.6f));
@@ -118,10 +125,17 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   row.y += step;
   label(row, "Flash the window", "When new words arrive in the background");
   on_off(row, settings.flash, &Settings::flash);
+  row.y += step;
+  server_row(row, settings);
 }
 
 std::optional<Settings> SettingsPanel::press(const Settings& settings, float x, float y) {
   if (!open) return std::nullopt;
+  if (ui::contains(server.box, x, y)) {
+    server.begin(settings);
+    return std::nullopt;
+  }
+  server.cancel();
   for (const Hit& hit : hits) {
     if (!ui::contains(hit.rect, x, y)) continue;
     Settings changed = settings;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/server_field.h"
 #include "app/settings.h"
 
 #include <SDL3/SDL_events.h>
@@ -17,7 +18,7 @@ namespace vaun::client {
 
 // A small card over any screen with the settings that last: the interface zoom,
 // how fast words appear, whether the thinking weave moves, and whether the window
-// flashes for narration that arrives while it is in the background.
+// flashes for narration that arrives while it is in the background, and the server.
 struct SettingsPanel {
   bool open = false;
   // What the controls of the last frame do when pressed.
@@ -27,10 +28,12 @@ struct SettingsPanel {
   };
   std::vector<Hit> hits;
   SDL_FRect card{};
+  ServerField server;
 
   void draw(ui::Painter& painter, const Settings& settings, const SDL_FRect& rect);
   // A press at (x, y): the settings it makes, if it hit a control. A press
-  // outside the card closes the panel.
+  // outside the card closes the panel; a press anywhere but the server box ends
+  // its editing, leaving the setting as it was.
   std::optional<Settings> press(const Settings& settings, float x, float y);
 };
 

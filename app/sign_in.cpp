@@ -6,6 +6,7 @@
 
 #include "common/files.h"
 #include "common/json_read.h"
+#include "common/log.h"
 #include "common/protocol.h"
 
 #include <SDL3/SDL.h>
@@ -16,6 +17,10 @@ namespace {
 
 namespace key = wire::key;
 namespace msg = wire::msg;
+
+Json refresh_login(const std::string& token) {
+  return Json{{key::t, msg::login}, {key::method, wire::method::firebase}, {key::refresh_token, token}};
+}
 
 }  // namespace
 
@@ -47,33 +52,58 @@ void App::prepare_login() {
   if (remote) {
     const std::string token = load_refresh_token(sign_in_folder(), options.server);
     // Without a token nothing follows "hello"; the welcome leads to the sign-in screen.
-    link.set_login(token.empty() ? Json()
-                                 : Json{{key::t, msg::login}, {key::method, wire::method::firebase},
-                                        {key::refresh_token, token}});
+    link.set_login(token.empty() ? Json() : refresh_login(token));
     return;
   }
   const std::string account = options.account.empty() ? default_account_name() : options.account;
   link.set_login(Json{{key::t, msg::login}, {key::method, wire::method::dev}, {key::name, account}});
 }
 
-void App::handle_auth(const Json& message) {
-  if (!remote) return;
+bool App::handle_auth(const Json& message, const Json& answered_login) {
+  if (!remote) return true;
   const std::string type = text_or(message, key::t, "");
   if (type == msg::welcome) {
     if (load_refresh_token(sign_in_folder(), options.server).empty() && !sign_in.listening()) {
       model.signin_url = text_or(message, key::signin_url, "");
       model.screen = Screen::SignIn;
+      model.status = "Sign in to wake in the world.";
     }
   } else if (type == msg::auth_ok) {
-    const auto it = message.find(key::refresh_token);
-    if (it != message.end() && it->is_string()) {
-      store_refresh_token(sign_in_folder(), options.server, it->get<std::string>());
-    }
+    login_accepted(message);
   } else if (type == msg::auth_fail && is_text(member(message, key::method), wire::method::firebase)) {
-    store_refresh_token(sign_in_folder(), options.server, "");
-    link.set_login(Json());
-    model.screen = Screen::SignIn;
+    return login_refused(answered_login);
   }
+  return true;
+}
+
+// The server may take a refresh token only once, and an ID token lasts an hour:
+// later connections log in with the freshest refresh token there is.
+void App::login_accepted(const Json& message) {
+  std::string freshest;
+  const auto it = message.find(key::refresh_token);
+  if (it != message.end() && it->is_string()) {
+    freshest = it->get<std::string>();
+    store_refresh_token(sign_in_folder(), options.server, freshest);
+  } else {
+    freshest = load_refresh_token(sign_in_folder(), options.server);
+  }
+  if (!freshest.empty()) link.set_reconnect_login(refresh_login(freshest));
+}
+
+// Only a refusal of the token kept now forgets it. A login sent before a fresher
+// token came (a reconnection racing the last "auth_ok"), or an ID token gone stale,
+// says nothing about the kept token, which is tried instead.
+bool App::login_refused(const Json& refused) {
+  const std::string kept = load_refresh_token(sign_in_folder(), options.server);
+  if (!kept.empty() && text_or(refused, key::refresh_token, "") != kept) {
+    log_line("sign-in: an older login was refused; logging in with the kept sign-in");
+    link.set_login(refresh_login(kept));
+    return false;
+  }
+  store_refresh_token(sign_in_folder(), options.server, "");
+  link.set_login(Json());
+  model.screen = Screen::SignIn;
+  return true;
 }
 
 void App::start_sign_in() {

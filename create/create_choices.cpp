@@ -1,8 +1,10 @@
 // How a choice is answered on the creation screen: a flow of chips for short
 // options (skills, tools, languages, weapons), rows with a line of description
 // for the long ones (feats, spells, class options). Long lists get the filter.
+#include "common/json_read.h"
 #include "create/create_state.h"
 #include "create/create_steps.h"
+#include "rules/rules.h"
 #include "ui/fonts.h"
 #include "ui/glossary.h"
 #include "ui/painter.h"
@@ -27,9 +29,10 @@ bool described_in_rows(const Choice& choice) {
   return choice.noun == "option" || choice.noun == "feat" || choice.noun == "cantrip" || choice.noun == "spell";
 }
 
-// The filter that narrows this choice, or null when its list is short enough to read whole.
+// The choice's own filter, or null when its list is short enough to read whole.
 const ListFilter* filter_for(const CreateCtx& ctx, const Choice& choice) {
-  return ctx.filter != nullptr && choice.options.size() > kFilterAbove ? ctx.filter : nullptr;
+  if (ctx.filters == nullptr || choice.options.size() <= kFilterAbove) return nullptr;
+  return &ctx.filters->by_choice[choice.id];
 }
 
 // Chosen options always stay in view, so a filter never hides what the player took.
@@ -46,9 +49,10 @@ void zone(const CreateCtx& ctx, const SDL_FRect& rect, const std::string& text) 
 }
 
 std::string subtitle_of(const Choice& choice) {
-  std::string text = choice.count < 2 ? "choose one"
-                                      : "choose " + std::to_string(choice.count) + " \xC2\xB7 " +
-                                            std::to_string(choice.chosen.size()) + " chosen";
+  const int32_t wanted = choice.count + choice.pending;
+  std::string text =
+      wanted < 2 ? "choose one"
+                 : "choose " + std::to_string(wanted) + " \xC2\xB7 " + std::to_string(choice.chosen.size()) + " chosen";
   if (!choice.source.empty()) text += "  \xC2\xB7  from " + choice.source;
   return text;
 }
@@ -143,7 +147,42 @@ void option_row(CreateCtx& ctx, const Choice& choice, const Row& row, const std:
   ctx.y = rect.y + rect.h + 6.0f * s;
 }
 
+// Who gives the character this now, in the player's words; empty when it is not known.
+std::string now_given_by(const CreateState& state, const Choice& choice, const std::string& value) {
+  const auto has = [&](const std::vector<std::string>& list) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+  };
+  if (state.rules != nullptr) {
+    const Json& background = find(state.rules->backgrounds, state.build.background);
+    if (has(texts_of(member(background, "skills"))) || has(texts_of(member(background, "tools")))) {
+      return "your background";
+    }
+  }
+  for (const Choice& other : state.choices) {
+    if (other.id == choice.id || !has(other.chosen)) continue;
+    if (other.step == "class" || other.step == "background" || other.step == "species") return "your " + other.step;
+    return other.source;
+  }
+  return {};
+}
+
 }  // namespace
+
+std::vector<std::string> taken_back_notes(const CreateState& state, const Choice& choice) {
+  std::vector<std::string> notes;
+  const auto picked = state.build.picks.find(choice.id);
+  if (picked == state.build.picks.end()) return notes;
+  const std::string noun = choice.noun.empty() ? "option" : choice.noun;
+  for (const std::string& value : picked->second) {
+    const bool offered = std::any_of(choice.options.begin(), choice.options.end(),
+                                     [&](const ChoiceOption& o) { return o.value == value; });
+    if (offered || is_chosen(choice, value)) continue;
+    const std::string by = now_given_by(state, choice, value);
+    notes.push_back(by.empty() ? value + " can no longer be chosen here; choose another " + noun + "."
+                               : value + " now comes from " + by + "; choose another " + noun + ".");
+  }
+  return notes;
+}
 
 std::string option_summary(const Choice& choice, const ChoiceOption& option) {
   if (choice.noun == "spell" || choice.noun == "cantrip") {
@@ -168,15 +207,18 @@ float create_choice(CreateCtx& ctx, const Choice& choice) {
   const Theme& theme = Theme::get();
   const float top = ctx.y;
   section_header(ctx, choice.label, subtitle_of(choice));
+  // A pick the rules took back (a skill a later step now gives) is told where it was.
+  for (const std::string& note : taken_back_notes(ctx.state, choice)) {
+    paragraph(ctx, note, 15.0f, theme.color(key::madder_text), true, 0);
+    ctx.y += 8.0f * theme.scale;
+  }
   if (choice.options.empty()) {
-    paragraph(ctx, "Nothing to choose from here.", 14.5f, theme.color(key::ink_faint), true, 0);
+    const char* empty = choice.pending > 0 ? "These come from what you choose above; choose those first."
+                                           : "Nothing to choose from here.";
+    paragraph(ctx, empty, 14.5f, theme.color(key::ink_faint), true, 0);
   } else {
     const ListFilter* filter = filter_for(ctx, choice);
-    if (filter != nullptr) {
-      size_t count = 0;
-      for (const ChoiceOption& option : choice.options) count += shown(ctx, filter, choice, option) ? 1 : 0;
-      filter_box(ctx, choice, count, choice.options.size());
-    }
+    if (filter != nullptr) filter_box(ctx, choice);
     if (described_in_rows(choice)) {
       choice_rows(ctx, choice, static_cast<int32_t>(choice.chosen.size()) >= choice.count);
     } else {

@@ -63,7 +63,7 @@ bool CreateScreen::handle_details_event(const SDL_Event& event) {
 }
 
 bool CreateScreen::handle_field_menu(const SDL_Event& event, float x, float y) {
-  if (state.step != Step::Details) return step_has_filter(state) && filter_menu_event(filter, event, x, y);
+  if (state.step != Step::Details) return step_has_filter(state) && filter_menu_event(filters, event, x, y);
   if (field(focus).menu.open) return field(focus).handle_menu_event(event, x, y);
   for (int32_t i = 0; i < 3; ++i) {
     if (field(i).handle_menu_event(event, x, y)) {
@@ -78,7 +78,7 @@ void CreateScreen::draw_field_menu(ui::Painter& painter, const SDL_FRect& bounds
   if (state.step == Step::Details) {
     ui::draw_edit_menu(painter, field(focus), bounds);
   } else if (step_has_filter(state)) {
-    ui::draw_edit_menu(painter, filter, bounds);
+    draw_filter_menu(painter, filters, bounds);
   }
 }
 
@@ -143,9 +143,10 @@ void CreateScreen::draw_remaining(CreateCtx& ctx) {
   };
   for (const Step step : state.step_list()) {
     for (const Choice* choice : state.choices_for_step(step)) {
-      const int missing = choice->count - static_cast<int>(choice->chosen.size());
-      if (choice->options.empty() || missing <= 0) continue;
-      row(step, choice->count >= 2 ? choice->label + " (" + std::to_string(missing) + " more)" : choice->label);
+      const int missing = picks_left(*choice);
+      if ((choice->options.empty() && choice->pending == 0) || missing <= 0) continue;
+      const int wanted = choice->count + choice->pending;
+      row(step, wanted >= 2 ? choice->label + " (" + std::to_string(missing) + " more)" : choice->label);
     }
     if (step == Step::Class && state.build.class_.empty()) row(step, "choose a class");
     if (step == Step::Background && state.build.background.empty()) row(step, "choose a background");

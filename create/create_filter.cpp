@@ -82,13 +82,51 @@ bool step_has_filter(const CreateState& state) {
   return false;
 }
 
+void keep_filter_focus(ListFilters& filters, const std::vector<const Choice*>& shown) {
+  std::string first;
+  for (const Choice* choice : shown) {
+    if (choice->options.size() <= kFilterAbove) continue;
+    if (choice->id == filters.focus) return;
+    if (first.empty()) first = choice->id;
+  }
+  filters.focus = first;
+  if (!first.empty()) filters.by_choice[first];
+}
+
 bool filter_handle_event(ListFilter& filter, const SDL_Event& event) {
   return ui::edit_event(filter, kFilterField, event).used;
 }
 
-bool filter_menu_event(ListFilter& filter, const SDL_Event& event, float x, float y) {
+bool filter_handle_event(ListFilters& filters, const SDL_Event& event) {
+  ListFilter* focused = filters.focused();
+  return focused != nullptr && filter_handle_event(*focused, event);
+}
+
+bool filter_menu_event(ListFilters& filters, const SDL_Event& event, float x, float y) {
   ui::EditResult result;
-  return ui::edit_menu_event(filter, kFilterField, event, x, y, result) || ui::edit_menu_press(filter, event, x, y);
+  for (auto& [id, filter] : filters.by_choice) {
+    if (ui::edit_menu_event(filter, kFilterField, event, x, y, result)) return true;
+  }
+  for (auto& [id, filter] : filters.by_choice) {
+    if (ui::edit_menu_press(filter, event, x, y)) {
+      filters.focus = id;
+      return true;
+    }
+  }
+  return false;
+}
+
+void begin_filter_frame(ListFilters& filters) {
+  for (auto& [id, filter] : filters.by_choice) filter.drawn = SDL_FRect{};
+}
+
+void draw_filter_menu(ui::Painter& painter, ListFilters& filters, const SDL_FRect& bounds) {
+  for (auto& [id, filter] : filters.by_choice) ui::draw_edit_menu(painter, filter, bounds);
+}
+
+size_t filter_match_count(const ListFilter& filter, const Choice& choice, const Rules* rules) {
+  return static_cast<size_t>(std::count_if(choice.options.begin(), choice.options.end(),
+                                           [&](const ChoiceOption& o) { return filter_matches(filter, o, rules); }));
 }
 
 bool filter_matches(const ListFilter& filter, const ChoiceOption& option, const Rules* rules) {
@@ -101,21 +139,32 @@ bool filter_matches(const ListFilter& filter, const ChoiceOption& option, const 
   return true;
 }
 
-float filter_box(CreateCtx& ctx, const Choice& choice, size_t shown, size_t total) {
+float filter_box(CreateCtx& ctx, const Choice& choice) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   const float top = ctx.y;
+  if (ctx.filters == nullptr) return 0.0f;
+  ListFilters& filters = *ctx.filters;
+  ListFilter& filter = filters.by_choice[choice.id];
+  const bool focused = filters.focus == choice.id;
   const SDL_FRect box{ctx.x, ctx.y, ctx.width, 38.0f * s};
-  const bool typed = ctx.filter != nullptr && !ctx.filter->text.empty();
+  const bool typed = !filter.text.empty();
   ui::Painter& painter = ctx.ui.painter;
   painter.fill_round_rect(box, 10.0f * s, theme.color(key::input_bg));
   painter.stroke_round_rect(box, 10.0f * s, 1.0f * s,
-                            typed ? theme.color(key::gold, 0.6f) : theme.color(key::input_edge));
+                            focused ? theme.color(key::gold, 0.6f) : theme.color(key::input_edge));
   magnifier(painter, box.x + 20.0f * s, box.y + box.h / 2.0f - 1.5f * s, theme.color(key::ink_faint));
+  // A press on the box gives it the keyboard; CLEAR, recorded later, lies on top.
+  ctx.ui.add_hit(box, [&filters, id = choice.id] { filters.focus = id; });
   const float text_x = box.x + 40.0f * s;
+  const auto caret = [&](float x) {
+    if (focused)
+      painter.fill_rect(SDL_FRect{x, box.y + 10.0f * s, 1.0f * s, box.h - 20.0f * s}, theme.color(key::gold));
+  };
   if (typed) {
     TTF_Font* font = ui::Fonts::get().font("story", 15.0f);
-    const std::string count = std::to_string(shown) + " OF " + std::to_string(total);
+    const std::string count = std::to_string(filter_match_count(filter, choice, ctx.state.rules)) + " OF " +
+                              std::to_string(choice.options.size());
     const SDL_FRect clear{box.x + box.w - 70.0f * s, box.y, 70.0f * s, box.h};
     ui::FieldLine line;
     line.font = font;
@@ -123,27 +172,37 @@ float filter_box(CreateCtx& ctx, const Choice& choice, size_t shown, size_t tota
     line.x = text_x;
     line.top = box.y + (box.h - ui::line_height(font)) / 2.0f;
     line.room = clear.x - 20.0f * s - ui::measure_caps(count, 10.5f) - text_x;
-    line.ink = theme.color(key::ink);
+    line.ink = theme.color(focused ? key::ink : key::ink_dim);
     line.caret = theme.color(key::gold);
-    ui::draw_field_line(painter, *ctx.filter, line);
+    line.show_caret = focused;
+    ui::draw_field_line(painter, filter, line);
     ui::draw_caps("CLEAR", clear.x + clear.w / 2.0f, box.y + 12.0f * s, 10.5f,
                   theme.color(ctx.ui.hovered(clear) ? key::gold : key::ink_dim), ui::kAlignCenter);
     ui::draw_caps(count, clear.x - 8.0f * s, box.y + 12.0f * s, 10.5f, theme.color(key::ink_faint), ui::kAlignRight);
-    ctx.ui.add_hit(clear, [filter = ctx.filter] { ui::clear_words(*filter); });
+    ctx.ui.add_hit(clear, [&filters, id = choice.id] {
+      ui::clear_words(filters.by_choice[id]);
+      filters.focus = id;
+    });
   } else {
     TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
     const std::string hint = is_spell_list(choice) ? "Type to narrow: a name, a school, \xE2\x80\x9C" "cantrip\xE2\x80\x9D or \xE2\x80\x9Clevel 1\xE2\x80\x9D"
                                                    : "Type to narrow the list by name";
     const float top_y = box.y + (box.h - ui::line_height(font)) / 2.0f;
+    caret(text_x - 4.0f * s);
     ui::draw_text(font, hint, text_x, top_y, theme.color(key::ink_faint), ui::kAlignLeft);
-    if (ctx.filter != nullptr) ui::record_drawn(*ctx.filter, painter, box, SDL_FRect{text_x, top_y, 0.0f, ui::line_height(font)});
+    ui::record_drawn(filter, painter, box, SDL_FRect{text_x, top_y, 0.0f, ui::line_height(font)});
   }
   ctx.y += box.h + 12.0f * s;
-  const size_t chosen_shown = choice.chosen.size();
-  if (typed && shown <= chosen_shown) {
-    const std::string what = chosen_shown > 0 ? "Nothing else matches \xE2\x80\x9C" : "Nothing matches \xE2\x80\x9C";
-    paragraph(ctx, what + ctx.filter->text + "\xE2\x80\x9D. Backspace takes it back; Escape clears it.",
-              14.5f, theme.color(key::ink_faint), true, 0);
+  size_t others = 0;  // matches not yet chosen
+  for (const ChoiceOption& option : choice.options) {
+    const bool taken = std::find(choice.chosen.begin(), choice.chosen.end(), option.value) != choice.chosen.end();
+    others += !taken && filter_matches(filter, option, ctx.state.rules) ? 1 : 0;
+  }
+  if (typed && others == 0) {
+    const std::string what =
+        choice.chosen.empty() ? "Nothing matches \xE2\x80\x9C" : "Nothing else matches \xE2\x80\x9C";
+    paragraph(ctx, what + filter.text + "\xE2\x80\x9D. Backspace takes it back; Escape clears it.", 14.5f,
+              theme.color(key::ink_faint), true, 0);
     ctx.y += 10.0f * s;
   }
   return ctx.y - top;

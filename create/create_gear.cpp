@@ -62,8 +62,7 @@ void kit_card(CreateCtx& ctx, const SDL_FRect& card, const Json& kit, std::strin
                                    selected ? theme.color(key::gold, 0.8f) : theme.color(key::card_edge));
   ui::draw_caps(kit_label(ctx.state, member_ptr, id, show_ac), card.x + kInset * s, card.y + 16.0f * s, 11.0f,
                 theme.color(selected ? key::gold : key::ink_faint), ui::kAlignLeft);
-  CreateCtx column{ctx.ui, ctx.state, card.x + kInset * s, card.w - 2.0f * kInset * s, card.y + 44.0f * s,
-                   ctx.filter};
+  CreateCtx column{ctx.ui, ctx.state, card.x + kInset * s, card.w - 2.0f * kInset * s, card.y + 44.0f * s, ctx.filters};
   paragraph(column, kit_text(*ctx.state.rules, kit), kTextSize, theme.color(selected ? key::ink : key::ink_dim),
             false, 0);
   ctx.ui.add_hit(card, [&state = ctx.state, member_ptr, id] { state.set_kit(member_ptr, id); });

@@ -2,6 +2,7 @@
 // sheet go each frame, and which of them gets each window event.
 #include "create/create_screen.h"
 
+#include "common/text.h"
 #include "create/create_abilities.h"
 #include "create/create_gear.h"
 #include "create/create_steps.h"
@@ -143,10 +144,12 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
     list_scroll.offset = list_scroll.target = 0.0f;
     detail_scroll.offset = detail_scroll.target = 0.0f;
     last_step = step;
-    ui::replace_all(filter, {});
+    filters.clear();
     show_step_tab();
   }
   state.visited.insert(state.step);
+  keep_filter_focus(filters, state.choices_for_step(state.step));
+  begin_filter_frame(filters);
 
   const float margin = kMargin * s;
   const float content_width = std::min(body.w - 2.0f * margin, 900.0f * s);
@@ -156,7 +159,7 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
   if (two_columns(state.step)) {
     const float list_width = std::min(0.34f * body.w, 300.0f * s);
     list_rect = SDL_FRect{body.x + margin - 10.0f * s, body.y, list_width + 10.0f * s, body.h};
-    ui.scroll_region(list_rect, list_scroll, state, &filter, [&](CreateCtx& ctx) {
+    ui.scroll_region(list_rect, list_scroll, state, &filters, [&](CreateCtx& ctx) {
       create_list_step(ctx, SDL_FRect{ctx.x, ctx.y, ctx.width - 10.0f * s, 0.0f}, now);
     });
     detail_x = list_rect.x + list_rect.w + 36.0f * s;
@@ -165,7 +168,7 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
   detail_rect = SDL_FRect{detail_x - 4.0f * s, body.y, body.x + body.w - detail_x, body.h};
   detail_x_ = detail_x;
   detail_width_ = detail_width;
-  ui.scroll_region(detail_rect, detail_scroll, state, &filter, [&](CreateCtx& ctx) {
+  ui.scroll_region(detail_rect, detail_scroll, state, &filters, [&](CreateCtx& ctx) {
     ctx.x = detail_x;
     ctx.width = detail_width;
     switch (state.step) {
@@ -179,7 +182,11 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
         create_gear_step(ctx);
         break;
       case Step::Details:
-        draw_details(ctx, now);
+        if (confirming) {
+          draw_review(ctx);
+        } else {
+          draw_details(ctx, now);
+        }
         break;
       default:
         create_list_detail(ctx);
@@ -231,10 +238,13 @@ void CreateScreen::draw_steps(CreateUi& ui, const SDL_FRect& rect) {
     const std::string label = ui::upper_ascii(step_name(step));
     const ui::ColorKey ink = current ? ui::key::gold : done ? ui::key::ink_dim : ui::key::ink_faint;
     ui::draw_caps(label, cx, yr + 16.0f * s, 11.0f, theme.color(ink), ui::kAlignCenter);
+    // Every step says what it still wants, so the counts add up to the wake
+    // button's; those not reached yet say it quietly.
     const int left = state.remaining(step);
-    if (left > 0 && (state.visited.contains(step) || step == Step::Details)) {
-      ui::draw_caps(std::to_string(left) + " LEFT", cx, yr + 34.0f * s, 10.0f, theme.color(ui::key::madder_text, 0.9f),
-                    ui::kAlignCenter);
+    if (left > 0) {
+      const bool seen = state.visited.contains(step) || step == Step::Details;
+      ui::draw_caps(std::to_string(left) + " LEFT", cx, yr + 34.0f * s, 10.0f,
+                    seen ? theme.color(ui::key::madder_text, 0.9f) : theme.color(ui::key::ink_faint), ui::kAlignCenter);
     }
     const float width = ui::measure_tracked(ui::caps_font(11.0f), label, 1.1f * s);
     ui.add_hit(SDL_FRect{cx - width / 2.0f - 6.0f * s, yr - 16.0f * s, width + 12.0f * s, 64.0f * s},
@@ -253,7 +263,21 @@ std::string wake_message(const CreateState& state, bool confirming) {
   int total = 0;
   for (const CreateStep step : state.step_list()) total += state.remaining(step);
   if (total < 1) return "Something is still missing. See the list above.";
-  return std::to_string(total) + " choices left. See the list above.";
+  return std::to_string(total) + (total == 1 ? " choice" : " choices") + " left. See the list above.";
+}
+
+std::string step_left_note(const CreateState& state) {
+  const std::vector<LeftPart> parts = state.remaining_parts(state.step);
+  int total = 0;
+  for (const LeftPart& part : parts) total += part.count;
+  if (total < 1) return "";
+  std::string note = std::to_string(total) + (total == 1 ? " choice" : " choices") + " left on this step";
+  // One sum of several lists says nothing of which list moved: name each.
+  if (parts.size() < 2) return note;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    note += (i == 0 ? ": " : ", ") + std::to_string(parts[i].count) + " " + to_lower(parts[i].what);
+  }
+  return note;
 }
 
 void CreateScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
@@ -288,9 +312,7 @@ void CreateScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
     const std::string label = "NEXT  \xC2\xB7  " + ui::upper_ascii(step_name(step_after(steps, state.step)));
     button = pill_button(ui, label, right, by, left_here == 0, true, 2);
     ui.add_hit(button, [this] { move_step(1); });
-    if (left_here > 0 && !narrow) {
-      note = std::to_string(left_here) + (left_here == 1 ? " choice" : " choices") + " left on this step";
-    }
+    if (!narrow) note = step_left_note(state);
   }
   // The narrow layout's sheet button stands in the middle, or in the gap the buttons leave.
   sheet_button_x_ = rect.x + rect.w / 2.0f - 60.0f * s;
@@ -306,6 +328,7 @@ void CreateScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
 void CreateScreen::press_wake() {
   if (!confirming) {
     confirming = true;
+    detail_scroll.offset = detail_scroll.target = 0.0f;  // the review from its top
     return;
   }
   confirming = false;
@@ -370,14 +393,16 @@ bool CreateScreen::handle_event(const SDL_Event& event, float x, float y) {
     default:
       break;
   }
-  if (state.step != Step::Details) return step_has_filter(state) && filter_handle_event(filter, event);
+  if (state.step != Step::Details) return step_has_filter(state) && filter_handle_event(filters, event);
+  // The review stands over the fields: nothing typed goes into them unseen.
+  if (confirming) return false;
   return handle_details_event(event);
 }
 
 bool CreateScreen::handle_key(const SDL_Event& event) {
   if (event.key.key != SDLK_ESCAPE) return false;
-  if (!filter.text.empty()) {
-    ui::clear_words(filter);
+  if (ListFilter* typed = filters.focused(); typed != nullptr && !typed->text.empty()) {
+    ui::clear_words(*typed);
     return true;
   }
   confirming = false;

@@ -78,8 +78,8 @@ class CreateScreen {
   int32_t last_step = static_cast<int32_t>(Step::Class);
   float mouse_x = -1.0f;
   float mouse_y = -1.0f;
-  // What the player typed to narrow the current step's long list.
-  ListFilter filter;
+  // What the player typed to narrow each of the current step's long lists.
+  ListFilters filters;
 
  private:
   void move_step(int32_t delta);
@@ -91,6 +91,8 @@ class CreateScreen {
   void press_wake();
   void draw_remaining(CreateCtx& ctx);
   void draw_details(CreateCtx& ctx, float now);
+  // The character about to wake, shown by the wake button's first press.
+  void draw_review(CreateCtx& ctx);
   void draw_alignments(CreateCtx& ctx);
   void draw_sheet(ui::Painter& painter, float now, float dt);
   bool handle_key(const SDL_Event& event);
@@ -107,6 +109,10 @@ class CreateScreen {
 
 // The footer's message beside the wake button: empty when there is none.
 std::string wake_message(const CreateState& state, bool confirming);
+
+// The footer's note on a step with things left: "N choices left on this step",
+// naming what each is when the sum covers more than one thing; empty when none.
+std::string step_left_note(const CreateState& state);
 
 // The wake button's label: "WAKE", "WAKE AS <NAME>", with "YES, " in front while confirming.
 std::string wake_label(const CreateState& state, bool confirming);

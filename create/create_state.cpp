@@ -56,14 +56,8 @@ int id_rank(const std::string& id) {
   return 3;
 }
 
-int open_count(const std::vector<const Choice*>& choices) {
-  int sum = 0;
-  for (const Choice* choice : choices) {
-    if (choice->options.empty()) continue;
-    sum += std::max(0, choice->count - static_cast<int>(choice->chosen.size()));
-  }
-  return sum;
-}
+// A choice with nothing to choose from counts only when its options are still to come.
+bool counts(const Choice& choice) { return !choice.options.empty() || choice.pending > 0; }
 
 }  // namespace
 
@@ -238,13 +232,38 @@ std::vector<const Choice*> CreateState::choices_for_step(CreateStep which) const
   return out;
 }
 
+std::vector<LeftPart> CreateState::remaining_parts(CreateStep which) const {
+  std::vector<LeftPart> parts;
+  const auto unset = [&](bool empty, const char* what) {
+    if (empty) parts.push_back({1, what});
+  };
+  unset(which == CreateStep::Class && build.class_.empty(), "class");
+  unset(which == CreateStep::Background && build.background.empty(), "background");
+  unset(which == CreateStep::Species && build.species.empty(), "species");
+  unset(which == CreateStep::Details && character.name.empty(), "name");
+  for (const Choice* choice : choices_for_step(which)) {
+    if (counts(*choice) && picks_left(*choice) > 0) parts.push_back({picks_left(*choice), choice->label});
+  }
+  if (which == CreateStep::Abilities) {
+    if (const int left = bonus_left(); left > 0)
+      parts.push_back({left, left == 1 ? "ability bonus" : "ability bonuses"});
+  }
+  return parts;
+}
+
 int CreateState::remaining(CreateStep which) const {
-  int sum = open_count(choices_for_step(which));
-  const bool unset = (which == CreateStep::Class && build.class_.empty()) ||
-                     (which == CreateStep::Background && build.background.empty()) ||
-                     (which == CreateStep::Species && build.species.empty()) ||
-                     (which == CreateStep::Details && character.name.empty());
-  return unset ? sum + 1 : sum;
+  int sum = 0;
+  for (const LeftPart& part : remaining_parts(which)) sum += part.count;
+  return sum;
+}
+
+int CreateState::bonus_left() const {
+  if (rules == nullptr || listed_abilities(find(rules->backgrounds, build.background), "ability_options").empty()) {
+    return 0;
+  }
+  const auto holding = [&](int value) { return std::count(build.bonus.begin(), build.bonus.end(), value); };
+  if (holding(1) == 3) return 0;
+  return (holding(2) == 0 ? 1 : 0) + (holding(1) == 0 ? 1 : 0);
 }
 
 bool CreateState::step_done(CreateStep which) const {

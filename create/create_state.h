@@ -27,6 +27,12 @@ std::string_view step_name(CreateStep step);
 // The Choice::step of the choices a step shows; empty for Abilities and Details.
 std::string_view step_tag(CreateStep step);
 
+// One thing a step still wants: how many, and what ("Spellbook", "class").
+struct LeftPart {
+  int count = 0;
+  std::string what;
+};
+
 struct CreateState {
   const Rules* rules = nullptr;  // null: nothing derives and auto_complete does nothing
   Build build;
@@ -65,7 +71,13 @@ struct CreateState {
 
   std::vector<CreateStep> step_list() const;
   std::vector<const Choice*> choices_for_step(CreateStep which) const;
+  // What the step still wants, thing by thing: its unset entry (or the name),
+  // each choice short of picks, and on Abilities the background's bonus not placed.
+  std::vector<LeftPart> remaining_parts(CreateStep which) const;
   int remaining(CreateStep which) const;
+  // The parts of the background's +2/+1 not placed (0 in the +1/+1/+1 form or
+  // without a background that raises abilities).
+  int bonus_left() const;
   bool step_done(CreateStep which) const;
 
   // Fills everything still open with defaults and names the character.

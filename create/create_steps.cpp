@@ -215,7 +215,7 @@ void facts(CreateCtx& ctx, const std::vector<std::pair<std::string, std::string>
     if (value.empty()) continue;
     ui::draw_caps(ui::upper_ascii(label), ctx.x, ctx.y + 4.0f * s, 11.0f, theme.color(key::ink_faint),
                   ui::kAlignLeft);
-    CreateCtx column{ctx.ui, ctx.state, ctx.x + 150.0f * s, ctx.width - 150.0f * s, ctx.y, ctx.filter};
+    CreateCtx column{ctx.ui, ctx.state, ctx.x + 150.0f * s, ctx.width - 150.0f * s, ctx.y, ctx.filters};
     paragraph(column, value, 15.0f, theme.color(key::ink_dim), false, 0);
     ctx.y = std::max(column.y + 4.0f * s, ctx.y + 28.0f * s);
   }

@@ -53,6 +53,10 @@ void step_choices(CreateCtx& ctx);
 float create_choice(CreateCtx& ctx, const Choice& choice);
 // One described row per option; a full choice takes no new option. The height used.
 float choice_rows(CreateCtx& ctx, const Choice& choice, bool full);
+// One line for each pick of the choice that the rules no longer accept, such as
+// a class skill the background now gives: "Arcana now comes from your
+// background; choose another skill."
+std::vector<std::string> taken_back_notes(const CreateState& state, const Choice& choice);
 // A spell's first sentence, or the whole detail of any other option.
 std::string option_summary(const Choice& choice, const ChoiceOption& option);
 
@@ -73,18 +77,31 @@ inline constexpr ui::EditLimits kFilterField{kFilterLimit, true};
 
 // Whether the current step shows a list long enough to filter, and so takes typing.
 bool step_has_filter(const CreateState& state);
+// Keeps the keyboard on a filter of the long lists shown: the one that had it,
+// else the first; none when no long list is shown.
+void keep_filter_focus(ListFilters& filters, const std::vector<const Choice*>& shown);
 // Typing narrows, and the filter edits as every text field does; true when the
 // event was used.
 bool filter_handle_event(ListFilter& filter, const SDL_Event& event);
-// The filter's clipboard menu: a right press on the box opens it, and while it
-// is open every event is its.
-bool filter_menu_event(ListFilter& filter, const SDL_Event& event, float x, float y);
+// The same for the filter that has the keyboard; false when none has.
+bool filter_handle_event(ListFilters& filters, const SDL_Event& event);
+// The clipboard menu of the filter with the keyboard: a right press on a filter
+// box gives it the keyboard and opens its menu, and while the menu is open every
+// event is its. True when the event was used.
+bool filter_menu_event(ListFilters& filters, const SDL_Event& event, float x, float y);
+// Before a frame draws the filter boxes: a right press may then open the menu
+// only of a box this frame shows.
+void begin_filter_frame(ListFilters& filters);
+// The open clipboard menu of a filter, over everything else, inside `bounds`.
+void draw_filter_menu(ui::Painter& painter, ListFilters& filters, const SDL_FRect& bounds);
 // Whether the option passes the filter: its name, and for spells also the
 // school, "cantrip" or "level N". Case-insensitive; every word typed must
 // match somewhere. An empty filter passes everything.
 bool filter_matches(const ListFilter& filter, const ChoiceOption& option, const Rules* rules);
-// The filter box with what was typed and how many options it leaves; the
-// height used. `shown` counts the options drawn, `total` all of them.
-float filter_box(CreateCtx& ctx, const Choice& choice, size_t shown, size_t total);
+// How many of the choice's options pass the filter: the N of its "N OF M".
+size_t filter_match_count(const ListFilter& filter, const Choice& choice, const Rules* rules);
+// The choice's own filter box, with what was typed over its list and how many
+// options match; a press on it gives it the keyboard. The height used.
+float filter_box(CreateCtx& ctx, const Choice& choice);
 
 }  // namespace vaun::client

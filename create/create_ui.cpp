@@ -24,6 +24,16 @@ bool contains(const SDL_FRect& r, float x, float y) {
   return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 }
 
+// The story's faces at a size, as paragraphs of the creation screens are set.
+ui::TextStyle prose_style(float size, bool italic) {
+  ui::TextStyle style;
+  style.size = size;
+  style.line = 1.5f;
+  style.para_gap = 0.35f;
+  style.italic_all = italic;
+  return style;
+}
+
 float centred_top(TTF_Font* font, float top, float height) {
   return top + (height - ui::line_height(font)) / 2.0f;
 }
@@ -39,6 +49,21 @@ void edge_fades(ui::Painter& painter, const SDL_FRect& rect, float offset, float
 
 }  // namespace
 
+ListFilter* ListFilters::focused() {
+  const auto it = by_choice.find(focus);
+  return it == by_choice.end() ? nullptr : &it->second;
+}
+
+std::string_view ListFilters::text_of(std::string_view choice_id) const {
+  const auto it = by_choice.find(choice_id);
+  return it == by_choice.end() ? std::string_view() : std::string_view(it->second.text);
+}
+
+void ListFilters::clear() {
+  by_choice.clear();
+  focus.clear();
+}
+
 bool CreateUi::hovered(const SDL_FRect& rect) const {
   return contains(rect, mouse_x, mouse_y) && contains(area, mouse_x, mouse_y);
 }
@@ -51,8 +76,8 @@ void CreateUi::add_hit(const SDL_FRect& rect, std::function<void()> on_click) {
   hits->push_back(Hit{SDL_FRect{rect.x, top, rect.w, bottom - top}, std::move(on_click)});
 }
 
-void CreateUi::scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state,
-                             ListFilter* filter, const std::function<void(CreateCtx&)>& content) {
+void CreateUi::scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state, ListFilters* filters,
+                             const std::function<void(CreateCtx&)>& content) {
   const float s = Theme::get().scale;
   scroll.view = rect.h;
   scroll.follow = false;
@@ -62,7 +87,7 @@ void CreateUi::scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, Cre
   area = rect;
   painter.push_clip(rect);
   const float origin = rect.y - scroll.offset;
-  CreateCtx ctx{*this, state, rect.x, rect.w, origin + 8.0f * s, filter};
+  CreateCtx ctx{*this, state, rect.x, rect.w, origin + 8.0f * s, filters};
   content(ctx);
   edge_fades(painter, rect, scroll.offset, ctx.y);
   painter.pop_clip();
@@ -148,17 +173,35 @@ void section_header(CreateCtx& ctx, std::string_view title, std::string_view sub
 
 float paragraph(CreateCtx& ctx, std::string_view text, float size, SDL_FColor colour, bool italic,
                 float indent) {
-  ui::TextStyle style;
-  style.size = size;
-  style.line = 1.5f;
-  style.para_gap = 0.35f;
-  style.italic_all = italic;
+  const ui::TextStyle style = prose_style(size, italic);
   const ui::TextLayout layout =
       ui::layout_text(ui::parse_markup(ui::smart_punctuation(text)), style, ctx.width - indent);
   const SDL_FRect& area = ctx.ui.area;
   ui::draw_layout(layout, style, ctx.x + indent, ctx.y, colour, -1.0f, area.y, area.y + area.h, 0.0f);
   ctx.y += layout.height;
   return layout.height;
+}
+
+void review_row(CreateCtx& ctx, std::string_view label, std::string_view value, std::function<void()> on_click) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const float label_width = 170.0f * s;
+  const float change_width = 80.0f * s;
+  const ui::TextStyle style = prose_style(15.5f, false);
+  const ui::TextLayout layout = ui::layout_text(ui::parse_markup(ui::smart_punctuation(value)), style,
+                                                std::max(ctx.width - label_width - change_width, 40.0f * s));
+  const SDL_FRect rect{ctx.x - 10.0f * s, ctx.y - 6.0f * s, ctx.width + 20.0f * s,
+                       std::max(layout.height, 24.0f * s) + 12.0f * s};
+  const bool hover = ctx.ui.hovered(rect);
+  if (hover) ctx.ui.painter.fill_round_rect(rect, 6.0f * s, theme.color(key::card_hover));
+  ui::draw_caps(ui::upper_ascii(label), ctx.x, ctx.y + 4.0f * s, 11.0f, theme.color(key::ink_faint), ui::kAlignLeft);
+  const SDL_FRect& area = ctx.ui.area;
+  ui::draw_layout(layout, style, ctx.x + label_width, ctx.y, theme.color(hover ? key::ink : key::ink_dim), -1.0f,
+                  area.y, area.y + area.h, 0.0f);
+  ui::draw_caps("CHANGE", ctx.x + ctx.width, ctx.y + 4.0f * s, 10.0f, theme.color(hover ? key::gold : key::ink_faint),
+                ui::kAlignRight);
+  ctx.ui.add_hit(rect, std::move(on_click));
+  ctx.y = rect.y + rect.h + 4.0f * s;
 }
 
 }  // namespace vaun::client

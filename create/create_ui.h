@@ -10,6 +10,7 @@
 #include <SDL3/SDL_rect.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,19 @@ struct Hit {
 // What the player typed to narrow a long list, edited as any text field is.
 struct ListFilter : ui::TextEdit {};
 
+// One filter for each long list on view, so typing over the spellbook leaves the
+// cantrips as they are, and the one that takes typing.
+struct ListFilters {
+  std::map<std::string, ListFilter, std::less<>> by_choice;  // by choice id
+  std::string focus;                                         // the choice whose filter takes typing
+
+  // The filter that takes typing; null when no long list is on view.
+  ListFilter* focused();
+  // What was typed over the choice's list; empty when nothing.
+  std::string_view text_of(std::string_view choice_id) const;
+  void clear();
+};
+
 // One per frame, on the stack. `area` is the region being drawn, and the only
 // one in which the pointer counts; without `hits` nothing is recorded.
 struct CreateUi {
@@ -48,8 +62,8 @@ struct CreateUi {
   void add_hit(const SDL_FRect& rect, std::function<void()> on_click);
   // Draws content clipped to rect and scrolled by scroll, with fades at the
   // edges that hide more and a bar when it does not fit.
-  void scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state,
-                     ListFilter* filter, const std::function<void(CreateCtx&)>& content);
+  void scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state, ListFilters* filters,
+                     const std::function<void(CreateCtx&)>& content);
 };
 
 // One per drawn column and frame. Every drawing function draws at y and moves it down.
@@ -59,7 +73,7 @@ struct CreateCtx {
   float x = 0.0f;
   float width = 0.0f;
   float y = 0.0f;
-  ListFilter* filter = nullptr;
+  ListFilters* filters = nullptr;
 };
 
 // Runs the target drawn last among those under (x, y): what is drawn later lies
@@ -78,5 +92,8 @@ void section_header(CreateCtx& ctx, std::string_view title, std::string_view sub
 // Returns the height drawn.
 float paragraph(CreateCtx& ctx, std::string_view text, float size, SDL_FColor colour, bool italic,
                 float indent);
+// One line of a review before something final: what it is, what was chosen (rich
+// text, wrapped), and a press anywhere on it that leads back to change it.
+void review_row(CreateCtx& ctx, std::string_view label, std::string_view value, std::function<void()> on_click);
 
 }  // namespace vaun::client

@@ -2,8 +2,10 @@
 // and Shift+Tab through the cards and the buttons under them, and Enter does what
 // a click on the focused one does. A card picked with Enter hands the focus to
 // its "WAKE AS" button, so picking and confirming are two presses, as with the mouse.
+// On the connecting screen Enter takes the offer of the local world, when it stands.
 #include "create/gate_screen.h"
 
+#include "ui/geometry.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -58,6 +60,18 @@ int32_t up(const GateScreen& gate) {
 }
 
 }  // namespace
+
+// The offer of the local world answers its button and Enter, and only while it is
+// on screen.
+bool GateScreen::handle_offer(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model) {
+  if (local_rect.h <= 0.0f || model.screen != Screen::Connecting) return false;
+  const bool pressed = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && ui::contains(local_rect, mouse_x, mouse_y);
+  const bool entered = event.type == SDL_EVENT_KEY_DOWN &&
+                       (event.key.key == SDLK_RETURN || event.key.key == SDLK_KP_ENTER);
+  if (!pressed && !entered) return false;
+  if (on_play_local) on_play_local();
+  return true;
+}
 
 bool GateScreen::activate_focus(const Model& model) {
   const auto n = static_cast<int32_t>(std::min(card_rects.size(), model.pregens.size()));

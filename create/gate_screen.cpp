@@ -88,6 +88,7 @@ void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
     own_rect = SDL_FRect{};
   }
   if (model.screen != Screen::SignIn) sign_in_rect = SDL_FRect{};
+  local_rect = SDL_FRect{};
 
   if (choosing) {
     draw_choose(painter, model, area);
@@ -104,7 +105,14 @@ void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
     draw_weaving_loom(painter, cx, e + 78.0f * s, 260.0f * s, now);
     ui::redraw_next();
     centred_note(model.status, 18.0f, ui::key::ink_dim, cx, e + 126.0f * s);
+    if (offer_local && model.screen == Screen::Connecting) draw_local_offer(painter, cx, e + 178.0f * s);
   }
+}
+
+void GateScreen::draw_local_offer(ui::Painter& painter, float cx, float y) {
+  local_rect = gold_button(painter, ui::upper_ascii(kPlayLocalLabel), cx, y);
+  centred_note("The server has not answered. Press Enter to play on this computer for now.", 15.0f,
+               ui::key::ink_faint, cx, local_rect.y + local_rect.h + 16.0f * Theme::get().scale);
 }
 
 void GateScreen::draw_sign_in(ui::Painter& painter, const Model& model, float cx, float y) {
@@ -211,6 +219,7 @@ void GateScreen::draw_confirm(ui::Painter& painter, const Model& model, float cx
 
 bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model) {
   const bool press = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
+  if (handle_offer(event, mouse_x, mouse_y, model)) return true;
   if (press && model.screen == Screen::SignIn && ui::contains(sign_in_rect, mouse_x, mouse_y)) {
     if (on_sign_in) on_sign_in();
     return true;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vaun::ui {
@@ -29,6 +30,11 @@ class GateScreen {
   std::function<void(const std::string&)> on_choose;
   std::function<void()> on_create_own;
   std::function<void()> on_sign_in;
+  // The server has not answered for a while: the connecting screen offers the local
+  // world instead, a button or Enter. App sets the flag each frame.
+  bool offer_local = false;
+  std::function<void()> on_play_local;
+  SDL_FRect local_rect{};  // the offer's button as last drawn; all zero when not shown
   std::vector<SDL_FRect> card_rects;
   SDL_FRect confirm_rect{};
   SDL_FRect sign_in_rect{};
@@ -53,6 +59,8 @@ class GateScreen {
   SDL_FRect focus_rect_at(const ChooseLayout& layout, float scale) const;
   int32_t shown_chosen = -1;
   bool handle_key(const SDL_KeyboardEvent& key, const Model& model);
+  bool handle_offer(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model);
+  void draw_local_offer(ui::Painter& painter, float cx, float y);
   bool activate_focus(const Model& model);
   void draw_focus(ui::Painter& painter) const;
   void draw_sign_in(ui::Painter& painter, const Model& model, float cx, float y);
@@ -60,6 +68,9 @@ class GateScreen {
   void draw_confirm(ui::Painter& painter, const Model& model, float cx, float y);
   void draw_own_link(ui::Painter& painter, const Model& model, float cx, float y);
 };
+
+// The words of the button that offers the local world while the server is silent.
+inline constexpr std::string_view kPlayLocalLabel = "Play in a local world instead";
 
 // The loom that works while the client waits: warp threads and a weft that
 // crosses them once every few seconds.

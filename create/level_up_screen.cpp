@@ -9,6 +9,7 @@
 #include "ui/geometry.h"
 #include "ui/glossary.h"
 #include "ui/painter.h"
+#include "ui/text_edit.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -33,9 +34,7 @@ int32_t slot_max(const Character& c, int32_t level) {
 // Picks still missing among the shown choices.
 int32_t missing_picks(const std::vector<const Choice*>& choices) {
   int32_t missing = 0;
-  for (const Choice* choice : choices) {
-    missing += std::max(0, choice->count - static_cast<int32_t>(choice->chosen.size()));
-  }
+  for (const Choice* choice : choices) missing += picks_left(*choice);
   return missing;
 }
 
@@ -81,7 +80,18 @@ std::string level_up_message(const LevelUpScreen& screen) {
   if (screen.state.problems.empty()) return "";
   const int32_t missing = missing_picks(screen.level_choices());
   if (missing <= 0) return "";
-  return std::to_string(missing) + " choices left above.";
+  return std::to_string(missing) + (missing == 1 ? " choice" : " choices") + " left above.";
+}
+
+std::string chosen_text(const Choice& choice) {
+  std::string text;
+  for (const std::string& value : choice.chosen) {
+    const auto option = std::find_if(choice.options.begin(), choice.options.end(),
+                                     [&](const ChoiceOption& o) { return o.value == value; });
+    if (!text.empty()) text += ", ";
+    text += option != choice.options.end() ? option->label : value;
+  }
+  return text.empty() ? "nothing chosen" : text;
 }
 
 bool LevelUpScreen::open(const Rules* rules, const Json& build, const Character& character) {
@@ -99,6 +109,11 @@ bool LevelUpScreen::open(const Rules* rules, const Json& build, const Character&
   state.recompute();
   confirming = false;
   scroll.offset = scroll.target = 0.0f;
+  filters.clear();
+  choice_tops.clear();
+  back_to.clear();
+  kept.clear();
+  for (const Choice* choice : level_choices()) kept.insert(choice->id);
   return true;
 }
 
@@ -107,8 +122,8 @@ std::vector<const Choice*> LevelUpScreen::level_choices() const {
   std::vector<const Choice*> shown;
   for (const Choice& choice : state.choices) {
     const bool this_level = choice.id.find(tag) != std::string::npos;
-    const bool open_still = !choice.options.empty() && static_cast<int32_t>(choice.chosen.size()) < choice.count;
-    if (this_level || open_still) shown.push_back(&choice);
+    const bool open_still = picks_left(choice) > 0 && (!choice.options.empty() || choice.pending > 0);
+    if (this_level || open_still || kept.contains(choice.id)) shown.push_back(&choice);
   }
   return shown;
 }
@@ -130,16 +145,25 @@ void LevelUpScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRe
 
   body_rect = SDL_FRect{area.x, area.y + kHeaderHeight * s, main_width, area.h - (kHeaderHeight + kFooterHeight) * s};
   const float column = std::min(main_width - 2.0f * kMargin * s, 860.0f * s);
-  ui.scroll_region(body_rect, scroll, state, nullptr, [&](CreateCtx& ctx) {
+  begin_filter_frame(filters);
+  ui.scroll_region(body_rect, scroll, state, &filters, [&](CreateCtx& ctx) {
     ctx.x = area.x + (main_width - column) / 2.0f;
     ctx.width = column;
-    draw_summary(ctx);
-    for (const Choice* choice : level_choices()) create_choice(ctx, *choice);
-    for (const std::string& problem : model.level_problems) {
-      paragraph(ctx, problem, 15.0f, theme.color(key::madder_text), false, 0.0f);
+    if (confirming) {
+      draw_review(ctx);
+    } else {
+      draw_choices(ctx, model, body_rect.y - scroll.offset);
     }
   });
+  // A review row led back here: the body eases to the choice it named.
+  if (!back_to.empty() && !confirming) {
+    if (const auto at = choice_tops.find(back_to); at != choice_tops.end()) {
+      scroll.target = std::clamp(at->second - 12.0f * s, 0.0f, scroll.max_offset());
+    }
+    back_to.clear();
+  }
   draw_footer(ui, SDL_FRect{area.x, area.y + area.h - kFooterHeight * s, main_width, kFooterHeight * s});
+  draw_filter_menu(painter, filters, SDL_FRect{area.x, area.y, main_width, area.h});
 
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.side_left = narrow ? -1.0f : area.x + main_width;
@@ -153,6 +177,44 @@ void LevelUpScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRe
   preview_model.has_character = true;
   preview_model.character = state.character;
   sheet.draw(painter, preview_model, sheet_rect, now, dt);
+}
+
+void LevelUpScreen::draw_choices(CreateCtx& ctx, const Model& model, float origin) {
+  const Theme& theme = Theme::get();
+  const std::vector<const Choice*> shown = level_choices();
+  for (const Choice* choice : shown) kept.insert(choice->id);
+  keep_filter_focus(filters, shown);
+  draw_summary(ctx);
+  choice_tops.clear();
+  for (const Choice* choice : shown) {
+    choice_tops[choice->id] = ctx.y - origin;
+    create_choice(ctx, *choice);
+  }
+  for (const std::string& problem : model.level_problems) {
+    paragraph(ctx, problem, 15.0f, theme.color(key::madder_text), false, 0.0f);
+  }
+}
+
+// Before the second press: what the level gives and every pick, each a way back.
+void LevelUpScreen::draw_review(CreateCtx& ctx) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  section_header(ctx, "What level " + std::to_string(state.character.level) + " gives you", "");
+  paragraph(ctx, level_gain_text(live, state.character), 16.0f, theme.color(key::ink), false, 0.0f);
+  std::string named;
+  for (const Feature* feature : new_features(live, state.character)) {
+    named += (named.empty() ? "" : ", ") + feature->name;
+  }
+  if (!named.empty()) paragraph(ctx, "New: " + named + ".", 15.0f, theme.color(key::ink_soft), false, 0.0f);
+  ctx.y += 22.0f * s;
+  section_header(ctx, "Your choices", "click one to change it");
+  for (const Choice* choice : level_choices()) {
+    review_row(ctx, choice->label, chosen_text(*choice), [this, id = choice->id] {
+      confirming = false;
+      back_to = id;
+    });
+  }
+  ctx.y += 8.0f * s;
 }
 
 void LevelUpScreen::draw_summary(CreateCtx& ctx) {
@@ -195,16 +257,29 @@ void LevelUpScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
 
 void LevelUpScreen::press_confirm() {
   if (!confirming) {
+    // The review starts at its top; taking the press back returns here.
     confirming = true;
+    offset_before_review_ = scroll.target;
+    content_before_review_ = scroll.content;
+    scroll.offset = scroll.target = 0.0f;
     return;
   }
   confirming = false;
   if (on_confirm) on_confirm(picks_json(state.build));
 }
 
+void LevelUpScreen::cancel_confirm() {
+  if (!confirming) return;
+  confirming = false;
+  // The page under the review is as long as it was: the place is kept whole.
+  scroll.content = content_before_review_;
+  scroll.offset = scroll.target = offset_before_review_;
+}
+
 bool LevelUpScreen::handle_event(const SDL_Event& event, float x, float y) {
   mouse_x = x;
   mouse_y = y;
+  if (!confirming && filter_menu_event(filters, event, x, y)) return true;
   const bool over_sheet = !narrow && ui::contains(sheet_rect, x, y);
   switch (event.type) {
     case SDL_EVENT_MOUSE_MOTION:
@@ -215,13 +290,21 @@ bool LevelUpScreen::handle_event(const SDL_Event& event, float x, float y) {
       if (ui::contains(body_rect, x, y)) scroll.scroll_by(60.0f * Theme::get().scale * event.wheel.y);
       return true;
     case SDL_EVENT_KEY_DOWN:
-      if (event.key.key != SDLK_ESCAPE) return false;
-      confirming = false;
-      return true;
+      if (event.key.key == SDLK_ESCAPE) {
+        if (ListFilter* typed = filters.focused(); typed != nullptr && !typed->text.empty() && !confirming) {
+          ui::clear_words(*typed);
+        } else {
+          cancel_confirm();
+        }
+        return true;
+      }
+      return !confirming && filter_handle_event(filters, event);
+    case SDL_EVENT_TEXT_INPUT:
+      return !confirming && filter_handle_event(filters, event);
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
       if (over_sheet) return sheet.handle_event(event, x, y);
       if (click_hits(hits, x, y)) return true;
-      confirming = false;
+      cancel_confirm();
       return false;
     default:
       return false;

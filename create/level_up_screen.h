@@ -16,6 +16,8 @@
 #include <SDL3/SDL_rect.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,8 @@ class LevelUpScreen {
   bool open(const Rules* rules, const Json& build, const Character& character);
   void draw(ui::Painter& painter, const Model& model, const SDL_FRect& area, float now, float dt);
   bool handle_event(const SDL_Event& event, float mouse_x, float mouse_y);
-  // The choices this level opens, and older ones still short of picks, in derivation order.
+  // The choices this level opens, and older ones short of picks or shown since
+  // the screen opened, in derivation order: a list that is answered stays.
   std::vector<const Choice*> level_choices() const;
 
   std::function<void(const Json&)> on_confirm;
@@ -54,12 +57,29 @@ class LevelUpScreen {
   bool narrow = false;
   float mouse_x = -1.0f;
   float mouse_y = -1.0f;
+  // What was typed over each long list, and which one takes typing.
+  ListFilters filters;
+  // Every choice shown since the screen opened: answering one never hides it.
+  std::set<std::string> kept;
+  // Where each choice began in the body last drawn, from the body's top.
+  std::map<std::string, float> choice_tops;
+  // A review row asked to go back to this choice: the body scrolls to it.
+  std::string back_to;
 
  private:
   void draw_footer(CreateUi& ui, const SDL_FRect& rect);
   void draw_summary(CreateCtx& ctx);
+  void draw_choices(CreateCtx& ctx, const Model& model, float origin);
+  void draw_review(CreateCtx& ctx);
   void press_confirm();
+  // Takes the first press back; the body returns to where it was.
+  void cancel_confirm();
+  float offset_before_review_ = 0.0f;
+  float content_before_review_ = 0.0f;
 };
+
+// What a choice has chosen, for a review: the options' names, or that nothing is.
+std::string chosen_text(const Choice& choice);
 
 // "Hit points rise from A to B", with the spell-slot levels that gain slots after it.
 std::string level_gain_text(const Character& before, const Character& after);

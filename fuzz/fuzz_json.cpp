@@ -29,7 +29,7 @@ constexpr auto kKnownKeys = std::to_array<std::string_view>({
     "qty", "recharge", "saves", "screen", "size", "skills", "source", "species", "speed",
     "spell_ability", "spell_slots", "spells", "standard", "state", "step", "story",
     "story_append", "subclass", "thinking", "thinking_for", "until", "uses", "value", "xp",
-    "visited", "fill_build", "level_picks", "swap_pick", "filter", "confirming", "tools",
+    "visited", "fill_build", "level_picks", "swap_pick", "filter", "filters", "confirming", "tools",
     "feats"});
 
 // Keys a reader that turns keys into numbers or names must survive.

@@ -1,5 +1,6 @@
 #include "net/link.h"
 
+#include "common/json_read.h"
 #include "common/log.h"
 #include "common/protocol.h"
 #include "net/link_socket.h"
@@ -13,8 +14,9 @@ namespace {
 
 namespace key = wire::key;
 
-// The most the inbox holds before the network thread waits for the main thread:
-// a few seconds of the busiest real play, and at most two of the largest frames.
+// The most the inbox holds before the link stops reading: a few seconds of the
+// busiest real play, and two of the largest frames (the frame that fills it is
+// kept, so it may hold one frame more than that).
 constexpr std::size_t kInboxMessages = 1000;
 constexpr std::size_t kInboxBytes = 2 * wire::kMaxMessageBytes;
 
@@ -50,7 +52,7 @@ void Link::start(const std::string& url, const std::string& account, double now)
   socket_ = std::make_unique<LinkSocket>(std::move(*parsed), settings_,
                                          LinkSocketEvents{[this] { on_open(); },
                                                           [this](std::string_view text) { on_text(text); },
-                                                          [this] { on_closed(); }});
+                                                          [this] { on_closed(); }, [this] { return has_room(); }});
   socket_->begin();
 }
 
@@ -58,7 +60,21 @@ void Link::set_login(Json login) {
   std::lock_guard<std::mutex> guard(lock_);
   login_ = std::move(login);
   login_set_ = true;
-  if (socket_ && connected && !login_.is_null()) socket_->send(dump_json(login_));
+  if (socket_ && connected && !login_.is_null()) {
+    socket_->send(dump_json(login_));
+    unanswered_.push_back(login_);
+  }
+}
+
+void Link::set_reconnect_login(Json login) {
+  std::lock_guard<std::mutex> guard(lock_);
+  login_ = std::move(login);
+  login_set_ = true;
+}
+
+Json Link::login() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return login_;
 }
 
 void Link::set_wake(std::function<void()> wake) { wake_ = std::move(wake); }
@@ -67,41 +83,40 @@ void Link::send(const Json& message) {
   if (socket_ && connected) socket_->send(dump_json(message));
 }
 
-std::vector<Json> Link::take_messages(std::size_t most) {
-  std::vector<Json> taken;
+std::vector<Link::Incoming> Link::take_incoming(std::size_t most) {
+  std::vector<Incoming> taken;
   bool more = false;
+  bool resume = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     while (!inbox_.empty() && taken.size() < most) {
-      taken.push_back(std::move(inbox_.front().message));
+      taken.push_back(std::move(inbox_.front().incoming));
       inbox_bytes_ -= inbox_.front().bytes;
       inbox_.pop_front();
     }
     more = !inbox_.empty();
+    resume = held_back_ && inbox_has_room();
+    if (resume) held_back_ = false;
   }
-  inbox_room_.notify_all();
+  if (resume && socket_) socket_->resume_reading();
   if (more && wake_) wake_();
   return taken;
+}
+
+std::vector<Json> Link::take_messages(std::size_t most) {
+  std::vector<Json> messages;
+  for (Incoming& incoming : take_incoming(most)) messages.push_back(std::move(incoming.message));
+  return messages;
 }
 
 double Link::seconds_unconnected(double now) const { return connected ? 0.0 : now - started_at_; }
 
 void Link::stop() {
   if (socket_) {
-    set_stopping(true);
     socket_->close();
     socket_.reset();
-    set_stopping(false);
   }
   connected = false;
-}
-
-void Link::set_stopping(bool stopping) {
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    stopping_ = stopping;
-  }
-  inbox_room_.notify_all();
 }
 
 // "hello" and the login are queued, and only then is the link called connected, all
@@ -109,7 +124,11 @@ void Link::set_stopping(bool stopping) {
 void Link::on_open() {
   std::lock_guard<std::mutex> guard(lock_);
   socket_->send(dump_json(hello()));
-  if (!login_.is_null()) socket_->send(dump_json(login_));
+  unanswered_.clear();
+  if (!login_.is_null()) {
+    socket_->send(dump_json(login_));
+    unanswered_.push_back(login_);
+  }
   connected = true;
   if (wake_) wake_();
 }
@@ -123,18 +142,29 @@ void Link::on_text(std::string_view text) {
   if (const std::size_t cut = clip_texts(message, kMaxStoryTextBytes)) {
     log_line("link: %zu texts longer than %zu bytes were cut in a frame", cut, kMaxStoryTextBytes);
   }
+  const bool answer = is_text(member(message, key::t), wire::msg::auth_ok) ||
+                      is_text(member(message, key::t), wire::msg::auth_fail);
   {
-    std::unique_lock<std::mutex> guard(lock_);
-    inbox_room_.wait(guard, [&] {
-      return stopping_ || inbox_.empty() ||
-             (inbox_.size() < kInboxMessages && inbox_bytes_ + text.size() <= kInboxBytes);
-    });
-    if (stopping_) return;
+    std::lock_guard<std::mutex> guard(lock_);
+    Received received{Incoming{std::move(message), Json()}, text.size()};
+    if (answer && !unanswered_.empty()) {
+      received.incoming.answered_login = std::move(unanswered_.front());
+      unanswered_.pop_front();
+    }
     inbox_bytes_ += text.size();
-    inbox_.push_back(Received{std::move(message), text.size()});
+    inbox_.push_back(std::move(received));
   }
   if (wake_) wake_();
 }
+
+// Asked by the network thread before each read.
+bool Link::has_room() {
+  std::lock_guard<std::mutex> guard(lock_);
+  held_back_ = !inbox_has_room();
+  return !held_back_;
+}
+
+bool Link::inbox_has_room() const { return inbox_.size() < kInboxMessages && inbox_bytes_ < kInboxBytes; }
 
 void Link::on_closed() {
   connected = false;

@@ -3,7 +3,6 @@
 #include "common/json.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <limits>
@@ -59,6 +58,11 @@ class Link {
   // Replaces the login sent after "hello" on every connection (null: none). Sent at
   // once when connected.
   void set_login(Json login);
+  // Replaces it for later connections only: the open one has logged in already, and
+  // a second login would spend the new credential there.
+  void set_reconnect_login(Json login);
+  // The login the next connection sends.
+  Json login() const;
 
   // Called on the network thread after a message arrived or the connection opened or
   // closed, so a main loop asleep until its next frame looks at once. Set it before
@@ -68,8 +72,19 @@ class Link {
   // One text frame when connected; otherwise the message is dropped.
   void send(const Json& message);
 
+  // A message from the server; an answer to a login ("auth_ok", "auth_fail") comes
+  // with the login it answers: the oldest sent on its connection and not yet
+  // answered, which may be older than the login the link holds now (null: none was
+  // waiting).
+  struct Incoming {
+    Json message;
+    Json answered_login;
+  };
+
   // The messages received since the last call, in arrival order, at most `most` of
   // them; when some are left, the wake is called again so the next frame takes more.
+  std::vector<Incoming> take_incoming(std::size_t most = std::numeric_limits<std::size_t>::max());
+  // The same without the logins answered.
   std::vector<Json> take_messages(std::size_t most = std::numeric_limits<std::size_t>::max());
 
   // 0 while connected; otherwise the time since start(), not since the last drop.
@@ -88,21 +103,25 @@ class Link {
   void on_open();
   void on_text(std::string_view text);
   void on_closed();
-  void set_stopping(bool stopping);
+  bool has_room();
+  bool inbox_has_room() const;  // under lock_
 
   LinkSettings settings_;
   std::unique_ptr<LinkSocket> socket_;
-  mutable std::mutex lock_;  // guards inbox_, inbox_bytes_, stopping_ and login_
+  // guards inbox_, inbox_bytes_, held_back_, unanswered_, login_ and login_set_
+  mutable std::mutex lock_;
   struct Received {
-    Json message;
+    Incoming incoming;
     std::size_t bytes = 0;  // its frame's size, a measure of what it holds
   };
   std::deque<Received> inbox_;
   std::size_t inbox_bytes_ = 0;
-  // The network thread waits here while the inbox is full: a server that sends
-  // faster than the client reads is slowed down, and nothing it sent is dropped.
-  std::condition_variable inbox_room_;
-  bool stopping_ = false;
+  // While the inbox is full the socket reads nothing more: a server that sends
+  // faster than the client takes is slowed down, nothing it sent is dropped, and the
+  // network thread stays free for pings and timers. Taking messages resumes it.
+  bool held_back_ = false;
+  // The logins sent on the open connection that the server has not answered yet.
+  std::deque<Json> unanswered_;
   double started_at_ = 0.0;
   std::string account_;
   std::string url_;

@@ -52,6 +52,8 @@ class Session {
   virtual void close() = 0;
   // Drops the socket at once.
   virtual void abort() = 0;
+  // Reads again after the owner had no room; nothing when reading goes on anyway.
+  virtual void resume_reading() = 0;
 };
 
 bool is_address(const std::string& host) {
@@ -99,7 +101,8 @@ constexpr bool kTls = std::is_same_v<Ws, TlsWs>;
 template <class Ws>
 class WsSession final : public Session, public std::enable_shared_from_this<WsSession<Ws>> {
  public:
-  explicit WsSession(LinkSocket::Impl& owner) : owner_(owner), resolver_(owner.strand), ws_(make_stream(owner)) {}
+  explicit WsSession(LinkSocket::Impl& owner)
+      : owner_(owner), resolver_(owner.strand), ws_(make_stream(owner)), keepalive_(owner.strand) {}
 
   void run() override {
     resolver_.async_resolve(owner_.url.host, owner_.url.port,
@@ -115,6 +118,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   void close() override {
     if (state_ == State::open) {
       state_ = State::closing;
+      keepalive_.cancel();
       ws_.async_close(websocket::close_reason(websocket::close_code::normal, "Normal closure"),
                       beast::bind_front_handler(&WsSession::on_close, this->shared_from_this()));
     } else if (state_ == State::connecting) {
@@ -126,6 +130,14 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     resolver_.cancel();
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);
+  }
+
+  void resume_reading() override {
+    if (!held_back_ || state_ != State::open) return;
+    held_back_ = false;
+    keepalive_.cancel();
+    set_idle_timeout(owner_.idle_timeout);
+    read();
   }
 
  private:
@@ -187,7 +199,43 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   }
 
   void read() {
+    if (!owner_.events.has_room()) return hold_back();
     ws_.async_read(buffer_, beast::bind_front_handler(&WsSession::on_read, this->shared_from_this()));
+  }
+
+  // The stream's idle timeout counts only what is read, so while nothing is read on
+  // purpose it is off, and the link pings on its own: the server still hears from
+  // a client that is slow, not gone.
+  void hold_back() {
+    held_back_ = true;
+    set_idle_timeout(websocket::stream_base::none());
+    ping_later();
+  }
+
+  void set_idle_timeout(std::chrono::steady_clock::duration idle) {
+    websocket::stream_base::timeout timeouts{};
+    ws_.get_option(timeouts);
+    timeouts.idle_timeout = idle;
+    ws_.set_option(timeouts);
+  }
+
+  void ping_later() {
+    keepalive_.expires_after(owner_.idle_timeout / 2);
+    keepalive_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+      if (ec || !self->held_back_ || self->state_ != State::open) return;
+      self->ping();
+      self->ping_later();
+    });
+  }
+
+  void ping() {
+    if (pinging_) return;  // one at a time; a ping still queued behind a write is enough
+    pinging_ = true;
+    ws_.async_ping({}, [self = this->shared_from_this()](beast::error_code ec) {
+      self->pinging_ = false;
+      // With reading held back, a failed ping is how a dead connection shows.
+      if (ec && self->state_ == State::open) self->finish(ec);
+    });
   }
 
   void on_read(beast::error_code ec, std::size_t) {
@@ -224,6 +272,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     const bool was_open = state_ != State::connecting;
     state_ = State::ended;
     queue_.clear();
+    keepalive_.cancel();
     owner_.ended(ec, was_open);
   }
 
@@ -232,7 +281,10 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   Ws ws_;
   beast::flat_buffer buffer_;
   std::deque<std::shared_ptr<const std::string>> queue_;  // front is being written
+  net::steady_timer keepalive_;  // the next ping while reading is held back
   State state_ = State::connecting;
+  bool held_back_ = false;
+  bool pinging_ = false;
 };
 
 }  // namespace
@@ -342,6 +394,12 @@ void LinkSocket::send(std::string frame) {
   auto shared = std::make_shared<const std::string>(std::move(frame));
   net::post(impl_->strand, [impl = impl_.get(), shared = std::move(shared)]() mutable {
     if (impl->session) impl->session->send(std::move(shared));
+  });
+}
+
+void LinkSocket::resume_reading() {
+  net::post(impl_->strand, [impl = impl_.get()] {
+    if (impl->session) impl->session->resume_reading();
   });
 }
 

@@ -18,6 +18,8 @@ struct LinkSocketEvents {
   std::function<void()> on_open;                   // the handshake completed
   std::function<void(std::string_view)> on_text;   // one whole text frame
   std::function<void()> on_closed;                 // an open connection ended
+  // Asked before each read: false holds reading back until resume_reading().
+  std::function<bool()> has_room;
 };
 
 class LinkSocket {
@@ -31,6 +33,8 @@ class LinkSocket {
   void begin();
   // Any thread. Queued behind earlier frames; dropped unless a connection is open.
   void send(std::string frame);
+  // Any thread. Reading that was held back goes on; otherwise nothing happens.
+  void resume_reading();
   // Sends close code 1000 when open, stops reconnecting, joins the thread. Idempotent.
   void close();
 

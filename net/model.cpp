@@ -220,7 +220,9 @@ void Model::apply(const Json& message, float now) {
   namespace msg = wire::msg;
 
   if (type == msg::welcome) {
-    status = "Signing in...";
+    // The sign-in screen keeps its own words: nothing is signed in until the player
+    // presses its button.
+    if (screen != Screen::SignIn) status = "Signing in...";
   } else if (type == msg::auth_ok) {
     account = field(message, key::account, bad_field_);
     status = "Waking...";

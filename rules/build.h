@@ -86,9 +86,18 @@ struct Choice {
   std::int32_t count = 0;
   std::vector<ChoiceOption> options{};
   std::vector<std::string> chosen{};  // accepted picks, filled by offer
+  // Picks it will ask for beyond `count` once the choice its options come from
+  // is answered (prepared spells wait for the spellbook's); 0 for most.
+  std::int32_t pending = 0;
 
   bool operator==(const Choice&) const = default;
 };
+
+// The picks a choice still wants, counting those it will ask for later.
+inline std::int32_t picks_left(const Choice& choice) {
+  const auto left = choice.count + choice.pending - static_cast<std::int32_t>(choice.chosen.size());
+  return left > 0 ? left : 0;
+}
 
 // The result of derivation. A build may be sent only without problems.
 struct DerivedBuild {

@@ -41,7 +41,12 @@ int Character::attack_bonus(const Attack& attack) const {
 
 std::string Character::damage_text(const Attack& attack) const {
   std::string text = attack.damage;
-  if (int mod = modifier(attack.ability); mod != 0) {
+  const int mod = modifier(attack.ability);
+  const bool flat = !text.empty() && text.size() < 4 && text.find_first_not_of("0123456789") == std::string::npos;
+  if (flat) {
+    // A fixed amount with the modifier is one number ("1-1" would be 0); a blow never heals.
+    text = std::to_string(std::max(0, std::stoi(text) + mod));
+  } else if (mod != 0) {
     text += (mod > 0 ? "+" : "") + std::to_string(mod);
   }
   if (!attack.damage_type.empty()) text += " " + attack.damage_type;

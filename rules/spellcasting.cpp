@@ -92,17 +92,23 @@ void offer_spellbook(Derivation& d, const Json& sc, const std::string& class_nam
                                                      .noun = "spell",
                                                      .count = book,
                                                      .options = std::move(book_options)});
+  const int book_room = d.choices.back().count;  // the spellbook's, as many as can be written in
   std::vector<ChoiceOption> prepared_options;
   for (const ChoiceOption& option : d.choices.back().options) {  // the spellbook's
     if (contains(in_book, option.value)) prepared_options.push_back(option);
   }
+  const int wanted = sc.value("prepared", 0);
   const std::vector<std::string> prepared = offer(d, {.id = "class/prepared",
                                                       .step = "spells",
                                                       .label = "Prepared Spells",
                                                       .source = class_name,
                                                       .noun = "spell",
-                                                      .count = sc.value("prepared", 0),
+                                                      .count = wanted,
                                                       .options = std::move(prepared_options)});
+  // Only spells in the book can be prepared: until the book is full, some of
+  // the prepared picks are still to come.
+  Choice& offered = d.choices.back();
+  offered.pending = std::max(0, std::min(wanted, book_room) - offered.count);
   for (const std::string& pick : in_book) {
     if (add_spell(d, pick, "spellbook", true)) {
       d.character.spells.back().prepared = contains(prepared, pick);

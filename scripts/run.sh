@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds what is missing and plays against the bundled local game server, which the
-# client starts by itself (and ends when it closes). Extra arguments go to the client.
+# Builds what is missing and plays. With nothing else chosen in the settings (Ctrl+,),
+# the client plays in the local world: it starts the bundled game server itself and
+# ends it when it closes. Extra arguments go to the client (--server URL for one run).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$here/scripts/build.sh" "$here/build" >/dev/null
-exec "$here/build/bin/vaun" --launch-server "$@"
+exec "$here/build/bin/vaun" "$@"

@@ -53,6 +53,9 @@ std::string Glossary::lookup(std::string_view category, std::string_view term) c
 
 void Glossary::begin_frame(float x, float y, float t) {
   if (hover_text != prev_text) hover_since = t;
+  // A pin holds only while its zone stays under the pointer: once the pointer,
+  // a scroll or a new list moves something else there, the pin is gone.
+  if (!pinned_text.empty() && hover_text != pinned_text) pinned_text.clear();
   prev_text = std::move(hover_text);
   prev_rect = hover_rect;
   hover_text.clear();
@@ -68,16 +71,20 @@ void Glossary::hover(const SDL_FRect& rect, std::string_view text) {
 }
 
 bool Glossary::click() {
-  const bool hovering = !hover_text.empty();
-  const std::string& current = hovering ? hover_text : prev_text;
-  const SDL_FRect& rect = hovering ? hover_rect : prev_rect;
-  if (!pinned_text.empty() && (current.empty() || current == pinned_text)) {
+  if (!pinned_text.empty() && (hover_text.empty() || hover_text == pinned_text)) {
     pinned_text.clear();
     return true;
   }
-  pinned_text = current;
-  pinned_rect = rect;
+  pinned_text = hover_text;
+  pinned_rect = hover_rect;
   return !pinned_text.empty();
+}
+
+void Glossary::forget() {
+  hover_text.clear();
+  prev_text.clear();
+  pinned_text.clear();
+  hover_since = now;
 }
 
 void Glossary::schedule_redraw() const {
@@ -90,19 +97,20 @@ void Glossary::schedule_redraw() const {
 }
 
 std::optional<TooltipView> Glossary::due() const {
-  const bool pinned = !pinned_text.empty();
-  const bool hovering = !hover_text.empty();
+  // Only the zone under the pointer in this frame explains itself, pinned or not;
+  // it stands where that zone is now, wherever a scroll has taken it.
+  if (hover_text.empty()) return std::nullopt;
+  const bool pinned = pinned_text == hover_text;
+  // Unpinned, the same zone must have been under the pointer last frame too.
+  if (!pinned && hover_text != prev_text) return std::nullopt;
   TooltipView view;
   view.pinned = pinned;
-  view.text = pinned ? pinned_text : hovering ? hover_text : prev_text;
-  if (view.text.empty()) return std::nullopt;
-  // Unpinned, the same zone must have been under the pointer last frame too.
-  if (!pinned && view.text != prev_text) return std::nullopt;
+  view.text = hover_text;
   view.alpha = pinned || instant
                    ? 1.0f
                    : std::clamp((now - hover_since - kTooltipDelay) / kTooltipFadeIn, 0.0f, 1.0f);
   if (view.alpha <= 0.0f) return std::nullopt;
-  view.anchor = pinned ? pinned_rect : hovering ? hover_rect : prev_rect;
+  view.anchor = hover_rect;
   return view;
 }
 

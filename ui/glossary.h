@@ -53,8 +53,11 @@ class Glossary {
   void begin_frame(float x, float y, float now);
   void hover(const SDL_FRect& rect, std::string_view text);
   // On every mouse-button press: pins the hovered tooltip, moves the pin, or
-  // unpins. True when a pin was set or removed.
+  // unpins. True when a pin was set or removed. A pin shows the tooltip at once
+  // and lasts while its zone stays under the pointer.
   bool click();
+  // A new screen: nothing hovered or pinned on the last one carries over.
+  void forget();
   // The tooltip to show after this frame's drawing, if any is due.
   std::optional<TooltipView> due() const;
   // Asks for the frames a tooltip still needs to appear or go without any event.

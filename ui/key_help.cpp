@@ -3,6 +3,7 @@
 #include "ui/key_help.h"
 
 #include "ui/fonts.h"
+#include "ui/key_bindings.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -27,8 +28,7 @@ constexpr std::array kStory{
     KeyHelpRow{"Ctrl+F", "find words in the story"},
 };
 constexpr std::array kWriting{
-    KeyHelpRow{"Shift+arrows / Home / End", "select"},
-    KeyHelpRow{"Ctrl+A", "select all"},
+    KeyHelpRow{"Shift+arrows / Ctrl+A", "select; select all"},
     KeyHelpRow{"Ctrl+Left / Ctrl+Right", "a word back / on"},
     KeyHelpRow{"Ctrl+Backspace / Delete", "remove a word"},
     KeyHelpRow{"Ctrl+X / Ctrl+C / Ctrl+V", "cut, copy, paste"},
@@ -40,16 +40,20 @@ constexpr std::array kChoose{
     KeyHelpRow{"Enter", "pick, then wake as the one picked"},
     KeyHelpRow{"Escape", "choose again; make your own"},
 };
-constexpr std::array kEverywhere{
-    KeyHelpRow{"Ctrl+= / Ctrl+- / Ctrl+0", "zoom in, out, back"},
-    KeyHelpRow{"Ctrl+,", "settings"},
-    KeyHelpRow{"F1", "this list; Escape closes it"},
-    KeyHelpRow{"Ctrl+Q", "quit"},
+constexpr std::array kConnecting{
+    KeyHelpRow{"Enter", "play in a local world when the server is silent"},
 };
+// The keys of every screen come from the table their handlers read.
+constexpr auto kEverywhere = [] {
+  std::array<KeyHelpRow, kAppKeys.size()> rows{};
+  for (size_t i = 0; i < kAppKeys.size(); ++i) rows[i] = KeyHelpRow{kAppKeys[i].keys, kAppKeys[i].does};
+  return rows;
+}();
 constexpr std::array kGroups{
     KeyHelpGroup{"PLAYING", kStory},
     KeyHelpGroup{"IN ANY TEXT FIELD", kWriting},
     KeyHelpGroup{"CHOOSING A CHARACTER", kChoose},
+    KeyHelpGroup{"CONNECTING", kConnecting},
     KeyHelpGroup{"EVERYWHERE", kEverywhere},
 };
 
@@ -61,14 +65,20 @@ constexpr float kColumnWidth = 420.0f;
 constexpr float kKeysWidth = 190.0f;
 constexpr float kPad = 28.0f;
 constexpr float kTitleRoom = 48.0f;
+constexpr float kGroupGap = 22.0f;  // above a heading that follows another group's rows
 
 float group_height(const KeyHelpGroup& g) { return kHeadingRoom + static_cast<float>(g.rows.size()) * kRow; }
+
+// Whether the group stands first in its column, with no rows above its heading.
+bool heads_column(bool two, size_t i) { return i == 0 || (two && i == 1); }
 
 // The first group stands alone in the left column when there are two.
 float column_heights(bool two, float& left, float& right) {
   left = 0.0f;
   right = 0.0f;
-  for (size_t i = 0; i < kGroups.size(); ++i) (two && i > 0 ? right : left) += group_height(kGroups[i]);
+  for (size_t i = 0; i < kGroups.size(); ++i) {
+    (two && i > 0 ? right : left) += group_height(kGroups[i]) + (heads_column(two, i) ? 0.0f : kGroupGap);
+  }
   return std::max(left, right);
 }
 
@@ -92,7 +102,7 @@ float draw_group(const KeyHelpGroup& g, float x, float y, float k) {
 std::span<const KeyHelpGroup> key_help_groups() { return kGroups; }
 
 bool KeyHelp::handle_event(const SDL_Event& event) {
-  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_F1) {
+  if (is_app_key(event, AppAction::KeyList)) {
     open = !open;
     return true;
   }
@@ -145,7 +155,8 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
   float column_y = y;
   for (size_t i = 0; i < kGroups.size(); ++i) {
     const bool second = two && i > 0;
-    column_y = draw_group(kGroups[i], second ? x + kColumnWidth * ks : x, second && i == 1 ? y : column_y, k);
+    const float top = heads_column(two, i) ? y : column_y + kGroupGap * ks;
+    column_y = draw_group(kGroups[i], second ? x + kColumnWidth * ks : x, top, k);
   }
 }
 

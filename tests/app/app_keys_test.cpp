@@ -1,14 +1,28 @@
+// The keys of every screen: Ctrl+Q leaves through the window's own quit event, F1
+// opens the key list, and every key the App answers on any screen is a binding of
+// the one table the key list shows.
 #include "app/app.h"
+#include "tests/support/sdl_events.h"
+#include "tests/support/temp_dir.h"
+#include "ui/key_bindings.h"
+#include "ui/theme.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-// Ctrl+Q leaves through the window's own quit event, so whatever answers closing
-// the window answers the key too; the key list opens and closes on F1.
+#include <set>
+#include <string>
+
+namespace {
+
+using vaun::client::App;
+using vaun::client::Settings;
+using vaun::ui::AppAction;
+
 TEST(AppKeys, CtrlQAsksToQuitAsClosingTheWindowDoes) {
   ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS)) << SDL_GetError();
   SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
-  vaun::client::App app;
+  App app;
   SDL_Event q{};
   q.type = SDL_EVENT_KEY_DOWN;
   q.key.key = SDLK_Q;
@@ -27,3 +41,82 @@ TEST(AppKeys, CtrlQAsksToQuitAsClosingTheWindowDoes) {
   EXPECT_TRUE(app.key_help.open);
   SDL_Quit();
 }
+
+// Whatever a press did that belongs to no one screen.
+struct AppState {
+  float zoom;
+  int theme_revision;
+  bool key_list;
+  bool settings;
+  bool quit;
+  bool operator==(const AppState&) const = default;
+};
+
+AppState state_of(const App& app) {
+  const bool quit_queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_EVENT_QUIT, SDL_EVENT_QUIT) > 0;
+  return AppState{app.zoom, vaun::ui::Theme::get().revision, app.key_help.open, app.settings_panel.open,
+                  app.quit || app.quit_asked || quit_queued};
+}
+
+// Every key on the keyboard, alone and with each modifier, pressed in a client on
+// its first screen: the App answers it exactly when the table binds it, so no key
+// can work unlisted. The bound keys do what the table says.
+TEST(AppKeys, TheAppAnswersExactlyTheKeysOfItsTable) {
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  vaun::test::TempDir prefs;
+  App app;
+  app.options.shot = "unused.png";  // keeps the window hidden
+  app.options.scale = 1.0f;
+  app.prefs_folder = prefs.path();
+  ASSERT_TRUE(app.init()) << SDL_GetError();
+  constexpr float kZoom = 1.21f;  // room to zoom either way, and back to 1
+  const SDL_Keymod mods[] = {SDL_KMOD_NONE,
+                             SDL_KMOD_LCTRL,
+                             SDL_KMOD_RCTRL,
+                             SDL_KMOD_LSHIFT,
+                             SDL_KMOD_LALT,
+                             SDL_KMOD_LGUI,
+                             SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT};
+  std::set<SDL_Keycode> pressed;
+  for (int scancode = 0; scancode < SDL_SCANCODE_COUNT; ++scancode) {
+    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode), SDL_KMOD_NONE, false);
+    if (key == SDLK_UNKNOWN) continue;
+    pressed.insert(key);
+    for (const SDL_Keymod mod : mods) {
+      const SDL_Event press = vaun::test::key(key, mod);
+      SCOPED_TRACE(std::string(SDL_GetKeyName(key)) + " with modifiers " + std::to_string(mod));
+      Settings start = app.settings_in_use();
+      start.zoom = kZoom;
+      app.change_settings(start);
+      app.key_help.open = false;
+      app.settings_panel.open = false;
+      app.model.screen = vaun::client::Screen::Connecting;
+      SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+      const AppState before = state_of(app);
+      app.handle_event(press);
+      const AppState after = state_of(app);
+      const std::optional<AppAction> action = vaun::ui::app_action(press.key);
+      EXPECT_EQ(after != before, action.has_value());
+      if (!action) continue;
+      switch (*action) {
+        case AppAction::ZoomIn: EXPECT_GT(after.zoom, kZoom); break;
+        case AppAction::ZoomOut: EXPECT_LT(after.zoom, kZoom); break;
+        case AppAction::ZoomReset: EXPECT_FLOAT_EQ(after.zoom, 1.0f); break;
+        case AppAction::Settings: EXPECT_TRUE(after.settings); break;
+        case AppAction::KeyList: EXPECT_TRUE(after.key_list); break;
+        case AppAction::ReloadTheme: EXPECT_GT(after.theme_revision, before.theme_revision); break;
+        case AppAction::Quit: EXPECT_TRUE(after.quit); break;
+      }
+    }
+  }
+  SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+  // The keyboard above held every key of the table, the keypad's too.
+  for (const vaun::ui::KeyBinding& b : vaun::ui::kAppKeys) {
+    EXPECT_TRUE(pressed.contains(b.key)) << b.keys;
+    EXPECT_TRUE(b.keypad == SDLK_UNKNOWN || pressed.contains(b.keypad)) << b.keys;
+  }
+}
+
+}  // namespace

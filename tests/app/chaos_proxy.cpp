@@ -14,11 +14,11 @@ namespace vaun::test {
 
 namespace {
 
-sockaddr_in loopback(std::uint16_t port) {
+sockaddr_in loopback(in_addr_t address, std::uint16_t port) {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_addr.s_addr = address;
   return addr;
 }
 
@@ -41,9 +41,10 @@ bool write_all(int fd, const char* data, ssize_t size) {
 
 }  // namespace
 
-ChaosProxy::ChaosProxy(std::uint16_t upstream_port) : upstream_(upstream_port) {
+ChaosProxy::ChaosProxy(std::uint16_t upstream_port, const char* address)
+    : upstream_(upstream_port), address_(inet_addr(address)) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr = loopback(0);
+  sockaddr_in addr = loopback(address_, 0);
   socklen_t size = sizeof addr;
   if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
@@ -95,7 +96,7 @@ void ChaosProxy::accept_one() {
   const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
   if (client < 0) return;
   const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const sockaddr_in addr = loopback(upstream_);
+  const sockaddr_in addr = loopback(address_, upstream_);
   if (server < 0 || connect(server, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     if (server >= 0) close(server);
     reset(client);

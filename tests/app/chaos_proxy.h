@@ -2,6 +2,8 @@
 // them on request, the way networks and sleeping laptops do.
 #pragma once
 
+#include <netinet/in.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -18,7 +20,8 @@ enum class Fault {
 
 class ChaosProxy {
  public:
-  explicit ChaosProxy(std::uint16_t upstream_port);
+  // Listens on `address` (a loopback address) and carries to the same address.
+  explicit ChaosProxy(std::uint16_t upstream_port, const char* address = "127.0.0.1");
   ~ChaosProxy();
   ChaosProxy(const ChaosProxy&) = delete;
   ChaosProxy& operator=(const ChaosProxy&) = delete;
@@ -39,6 +42,7 @@ class ChaosProxy {
   bool carry(int from, int to);
 
   std::uint16_t upstream_;
+  in_addr_t address_;  // network byte order
   std::uint16_t port_ = 0;
   int listener_ = -1;
   std::mutex lock_;  // guards pairs_

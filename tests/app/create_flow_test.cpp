@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -83,6 +84,63 @@ class CreateFlow : public vaun::test::AppOnServer {
     }
     EXPECT_EQ(state.remaining(step), 0) << step_name(step);
   }
+  // The list boxes of the body and the rows under them, in drawing order: a box
+  // is a full-width target 38 high, a described row one at least 46 high.
+  std::vector<SDL_FRect> body_targets(bool boxes) const {
+    std::vector<SDL_FRect> found;
+    const SDL_FRect body = app.create.detail_rect;
+    for (const Hit& hit : app.create.hits) {
+      const SDL_FRect& r = hit.rect;
+      if (r.y < body.y || r.y + r.h > body.y + body.h || r.x < body.x) continue;
+      if (boxes ? std::abs(r.h - 38.0f) < 0.5f && r.w > 100.0f : r.h >= 46.0f) found.push_back(r);
+    }
+    return found;
+  }
+  // Gives the keyboard to the n-th long list's box, types into it and presses the
+  // first row it leaves below that box; the value that row took.
+  std::string pick_through_filter(size_t n, const char* text) {
+    const std::vector<SDL_FRect> boxes = body_targets(true);
+    if (boxes.size() <= n) {
+      ADD_FAILURE() << "box " << n << " is not in view";
+      return {};
+    }
+    press(boxes[n].x + 60.0f, boxes[n].y + 10.0f);
+    type(text);
+    const float below = body_targets(true).at(n).y;
+    for (const SDL_FRect& row : body_targets(false)) {
+      if (row.y <= below) continue;
+      const std::string before = app.create.filters.focus;
+      const Picks picks = app.create.state.build.picks;
+      press(row.x + 40.0f, row.y + 20.0f);
+      const std::vector<std::string>& now = app.create.state.build.picks[before];
+      const auto old = picks.find(before);
+      for (const std::string& value : now) {
+        if (old == picks.end() || std::find(old->second.begin(), old->second.end(), value) == old->second.end()) {
+          return value;
+        }
+      }
+      ADD_FAILURE() << "the press on the row took nothing";
+      return {};
+    }
+    ADD_FAILURE() << "no row left under box " << n << " for \"" << text << "\"";
+    return {};
+  }
+  // The spells step as a player who knows what they want: each list narrowed by
+  // its own box, one spell taken from each, then the rest answered.
+  void choose_spells_through_filters() {
+    CreateScreen& screen = app.create;
+    ASSERT_EQ(screen.state.step, CreateStep::Spells);
+    const std::string cantrip = pick_through_filter(0, "fire");
+    EXPECT_NE(cantrip.find("Fire"), std::string::npos) << cantrip;
+    const std::string spell = pick_through_filter(1, "sleep");
+    EXPECT_EQ(spell, "Sleep");
+    // Each box kept its own words.
+    EXPECT_EQ(screen.filters.text_of("class/cantrips"), "fire");
+    EXPECT_EQ(screen.filters.text_of("class/spellbook"), "sleep");
+    answer_choices(CreateStep::Spells);
+    const std::vector<std::string>& book = screen.state.build.picks["class/spellbook"];
+    EXPECT_NE(std::find(book.begin(), book.end(), "Sleep"), book.end());
+  }
   // From the class step to the details step, one NEXT at a time, answering each step.
   void build_wizard(const char* name) {
     CreateScreen& screen = app.create;
@@ -103,7 +161,11 @@ class CreateFlow : public vaun::test::AppOnServer {
     for (CreateStep step : {CreateStep::Abilities, CreateStep::Spells, CreateStep::Gear}) {
       press(kRightButtonX, kButtonY);
       ASSERT_EQ(screen.state.step, step);
-      answer_choices(step);
+      if (step == CreateStep::Spells) {
+        choose_spells_through_filters();
+      } else {
+        answer_choices(step);
+      }
     }
     press(kRightButtonX, kButtonY);
     ASSERT_EQ(screen.state.step, CreateStep::Details);
@@ -240,6 +302,24 @@ TEST_F(CreateScenario, ALevelUpOpensOnTheFilledCharacterWithThePicksGiven) {
 TEST_F(CreateScenario, ALevelUpWithoutABuildStaysClosed) {
   apply(Json::parse(R"({"screen": "level_up", "state": {"build": null}})"));
   EXPECT_EQ(app.level_screen.state.rules, nullptr);
+}
+
+// A capture's --tab turns the sheet beside the creation and level-up screens too,
+// over the tab a step would pick itself.
+TEST_F(CreateScenario, TheTabAskedForTurnsTheCreationAndLevelUpSheets) {
+  app.options.tab = "Gear";
+  apply(Json::parse(R"({"screen": "create", "create": {"step": "species",
+    "build": {"class": "wizard", "background": "sage", "species": "elf", "name": "Orrin Hale"}}})"));
+  app.apply_scenario_tab();
+  app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 1.0f, 1.0f / 60.0f);
+  EXPECT_EQ(app.create.sheet.selected_tab(), "Gear");
+
+  app.options.tab = "Spells";
+  apply(Json::parse(R"({"screen": "level_up", "create": {"fill_build": {"class": "wizard", "level": 3}}})"));
+  app.apply_scenario_tab();
+  ASSERT_EQ(app.model.screen, Screen::LevelUp);
+  app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 1.0f, 1.0f / 60.0f);
+  EXPECT_EQ(app.level_screen.sheet.selected_tab(), "Spells");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/net/ws_test_server.h"
 #include "tests/support/eventually.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ class HostileServer : public ::testing::Test {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     app.options.shot = "unused.png";  // keeps the window hidden
+    app.prefs_folder = prefs.path();  // the waiting words stay out of the player's folder
     ASSERT_TRUE(app.init());
     app.link.set_wake(main_loop_waker());
     app.link.start(server.url(), "ann", clock_seconds());
@@ -120,6 +122,7 @@ class HostileServer : public ::testing::Test {
   }
 
   vaun::test::TestWsServer server;
+  vaun::test::TempDir prefs;
   App app;
   int frames = 0;
   bool saw_quit = false;

@@ -1,5 +1,6 @@
 // The play screen's header holds at every window size and zoom step the client
-// allows: its parts never cover each other, and the place's name is never lost.
+// allows (the smaller windows up to four steps in): its parts never cover each
+// other, and the place's name is never lost.
 #include "app/ui_scale.h"
 #include "play/header_layout.h"
 #include "play/play_screen.h"
@@ -8,11 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 namespace vaun::client {
 namespace {
+
+// Every zoom the keys reach, the bounds included.
+const int kLeastSteps = static_cast<int>(std::floor(std::log(kZoomLeast) / std::log(kZoomStep)));
+const int kMostSteps = static_cast<int>(std::ceil(std::log(kZoomMost) / std::log(kZoomStep)));
+// Windows smaller than 1280 by 800 hold the header's parts apart only up to four
+// steps in; further in, the place and the day reach the sun's arc.
+constexpr int kMostStepsSmall = 4;
 
 struct Size {
   float w;
@@ -36,7 +45,8 @@ TEST(HeaderLayout, PartsNeverMeetAtAnySizeOrZoom) {
   model.phase = "Late afternoon";
   model.minute = 360;  // the sun at the arc's left end, nearest the text
   for (const Size& size : sizes) {
-    for (int steps = -kMaxZoomOut; steps <= kMaxZoomIn; ++steps) {
+    const int most = size.w < 1280.0f || size.h < 800.0f ? kMostStepsSmall : kMostSteps;
+    for (int steps = kLeastSteps; steps <= most; ++steps) {
       ui::Theme::get().scale = compute_ui_scale(0.0f, 1.0f, size.w, size.h, zoom_for_steps(steps));
       const SDL_FRect window{0, 0, size.w, size.h};
       const PlayLayout play = play_layout(window, [](float) { return 60.0f; });
@@ -73,7 +83,7 @@ TEST(HeaderLayout, GivesUpTheLeastImportantFirst) {
 
   // The smallest window four steps in: the region goes before the phase, and the
   // short name keeps its size.
-  ui::Theme::get().scale = zoom_for_steps(kMaxZoomIn);
+  ui::Theme::get().scale = zoom_for_steps(4);
   const PlayLayout small = play_layout(SDL_FRect{0, 0, 900, 620}, [](float) { return 60.0f; });
   const HeaderLayout tight =
       header_layout(model, SDL_FRect{0, 0, small.header_width, small.header_height}, small.header_content_x);

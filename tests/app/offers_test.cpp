@@ -6,6 +6,8 @@
 #include "tests/support/sdl_events.h"
 #include "tests/support/sdl_log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "ui/glossary.h"
+#include "ui/theme.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
@@ -129,6 +131,36 @@ TEST_F(Offers, ALevelUpNeedsALevelBelowTwentyAndTheServersBuild) {
       EXPECT_EQ(app.model.screen, Screen::Play);
     }
   }
+}
+
+// The press on LEVEL UP also lands on the level bar's "Experience" tooltip; the
+// level-up screen it opens must not carry that tooltip along.
+TEST_F(Offers, TheLevelUpButtonsTooltipStaysBehindOnThePlayScreen) {
+  app.model.apply_scenario(Json{{"create", {{"fill_build", {{"class", "wizard"}, {"level", 1}, {"xp", 400}}}}}});
+  app.apply_scenario_fill();
+  app.model.screen = Screen::Play;
+  frame();
+  ASSERT_TRUE(app.model.can_level_up);
+  const SDL_FRect button = app.play.sheet.level_up_rect;
+  ASSERT_GT(button.w, 0.0f);
+  const float scale = vaun::ui::Theme::get().scale;
+  app.options.hover_x = (button.x + button.w / 2.0f) / scale;
+  app.options.hover_y = (button.y + button.h / 2.0f) / scale;
+  vaun::ui::Glossary& glossary = vaun::ui::Glossary::get();
+  glossary.instant = true;
+  frame();
+  frame();
+  ASSERT_TRUE(glossary.due());
+  ASSERT_TRUE(glossary.due()->text.starts_with("**Experience**")) << glossary.due()->text;
+
+  glossary.click();              // the press pins the tooltip under it...
+  app.play.sheet.on_level_up();  // ...and the button opens the level-up screen
+  ASSERT_EQ(app.model.screen, Screen::LevelUp);
+  frame();
+  const auto due = glossary.due();
+  EXPECT_TRUE(!due || !due->text.starts_with("**Experience**")) << "the tooltip followed onto the new screen";
+  EXPECT_EQ(glossary.pinned_text, "");
+  glossary.instant = false;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/options.h"
+#include "net/ws_url.h"
 
 #include <gtest/gtest.h>
 
@@ -33,18 +34,21 @@ TEST(Options, TableOfArgumentLists) {
          o.shot = "a.png"; o.scenario = "long_play"; o.width = 800; o.height = 600;
          o.scale = 1.5f; o.tab = "gear"; o.anim_time = 12.5f; o.type = "hello";
          o.account = "wren"; o.act = "I wait."; o.hover_x = 10.5f; o.hover_y = 20.0f;
-         o.select = 2; o.drawer = true; o.zoom_steps = -2; o.keys = true;
+         o.select = 2; o.drawer = true; o.zoom_steps = -2; o.zoom_given = true; o.keys = true;
        }},
       {"launch alone points at the local server", {"--launch-server"},
-       [](Options& o) { o.launch = true; o.server = "ws://127.0.0.1:7341"; }},
+       [](Options& o) { o.launch = true; o.launch_given = true; o.server = "ws://127.0.0.1:7341"; }},
       {"launch then server keeps the given URL", {"--launch-server", "--server", "ws://h:1"},
-       [](Options& o) { o.launch = true; o.server = "ws://h:1"; o.server_given = true; }},
+       [](Options& o) { o.launch = true; o.launch_given = true; o.server = "ws://h:1"; o.server_given = true; }},
       {"server then launch keeps the given URL", {"--server", "ws://h:1", "--launch-server"},
-       [](Options& o) { o.launch = true; o.server = "ws://h:1"; o.server_given = true; }},
+       [](Options& o) { o.launch = true; o.launch_given = true; o.server = "ws://h:1"; o.server_given = true; }},
       {"server-args implies launch", {"--server-args", "--port 9 --data x"},
-       [](Options& o) { o.launch = true; o.server_args = "--port 9 --data x"; o.server = "ws://127.0.0.1:7341"; }},
+       [](Options& o) {
+         o.launch = true; o.launch_given = true; o.server_args = "--port 9 --data x"; o.server = "ws://127.0.0.1:7341";
+       }},
       {"a later no-launch wins", {"--server-args", "x", "--no-launch"},
-       [](Options& o) { o.server_args = "x"; }},
+       [](Options& o) { o.server_args = "x"; o.launch_given = true; }},
+      {"no-launch alone is remembered", {"--no-launch"}, [](Options& o) { o.launch_given = true; }},
       {"size 0x500 ignored", {"--size", "0x500"}, [](Options&) {}},
       {"size without height ignored", {"--size", "800"}, [](Options&) {}},
       {"size abc ignored", {"--size", "abc"}, [](Options&) {}},
@@ -75,7 +79,7 @@ TEST(Options, TableOfArgumentLists) {
 TEST(Options, DefaultsMatchTheTable) {
   Options o = parse({});
   EXPECT_EQ(o.server, default_server_url());
-  EXPECT_EQ(std::string(o.server).rfind("wss://", 0), 0u);
+  EXPECT_TRUE(vaun::client::parse_ws_url(o.server)) << o.server;
   EXPECT_EQ(o.width, 1600);
   EXPECT_EQ(o.height, 1000);
   EXPECT_EQ(o.scale, 0.0f);

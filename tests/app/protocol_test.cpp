@@ -108,6 +108,7 @@ TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
+  app.prefs_folder = dir / "prefs";
   ASSERT_TRUE(app.init());
   app.link.start(url, "gatekeeper", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
@@ -214,6 +215,7 @@ TEST_F(Protocol, ARefusedLevelUpWithNoLevelUpScreenOpenIsToldInTheStory) {
 TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
   {
     App app;
+    app.prefs_folder = dir / "prefs";
     app.options.launch = true;
     app.options.server = url;
     app.options.server_args = server_args();
@@ -224,9 +226,45 @@ TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
   EXPECT_TRUE(eventually([&] { return !port_open(port); }));
 }
 
+// Asked to start the bundled server, the client leaves it alone while another
+// server answers, however long that lasts; once that server drops, the next frame
+// starts it, since the second without an answer counts from the start, not the drop.
+TEST_F(Protocol, TheBundledServerStartsOnTheFrameAfterTheAnsweringServerDrops) {
+  start_server();
+  App app;
+  app.prefs_folder = dir / "prefs";
+  app.options.launch = true;
+  app.options.server = url;
+  app.options.server_args = server_args();
+  const float started = clock_seconds();
+  app.link.start(url, "watcher", started);
+  // No frame runs before the link is in, so none could start the server early.
+  ASSERT_TRUE(eventually([&] { return app.link.connected.load(); }));
+  // Checked after every frame: a server started by mistake would fail to take the
+  // address, end and be forgotten on a later frame.
+  bool started_early = false;
+  ASSERT_TRUE(pump_until(app, [&] {
+    started_early = started_early || app.server.started();
+    return clock_seconds() - started > 1.5f && !app.model.pregens.empty();
+  }));
+  EXPECT_TRUE(app.link.connected);
+  EXPECT_FALSE(started_early);
+
+  stop_server();
+  ASSERT_TRUE(eventually([&] { return !app.link.connected.load(); }));
+  app.pump(clock_seconds());
+  EXPECT_TRUE(app.server.started());
+  EXPECT_EQ(app.model.status, "Waking the world...");
+  // The one it started serves the same address: the link is back and signed in.
+  EXPECT_TRUE(pump_until(app, [&] { return app.link.connected && app.authenticated; }, 30s));
+}
+
 TEST_F(Protocol, KillingTheClientEndsTheServer) {
+  // The program keeps its settings in the per-user folder the environment names: here,
+  // the test's own.
   const std::string cmd = "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software "
-                          "SDL_FRAMEBUFFER_ACCELERATION=0 exec '" + (kBin / "vaun").string() +
+                          "SDL_FRAMEBUFFER_ACCELERATION=0 HOME='" + (dir / "home").string() + "' XDG_DATA_HOME='" +
+                          (dir / "home" / "data").string() + "' exec '" + (kBin / "vaun").string() +
                           "' --server " + url + " --server-args \"" + server_args() + "\"";
   pid_t pid = fork();
   ASSERT_GE(pid, 0);

@@ -13,6 +13,9 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,9 @@ TEST(SettingsFile, WhatIsWrittenIsReadBack) {
       Settings{1.21f, RevealSpeed::Instant, false, false},
       Settings{0.5f, RevealSpeed::Slow, true, false},
       Settings{3.0f, RevealSpeed::Fast, false, true},
+      Settings{1.0f, RevealSpeed::Normal, true, true, "wss://play.example.org/ws"},
+      Settings{1.0f, RevealSpeed::Normal, true, true, "ws://127.0.0.1:7400"},
+      Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::kLocalWorld)},
   };
   for (const Settings& s : cases) {
     TempDir dir;
@@ -57,6 +63,37 @@ TEST(SettingsFile, AKeyOfTheWrongShapeKeepsItsDefaultAndTheOthersAreRead) {
     bool broken = true;
     EXPECT_EQ(client::read_settings(dir, broken), c.expected);
     EXPECT_FALSE(broken);
+  }
+}
+
+// The server is written as the panel shows it, and read back only when the link
+// could use it: anything else keeps the default, and the log names no password.
+TEST(SettingsFile, AServerTheLinkCannotUseKeepsTheDefault) {
+  EXPECT_EQ(client::settings_to_json(Settings{1.0f, RevealSpeed::Normal, true, true, "Local world"})["server"],
+            "Local world");
+  const std::string fallback(client::default_server_choice());
+  const struct {
+    const char* json;
+    std::string server;
+  } cases[] = {
+      {R"({"server": "wss://play.example.org/ws"})", "wss://play.example.org/ws"},
+      {R"({"server": "  ws://127.0.0.1:7400 "})", "ws://127.0.0.1:7400"},
+      {R"({"server": "local world"})", "Local world"},
+      {R"({"server": "http://play.example.org"})", fallback},
+      {R"({"server": "ws://wren:hunter2@play.example.org"})", fallback},
+      {R"({"server": "somewhere"})", fallback},
+      {R"({"server": ""})", fallback},
+      {R"({"server": 7341})", fallback},
+      {R"({"server": null, "zoom": 2})", fallback},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    vaun::test::LogCapture log;
+    TempDir dir;
+    ASSERT_TRUE(client::write_file_atomic(dir / client::kSettingsFile, c.json));
+    bool broken = true;
+    EXPECT_EQ(client::read_settings(dir, broken).server, c.server);
+    EXPECT_FALSE(log.saw("hunter2"));
   }
 }
 
@@ -241,6 +278,166 @@ TEST(SettingsInTheClient, CtrlCommaOpensThePanelWhosePressesChangeAndKeepTheSett
   app.settings_panel.open = true;
   app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 5.0f, 1.0f / 60.0f);
   EXPECT_FALSE(app.settings_panel.press(app.settings, 2.0f, 2.0f).has_value());
+  EXPECT_FALSE(app.settings_panel.open);
+}
+
+// The panel's controls of the last frame that move the zoom in (+1) or out (-1).
+const SDL_FRect* zoom_control(const App& app, int direction) {
+  for (const auto& hit : app.settings_panel.hits) {
+    Settings s;
+    hit.change(s);
+    if ((direction > 0 && s.zoom > 1.0f) || (direction < 0 && s.zoom < 1.0f)) return &hit.rect;
+  }
+  return nullptr;
+}
+
+// The keys and the panel move one zoom, by the same steps within the same bounds,
+// whichever of them set it last; what they set is what is kept.
+TEST(SettingsInTheClient, TheZoomKeysAndThePanelStepOneZoomWithinOneRange) {
+  TempDir dir;
+  Client client(dir);
+  ASSERT_TRUE(client.ok) << SDL_GetError();
+  App& app = client.app;
+  app.start_settings();
+  app.settings_panel.open = true;
+  const SDL_FRect frame{0, 0, 1600, 1000};
+  const float starts[] = {0.5f, 0.75f, 1.0f, 1.4641f, 1.6f, 2.0f, 2.9f, 3.0f};
+  for (const float start : starts) {
+    for (const int direction : {1, -1}) {
+      SCOPED_TRACE(std::to_string(start) + (direction > 0 ? " in" : " out"));
+      // The panel's way.
+      app.change_settings(Settings{start, RevealSpeed::Normal, true, true});
+      app.draw_frame(frame, 5.0f, 1.0f / 60.0f);
+      const SDL_FRect* control = zoom_control(app, direction);
+      ASSERT_NE(control, nullptr);
+      const std::optional<Settings> pressed =
+          app.settings_panel.press(app.settings, control->x + control->w / 2.0f, control->y + control->h / 2.0f);
+      ASSERT_TRUE(pressed.has_value());
+      const float by_panel = pressed->zoom;
+      // The keys' way, from the same zoom; the panel stays open and Ctrl+= still zooms.
+      app.change_settings(Settings{start, RevealSpeed::Normal, true, true});
+      app.handle_event(vaun::test::key(direction > 0 ? SDLK_EQUALS : SDLK_MINUS, SDL_KMOD_LCTRL));
+      EXPECT_FLOAT_EQ(app.zoom, by_panel);
+      if (direction > 0) {
+        EXPECT_GE(app.zoom, start);
+        EXPECT_TRUE(app.zoom > start || start == client::kZoomMost) << app.zoom;
+      } else {
+        EXPECT_LE(app.zoom, start);
+        EXPECT_TRUE(app.zoom < start || start == client::kZoomLeast) << app.zoom;
+      }
+      EXPECT_GE(app.zoom, client::kZoomLeast);
+      EXPECT_LE(app.zoom, client::kZoomMost);
+      bool broken = true;
+      EXPECT_FLOAT_EQ(client::read_settings(dir, broken).zoom, app.zoom);
+    }
+  }
+  app.handle_event(vaun::test::key(SDLK_0, SDL_KMOD_RCTRL));
+  EXPECT_FLOAT_EQ(app.zoom, 1.0f);
+}
+
+// A zoom on the command line wins over the kept one for this run and is not kept;
+// a zoom the player then picks in the window is theirs and is kept.
+TEST(SettingsInTheClient, TheCommandLineZoomHoldsForTheRunAndIsNotKept) {
+  TempDir dir;
+  ASSERT_TRUE(client::write_settings(dir, Settings{2.0f, RevealSpeed::Normal, true, true}));
+  const char* argv[] = {"vaun", "--zoom", "-2"};
+  Client client(dir);
+  ASSERT_TRUE(client.ok) << SDL_GetError();
+  App& app = client.app;
+  const client::Options given = client::parse_options(3, argv);
+  app.options.zoom_steps = given.zoom_steps;
+  app.options.zoom_given = given.zoom_given;
+  app.start_settings();
+  const float two_out = 1.0f / 1.21f;
+  EXPECT_NEAR(app.zoom, two_out, 1e-5);
+  EXPECT_NEAR(vaun::ui::Theme::get().scale, two_out, 1e-5);  // --scale 1 times the zoom
+  EXPECT_FLOAT_EQ(app.settings.zoom, 2.0f);
+
+  // Another setting changes and is kept; the kept zoom stays the player's.
+  Settings instant = app.settings_in_use();
+  instant.reveal = RevealSpeed::Instant;
+  app.change_settings(instant);
+  EXPECT_NEAR(app.zoom, two_out, 1e-5);
+  bool broken = true;
+  EXPECT_EQ(client::read_settings(dir, broken), (Settings{2.0f, RevealSpeed::Instant, true, true}));
+
+  // Ctrl+= steps from the zoom in use, and that zoom is the player's from now on.
+  app.handle_event(vaun::test::key(SDLK_EQUALS, SDL_KMOD_LCTRL));
+  EXPECT_NEAR(app.zoom, 1.0f / 1.1f, 1e-5);
+  EXPECT_NEAR(client::read_settings(dir, broken).zoom, 1.0f / 1.1f, 1e-5);
+  app.change_settings(Settings{app.zoom, RevealSpeed::Fast, true, true});
+  EXPECT_NEAR(app.zoom, 1.0f / 1.1f, 1e-5);
+}
+
+// The middle of the panel's control whose press makes `wanted` true.
+std::optional<SDL_FPoint> control_for(const App& app, const std::function<bool(const Settings&)>& wanted) {
+  for (const auto& hit : app.settings_panel.hits) {
+    Settings s;
+    s.server = "ws://elsewhere.example";
+    hit.change(s);
+    if (wanted(s)) return SDL_FPoint{hit.rect.x + hit.rect.w / 2.0f, hit.rect.y + hit.rect.h / 2.0f};
+  }
+  return std::nullopt;
+}
+
+TEST(SettingsInTheClient, TheServerFieldKeepsOnlyAnAddressTheLinkCanUse) {
+  TempDir dir;
+  Client client(dir);
+  ASSERT_TRUE(client.ok) << SDL_GetError();
+  App& app = client.app;
+  app.start_settings();
+  const Settings before = app.settings;
+  const SDL_FRect frame{0, 0, 1600, 1000};
+  app.handle_event(vaun::test::key(SDLK_COMMA, SDL_KMOD_LCTRL));
+  app.draw_frame(frame, 5.0f, 1.0f / 60.0f);
+  const SDL_FRect box = app.settings_panel.server.box;
+  ASSERT_GT(box.w, 100.0f);
+  EXPECT_LE(box.y + box.h, app.settings_panel.card.y + app.settings_panel.card.h) << "inside the card";
+  auto press_box = [&] { app.settings_panel.press(app.settings, box.x + 10.0f, box.y + box.h / 2.0f); };
+  auto type = [&](const char* text) {
+    app.handle_event(vaun::test::typed(text));
+    app.handle_event(vaun::test::key(SDLK_RETURN));
+    app.draw_frame(frame, 5.0f, 1.0f / 60.0f);
+  };
+
+  // A scheme the link does not speak is refused with the reason; nothing is kept.
+  press_box();
+  ASSERT_TRUE(app.settings_panel.server.editing);
+  type("http://play.example.org");
+  EXPECT_EQ(app.settings, before);
+  EXPECT_TRUE(app.settings_panel.server.editing);
+  EXPECT_FALSE(app.settings_panel.server.error.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / client::kSettingsFile));
+  EXPECT_TRUE(app.play.input.text.empty()) << "typing stays in the panel";
+
+  // Escape leaves the address as it was and the panel open; the next Escape closes it.
+  app.handle_event(vaun::test::key(SDLK_ESCAPE));
+  EXPECT_FALSE(app.settings_panel.server.editing);
+  EXPECT_TRUE(app.settings_panel.open);
+
+  // A good address is kept at once, and shown in the box when editing again.
+  press_box();
+  EXPECT_EQ(app.settings_panel.server.draft, client::is_local_world(before.server) ? "" : before.server);
+  app.settings_panel.server.draft.clear();
+  type("wss://play.example.org/ws");
+  EXPECT_FALSE(app.settings_panel.server.editing);
+  EXPECT_EQ(app.settings.server, "wss://play.example.org/ws");
+  bool broken = true;
+  EXPECT_EQ(client::read_settings(dir, broken).server, "wss://play.example.org/ws");
+  press_box();
+  EXPECT_EQ(app.settings_panel.server.draft, "wss://play.example.org/ws");
+  app.handle_event(vaun::test::key(SDLK_BACKSPACE));
+  EXPECT_EQ(app.settings_panel.server.draft, "wss://play.example.org/w");
+
+  // A press elsewhere ends the editing unkept; "Local world" is one press.
+  const std::optional<SDL_FPoint> local = control_for(app, [](const Settings& s) { return client::is_local_world(s.server); });
+  ASSERT_TRUE(local.has_value());
+  const std::optional<Settings> changed = app.settings_panel.press(app.settings, local->x, local->y);
+  EXPECT_FALSE(app.settings_panel.server.editing);
+  ASSERT_TRUE(changed.has_value());
+  app.change_settings(*changed);
+  EXPECT_EQ(client::read_settings(dir, broken).server, client::kLocalWorld);
+  app.handle_event(vaun::test::key(SDLK_ESCAPE));
   EXPECT_FALSE(app.settings_panel.open);
 }
 

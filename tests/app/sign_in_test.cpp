@@ -9,10 +9,13 @@
 #include "tests/support/ports.h"
 #include "tests/support/sdl_log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/app/chaos_proxy.h"
 #include "tests/app/http_client.h"
+#include "tests/net/ws_test_server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -53,10 +56,11 @@ class SignIn : public ::testing::Test {
                                   (fs::path(VAUN_SOURCE_DIR) / "data").string() + "' --seed 5"));
   }
 
-  std::unique_ptr<App> connect() {
+  std::unique_ptr<App> connect(const LinkSettings& settings = {}) {
     auto app = std::make_unique<App>();
     app->options.server = url;
     app->prefs_folder = dir / "prefs";
+    app->link.set_settings(settings);
     app->prepare_login();
     app->link.start(url, "unused", clock_seconds());
     return app;
@@ -81,6 +85,25 @@ class SignIn : public ::testing::Test {
   // Signed in: the server offers its characters (the screen is the choose or the
   // creation screen, as the rules allow).
   static bool chose(const App& app) { return !app.model.pregens.empty() && !app.model.account.empty(); }
+  // The words go out, the server takes them and the narrator answers.
+  void play_turn(App& app, const std::string& words) {
+    app.send_words(words, clock_seconds());
+    ASSERT_TRUE(pump_until(app, [&] {
+      return app.outbox.words.empty() && !app.model.thinking && app.model.story.back().kind != "player";
+    })) << words;
+    EXPECT_EQ(std::count_if(app.model.story.begin(), app.model.story.end(),
+                            [&](const StoryEntry& e) { return e.kind == "player" && e.text == words; }),
+              1)
+        << words;
+  }
+  // Cuts the connection under a signed-in player and waits for the next login's answer.
+  void cut_and_rejoin(App& app, vaun::test::ChaosProxy& proxy) {
+    ASSERT_GT(proxy.inject(vaun::test::Fault::Cut), 0);
+    ASSERT_TRUE(pump_until(app, [&] { return !app.link.connected; }));
+    ASSERT_TRUE(pump_until(app, [&] { return app.authenticated || app.model.screen == Screen::SignIn; }));
+    ASSERT_NE(app.model.screen, Screen::SignIn) << app.model.status;
+    ASSERT_FALSE(stored().empty());
+  }
   std::string stored() const { return load_refresh_token(dir / "prefs", url); }
 
   TempDir dir;
@@ -99,7 +122,7 @@ TEST_F(SignIn, FirstStartSignsInThroughTheBrowserLaterStartsUseTheStoredToken) {
   auto first = connect();
   ASSERT_TRUE(pump_until(*first, [&] { return first->model.screen == Screen::SignIn; }));
   EXPECT_EQ(first->model.signin_url, "http://127.0.0.2:" + std::to_string(port) + "/signin");
-  EXPECT_EQ(first->model.status, "Signing in...");
+  EXPECT_EQ(first->model.status, "Sign in to wake in the world.") << "nothing is signed in before the button";
   first->start_sign_in();
   EXPECT_EQ(first->model.status, "Finish signing in in your browser, then come back here.");
   EXPECT_NE(browse(*first).find("You're signed in."), std::string::npos);
@@ -133,6 +156,54 @@ TEST_F(SignIn, FirstStartSignsInThroughTheBrowserLaterStartsUseTheStoredToken) {
     EXPECT_FALSE(log.saw(secret));
     for (const std::string& line : sdl_log.lines) EXPECT_EQ(line.find(secret), std::string::npos) << line;
   }
+}
+
+// The server takes each refresh token once and an ID token lasts an hour, so every
+// reconnection must log in with the freshest refresh token. One browser sign-in,
+// then the connection cut three times, across a restart that logs in with the kept
+// token, with a turn played after each cut.
+TEST_F(SignIn, StaysSignedInThroughCutConnectionsAfterOneBrowserSignIn) {
+  vaun::test::ChaosProxy proxy(port, "127.0.0.2");
+  url = "ws://127.0.0.2:" + std::to_string(proxy.port());
+  LinkSettings settings;
+  settings.min_retry_seconds = 0.2;
+  settings.max_retry_seconds = 0.4;
+
+  auto first = connect(settings);
+  ASSERT_TRUE(pump_until(*first, [&] { return first->model.screen == Screen::SignIn; }));
+  first->start_sign_in();
+  EXPECT_NE(browse(*first).find("You're signed in."), std::string::npos);
+  ASSERT_TRUE(pump_until(*first, [&] { return chose(*first); }));
+  saw_sign_in = false;
+  const std::string account = first->model.account;
+  const std::string page_refresh = hidden(page, "refresh_token");
+  first->choose_character(first->model.pregens.front().id);
+  ASSERT_TRUE(pump_until(*first, [&] { return first->model.screen == Screen::Play; }));
+  ASSERT_NO_FATAL_FAILURE(play_turn(*first, "I look around."));
+
+  ASSERT_NO_FATAL_FAILURE(cut_and_rejoin(*first, proxy));
+  EXPECT_TRUE(stored() != page_refresh) << "the reconnection logs in with the page's refresh token, not the ID token";
+  ASSERT_NO_FATAL_FAILURE(play_turn(*first, "I look around again."));
+  first.reset();
+
+  auto second = connect(settings);
+  ASSERT_TRUE(pump_until(*second, [&] { return second->model.screen == Screen::Play; }));
+  for (const char* words : {"I knock.", "I knock twice."}) {
+    const std::string before = stored();
+    ASSERT_NO_FATAL_FAILURE(cut_and_rejoin(*second, proxy));
+    EXPECT_TRUE(stored() != before) << "the kept token was spent and a fresh one kept";
+    ASSERT_NO_FATAL_FAILURE(play_turn(*second, words));
+  }
+  EXPECT_EQ(second->model.account, account);
+  EXPECT_FALSE(saw_sign_in);
+  EXPECT_FALSE(second->sign_in.listening());
+  second.reset();
+
+  // What is kept at the end still signs in without the browser.
+  auto third = connect(settings);
+  ASSERT_TRUE(pump_until(*third, [&] { return third->model.screen == Screen::Play; }));
+  EXPECT_EQ(third->model.account, account);
+  EXPECT_FALSE(saw_sign_in);
 }
 
 TEST_F(SignIn, ADeliveryWithoutAnIdTokenIsDroppedAndEndsTheListener) {
@@ -169,8 +240,12 @@ TEST(SignInSteps, RemoteAndLocalServersAnswerDifferently) {
   struct Case {
     const char* url;
     bool remote;
+    const char* welcomed;  // the status once welcomed
   };
-  for (const Case& c : {Case{"wss://play.example.org/ws", true}, Case{"ws://localhost:7341", false}}) {
+  // A remote server's sign-in screen invites the player until the button is pressed;
+  // a local server signs in by name at once.
+  for (const Case& c : {Case{"wss://play.example.org/ws", true, "Sign in to wake in the world."},
+                        Case{"ws://localhost:7341", false, "Signing in..."}}) {
     App app;
     app.options.server = c.url;
     app.prefs_folder = dir.path();
@@ -180,7 +255,7 @@ TEST(SignInSteps, RemoteAndLocalServersAnswerDifferently) {
     app.handle_auth(welcome);
     app.model.apply(welcome, 0.0f);
     EXPECT_EQ(app.model.screen, c.remote ? Screen::SignIn : Screen::Connecting) << c.url;
-    EXPECT_EQ(app.model.status, "Signing in...");
+    EXPECT_EQ(app.model.status, c.welcomed) << c.url;
     app.model.screen = Screen::Connecting;
     const Json refused = {{"t", "auth_fail"}, {"method", c.remote ? "firebase" : "dev"}};
     app.handle_auth(refused);
@@ -188,6 +263,116 @@ TEST(SignInSteps, RemoteAndLocalServersAnswerDifferently) {
     EXPECT_EQ(app.model.screen, c.remote ? Screen::SignIn : Screen::Connecting) << c.url;
     EXPECT_EQ(app.model.status, "Could not sign in: unknown");
   }
+}
+
+// Which token a refused or accepted login leaves kept, and what the next login is.
+TEST(SignInSteps, OnlyTheRefusalOfTheKeptTokenForgetsItAndLoginsFollowTheFreshest) {
+  const std::string server = "wss://play.example.org/ws";
+  const Json refresh_1 = {{"t", "login"}, {"method", "firebase"}, {"refresh_token", "r1"}};
+  const Json refresh_2 = {{"t", "login"}, {"method", "firebase"}, {"refresh_token", "r2"}};
+  const Json id_login = {{"t", "login"}, {"method", "firebase"}, {"id_token", "i1"}};
+  const Json refused = {{"t", "auth_fail"}, {"method", "firebase"}, {"reason", "spent"}};
+  const Json accepted = {{"t", "auth_ok"}, {"account", "a"}};
+  const Json accepted_fresh = {{"t", "auth_ok"}, {"account", "a"}, {"refresh_token", "r2"}};
+  struct Case {
+    const char* name;
+    const char* kept;
+    Json message;
+    Json answered;
+    const char* kept_after;
+    bool shown;
+    bool sign_in_screen;
+    Json next_login;
+  };
+  const Case cases[] = {
+      {"a refusal of an older token than the kept one", "r2", refused, refresh_1, "r2", false, false, refresh_2},
+      {"a refusal of the kept token", "r2", refused, refresh_2, "", true, true, Json()},
+      {"a stale ID token with a refresh token kept", "r1", refused, id_login, "r1", false, false, refresh_1},
+      {"a stale ID token and nothing kept", "", refused, id_login, "", true, true, Json()},
+      {"a refusal answering no known login, nothing kept", "", refused, Json(), "", true, true, Json()},
+      {"an acceptance with a fresh token", "r1", accepted_fresh, refresh_1, "r2", true, false, refresh_2},
+      {"an acceptance of the ID token", "r1", accepted, id_login, "r1", true, false, refresh_1},
+      {"an acceptance with nothing kept", "", accepted, id_login, "", true, false, id_login},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    App app;
+    app.options.server = server;
+    app.prefs_folder = dir.path();
+    store_refresh_token(dir, server, c.kept);
+    app.prepare_login();
+    if (!c.answered.is_null()) app.link.set_login(c.answered);
+    EXPECT_EQ(app.handle_auth(c.message, c.answered), c.shown);
+    EXPECT_EQ(load_refresh_token(dir, server), c.kept_after);
+    EXPECT_EQ(app.model.screen == Screen::SignIn, c.sign_in_screen);
+    EXPECT_EQ(app.link.login(), c.next_login);
+  }
+}
+
+// The race behind a quick reconnection: the answer to the first connection's login
+// brings a fresher token, but before the client has read it the link has
+// reconnected and sent the old, spent one, which the server refuses. The fresher
+// token stays and logs in on the new connection.
+TEST(SignInSteps, ARefusalOfALoginSentBeforeTheFresherTokenCameKeepsTheFresherToken) {
+  TempDir dir;
+  vaun::test::TestWsServer server;
+  App app;
+  app.options.server = "wss://play.example.org/ws";  // remote, though the link goes to the test server
+  app.prefs_folder = dir.path();
+  store_refresh_token(dir, app.options.server, "r1");
+  LinkSettings settings;
+  settings.min_retry_seconds = 0.05;
+  settings.max_retry_seconds = 0.1;
+  app.link.set_settings(settings);
+  app.prepare_login();
+  app.link.start(server.url(), "unused", clock_seconds());
+  const auto frames = [&](std::size_t connection) {
+    const auto all = server.connections();
+    return connection < all.size() ? all[connection].frames : std::vector<std::string>{};
+  };
+  const std::string r1 = R"({"method":"firebase","refresh_token":"r1","t":"login"})";
+  const std::string r2 = R"({"method":"firebase","refresh_token":"r2","t":"login"})";
+  ASSERT_TRUE(eventually([&] { return frames(0).size() == 2; }));
+  EXPECT_EQ(frames(0)[1], r1);
+  server.send(0, R"({"t":"auth_ok","account":"a","refresh_token":"r2"})");
+  server.close(0);
+  ASSERT_TRUE(eventually([&] { return frames(1).size() == 2; }));
+  EXPECT_EQ(frames(1)[1], r1) << "the client has read nothing yet";
+  server.send(1, R"({"t":"auth_fail","method":"firebase","reason":"spent"})");
+
+  ASSERT_TRUE(eventually([&] {
+    app.pump(clock_seconds());
+    return frames(1).size() >= 3;
+  }));
+  EXPECT_EQ(frames(1)[2], r2);
+  EXPECT_EQ(load_refresh_token(dir, app.options.server), "r2");
+  EXPECT_NE(app.model.screen, Screen::SignIn);
+  EXPECT_EQ(app.model.status.find("Could not sign in"), std::string::npos) << app.model.status;
+}
+
+// What the sign-in screen says follows the player, not the connection: a welcome
+// after a reconnection keeps the words of the step the player is at.
+TEST(SignInSteps, TheSignInScreenKeepsItsWordsThroughAReconnection) {
+  TempDir dir;
+  App app;
+  app.options.server = "wss://play.example.org/ws";
+  app.prefs_folder = dir.path();
+  app.prepare_login();
+  const Json welcome = {{"t", "welcome"}, {"signin_url", "https://play.example.org/signin"}};
+  auto welcomed = [&] {
+    app.handle_auth(welcome);
+    app.model.apply(welcome, 0.0f);
+  };
+  welcomed();
+  ASSERT_EQ(app.model.screen, Screen::SignIn);
+  welcomed();
+  EXPECT_EQ(app.model.status, "Sign in to wake in the world.");
+  app.start_sign_in();
+  ASSERT_TRUE(app.sign_in.listening());
+  welcomed();
+  EXPECT_EQ(app.model.screen, Screen::SignIn);
+  EXPECT_EQ(app.model.status, "Finish signing in in your browser, then come back here.");
 }
 
 TEST(SignInSteps, AuthOkKeepsTheFresherTokenAndAnEmptyOneForgetsIt) {

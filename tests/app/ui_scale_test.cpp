@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
-using vaun::client::compute_ui_scale;
-using vaun::client::zoom_after_key;
+using namespace vaun::client;
 
 TEST(UiScale, WindowSizesOptionAndClamps) {
   const struct { float option, display, w, h, zoom, expected; } cases[] = {
@@ -27,26 +27,47 @@ TEST(UiScale, WindowSizesOptionAndClamps) {
   }
 }
 
-TEST(UiScale, ZoomKeys) {
+// One zoom scale for the keys and the settings panel: whole steps of 1.1 within
+// the panel's bounds, from any zoom the panel, a file or the command line left.
+TEST(UiScale, ZoomStepsStayOnOneScaleWithinOneRange) {
+  const struct {
+    float from;
+    float in;
+    float out;
+  } cases[] = {
+      {1.0f, 1.1f, 1.0f / 1.1f},
+      {1.331f, 1.4641f, 1.21f},
+      {1.4641f, 1.61051f, 1.331f},  // past the keys' old last step
+      {2.0f, 2.143589f, 1.771561f},  // a panel zoom between steps goes the way asked
+      {1.12f, 1.21f, 1.0f},          // an older file's zoom between steps
+      {kZoomMost, kZoomMost, 2.853117f},
+      {kZoomLeast, 0.5644739f, kZoomLeast},
+      {40.0f, kZoomMost, 2.853117f},  // outside the bounds: held first
+      {0.0f, 1.1f, 1.0f / 1.1f},      // no zoom at all counts as 1
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(zoom_step(c.from, 1), c.in, 1e-4) << c.from;
+    EXPECT_NEAR(zoom_step(c.from, -1), c.out, 1e-4) << c.from;
+  }
+  // However far the keys go, they stop at the bounds, and in and out again comes
+  // back to the same whole step without drifting.
   float zoom = 1.0f;
-  for (int i = 0; i < 3; ++i) zoom = *zoom_after_key(SDLK_EQUALS, SDL_KMOD_LCTRL, zoom);
-  EXPECT_NEAR(zoom, 1.331f, 1e-4);
-  // Zooming stops at its last step in either direction.
-  for (int i = 0; i < 20; ++i) zoom = *zoom_after_key(SDLK_KP_PLUS, SDL_KMOD_RCTRL, zoom);
-  EXPECT_FLOAT_EQ(zoom, std::pow(1.1f, 4.0f));
-  EXPECT_FLOAT_EQ(compute_ui_scale(0, 1, 1600, 1000, zoom), std::pow(1.1f, 4.0f));
-  float out = 1.0f;
-  for (int i = 0; i < 30; ++i) out = *zoom_after_key(SDLK_MINUS, SDL_KMOD_LCTRL, out);
-  EXPECT_FLOAT_EQ(out, std::pow(1.1f, -3.0f));
-  // A zoom between steps (from an older settings file) moves to a whole step.
-  EXPECT_FLOAT_EQ(*zoom_after_key(SDLK_EQUALS, SDL_KMOD_LCTRL, 1.12f), 1.21f);
-  EXPECT_FLOAT_EQ(vaun::client::zoom_for_steps(9), std::pow(1.1f, 4.0f));
+  for (int i = 0; i < 30; ++i) zoom = zoom_step(zoom, 1);
+  EXPECT_FLOAT_EQ(zoom, kZoomMost);
+  for (int i = 0; i < 30; ++i) zoom = zoom_step(zoom, -1);
+  EXPECT_FLOAT_EQ(zoom, kZoomLeast);
+  zoom = 1.21f;
+  for (int i = 0; i < 20; ++i) zoom = zoom_step(zoom_step(zoom, 1), -1);
+  EXPECT_FLOAT_EQ(zoom, 1.21f);
+}
 
-  EXPECT_FLOAT_EQ(*zoom_after_key(SDLK_0, SDL_KMOD_CTRL, zoom), 1.0f);
-  EXPECT_NEAR(*zoom_after_key(SDLK_MINUS, SDL_KMOD_LCTRL, 1.1f), 1.0f, 1e-6);
-  EXPECT_NEAR(*zoom_after_key(SDLK_KP_MINUS, SDL_KMOD_LCTRL, 1.1f), 1.0f, 1e-6);
-
-  EXPECT_FALSE(zoom_after_key(SDLK_EQUALS, SDL_KMOD_NONE, 1.0f));  // Ctrl is needed
-  EXPECT_FALSE(zoom_after_key(SDLK_EQUALS, SDL_KMOD_SHIFT, 1.0f));
-  EXPECT_FALSE(zoom_after_key(SDLK_A, SDL_KMOD_CTRL, 1.0f));
+TEST(UiScale, ZoomOfWholeStepsIsHeldWithinTheBounds) {
+  EXPECT_FLOAT_EQ(zoom_for_steps(0), 1.0f);
+  EXPECT_NEAR(zoom_for_steps(3), 1.331f, 1e-5);
+  EXPECT_NEAR(zoom_for_steps(-2), 1.0f / 1.21f, 1e-5);
+  EXPECT_NEAR(zoom_for_steps(7), std::pow(1.1f, 7.0f), 1e-5);  // further than the keys once went
+  EXPECT_FLOAT_EQ(zoom_for_steps(40), kZoomMost);
+  EXPECT_FLOAT_EQ(zoom_for_steps(-40), kZoomLeast);
+  EXPECT_FLOAT_EQ(zoom_for_steps(INT32_MAX), kZoomMost);
+  EXPECT_FLOAT_EQ(zoom_for_steps(INT32_MIN), kZoomLeast);
 }

@@ -1,5 +1,7 @@
 // Opens the real window (under Xvfb in CI), resizes and zooms it, and closes it.
 #include "app/app.h"
+#include "app/settings.h"
+#include "tests/support/temp_dir.h"
 #include "ui/theme.h"
 
 #include <SDL3/SDL.h>
@@ -28,8 +30,13 @@ void push_quit() {
 
 TEST(Window, OpensResizesZoomsAndCloses) {
   const char* argv[] = {"vaun", "--no-launch"};
+  // The player's zoom from the panel, kept in the test's own preferences folder.
+  vaun::test::TempDir prefs;
+  constexpr float kKept = 1.6f;
+  ASSERT_TRUE(vaun::client::write_settings(prefs, vaun::client::Settings{.zoom = kKept}));
   App app;
   app.options = parse_options(2, argv);
+  app.prefs_folder = prefs.path();
   ASSERT_TRUE(app.init()) << SDL_GetError();
 
   EXPECT_STREQ(SDL_GetWindowTitle(app.window), "The Vaun");
@@ -41,9 +48,11 @@ TEST(Window, OpensResizesZoomsAndCloses) {
   const float display = SDL_GetWindowDisplayScale(app.window);
   EXPECT_FLOAT_EQ(Theme::get().scale, display);
 
-  // One frame at the start size, then a larger window grows the interface by half.
+  // One frame at the start size with the kept zoom, then a larger window grows the
+  // interface by half.
   push_quit();
   EXPECT_EQ(app.main_loop(), 0);
+  EXPECT_FLOAT_EQ(Theme::get().scale, display * kKept);
   app.quit = false;
   ASSERT_TRUE(SDL_SetWindowSize(app.window, 2400, 1500));
   SDL_SyncWindow(app.window);
@@ -52,9 +61,11 @@ TEST(Window, OpensResizesZoomsAndCloses) {
   ASSERT_EQ(w, 2400);
   push_quit();
   EXPECT_EQ(app.main_loop(), 0);
-  EXPECT_FLOAT_EQ(Theme::get().scale, display * 1.5f);
+  EXPECT_FLOAT_EQ(Theme::get().scale, display * 1.5f * kKept);
 
-  // Ctrl+= twice, Ctrl+- once, then the quit request ends the loop with 0.
+  // Ctrl+= twice, Ctrl+- once from the kept zoom: one step in from the whole step
+  // nearest it (1.1 to the 5th), kept for the next start; then the quit request
+  // ends the loop with 0.
   const int before = Theme::get().revision;
   push_key(SDLK_EQUALS, SDL_KMOD_LCTRL);
   push_key(SDLK_EQUALS, SDL_KMOD_LCTRL);
@@ -62,9 +73,12 @@ TEST(Window, OpensResizesZoomsAndCloses) {
   push_quit();
   app.quit = false;
   EXPECT_EQ(app.main_loop(), 0);
-  EXPECT_NEAR(app.zoom, 1.1f, 1e-5);
-  EXPECT_NEAR(Theme::get().scale, display * 1.5f * 1.1f, 1e-5);
+  const float stepped = 1.771561f;  // 1.1 to the 6th
+  EXPECT_NEAR(app.zoom, stepped, 1e-5);
+  EXPECT_NEAR(Theme::get().scale, display * 1.5f * stepped, 1e-4);
   EXPECT_EQ(Theme::get().revision, before + 3);
+  bool broken = true;
+  EXPECT_NEAR(vaun::client::read_settings(prefs, broken).zoom, stepped, 1e-5);
 
   // F5 reloads the theme from disk: one more revision.
   push_key(SDLK_F5, SDL_KMOD_NONE);

@@ -108,6 +108,42 @@ TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
   EXPECT_FALSE(fs::exists(app.outbox.file));
 }
 
+// A refused build answering the words just sent: the words come back into the
+// emptied input box, cursor at their end, and only those words and only once.
+TEST(Words, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
+  vaun::test::TempDir dir;
+  vaun::test::TestWsServer server;
+  App app;
+  app.prefs_folder = dir.path();
+  app.link.start(server.url(), "wren", clock_seconds());
+  ASSERT_TRUE(eventually([&] { return server.connections().size() == 1; }));
+  welcome_back(server, 0);
+  ASSERT_TRUE(pump_app(app, [&] { return app.model.screen == Screen::Play; }));
+
+  // Earlier words the narrator answered are done with.
+  app.send_words("I knock.", clock_seconds());
+  ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 1; }));
+  server.send(0, R"({"t":"entry","entry":{"kind":"narration","text":"Nobody answers."}})");
+  server.send(0, R"({"t":"state","character":{"name":"Wren"}})");
+  ASSERT_TRUE(pump_app(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
+
+  app.send_words("I climb the wall.", clock_seconds());
+  ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 2; }));
+  ASSERT_TRUE(app.play.input.text.empty());
+  server.send(0, R"({"t":"error","code":"bad_build","msg":"Not so.","problems":["Pick a class."]})");
+  ASSERT_TRUE(pump_app(app, [&] { return app.model.screen == Screen::Create; }));
+  EXPECT_EQ(app.model.build_problems, std::vector<std::string>{"Pick a class."});
+  EXPECT_EQ(app.play.input.text, "I climb the wall.");
+  EXPECT_EQ(app.play.input.cursor, app.play.input.text.size());
+
+  // Given back once: with the box emptied again, the next refusal leaves it empty.
+  app.play.input.set_text("");
+  server.send(0, R"({"t":"error","code":"bad_build","msg":"Not so.","problems":["Pick a background."]})");
+  const std::vector<std::string> second{"Pick a background."};
+  ASSERT_TRUE(pump_app(app, [&] { return app.model.build_problems == second; }));
+  EXPECT_TRUE(app.play.input.text.empty());
+}
+
 TEST(Words, AFreshLoginEndsTheThinkingAndALongSilenceFreesTheInput) {
   vaun::test::TempDir dir;
   vaun::test::TestWsServer server;

@@ -4,12 +4,15 @@
 #include "create/create_screen.h"
 
 #include "../sheet/sheet_page.h"
-#include "tests/support/sdl_events.h"
+#include "common/text.h"
+#include "create/create_review.h"
 #include "rules/build.h"
 #include "rules/rules.h"
+#include "tests/support/sdl_events.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -274,9 +277,10 @@ TEST_F(Screen, TheNarrowLayoutOpensTheSheetOverTheStepsButNotTheFooter) {
 TEST_F(Screen, EscapeClearsATypedFilterBeforeAnythingElse) {
   screen.sheet_open = true;
   screen.swap_pick = 2;
-  screen.filter.text = "fire";
+  screen.filters.focus = "class/spellbook";
+  screen.filters.by_choice["class/spellbook"].text = "fire";
   EXPECT_TRUE(screen.handle_event(key(SDLK_ESCAPE), 0, 0));
-  EXPECT_TRUE(screen.filter.text.empty());
+  EXPECT_TRUE(screen.filters.text_of("class/spellbook").empty());
   EXPECT_TRUE(screen.sheet_open);
   EXPECT_TRUE(screen.handle_event(key(SDLK_ESCAPE), 0, 0));
   EXPECT_FALSE(screen.sheet_open);
@@ -302,12 +306,10 @@ long pixels_in(const SDL_FRect& r, SDL_FColor colour) {
   return all - page.differing(x0, y0, x0 + static_cast<int>(r.w), y0 + static_cast<int>(r.h), colour, 8);
 }
 
-TEST_F(Screen, AStepsCountOfWhatIsLeftShowsOnceVisitedAndOnTheDetailsStepFromTheStart) {
-  screen.state.set_class("fighter");
+// The rail's counts are the footers': every step with something left says how
+// much, not only those seen, so they add up to what the wake button counts.
+TEST_F(Screen, EveryStepWithSomethingLeftShowsItsCountAndTheCountsAddUp) {
   const std::vector<CreateStep> steps = screen.state.step_list();
-  for (const CreateStep step : {CreateStep::Class, CreateStep::Background, CreateStep::Species, CreateStep::Details}) {
-    ASSERT_GT(screen.state.remaining(step), 0) << static_cast<int>(step);
-  }
   // "N LEFT" is the only thing under a step's name; the rail's targets come first.
   const auto counted = [&] {
     Page& page = Page::get();
@@ -320,12 +322,54 @@ TEST_F(Screen, AStepsCountOfWhatIsLeftShowsOnceVisitedAndOnTheDetailsStepFromThe
     }
     return shown;
   };
+  const auto with_left = [&] {
+    std::vector<CreateStep> left;
+    for (const CreateStep step : steps) {
+      if (screen.state.remaining(step) > 0) left.push_back(step);
+    }
+    return left;
+  };
+  // Before anything is picked: a class, a background, a species and a name.
   draw();
-  EXPECT_EQ(counted(), (std::vector<CreateStep>{CreateStep::Class, CreateStep::Details}));
-  screen.state.step = CreateStep::Species;
+  EXPECT_EQ(counted(), (std::vector<CreateStep>{CreateStep::Class, CreateStep::Background, CreateStep::Species,
+                                                CreateStep::Details}));
+  screen.state.set_class("fighter");
   draw();
-  draw();  // the body marks the step visited after the rail is drawn
-  EXPECT_EQ(counted(), (std::vector<CreateStep>{CreateStep::Class, CreateStep::Species, CreateStep::Details}));
+  ASSERT_EQ(screen.state.step_list(), steps);
+  EXPECT_EQ(counted(), with_left());
+  int total = 0;
+  for (const CreateStep step : steps) total += screen.state.remaining(step);
+  EXPECT_EQ(wake_message(screen.state, false), std::to_string(total) + " choices left. See the list above.");
+}
+
+TEST_F(Screen, TheFooterNamesWhatItsCountIsMadeOf) {
+  screen.state.set_class("wizard");
+  screen.state.step = CreateStep::Spells;
+  draw();
+  const std::vector<LeftPart> parts = screen.state.remaining_parts(CreateStep::Spells);
+  ASSERT_GE(parts.size(), 2u);
+  std::string expected = std::to_string(screen.state.remaining(CreateStep::Spells)) + " choices left on this step";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    expected += (i == 0 ? ": " : ", ") + std::to_string(parts[i].count) + " " + vaun::client::to_lower(parts[i].what);
+  }
+  EXPECT_EQ(step_left_note(screen.state), expected);
+  EXPECT_NE(expected.find(" spellbook"), std::string::npos) << expected;
+  EXPECT_NE(expected.find(" prepared spells"), std::string::npos) << expected;
+
+  // One thing left reads as one, without a list of one.
+  screen.state.step = CreateStep::Class;
+  const Choice skills = *std::find_if(screen.state.choices.begin(), screen.state.choices.end(),
+                                      [](const Choice& c) { return c.id == "class/skills"; });
+  screen.state.toggle_pick(skills, skills.options.front().value);
+  ASSERT_EQ(screen.state.remaining(CreateStep::Class), 1);
+  EXPECT_EQ(step_left_note(screen.state), "1 choice left on this step");
+
+  // The same on the last step: one thing left is "1 choice".
+  complete("fighter", "Wren");
+  screen.name_field.set_text("");
+  screen.sync_fields();
+  ASSERT_FALSE(screen.state.problems.empty());
+  EXPECT_EQ(wake_message(screen.state, false), "1 choice left. See the list above.");
 }
 
 TEST_F(Screen, TheServersProblemsReplaceEverythingIsChosenAndLeaveWakeEnabled) {
@@ -348,6 +392,40 @@ TEST_F(Screen, TheServersProblemsReplaceEverythingIsChosenAndLeaveWakeEnabled) {
   EXPECT_TRUE(press(kWakeX, kButtonY));
   EXPECT_TRUE(screen.confirming);
   EXPECT_TRUE(press(kWakeX, kButtonY));
+  EXPECT_EQ(sent.size(), 1u);
+}
+
+// The first press on the wake button shows who will wake, step by step, each a
+// way back; the second still sends.
+TEST_F(Screen, TheFirstWakePressReviewsEveryStepAndEachLeadsBack) {
+  complete("wizard", "Orrin Hale");
+  const size_t rail = screen.state.step_list().size();
+  EXPECT_TRUE(press(kWakeX, kButtonY));
+  ASSERT_TRUE(screen.confirming);
+  const std::vector<ReviewRow> rows = creation_review(screen.state);
+  ASSERT_EQ(rows.size(), rail);
+  EXPECT_NE(rows[0].value.find("Wizard"), std::string::npos) << rows[0].value;
+  EXPECT_NE(rows[0].value.find("Skill Proficiencies: "), std::string::npos) << rows[0].value;
+  EXPECT_NE(rows[3].value.find("INT "), std::string::npos) << rows[3].value;
+  EXPECT_NE(rows.back().value.find("Orrin Hale"), std::string::npos) << rows.back().value;
+  // Between the rail's targets and the footer's two buttons: one row per step.
+  ASSERT_EQ(screen.hits.size(), rail + rows.size() + 2);
+  EXPECT_TRUE(screen.field_rects.empty()) << "the fields are not on view";
+
+  // Typing while the review stands changes nothing unseen.
+  send_key(typed("x"));
+  EXPECT_EQ(screen.state.build.name, "Orrin Hale");
+
+  const SDL_FRect background = screen.hits.at(rail + 1).rect;
+  EXPECT_TRUE(press(background.x + 40.0f, background.y + background.h / 2.0f));
+  EXPECT_EQ(screen.state.step, CreateStep::Background);
+  EXPECT_FALSE(screen.confirming);
+  EXPECT_TRUE(sent.empty());
+
+  screen.state.step = CreateStep::Details;
+  draw();
+  press(kWakeX, kButtonY);
+  press(kWakeX, kButtonY);
   EXPECT_EQ(sent.size(), 1u);
 }
 

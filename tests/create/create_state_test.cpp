@@ -284,6 +284,68 @@ TEST(CreateState, StepsOrderTheirChoicesAndCountWhatIsLeft) {
   EXPECT_EQ(state.remaining(CreateStep::Details), 1);  // no name yet
 }
 
+// What each step still wants, as its rail and footer count it: every pick is
+// one less, and every number says what it is made of.
+TEST(CreateState, ASpellbookPickLowersTheSpellsCountThoughItOpensAPreparedSlot) {
+  CreateState state = chosen("wizard");
+  const Choice* book = find_choice(state, "class/spellbook");
+  const Choice* prepared = find_choice(state, "class/prepared");
+  ASSERT_NE(book, nullptr);
+  ASSERT_NE(prepared, nullptr);
+  ASSERT_TRUE(prepared->options.empty()) << "nothing in the book to prepare yet";
+  const int book_size = book->count;
+  int before = state.remaining(CreateStep::Spells);
+  for (int i = 0; i < book_size; ++i) {
+    SCOPED_TRACE(i);
+    const Choice current = *find_choice(state, "class/spellbook");
+    const auto unpicked = std::find_if(current.options.begin(), current.options.end(), [&](const ChoiceOption& o) {
+      return std::find(current.chosen.begin(), current.chosen.end(), o.value) == current.chosen.end();
+    });
+    ASSERT_NE(unpicked, current.options.end());
+    state.toggle_pick(current, unpicked->value);
+    EXPECT_EQ(state.remaining(CreateStep::Spells), before - 1);
+    before = state.remaining(CreateStep::Spells);
+  }
+  // The parts name the lists and add up to the count.
+  const std::vector<LeftPart> parts = state.remaining_parts(CreateStep::Spells);
+  int sum = 0;
+  for (const LeftPart& part : parts) sum += part.count;
+  EXPECT_EQ(sum, state.remaining(CreateStep::Spells));
+  const auto prepared_part =
+      std::find_if(parts.begin(), parts.end(), [](const LeftPart& p) { return p.what == "Prepared Spells"; });
+  ASSERT_NE(prepared_part, parts.end());
+  EXPECT_EQ(prepared_part->count, find_choice(state, "class/prepared")->count);
+  EXPECT_EQ(find_choice(state, "class/prepared")->pending, 0) << "the book is full: nothing more to come";
+}
+
+TEST(CreateState, AnUnplacedBackgroundBonusIsLeftOnTheAbilitiesStep) {
+  CreateState state = chosen("fighter", "soldier");  // +2 STR, +1 DEX
+  EXPECT_EQ(state.remaining(CreateStep::Abilities), 0);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int left;
+  } cases[] = {
+      {"the +2 moved onto the +1", [&] { state.set_bonus(DEX, 2); }, 1},
+      {"the +2 taken off again", [&] { state.set_bonus(DEX, 2); }, 2},
+      {"a +1 placed", [&] { state.set_bonus(CON, 1); }, 1},
+      {"+1 to all three", [&] { state.spread_bonus(); }, 0},
+      {"a background that raises nothing known", [&] { state.set_background("no-such-background"); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_EQ(state.bonus_left(), c.left);
+    EXPECT_EQ(state.remaining(CreateStep::Abilities), c.left);
+    if (c.left > 0) {
+      EXPECT_TRUE(ability_problem(state)) << "the rules agree something is missing";
+      ASSERT_EQ(state.remaining_parts(CreateStep::Abilities).size(), 1u);
+      EXPECT_EQ(state.remaining_parts(CreateStep::Abilities)[0].what,
+                c.left == 1 ? "ability bonus" : "ability bonuses");
+    }
+  }
+}
+
 TEST(CreateState, ShowsSpellsOnlyToCasters) {
   EXPECT_EQ(chosen("fighter").step_list(),
             (std::vector<CreateStep>{CreateStep::Class, CreateStep::Background, CreateStep::Species,

@@ -6,6 +6,8 @@
 #include "create/create_steps.h"
 
 #include "../sheet/sheet_page.h"
+#include "common/json_read.h"
+#include "common/text.h"
 #include "rules/rules.h"
 #include "tests/support/game_rules.h"
 #include "ui/theme.h"
@@ -69,23 +71,31 @@ struct Frame {
   }
 };
 
-Frame draw(CreateState& state, ListFilter* filter, const std::function<void(CreateCtx&)>& content, float width = kWidth,
-           float scale = 1.0f) {
+Frame draw(CreateState& state, ListFilters* filters, const std::function<void(CreateCtx&)>& content,
+           float width = kWidth, float scale = 1.0f) {
   Frame frame;
   vaun::test::Page& page = vaun::test::sheet_page();
   vaun::ui::Theme::get().scale = scale;
   // A tall area, so that nothing of a long list is clipped away.
   CreateUi ui{page.painter(), -1.0f, -1.0f, SDL_FRect{0, 0, 1600, 100000}, &frame.hits};
-  CreateCtx ctx{ui, state, kX, width, 20.0f, filter};
+  CreateCtx ctx{ui, state, kX, width, 20.0f, filters};
   content(ctx);
   frame.end = ctx.y;
   vaun::ui::Theme::get().scale = 1.0f;
   return frame;
 }
 
-Frame draw_choice(CreateState& state, std::string_view id, ListFilter* filter = nullptr) {
+Frame draw_choice(CreateState& state, std::string_view id, ListFilters* filters = nullptr) {
   const Choice choice = choice_of(state, id);
-  return draw(state, filter, [&](CreateCtx& ctx) { create_choice(ctx, choice); });
+  return draw(state, filters, [&](CreateCtx& ctx) { create_choice(ctx, choice); });
+}
+
+// Filters with the text typed over one choice's list, which has the keyboard.
+ListFilters typed_over(std::string_view id, std::string_view text) {
+  ListFilters filters;
+  filters.focus = std::string(id);
+  filters.by_choice[std::string(id)].text = std::string(text);
+  return filters;
 }
 
 TEST(ListEntries, NameAndSubtitleByStep) {
@@ -226,6 +236,44 @@ TEST(CreateChoice, ASingleChoiceInRowsMustBeClearedBeforeAnotherIsTaken) {
   EXPECT_TRUE(choice_of(state, id).chosen.empty());
 }
 
+// Picking the Sage background gives Arcana, which the wizard's skills then no
+// longer offer: the class step says so where the pick was, in red, until another is taken.
+TEST(CreateChoice, APickTheRulesTookBackIsExplainedWhereItWas) {
+  CreateState state = chosen("wizard", "soldier", "human");
+  state.toggle_pick(choice_of(state, "class/skills"), "Arcana");
+  state.toggle_pick(choice_of(state, "class/skills"), "Medicine");
+  ASSERT_EQ(choice_of(state, "class/skills").chosen.size(), 2u);
+  EXPECT_TRUE(taken_back_notes(state, choice_of(state, "class/skills")).empty());
+
+  state.set_background("sage");
+  const Choice& skills = choice_of(state, "class/skills");
+  EXPECT_EQ(skills.chosen, std::vector<std::string>{"Medicine"});
+  EXPECT_EQ(taken_back_notes(state, skills),
+            std::vector<std::string>{"Arcana now comes from your background; choose another skill."});
+  // Reddish ink within the block as drawn on the page.
+  const auto red_in = [&](const Frame& frame) {
+    vaun::test::Page& page = vaun::test::Page::get();
+    page.read();
+    long n = 0;
+    for (int y = 20; y < static_cast<int>(frame.end); ++y) {
+      for (int x = static_cast<int>(kX); x < static_cast<int>(kX + kWidth); ++x) {
+        const auto p = page.at(x, y);
+        n += p.r > 60 && p.r > p.g * 3 / 2 ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  const Frame noted = draw_choice(state, "class/skills");
+  EXPECT_GT(red_in(noted), 100);
+
+  // Another skill taken, the note goes and its line with it.
+  state.toggle_pick(choice_of(state, "class/skills"), "Insight");
+  EXPECT_TRUE(taken_back_notes(state, choice_of(state, "class/skills")).empty());
+  const Frame plain = draw_choice(state, "class/skills");
+  EXPECT_EQ(red_in(plain), 0);
+  EXPECT_GT(noted.end, plain.end + 15.0f);
+}
+
 TEST(Filter, MatchesNamesAndForSpellsSchoolsAndLevels) {
   const Rules& rules = shipped();
   const ChoiceOption fire_bolt{"Fire Bolt", "Fire Bolt", "", ""};
@@ -309,21 +357,39 @@ TEST(Filter, EditsAsEveryTextFieldDoes) {
   EXPECT_TRUE(filter_handle_event(filter, key(SDLK_V, SDL_KMOD_LCTRL)));
   EXPECT_EQ(filter.text, "fire level 1") << "one line, and the word that did not fit is left out";
 
+  // Two long lists, each with its own box; the cantrips' has the keyboard.
   CreateState state = chosen("wizard");
-  const Frame frame = draw_choice(state, "class/cantrips", &filter);
-  ASSERT_GT(filter.drawn.w, 0.0f);
-  EXPECT_TRUE(frame.click(0));  // CLEAR, recorded before the rows
-  EXPECT_EQ(filter.text, "");
-  EXPECT_TRUE(filter_handle_event(filter, key(SDLK_Z, SDL_KMOD_LCTRL)));
-  EXPECT_EQ(filter.text, "fire level 1") << "a cleared filter comes back with an undo";
+  ListFilters filters;
+  filters.focus = "class/cantrips";
+  filters.by_choice["class/cantrips"] = filter;
+  ListFilter& cantrips = filters.by_choice["class/cantrips"];
+  const Choice first = choice_of(state, "class/cantrips");
+  const Choice second = choice_of(state, "class/spellbook");
+  const Frame frame = draw(state, &filters, [&](CreateCtx& ctx) {
+    create_choice(ctx, first);
+    create_choice(ctx, second);
+  });
+  ASSERT_GT(cantrips.drawn.w, 0.0f);
+  EXPECT_TRUE(frame.click(1));  // CLEAR, over the box
+  EXPECT_EQ(cantrips.text, "");
+  EXPECT_TRUE(filter_handle_event(filters, key(SDLK_Z, SDL_KMOD_LCTRL)));
+  EXPECT_EQ(cantrips.text, "fire level 1") << "a cleared filter comes back with an undo";
+
+  // A right press on the other box gives it the keyboard and opens its menu.
   SDL_Event right{};
   right.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
   right.button.button = SDL_BUTTON_RIGHT;
-  EXPECT_TRUE(filter_menu_event(filter, right, filter.drawn.x + 50.0f, filter.drawn.y + 10.0f));
-  EXPECT_TRUE(filter.menu.open);
-  EXPECT_TRUE(filter_menu_event(filter, key(SDLK_ESCAPE), 0.0f, 0.0f));
-  EXPECT_FALSE(filter.menu.open);
-  EXPECT_EQ(filter.text, "fire level 1");
+  const SDL_FRect book = filters.by_choice["class/spellbook"].drawn;
+  ASSERT_GT(book.y, cantrips.drawn.y);
+  EXPECT_TRUE(filter_menu_event(filters, right, book.x + 50.0f, book.y + 10.0f));
+  EXPECT_EQ(filters.focus, "class/spellbook");
+  EXPECT_TRUE(filters.by_choice["class/spellbook"].menu.open);
+  EXPECT_FALSE(cantrips.menu.open);
+  EXPECT_TRUE(filter_menu_event(filters, typed("x"), 0.0f, 0.0f)) << "the open menu takes the typing";
+  EXPECT_TRUE(filter_menu_event(filters, key(SDLK_ESCAPE), 0.0f, 0.0f));
+  EXPECT_FALSE(filters.by_choice["class/spellbook"].menu.open);
+  EXPECT_EQ(filters.text_of("class/spellbook"), "");
+  EXPECT_EQ(cantrips.text, "fire level 1");
 }
 
 TEST(Filter, NarrowsLongListsKeepsChosenOptionsAndClears) {
@@ -350,21 +416,21 @@ TEST(Filter, NarrowsLongListsKeepsChosenOptionsAndClears) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    ListFilter filter{c.text};
-    const Frame frame = draw_choice(state, id, &filter);
-    // A typed filter adds its CLEAR target before the rows.
+    ListFilters filters = typed_over(id, c.text);
+    const Frame frame = draw_choice(state, id, &filters);
+    // The box is a target (it takes the keyboard); a typed filter adds CLEAR over it.
     const size_t clear = c.text[0] == '\0' ? 0 : 1;
-    EXPECT_EQ(frame.hits.size(), c.rows + clear);
+    EXPECT_EQ(frame.hits.size(), c.rows + 1 + clear);
     if (clear == 1) {
-      EXPECT_TRUE(frame.click(0));
-      EXPECT_TRUE(filter.text.empty());
+      EXPECT_TRUE(frame.click(1));
+      EXPECT_TRUE(filters.text_of(id).empty());
     }
   }
 
   // A short list is never narrowed.
   CreateState fighter = chosen("fighter");
-  ListFilter filter{"zzz"};
-  const Frame frame = draw_choice(fighter, "class/skills", &filter);
+  ListFilters filters = typed_over("class/skills", "zzz");
+  const Frame frame = draw_choice(fighter, "class/skills", &filters);
   EXPECT_EQ(frame.hits.size(), choice_of(fighter, "class/skills").options.size());
 }
 
@@ -394,15 +460,87 @@ TEST(Filter, TheScreenGivesTypingToTheFilterOnlyWhereALongListIsShown) {
   frame();
   EXPECT_TRUE(screen.handle_event(typed("evoc"), 0, 0));
   EXPECT_TRUE(screen.handle_event(key(SDLK_BACKSPACE), 0, 0));
-  EXPECT_EQ(screen.filter.text, "evo");
+  const std::string first = screen.filters.focus;
+  EXPECT_EQ(screen.filters.text_of(first), "evo");
   frame();
-  EXPECT_EQ(screen.filter.text, "evo");  // kept while the step stays
+  EXPECT_EQ(screen.filters.text_of(first), "evo");  // kept while the step stays
 
   screen.state.step = CreateStep::Abilities;
   frame();
-  EXPECT_TRUE(screen.filter.text.empty());  // a new step starts unfiltered
+  EXPECT_TRUE(screen.filters.by_choice.empty());  // a new step starts unfiltered
   EXPECT_FALSE(screen.handle_event(typed("x"), 0, 0));
-  EXPECT_TRUE(screen.filter.text.empty());
+  EXPECT_TRUE(screen.filters.by_choice.empty());
+}
+
+// The wizard's spells step shows two long lists, each with its own box: typing
+// narrows the list whose box has the keyboard, a press on the other box moves the
+// keyboard there, and each box counts its own list's matches.
+TEST(Filter, EachBoxNarrowsOnlyItsOwnList) {
+  CreateScreen screen;
+  screen.init(&shipped());
+  screen.state = chosen("wizard");
+  screen.state.step = CreateStep::Spells;
+  Model model;
+  // Tall enough for every row of both lists to be a target.
+  const auto frame = [&] {
+    screen.draw(vaun::test::sheet_page().painter(), model, SDL_FRect{0, 0, 1600, 60000}, 1.0f, 1.0f / 60.0f);
+  };
+  // The described rows of the body, or the filter boxes (not their CLEAR), in drawing order.
+  const auto targets = [&](float height) {
+    std::vector<SDL_FRect> found;
+    for (const Hit& hit : screen.hits) {
+      const bool row =
+          height > 40.0f ? hit.rect.h >= height : std::abs(hit.rect.h - height) < 0.5f && hit.rect.w > 100.0f;
+      if (hit.rect.y > 104.0f && row) found.push_back(hit.rect);
+    }
+    return found;
+  };
+  const Choice cantrips = choice_of(screen.state, "class/cantrips");
+  const Choice book = choice_of(screen.state, "class/spellbook");
+  const auto matching = [&](const Choice& choice, const char* text) {
+    return filter_match_count(ListFilter{text}, choice, &shipped());
+  };
+  ASSERT_GT(cantrips.options.size(), kFilterAbove);
+  ASSERT_GT(book.options.size(), kFilterAbove);
+  frame();
+  ASSERT_EQ(targets(38.0f).size(), 2u) << "one box over each long list";
+  EXPECT_EQ(targets(46.0f).size(), cantrips.options.size() + book.options.size());
+
+  // The first list's box has the keyboard.
+  screen.handle_event(typed("fire"), 0, 0);
+  frame();
+  ASSERT_GT(matching(cantrips, "fire"), 0u);
+  EXPECT_EQ(targets(46.0f).size(), matching(cantrips, "fire") + book.options.size());
+
+  // A press on the spellbook's box gives it the keyboard; the cantrips stay narrowed.
+  const SDL_FRect book_box = targets(38.0f).at(1);
+  screen.handle_event(vaun::test::press_at(), book_box.x + 60.0f, book_box.y + 10.0f);
+  frame();
+  screen.handle_event(typed("level 1 evocation"), 0, 0);
+  frame();
+  ASSERT_GT(matching(book, "level 1 evocation"), 0u);
+  EXPECT_EQ(targets(46.0f).size(), matching(cantrips, "fire") + matching(book, "level 1 evocation"));
+  EXPECT_EQ(screen.filters.text_of("class/cantrips"), "fire");
+  EXPECT_EQ(screen.filters.text_of("class/spellbook"), "level 1 evocation");
+
+  // Escape clears the box with the keyboard, and only that one.
+  screen.handle_event(key(SDLK_ESCAPE), 0, 0);
+  EXPECT_EQ(screen.filters.text_of("class/spellbook"), "");
+  EXPECT_EQ(screen.filters.text_of("class/cantrips"), "fire");
+}
+
+TEST(Filter, TheCountIsOfMatchesNotOfWhatIsShown) {
+  CreateState state = chosen("wizard");
+  state.toggle_pick(choice_of(state, "class/cantrips"), "Mage Hand");  // no evocation, so shown only as chosen
+  const Choice& cantrips = choice_of(state, "class/cantrips");
+  size_t evocations = 0;
+  for (const ChoiceOption& o : cantrips.options) {
+    evocations += to_lower(text_or(find(shipped().spells, o.value), "school", "")) == "evocation" ? 1 : 0;
+  }
+  ASSERT_GT(evocations, 0u);
+  EXPECT_EQ(filter_match_count(ListFilter{"evocation"}, cantrips, &shipped()), evocations);
+  EXPECT_EQ(filter_match_count(ListFilter{""}, cantrips, &shipped()), cantrips.options.size());
+  EXPECT_EQ(filter_match_count(ListFilter{"zzz"}, cantrips, &shipped()), 0u);
 }
 
 // The abilities step's columns.

@@ -1,4 +1,5 @@
 #include "create/gate_screen.h"
+#include "ui/key_help.h"
 
 #include "../ui/canvas.h"
 
@@ -226,6 +227,55 @@ TEST(GateScreen, TheSignInButtonAsksToSignIn) {
   draw(gate, m);
   EXPECT_FALSE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, button.y, m));
   EXPECT_EQ(asked, 1);
+}
+
+// The offer of the local world stands on the connecting screen only while App says
+// the server is silent; its button and Enter take it, and nothing else does.
+TEST(GateScreen, TheOfferOfALocalWorldAnswersItsButtonAndEnterOnlyWhileShown) {
+  Model m;
+  GateScreen gate;
+  int taken = 0;
+  gate.on_play_local = [&] { ++taken; };
+  draw(gate, m);
+  EXPECT_EQ(gate.local_rect.h, 0.0f) << "not offered before App says so";
+  EXPECT_FALSE(gate.handle_event(key(SDLK_RETURN), 0, 0, m));
+
+  gate.offer_local = true;
+  draw(gate, m);
+  ASSERT_FLOAT_EQ(gate.local_rect.h, 46.0f);
+  EXPECT_FLOAT_EQ(gate.local_rect.x + gate.local_rect.w / 2.0f, 800.0f);
+  EXPECT_GT(gate.local_rect.y, 0.42f * 1000.0f + 126.0f) << "below the status line";
+  const SDL_FPoint button = centre(gate.local_rect);
+  EXPECT_FALSE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, 5.0f, m));
+  EXPECT_EQ(taken, 0);
+  EXPECT_TRUE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, button.y, m));
+  EXPECT_TRUE(gate.handle_event(key(SDLK_RETURN), 0, 0, m));
+  EXPECT_TRUE(gate.handle_event(key(SDLK_KP_ENTER), 0, 0, m));
+  EXPECT_EQ(taken, 3);
+
+  // Any other screen of the gate shows no offer, and Enter there is not the offer's.
+  for (Screen other : {Screen::SignIn, Screen::Choose}) {
+    m.screen = other;
+    draw(gate, m);
+    EXPECT_EQ(gate.local_rect.h, 0.0f);
+    gate.handle_event(key(SDLK_RETURN), 0, 0, m);
+    gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, button.y, m);
+  }
+  m.screen = Screen::Connecting;
+  gate.offer_local = false;
+  draw(gate, m);
+  EXPECT_FALSE(gate.handle_event(key(SDLK_RETURN), 0, 0, m));
+  EXPECT_EQ(taken, 3);
+}
+
+TEST(GateScreen, TheKeyListNamesTheOffersKey) {
+  bool listed = false;
+  for (const vaun::ui::KeyHelpGroup& g : vaun::ui::key_help_groups()) {
+    for (const vaun::ui::KeyHelpRow& row : g.rows) {
+      listed = listed || (row.keys == "Enter" && row.does.find("local world") != std::string_view::npos);
+    }
+  }
+  EXPECT_TRUE(listed);
 }
 
 // The top edge of a card at its horizontal middle: the first row, going down from

@@ -283,4 +283,166 @@ TEST_F(LevelScreen, TheWheelScrollsTheBodyButNotOverTheSheet) {
   EXPECT_EQ(screen.scroll.target, target);
 }
 
+const Choice* choice_named(const LevelUpScreen& screen, const std::string& id) {
+  for (const Choice& c : screen.state.choices) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
+
+// Takes the options of the choice not yet chosen, first listed first, until it is full.
+void fill(LevelUpScreen& screen, const std::string& id) {
+  for (int guard = 0; guard < 40; ++guard) {
+    const Choice* open = choice_named(screen, id);
+    ASSERT_NE(open, nullptr) << id;
+    if (static_cast<int32_t>(open->chosen.size()) >= open->count) return;
+    const auto unpicked = std::find_if(open->options.begin(), open->options.end(), [&](const ChoiceOption& o) {
+      return std::find(open->chosen.begin(), open->chosen.end(), o.value) == open->chosen.end();
+    });
+    ASSERT_NE(unpicked, open->options.end()) << id;
+    const Choice copy = *open;
+    screen.state.toggle_pick(copy, unpicked->value);
+  }
+}
+
+// A wizard reaching level 2 writes two new spells into the book and may prepare
+// one more. Once both lists are full they stay, picks marked, and a pick is taken
+// back with a press on its row; the page keeps its length under the pointer.
+TEST_F(LevelScreen, AFullListStaysAndAPickIsTakenBackOnItsRow) {
+  open("wizard", 1);
+  const float tall = 40000.0f;  // every row of the long lists a target
+  draw(1600.0f, tall);
+  for (const char* id : {"class/spellbook", "class/prepared"}) ASSERT_TRUE(shows(screen, id)) << id;
+  const float length = screen.scroll.content;
+  fill(screen, "class/spellbook");
+  draw(1600.0f, tall);
+  fill(screen, "class/prepared");
+  draw(1600.0f, tall);
+  for (const char* id : {"class/spellbook", "class/prepared"}) EXPECT_TRUE(shows(screen, id)) << id;
+  EXPECT_GE(screen.scroll.content, length - 1.0f) << "a list went away under the pointer";
+
+  // The spellbook's targets lie between its top and the next choice's: full, only
+  // its chosen rows take a press, in the options' order.
+  const Choice book = *choice_named(screen, "class/spellbook");
+  const float origin = screen.body_rect.y - screen.scroll.offset;
+  const float top = origin + screen.choice_tops.at("class/spellbook");
+  const float end = origin + screen.choice_tops.at("class/prepared");
+  std::vector<SDL_FRect> rows;
+  for (const Hit& hit : screen.hits) {
+    if (hit.rect.y >= top && hit.rect.y < end && hit.rect.h >= 46.0f) rows.push_back(hit.rect);
+  }
+  ASSERT_EQ(rows.size(), book.chosen.size());
+  const std::string last = book.chosen.back();
+  size_t index = 0;  // among the chosen rows, as drawn
+  for (const ChoiceOption& o : book.options) {
+    if (o.value == last) break;
+    index += std::find(book.chosen.begin(), book.chosen.end(), o.value) != book.chosen.end() ? 1 : 0;
+  }
+  const SDL_FRect row = rows.at(index);
+  screen.handle_event(press_at(), row.x + 40.0f, row.y + 20.0f);
+  draw(1600.0f, tall);
+  const Choice* after = choice_named(screen, "class/spellbook");
+  EXPECT_EQ(after->chosen.size(), book.chosen.size() - 1);
+  EXPECT_EQ(std::find(after->chosen.begin(), after->chosen.end(), last), after->chosen.end());
+  EXPECT_TRUE(shows(screen, "class/spellbook"));
+}
+
+// The first press shows what the level gives and every pick, each row a way
+// back to its choice; taking the press back returns the page to where it was.
+TEST_F(LevelScreen, TheFirstPressReviewsThePicksAndEachRowLeadsBackToItsChoice) {
+  open("wizard", 3);
+  answer_all();
+  draw(1600.0f, 700.0f);
+  const std::vector<const Choice*> shown = screen.level_choices();
+  ASSERT_GE(shown.size(), 2u);
+  for (const Choice* c : shown) EXPECT_NE(chosen_text(*c), "nothing chosen") << c->id;
+
+  screen.scroll.offset = screen.scroll.target = 150.0f;
+  draw(1600.0f, 700.0f);
+  ASSERT_EQ(screen.scroll.offset, 150.0f) << "the page must be long enough to scroll";
+  const auto press_short = [&](float x, float y) {
+    const bool used = screen.handle_event(press_at(), x, y);
+    draw(1600.0f, 700.0f);
+    return used;
+  };
+  const float confirm_y = 700.0f - 46.0f;
+  EXPECT_TRUE(press_short(kConfirmX, confirm_y));
+  ASSERT_TRUE(screen.confirming);
+  EXPECT_EQ(screen.scroll.offset, 0.0f) << "the review starts at its top";
+  EXPECT_TRUE(screen.handle_event(vaun::test::key(SDLK_ESCAPE), 0.0f, 0.0f));
+  draw(1600.0f, 700.0f);
+  EXPECT_FALSE(screen.confirming);
+  EXPECT_EQ(screen.scroll.offset, 150.0f) << "back where the player was";
+
+  press_short(kConfirmX, confirm_y);
+  // The body's targets come first: one row per choice, then the footer's two buttons.
+  ASSERT_EQ(screen.hits.size(), shown.size() + 2);
+  const std::string id = shown.back()->id;
+  const SDL_FRect row = screen.hits.at(shown.size() - 1).rect;
+  ASSERT_LT(row.y + row.h, 700.0f - 92.0f) << "the last row is in view";
+  EXPECT_TRUE(press_short(row.x + 40.0f, row.y + row.h / 2.0f));
+  EXPECT_FALSE(screen.confirming);
+  const float wanted = std::clamp(screen.choice_tops.at(id) - 12.0f, 0.0f, screen.scroll.max_offset());
+  EXPECT_GT(wanted, 0.0f);
+  EXPECT_NEAR(screen.scroll.target, wanted, 1.0f);
+  for (int i = 0; i < 120; ++i) draw(1600.0f, 700.0f);
+  EXPECT_NEAR(screen.scroll.offset, wanted, 1.0f) << "the page eased to the choice";
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST(LevelUpMessage, OnePickLeftReadsAsOne) {
+  LevelUpScreen screen;
+  screen.state.build.level = 2;
+  screen.state.problems = {"Wizard: choose 1 more for Spellbook."};
+  Choice book{.id = "class/L2/x", .step = "class", .label = "X", .count = 2, .chosen = {"a"}};
+  book.options = {ChoiceOption{"a", "A", "", ""}, ChoiceOption{"b", "B", "", ""}};
+  screen.state.choices = {book};
+  EXPECT_EQ(level_up_message(screen), "1 choice left above.");
+  screen.state.choices[0].chosen.clear();
+  EXPECT_EQ(level_up_message(screen), "2 choices left above.");
+}
+
+TEST_F(LevelScreen, TypingNarrowsTheLongListWhoseBoxHasTheKeyboard) {
+  open("wizard", 1);
+  ASSERT_FALSE(screen.filters.focus.empty()) << "the spellbook is long enough for a box";
+  const std::string id = screen.filters.focus;
+  EXPECT_TRUE(screen.handle_event(vaun::test::typed("sleep"), 0.0f, 0.0f));
+  EXPECT_EQ(screen.filters.text_of(id), "sleep");
+  EXPECT_TRUE(screen.handle_event(vaun::test::key(SDLK_BACKSPACE), 0.0f, 0.0f));
+  EXPECT_EQ(screen.filters.text_of(id), "slee");
+  EXPECT_TRUE(escape());
+  EXPECT_EQ(screen.filters.text_of(id), "");
+  // Each opening starts unfiltered.
+  screen.filters.by_choice[id].text = "x";
+  open("wizard", 1);
+  EXPECT_EQ(screen.filters.text_of(id), "");
+}
+
+// The level-up screen's filter boxes are text fields like every other: the same
+// keys, and a right press opens the box's clipboard menu, which Escape closes
+// before it clears anything.
+TEST_F(LevelScreen, AFilterBoxEditsAsEveryTextFieldDoes) {
+  open("wizard", 1);
+  const std::string id = screen.filters.focus;
+  ASSERT_FALSE(id.empty());
+  for (const char* t : {"sleep", " fire"}) screen.handle_event(vaun::test::typed(t), 0.0f, 0.0f);
+  screen.handle_event(vaun::test::key(SDLK_BACKSPACE, SDL_KMOD_LCTRL), 0.0f, 0.0f);
+  EXPECT_EQ(screen.filters.text_of(id), "sleep ");
+  draw();
+  const SDL_FRect box = screen.filters.by_choice[id].drawn;
+  ASSERT_GT(box.w, 0.0f) << "the box showed";
+  SDL_Event right = press_at();
+  right.button.button = SDL_BUTTON_RIGHT;
+  EXPECT_TRUE(screen.handle_event(right, box.x + 60.0f, box.y + 10.0f));
+  draw();
+  ASSERT_TRUE(screen.filters.by_choice[id].menu.open);
+  EXPECT_TRUE(escape());
+  EXPECT_FALSE(screen.filters.by_choice[id].menu.open);
+  EXPECT_EQ(screen.filters.text_of(id), "sleep ") << "the first Escape only closed the menu";
+  EXPECT_TRUE(escape());
+  EXPECT_EQ(screen.filters.text_of(id), "");
+  screen.handle_event(vaun::test::key(SDLK_Z, SDL_KMOD_LCTRL), 0.0f, 0.0f);
+  EXPECT_EQ(screen.filters.text_of(id), "sleep ") << "a filter Escape cleared comes back with an undo";
+}
+
 }  // namespace

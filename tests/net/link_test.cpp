@@ -192,8 +192,87 @@ TEST(Link, AFloodWaitsBehindABoundedInboxAndNothingIsLost) {
 
   for (int i = 0; i < kFlood; ++i) server.send(0, "{\"n\":" + std::to_string(i) + "}");
   std::this_thread::sleep_for(200ms);
-  link.stop();  // returns although the network thread waits for room
+  link.stop();  // returns while reading is held back
   EXPECT_FALSE(link.connected);
+}
+
+// While the main thread takes nothing for longer than either side's idle timeout,
+// the link holds reading back instead of its network thread: it keeps pinging, so a
+// server that drops silent clients keeps it, its own idle timeout does not count
+// the time it chose not to read, and everything arrives once taking resumes.
+TEST(Link, AFullInboxUntakenPastTheIdleTimeoutsKeepsTheConnection) {
+  TestServerOptions options;
+  options.idle_timeout_seconds = 2.0;
+  TestWsServer server(options);
+  LinkSettings settings = quick_retries();
+  settings.idle_timeout_seconds = 1.0;
+  Link link(settings);
+  link.start(server.url(), "ann", 0.0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2) && link.connected; }));
+  constexpr int kSent = 1500;  // more than the inbox holds
+  for (int i = 0; i < kSent; ++i) server.send(0, "{\"n\":" + std::to_string(i) + "}");
+  std::this_thread::sleep_for(3500ms);  // nothing taken meanwhile
+
+  std::vector<Json> got;
+  ASSERT_TRUE(eventually([&] {
+    for (auto& m : link.take_messages(100)) got.push_back(std::move(m));
+    return got.size() >= kSent;
+  }));
+  ASSERT_EQ(got.size(), static_cast<size_t>(kSent));
+  for (int i = 0; i < kSent; ++i) ASSERT_EQ(got[static_cast<size_t>(i)], Json({{"n", i}}));
+  const auto conns = server.connections();
+  EXPECT_EQ(conns.size(), 1u);
+  EXPECT_FALSE(conns[0].ended);
+  EXPECT_TRUE(link.connected);
+  // Reading goes on as before: a later frame still arrives.
+  server.send(0, R"({"t":"after"})");
+  EXPECT_EQ(take(link, 1), std::vector<Json>{Json({{"t", "after"}})});
+}
+
+// Each answer to a login comes with the login it answers, in the order the logins
+// went out on its connection, whatever the link's login has become since.
+TEST(Link, AnAnswerToALoginComesWithTheLoginItAnswers) {
+  TestWsServer server;
+  Link link(quick_retries());
+  const Json first = {{"t", "login"}, {"method", "firebase"}, {"refresh_token", "r1"}};
+  const Json second = {{"t", "login"}, {"method", "firebase"}, {"id_token", "i2"}};
+  const Json third = {{"t", "login"}, {"method", "firebase"}, {"refresh_token", "r3"}};
+  link.set_login(first);
+  link.start(server.url(), "ann", 0.0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2) && link.connected; }));
+  link.set_login(second);  // sent at once
+  link.set_reconnect_login(third);  // not on this connection
+  link.send(Json{{"t", "marker"}});
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 4); }));
+  EXPECT_EQ(frames(server, 0), (std::vector<std::string>{kHello, first.dump(), second.dump(), R"({"t":"marker"})"}));
+  EXPECT_EQ(link.login(), third);
+
+  for (const char* text : {R"({"t":"auth_fail","method":"firebase"})", R"({"t":"state"})", R"({"t":"auth_ok"})",
+                           R"({"t":"auth_ok"})"}) {
+    server.send(0, text);
+  }
+  std::vector<Link::Incoming> got;
+  ASSERT_TRUE(eventually([&] {
+    for (auto& in : link.take_incoming()) got.push_back(std::move(in));
+    return got.size() >= 4;
+  }));
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].answered_login, first);
+  EXPECT_TRUE(got[1].answered_login.is_null()) << "not an answer";
+  EXPECT_EQ(got[2].answered_login, second);
+  EXPECT_TRUE(got[3].answered_login.is_null()) << "no login was waiting";
+
+  // A new connection starts afresh with the login the link holds.
+  server.close(0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 1, 2); }));
+  EXPECT_EQ(frames(server, 1), (std::vector<std::string>{kHello, third.dump()}));
+  server.send(1, R"({"t":"auth_ok"})");
+  got.clear();
+  ASSERT_TRUE(eventually([&] {
+    for (auto& in : link.take_incoming()) got.push_back(std::move(in));
+    return !got.empty();
+  }));
+  EXPECT_EQ(got[0].answered_login, third);
 }
 
 TEST(Link, StopClosesNormallyAndStartConnectsAfreshWithTheSameLogin) {

@@ -87,6 +87,12 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
   }
 
   void accept() {
+    if (owner_.options.idle_timeout_seconds > 0) {
+      auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+      timeouts.idle_timeout = std::chrono::milliseconds(static_cast<long long>(owner_.options.idle_timeout_seconds * 1000));
+      timeouts.keep_alive_pings = true;
+      ws_.set_option(timeouts);
+    }
     ws_.async_accept([self = this->shared_from_this()](beast::error_code ec) {
       if (ec) return self->fail();
       self->index_ = self->owner_.opened(self);

@@ -22,6 +22,8 @@ struct TestServerOptions {
   std::string key_pem;
   bool stall = false;      // never read after the handshake: pings go unanswered
   int close_first_after = 0;  // close the first connection after this many frames
+  // Above 0: a client that sends nothing for this long is dropped; it is pinged half-way.
+  double idle_timeout_seconds = 0.0;
 };
 
 struct TestConnection {

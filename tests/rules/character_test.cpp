@@ -256,7 +256,12 @@ TEST(CharacterOperations, AttackBonusAndDamageText) {
       {10, true, "1d8", "slashing", 0 + 2, "1d8 slashing"},
       {8, false, "1d4", "", -1, "1d4-1"},
       {3, false, "2d6", "fire", -4, "2d6-4 fire"},
-      {20, true, "1", "", 5 + 2, "1+5"},
+      // A fixed amount and the modifier make one number, and never less than 0.
+      {20, true, "1", "", 5 + 2, "6"},
+      {8, true, "1", "bludgeoning", -1 + 2, "0 bludgeoning"},
+      {10, true, "1", "bludgeoning", 0 + 2, "1 bludgeoning"},
+      {3, false, "1", "bludgeoning", -4, "0 bludgeoning"},
+      {12, false, "12", "", 1, "13"},
   };
   for (const Case& k : cases) {
     Character c;

@@ -463,9 +463,10 @@ class Sheet {
     const Ability ability = !martial_arts.empty() && mod(Ability::Dex) > mod(Ability::Str)
                                 ? Ability::Dex
                                 : Ability::Str;
-    e.attacks.push_back(
-        {"Unarmed Strike", mod(ability) + pb(),
-         (martial_arts.empty() ? "1" : martial_arts) + signed_text(mod(ability)) + " bludgeoning"});
+    // Without a die the strike deals 1 plus the modifier: one number, never below 0.
+    const std::string damage =
+        martial_arts.empty() ? std::to_string(std::max(0, 1 + mod(ability))) : martial_arts + signed_text(mod(ability));
+    e.attacks.push_back({"Unarmed Strike", mod(ability) + pb(), damage + " bludgeoning"});
   }
 
   const Json& cls_;

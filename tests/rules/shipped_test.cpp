@@ -246,7 +246,7 @@ TEST(ShippedRules, MartialArtsAndTheUnarmedStrike) {
   const Attack* fist = attack_named(fighter.character, "Unarmed Strike");
   ASSERT_NE(fist, nullptr);
   EXPECT_EQ(*fist, (Attack{"Unarmed Strike", Ability::Str, true, "1", "bludgeoning", "", 0}));
-  EXPECT_EQ(fighter.character.damage_text(*fist), "1+3 bludgeoning");
+  EXPECT_EQ(fighter.character.damage_text(*fist), "4 bludgeoning");
 }
 
 TEST(ShippedRules, ChoicesLeaveOutWhatTheCharacterHas) {

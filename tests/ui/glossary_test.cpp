@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using vaun::test::Canvas;
 using vaun::ui::Glossary;
@@ -120,23 +121,92 @@ TEST(Tooltip, ClickPinsTogglesMovesAndClears) {
   frame(g, 110, 105, 0.1f);
   EXPECT_TRUE(g.click());
   EXPECT_EQ(g.pinned_text, "zone");
-  frame(g, 500, 500, 0.2f);
-  ASSERT_TRUE(g.due());  // a pin shows at once and stays when the pointer leaves
+  frame(g, 112, 106, 0.11f);
+  ASSERT_TRUE(g.due());  // a pin shows at once, without the hover delay
   EXPECT_TRUE(g.due()->pinned);
   EXPECT_EQ(g.due()->alpha, 1.0f);
   EXPECT_EQ(g.due()->anchor.x, kZone.x);
 
-  frame(g, 310, 105, 0.3f);
-  EXPECT_TRUE(g.click());  // another zone moves the pin
-  EXPECT_EQ(g.pinned_text, "other");
   EXPECT_TRUE(g.click());  // the same zone again unpins
   EXPECT_EQ(g.pinned_text, "");
   EXPECT_TRUE(g.click());
+  frame(g, 310, 105, 0.3f);
+  EXPECT_TRUE(g.click());  // another zone moves the pin
+  EXPECT_EQ(g.pinned_text, "other");
+  frame(g, 311, 105, 0.31f);
+  EXPECT_TRUE(g.click());  // clicking it again unpins
+  EXPECT_EQ(g.pinned_text, "");
+  frame(g, 311, 105, 0.32f);
+  EXPECT_TRUE(g.click());
+  // A press on empty space unpins, though the zone was there a frame ago.
   frame(g, 500, 500, 0.4f);
-  frame(g, 500, 500, 0.5f);
-  EXPECT_TRUE(g.click());  // empty space unpins
+  EXPECT_TRUE(g.click());
   EXPECT_EQ(g.pinned_text, "");
   EXPECT_FALSE(g.due());
+}
+
+// A tooltip belongs to the zone under the pointer now: a pin goes when the
+// pointer leaves, when a scroll or a cleared filter moves another zone under it,
+// and with the screen; none is drawn a frame after its zone went.
+TEST(Tooltip, APinLastsOnlyWhileItsZoneIsUnderThePointer) {
+  const struct {
+    const char* how;
+    std::function<void(Glossary&)> after_pin;
+  } cases[] = {
+      {"the pointer leaves", [](Glossary& g) { frame(g, 500, 500, 1.0f); }},
+      {"another zone scrolls under it",
+       [](Glossary& g) {
+         g.begin_frame(110, 105, 1.0f);
+         g.hover(SDL_FRect{100, 60, 80, 20}, "zone");  // moved up by a scroll
+         g.hover(SDL_FRect{100, 100, 80, 20}, "row below");
+       }},
+      {"the list no longer has it",
+       [](Glossary& g) {
+         g.begin_frame(110, 105, 1.0f);
+         g.hover(kOther, "other");
+       }},
+      {"a new screen", [](Glossary& g) { g.forget(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Glossary g;
+    frame(g, 110, 105, 0.0f);
+    ASSERT_TRUE(g.click());
+    frame(g, 110, 105, 0.5f);
+    ASSERT_TRUE(g.due());
+    c.after_pin(g);
+    const auto due = g.due();
+    EXPECT_TRUE(!due || due->text != "zone") << "the pinned tooltip stayed";
+    // Coming back to the zone later shows it only after the usual delay.
+    frame(g, 110, 105, 1.1f);
+    frame(g, 110, 105, 1.2f);
+    EXPECT_FALSE(g.due());
+    EXPECT_EQ(g.pinned_text, "");
+  }
+}
+
+TEST(Tooltip, APinFollowsItsZoneAndNoTooltipOutlivesItsZone) {
+  Glossary g;
+  g.instant = true;
+  g.begin_frame(110, 105, 0.0f);
+  g.hover(kZone, "zone");
+  ASSERT_TRUE(g.click());
+  // A small scroll keeps the zone under the pointer: the pin stays and moves with it.
+  g.begin_frame(110, 105, 0.1f);
+  g.hover(SDL_FRect{100, 95, 80, 20}, "zone");
+  ASSERT_TRUE(g.due());
+  EXPECT_EQ(g.due()->anchor.y, 95.0f);
+
+  g.pinned_text.clear();
+  frame(g, 110, 105, 0.2f);
+  frame(g, 110, 105, 0.3f);
+  ASSERT_TRUE(g.due());
+  frame(g, 500, 500, 0.4f);  // the very next frame without it shows nothing
+  EXPECT_FALSE(g.due());
+  frame(g, 110, 105, 0.5f);
+  g.forget();
+  EXPECT_FALSE(g.due());
+  EXPECT_EQ(g.prev_text, "");
 }
 
 TEST(TooltipPlacement, BelowTheAnchorWithAPointer) {

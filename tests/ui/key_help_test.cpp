@@ -2,12 +2,17 @@
 // and that it fits any window.
 #include "ui/key_help.h"
 
+#include "ui/key_bindings.h"
+
 #include "canvas.h"
 #include "tests/support/sdl_events.h"
+#include "ui/theme.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vaun::ui {
 namespace {
@@ -46,9 +51,23 @@ TEST(KeyHelp, ListsTheKeysOfEveryScreen) {
   for (const KeyHelpGroup& g : key_help_groups()) {
     for (const KeyHelpRow& row : g.rows) all += std::string(row.keys) + "\n";
   }
-  for (const char* keys : {"Ctrl+C", "Ctrl+Shift+C", "Ctrl+S", "Ctrl+F", "Ctrl+,", "Ctrl+Q", "F1",
-                           "PageUp / PageDown", "Ctrl+Home / Ctrl+End", "Arrows / Tab"}) {
+  for (const char* keys : {"Ctrl+C", "Ctrl+Shift+C", "Ctrl+S", "Ctrl+F", "Ctrl+,", "Ctrl+Q", "F1", "F5", "Ctrl+=",
+                           "Ctrl+-", "Ctrl+0", "PageUp / PageDown", "Ctrl+Home / Ctrl+End", "Arrows / Tab",
+                           "Shift+arrows / Ctrl+A", "Ctrl+Backspace / Delete", "Ctrl+Z / Ctrl+Shift+Z",
+                           "Shift+F10, right-click"}) {
     EXPECT_NE(all.find(std::string(keys) + "\n"), std::string::npos) << keys;
+  }
+}
+
+// The keys of every screen are listed from the table their handlers read: each
+// binding shows, with its words, once.
+TEST(KeyHelp, ShowsEveryBindingOfTheKeysOfEveryScreen) {
+  for (const KeyBinding& b : kAppKeys) {
+    int shown = 0;
+    for (const KeyHelpGroup& g : key_help_groups()) {
+      for (const KeyHelpRow& row : g.rows) shown += row.keys == b.keys && row.does == b.does ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1) << b.keys;
   }
 }
 
@@ -82,6 +101,42 @@ TEST(KeyHelp, ThePanelStaysInsideTheWindowAtAnyScale) {
   closed.draw(canvas.painter(), SDL_FRect{0, 0, 400, 300});
   canvas.read();
   EXPECT_EQ(canvas.lit().count, 0);
+}
+
+// The bands of rows in the region that hold anything but the panel's colour, top to bottom.
+std::vector<std::pair<int, int>> inked_bands(const test::Canvas& canvas, int x0, int y0, int x1, int y1) {
+  const SDL_FColor panel = Theme::get().color(key::panel);
+  std::vector<std::pair<int, int>> bands;
+  for (int y = y0; y < y1; ++y) {
+    if (canvas.differing(x0, y, x1, y + 1, panel, 12) == 0) continue;
+    if (!bands.empty() && bands.back().second == y) {
+      bands.back().second = y + 1;
+    } else {
+      bands.emplace_back(y, y + 1);
+    }
+  }
+  return bands;
+}
+
+TEST(KeyHelp, AHeadingUnderAnotherGroupsRowsStandsApartFromThem) {
+  test::Canvas& canvas = test::Canvas::get();
+  canvas.clear();
+  KeyHelp help;
+  help.open = true;
+  // A window wide enough for two columns, placed so the right one falls on the canvas.
+  help.draw(canvas.painter(), SDL_FRect{-450, -150, 1000, 800});
+  canvas.read();
+  ASSERT_EQ(help.text_scale, 1.0f);
+  const int column = static_cast<int>(help.panel.x + 28.0f + 420.0f);
+  const int top = static_cast<int>(help.panel.y + 28.0f + 48.0f) - 4;
+  const std::vector<std::pair<int, int>> bands =
+      inked_bands(canvas, column, top, test::Canvas::kWidth - 4, test::Canvas::kHeight);
+  // "CHOOSING A CHARACTER", its three rows, then "EVERYWHERE".
+  const size_t rows = key_help_groups()[1].rows.size();
+  ASSERT_GT(bands.size(), rows + 1);
+  const int below_heading = bands[1].first - bands[0].second;
+  const int above_next = bands[rows + 1].first - bands[rows].second;
+  EXPECT_GE(above_next, below_heading) << "the next heading sits against the last row above it";
 }
 
 }  // namespace
