@@ -24,7 +24,9 @@ constexpr float kPad = 6.0f;
 
 EditItem item_at(int i) { return kItems[static_cast<size_t>(i)]; }
 
-bool enabled(const TextEdit& e, int i) { return i >= 0 && i < static_cast<int>(kEditItems) && edit_item_enabled(e, item_at(i)); }
+bool enabled(const TextEdit& e, int i) {
+  return i >= 0 && i < static_cast<int>(kEditItems) && edit_item_enabled(e, item_at(i));
+}
 
 // The next entry that can be taken from `from`, going `step` and wrapping; -1 when none can.
 int next_enabled(const TextEdit& e, int from, int step) {
@@ -214,8 +216,8 @@ void draw_edit_menu(Painter& painter, TextEdit& e, const SDL_FRect& bounds) {
     const bool on = enabled(e, static_cast<int>(i));
     if (on && m.focus == static_cast<int>(i)) painter.fill_round_rect(row, 5.0f * s, theme.color(key::card_hover));
     const SDL_FColor ink = on ? theme.color(key::ink) : theme.color(key::ink_faint, 0.6f);
-    draw_text(label_font, edit_item_label(kItems[i]), row.x + 12.0f * s, row.y + (row.h - line_height(label_font)) / 2.0f,
-              ink, kAlignLeft);
+    const float label_top = row.y + (row.h - line_height(label_font)) / 2.0f;
+    draw_text(label_font, edit_item_label(kItems[i]), row.x + 12.0f * s, label_top, ink, kAlignLeft);
     draw_text(keys_font, edit_item_keys(kItems[i]), row.x + row.w - 12.0f * s,
               row.y + (row.h - line_height(keys_font)) / 2.0f, theme.color(key::ink_faint, on ? 1.0f : 0.6f),
               kAlignRight);

@@ -47,8 +47,8 @@ struct EditMenu {
   // above its line where the window ends.
   bool at_caret = false;
   SDL_FPoint at{};
-  float line = 0.0f;  // the height above `at` an upward menu keeps clear
-  int focus = -1;  // the entry the arrows or the pointer are on; -1 none
+  float line = 0.0f;       // the height above `at` an upward menu keeps clear
+  int focus = -1;          // the entry the arrows or the pointer are on; -1 none
   bool can_paste = false;  // the clipboard held text when the menu opened
   // As last laid out, and the window part it was kept inside.
   SDL_FRect rect{};
@@ -58,7 +58,7 @@ struct EditMenu {
 
 struct TextEdit {
   std::string text{};
-  size_t cursor = 0;  // a byte offset at the start of a UTF-8 character
+  size_t cursor = 0;          // a byte offset at the start of a UTF-8 character
   size_t anchor = kNoAnchor;  // the selection's other end, or kNoAnchor
   std::vector<EditSnapshot> undo_steps{};
   std::vector<EditSnapshot> redo_steps{};
