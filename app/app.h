@@ -161,6 +161,8 @@ class App {
   Outbox outbox;
   // Waiting words are kept on disk for a later run; not the smoke test's.
   bool keep_words = true;
+  // The words of the last action sent, until the narrator answers: a refused build or
+  // level-up gives them back to an empty input box.
   std::string last_sent_text;
   bool quit = false;
   // Closing was asked for while words wait: the next close goes, Escape stays.
@@ -196,6 +198,8 @@ class App {
   void handle_message(const Json& message, const Json& answered_login, float now);
   // What a server message means for the waiting words and the thinking indicator.
   void follow_words(const std::string& type, const Json& message, float now);
+  // An error: a refused action comes back with every one behind it.
+  void follow_error(const Json& message, float now);
   // Once a frame: a lost connection and an answer that never comes free the input box.
   void watch_words(float now);
   void tell_refused_level_up(float now);

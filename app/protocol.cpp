@@ -93,13 +93,7 @@ void App::handle_message(const Json& message, const Json& answered_login, float 
   model.apply(message, now);
   flash_for(message);
   if (type == msg::error && model.screen == Screen::LevelUp) tell_refused_level_up(now);
-  if (type == msg::error) {
-    if (!last_sent_text.empty() && play.input.text.empty()) {
-      play.input.set_text(std::exchange(last_sent_text, {}));
-    }
-  } else if (type == msg::entry) {
-    last_sent_text.clear();
-  }
+  if (type == msg::entry) last_sent_text.clear();
   follow_words(type, message, now);
 }
 

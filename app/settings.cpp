@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/json.h"
+#include "common/json_file.h"
 #include "common/json_read.h"
 #include "common/log.h"
 
@@ -27,6 +28,12 @@ constexpr std::array<RevealChoice, 4> kReveal{{
     {RevealSpeed::Fast, "fast", 2.0f},
     {RevealSpeed::Instant, "instant", 0.0f},
 }};
+
+// Far beyond what the client writes (a hundred bytes of settings; a hundred lines of
+// at most 600 bytes, which JSON's escapes can make six times longer), far below what
+// would cost the player a wait.
+constexpr JsonFileBounds kSettingsBounds{64 * 1024, 1000};
+constexpr JsonFileBounds kHistoryBounds{1024 * 1024, 1000};
 
 const RevealChoice& choice(RevealSpeed speed) {
   for (const RevealChoice& c : kReveal) {
@@ -84,12 +91,9 @@ Json settings_to_json(const Settings& s) {
 }
 
 Settings read_settings(const fs::path& folder, bool& broken) {
-  broken = false;
-  const std::optional<std::string> bytes = read_file(folder / kSettingsFile);
-  if (!bytes) return Settings{};
-  const Json j = parse_json(*bytes);
-  broken = !j.is_object();
-  return settings_from_json(j);
+  const JsonFile file = read_json_file(folder / kSettingsFile, kSettingsBounds);
+  broken = file.state == JsonFileState::malformed || (file.state == JsonFileState::read && !file.value.is_object());
+  return settings_from_json(file.value);
 }
 
 bool write_settings(const fs::path& folder, const Settings& s) {
@@ -109,9 +113,8 @@ Settings load_settings(const fs::path& folder) {
 }
 
 std::vector<std::string> read_history(const fs::path& folder) {
-  const std::optional<std::string> bytes = read_file(folder / kHistoryFile);
-  if (!bytes) return {};
-  std::vector<std::string> lines = texts_of(member(parse_json(*bytes), "lines"));
+  const JsonFile file = read_json_file(folder / kHistoryFile, kHistoryBounds);
+  std::vector<std::string> lines = texts_of(member(file.value, "lines"));
   if (lines.size() > kHistoryKept) lines.erase(lines.begin(), lines.end() - static_cast<ptrdiff_t>(kHistoryKept));
   return lines;
 }

@@ -45,7 +45,8 @@ Json settings_to_json(const Settings& settings);
 
 // The settings file in `folder` read key by key: a missing file gives the
 // defaults; a key that is missing or of the wrong shape gives its default.
-// `broken` is set when the file exists but is not a JSON object.
+// `broken` is set when the file exists but is not a JSON object. A file far larger
+// than settings can be is not read (logged): the defaults, and it is not broken.
 Settings read_settings(const std::filesystem::path& folder, bool& broken);
 // Written atomically; false (with a log line) when it could not be.
 bool write_settings(const std::filesystem::path& folder, const Settings& settings);
@@ -54,7 +55,7 @@ bool write_settings(const std::filesystem::path& folder, const Settings& setting
 Settings load_settings(const std::filesystem::path& folder);
 
 // The kept typing history: at most the last kHistoryKept texts; nothing when the
-// file is missing or broken.
+// file is missing or broken, or far larger than the history can be (logged).
 std::vector<std::string> read_history(const std::filesystem::path& folder);
 // Keeps the last kHistoryKept lines; readable by the user alone, since it holds
 // what they typed.

@@ -8,6 +8,7 @@
 #include "common/json_read.h"
 #include "common/log.h"
 #include "common/protocol.h"
+#include "net/ws_url.h"
 
 #include <SDL3/SDL.h>
 
@@ -63,8 +64,10 @@ bool App::handle_auth(const Json& message, const Json& answered_login) {
   if (!remote) return true;
   const std::string type = text_or(message, key::t, "");
   if (type == msg::welcome) {
+    // Kept from every welcome: a kept token the server later refuses sends the player
+    // to this page too.
+    model.signin_url = text_or(message, key::signin_url, "");
     if (load_refresh_token(sign_in_folder(), options.server).empty() && !sign_in.listening()) {
-      model.signin_url = text_or(message, key::signin_url, "");
       model.screen = Screen::SignIn;
       model.status = "Sign in to wake in the world.";
     }
@@ -109,6 +112,10 @@ bool App::login_refused(const Json& refused) {
 void App::start_sign_in() {
   if (model.signin_url.empty()) {
     model.status = "This server has no sign-in page.";
+  } else if (web_origin(model.signin_url).empty()) {
+    // Neither opened nor listened for: the browser's answer could not be told from
+    // another site's.
+    model.status = "This server's sign-in page is not a web address.";
   } else if (sign_in.start(model.signin_url, true)) {
     model.status = "Finish signing in in your browser, then come back here.";
   } else {
@@ -118,8 +125,15 @@ void App::start_sign_in() {
 
 void App::poll_sign_in() {
   std::optional<SignInResult> result = sign_in.take_result();
-  // A delivery without an ID token is dropped; the player presses sign in again.
-  if (!result || result->id_token.empty()) return;
+  if (!result) return;
+  // The page answered but signed nobody in (the player turned it down, or it failed):
+  // the listener has ended, and the player presses sign in again.
+  if (result->id_token.empty()) {
+    log_line("sign-in: the sign-in page answered without a sign-in");
+    model.status = "Could not sign in: the sign-in page did not finish. Press sign in to try again.";
+    model.screen = Screen::SignIn;
+    return;
+  }
   if (!result->refresh_token.empty()) store_refresh_token(sign_in_folder(), options.server, result->refresh_token);
   link.set_login(Json{{key::t, msg::login}, {key::method, wire::method::firebase}, {key::id_token, result->id_token}});
   model.screen = Screen::Connecting;

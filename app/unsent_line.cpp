@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "common/files.h"
 #include "common/json.h"
+#include "common/json_file.h"
 #include "common/json_read.h"
 #include "common/log.h"
 #include "common/utf8.h"
@@ -15,11 +16,20 @@ namespace vaun::client {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Far beyond one line of the input box (600 bytes, which JSON's escapes can make
+// six times longer), far below what would cost the player a wait.
+constexpr JsonFileBounds kUnsentBounds{64 * 1024, 16};
+
+}  // namespace
+
 std::string read_unsent_line(const fs::path& folder) {
   const fs::path path = folder / kUnsentFile;
-  const std::optional<std::string> bytes = read_file(path);
-  if (!bytes) return {};
-  const Json j = parse_json(*bytes);
+  const JsonFile file = read_json_file(path, kUnsentBounds);
+  // A missing file is no line; one too large was already said.
+  if (file.state == JsonFileState::missing || file.state == JsonFileState::refused) return {};
+  const Json& j = file.value;
   bool bad = false;
   const std::optional<std::string> line = j.is_object() ? read_text(j, "text", bad) : std::nullopt;
   if (!line) {

@@ -162,6 +162,18 @@ bool words_answered(Outbox& box) {
   return true;
 }
 
+std::vector<WaitingWords> words_refused(Outbox& box) {
+  std::vector<WaitingWords> refused;
+  if (box.in_flight && !box.heard) {
+    refused = std::move(box.words);
+    box.words.clear();
+    save_words(box);
+  }
+  box.in_flight = false;
+  box.heard = false;
+  return refused;
+}
+
 std::size_t words_unsent(const Outbox& box) {
   const std::size_t out = box.in_flight && !box.heard ? 1 : 0;
   return box.words.size() - std::min(out, box.words.size());

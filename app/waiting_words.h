@@ -57,9 +57,14 @@ void words_sent(Outbox& box);
 // The server echoed the words in flight: it has them.
 void words_heard(Outbox& box);
 
-// The server answered the action in flight (its state or an error); false when none
-// was out.
+// The server answered the action in flight with its state; false when none was out.
 bool words_answered(Outbox& box);
+
+// The server refused the action in flight (an error, not its state): that action and
+// every one behind it, which would have followed it into the story, leave the outbox
+// for the player to have back, oldest first. Nothing when none was out, or when the
+// server had already echoed it; the words behind it then stay and go out as usual.
+std::vector<WaitingWords> words_refused(Outbox& box);
 
 // How many words wait and have not gone out on this connection.
 std::size_t words_unsent(const Outbox& box);

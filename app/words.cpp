@@ -7,6 +7,8 @@
 #include "common/log.h"
 #include "common/protocol.h"
 
+#include <utility>
+
 namespace vaun::client {
 
 namespace {
@@ -32,6 +34,27 @@ void mark_waiting(Model& model, std::size_t count) {
 }
 
 Json player_entry(const std::string& words) { return Json{{key::kind, wire::kind::player}, {key::text, words}}; }
+
+// Refused words come back into the input box one action to a line, in the order they
+// were typed, ahead of anything written since, whose caret stays where it was.
+void give_back(InputBox& input, const std::vector<WaitingWords>& refused) {
+  std::string words;
+  for (const WaitingWords& w : refused) words += (words.empty() ? "" : "\n") + w.text;
+  if (words.empty()) return;
+  const bool browsing =
+      input.history_index >= 0 && static_cast<std::size_t>(input.history_index) < input.history.size();
+  if (browsing) {
+    // Looking back through the history: what was being written waits in the draft.
+    input.set_text(input.draft.empty() ? words : words + "\n" + input.draft);
+    input.history_index = -1;
+    input.draft.clear();
+  } else if (input.text.empty()) {
+    input.set_text(words);
+  } else {
+    input.text = words + "\n" + input.text;
+    input.cursor += words.size() + 1;
+  }
+}
 
 // An error that answers an action, not a build or a level-up.
 bool answers_action(const Json& message) {
@@ -78,9 +101,27 @@ void App::follow_words(const std::string& type, const Json& message, float now) 
     if (!words_answered(outbox)) outbox_ready(outbox);
     model.thinking = false;
     send_waiting_words(now);
-  } else if (type == msg::error && answers_action(message) && words_answered(outbox)) {
-    send_waiting_words(now);
+  } else if (type == msg::error) {
+    follow_error(message, now);
   }
+}
+
+void App::follow_error(const Json& message, float now) {
+  if (!answers_action(message)) {
+    if (!last_sent_text.empty() && play.input.text.empty()) play.input.set_text(std::exchange(last_sent_text, {}));
+    return;
+  }
+  if (!outbox.in_flight) return;
+  // Not played: what was out and everything typed after it go back to the player,
+  // rather than on into the same refusal or into the story out of order.
+  const std::vector<WaitingWords> refused = words_refused(outbox);
+  if (!refused.empty()) {
+    log_line("the server refused an action; %zu back in the input box", refused.size());
+    last_sent_text.clear();
+  }
+  give_back(play.input, refused);
+  mark_waiting(model, words_unsent(outbox));
+  send_waiting_words(now);
 }
 
 void App::watch_words(float now) {

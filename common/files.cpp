@@ -1,13 +1,12 @@
 #include "common/files.h"
 
-#include <fstream>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "common/new_file.h"
+
 #include <exception>
+#include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace vaun::client {
 
@@ -36,37 +35,48 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
   }
 }
 
+std::optional<std::string> read_file_within(const std::filesystem::path& path, std::uintmax_t max_bytes,
+                                            bool& too_large) {
+  too_large = false;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return std::nullopt;
+  if (size > max_bytes) {
+    too_large = true;
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  // The file may grow between the size and the read; reading stops one chunk past
+  // the bound whatever happens.
+  std::string bytes;
+  std::vector<char> chunk(64 * 1024);
+  try {
+    while (in && bytes.size() <= max_bytes) {
+      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+  } catch (const std::exception&) {
+    return std::nullopt;  // as in read_file
+  }
+  if (in.bad()) return std::nullopt;
+  if (bytes.size() > max_bytes) {
+    too_large = true;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 namespace {
 
-bool write_plain(const std::filesystem::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  return static_cast<bool>(out);
+// Clears the temporary name for a second try. A folder is left alone: it is no
+// leftover of ours, and removing it could take someone's files with it.
+bool clear_leftover(const std::filesystem::path& tmp) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(tmp, ec))) return false;
+  return std::filesystem::remove(tmp, ec) && !ec;  // a link goes, never what it points to
 }
-
-#ifndef _WIN32
-// Creates the file with mode 0600 before anything is in it; a leftover from an
-// earlier failed write is removed first so its mode cannot carry over.
-bool write_owner_only(const std::filesystem::path& file, std::string_view bytes) {
-  ::unlink(file.c_str());
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  return ::close(fd) == 0 && ok;
-}
-#else
-// The user's own profile folder already keeps others out.
-bool write_owner_only(const std::filesystem::path& file, std::string_view bytes) {
-  return write_plain(file, bytes);
-}
-#endif
 
 }  // namespace
 
@@ -77,9 +87,11 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
 
   fs::path tmp = path;
   tmp += ".tmp";
-  const bool written = owner_only ? write_owner_only(tmp, bytes) : write_plain(tmp, bytes);
-  if (!written) {
-    fs::remove(tmp, ec);
+  NewFile made = write_new_file(tmp, bytes, owner_only);
+  if (made == NewFile::name_taken && clear_leftover(tmp)) made = write_new_file(tmp, bytes, owner_only);
+  if (made != NewFile::written) {
+    // Only a file this call made is removed; a name someone else holds stays theirs.
+    if (made == NewFile::failed) fs::remove(tmp, ec);
     return false;
   }
   fs::rename(tmp, path, ec);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,9 +17,20 @@ std::string path_utf8(const std::filesystem::path& path);
 // The whole file as bytes, or nothing when it cannot be opened or read.
 std::optional<std::string> read_file(const std::filesystem::path& path);
 
-// Writes next to the target first and renames over it only when the whole write
-// succeeded, so a crash or a full disk never leaves a half-written file behind.
-// Creates missing parent folders. True only when the rename succeeded.
+// As read_file, for files whose size is known to be small: one larger than
+// `max_bytes` is not read at all (nothing, and `too_large` is set), so no file,
+// however large, costs more than the bound.
+std::optional<std::string> read_file_within(const std::filesystem::path& path, std::uintmax_t max_bytes,
+                                            bool& too_large);
+
+// Writes next to the target first (the name plus ".tmp") and renames over it only
+// when the whole write succeeded, so a crash or a full disk never leaves a
+// half-written file behind. Creates missing parent folders. True only when the
+// rename succeeded.
+// The temporary file is always a new one: whatever else bears its name (a leftover
+// of an interrupted write, a link planted to another file) is never written
+// through. A leftover that is not a folder is removed once and the name created
+// anew; a name taken again at once, or by a folder, fails the write.
 // `owner_only` files (secrets) are readable by their owner alone from the first byte
 // written (mode 0600 on POSIX; elsewhere the user's own profile folder guards them).
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes,

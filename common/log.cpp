@@ -1,5 +1,7 @@
 #include "common/log.h"
 
+#include "common/text.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -22,7 +24,9 @@ void log_line(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  g_sink.load()(line);
+  // Lines carry outside text (a server's message type, a file's name) and may end
+  // up in a file or a terminal: one line each, and no escape sequence of anyone's.
+  g_sink.load()(plain_line(line).c_str());
 }
 
 }  // namespace vaun::client

@@ -20,6 +20,23 @@ std::string trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+std::string plain_line(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+      ++i;  // a C1 control, two bytes in UTF-8
+    } else if (c >= 0x09 && c <= 0x0D) {
+      if (out.empty() || out.back() != ' ') out += ' ';
+    } else if (c >= 0x20 && c != 0x7F) {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::optional<int32_t> parse_int32(std::string_view text) {
   int32_t value = 0;
   const char* end = text.data() + text.size();

@@ -98,19 +98,22 @@ class Connection final : public std::enable_shared_from_this<Connection> {
     CallbackReply reply;
     if (!ec) {
       const auto& req = parser_.get();
-      reply = judge_callback(req.method_string(), req.target(), req[http::field::host], req.body(),
-                             owner_.owner.state(), owner_.owner.port());
+      reply = judge_callback(CallbackRequest{req.method_string(), req.target(), req[http::field::host],
+                                             req[http::field::origin], req.body()},
+                             SignInGuard{owner_.owner.state(), owner_.owner.port(), owner_.owner.page_origin()});
     }
     answer(std::move(reply));
   }
 
   void answer(CallbackReply reply) {
     response_.version(11);
-    response_.result(reply.accepted ? http::status::ok : http::status::bad_request);
+    response_.result(reply.signed_in() ? http::status::ok : http::status::bad_request);
     response_.set(http::field::content_type, "text/html; charset=utf-8");
     response_.set(http::field::cache_control, "no-store");
     response_.set(http::field::connection, "close");
-    response_.body() = reply.accepted ? std::string(sign_in_success_page()) : std::string(kSignInRefused);
+    response_.body() = std::string(reply.signed_in() ? sign_in_success_page()
+                                   : reply.accepted  ? sign_in_failed_page()
+                                                     : kSignInRefused);
     response_.prepare_payload();
     accepted_ = std::move(reply);
     stream_.expires_after(owner_.request_timeout);
@@ -198,6 +201,11 @@ BrowserSignIn::~BrowserSignIn() { stop(); }
 
 bool BrowserSignIn::start(const std::string& page_url, bool open_browser) {
   stop();
+  page_origin_ = web_origin(page_url);
+  if (page_origin_.empty()) {
+    log_line("sign-in: the sign-in page is not an http or https address; not started");
+    return false;
+  }
   state_ = random_state(kStateLength);
   const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(settings_.request_timeout_seconds * 1000.0));
   for (int attempt = 0; attempt < kPortTries; ++attempt) {

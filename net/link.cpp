@@ -15,10 +15,12 @@ namespace {
 namespace key = wire::key;
 
 // The most the inbox holds before the link stops reading: a few seconds of the
-// busiest real play, and two of the largest frames (the frame that fills it is
-// kept, so it may hold one frame more than that).
+// busiest real play, and two of the largest frames, whether large by their texts or
+// by their count of values (the frame that fills it is kept, so it may hold one
+// frame more than that).
 constexpr std::size_t kInboxMessages = 1000;
 constexpr std::size_t kInboxBytes = 2 * wire::kMaxMessageBytes;
+constexpr std::size_t kInboxValues = 2 * kMaxJsonValues;
 
 Json hello() { return Json{{key::t, wire::msg::hello}, {key::client, wire::kClientName}, {key::v, wire::kVersion}}; }
 
@@ -92,6 +94,7 @@ std::vector<Link::Incoming> Link::take_incoming(std::size_t most) {
     while (!inbox_.empty() && taken.size() < most) {
       taken.push_back(std::move(inbox_.front().incoming));
       inbox_bytes_ -= inbox_.front().bytes;
+      inbox_values_ -= inbox_.front().values;
       inbox_.pop_front();
     }
     more = !inbox_.empty();
@@ -134,9 +137,12 @@ void Link::on_open() {
 }
 
 void Link::on_text(std::string_view text) {
-  Json message = parse_json(text);
+  // A frame of small values would cost twenty times its size once parsed; the
+  // budget stops the parse at the first value past it, and the whole frame goes.
+  JsonBudget budget;
+  Json message = parse_json(text, budget);
   if (message.is_discarded()) {
-    log_line("link: dropped a frame of %zu bytes that is not JSON", text.size());
+    log_line("link: dropped a frame of %zu bytes: %s", text.size(), json_fault_text(budget).c_str());
     return;
   }
   if (const std::size_t cut = clip_texts(message, kMaxStoryTextBytes)) {
@@ -146,12 +152,13 @@ void Link::on_text(std::string_view text) {
                       is_text(member(message, key::t), wire::msg::auth_fail);
   {
     std::lock_guard<std::mutex> guard(lock_);
-    Received received{Incoming{std::move(message), Json()}, text.size()};
+    Received received{Incoming{std::move(message), Json()}, text.size(), budget.values};
     if (answer && !unanswered_.empty()) {
       received.incoming.answered_login = std::move(unanswered_.front());
       unanswered_.pop_front();
     }
     inbox_bytes_ += text.size();
+    inbox_values_ += budget.values;
     inbox_.push_back(std::move(received));
   }
   if (wake_) wake_();
@@ -164,7 +171,9 @@ bool Link::has_room() {
   return !held_back_;
 }
 
-bool Link::inbox_has_room() const { return inbox_.size() < kInboxMessages && inbox_bytes_ < kInboxBytes; }
+bool Link::inbox_has_room() const {
+  return inbox_.size() < kInboxMessages && inbox_bytes_ < kInboxBytes && inbox_values_ < kInboxValues;
+}
 
 void Link::on_closed() {
   connected = false;

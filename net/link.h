@@ -108,14 +108,16 @@ class Link {
 
   LinkSettings settings_;
   std::unique_ptr<LinkSocket> socket_;
-  // guards inbox_, inbox_bytes_, held_back_, unanswered_, login_ and login_set_
+  // guards inbox_, inbox_bytes_, inbox_values_, held_back_, unanswered_, login_ and login_set_
   mutable std::mutex lock_;
   struct Received {
     Incoming incoming;
-    std::size_t bytes = 0;  // its frame's size, a measure of what it holds
+    std::size_t bytes = 0;   // its frame's size, a measure of what its texts hold
+    std::size_t values = 0;  // the values parsed, a measure of what the rest costs
   };
   std::deque<Received> inbox_;
   std::size_t inbox_bytes_ = 0;
+  std::size_t inbox_values_ = 0;
   // While the inbox is full the socket reads nothing more: a server that sends
   // faster than the client takes is slowed down, nothing it sent is dropped, and the
   // network thread stays free for pings and timers. Taking messages resumes it.

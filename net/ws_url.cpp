@@ -72,6 +72,13 @@ std::optional<WsUrl> parse_ws_url(std::string_view url) {
   return out;
 }
 
+bool is_remote_url(std::string_view url) {
+  const std::optional<WsUrl> parsed = parse_ws_url(url);
+  if (!parsed) return true;
+  const std::string& host = parsed->host;
+  return host != "127.0.0.1" && host != "localhost" && host != "::1";
+}
+
 namespace {
 
 // Where the authority starts: after "scheme://", or at the start when there is none.

@@ -19,6 +19,13 @@ struct WsUrl {
 // not belong in a URL that may be shown) or a port outside 1..65535.
 std::optional<WsUrl> parse_ws_url(std::string_view url);
 
+// A server outside this machine, which signs players in through the browser: every
+// URL but a WebSocket address whose host is one of the three loopback spellings
+// (127.0.0.1, localhost, [::1]). Only the host decides; the same words in a path, a
+// query or user information make no address local, so the development login with
+// the player's name never goes elsewhere.
+bool is_remote_url(std::string_view url);
+
 // True when the URL's authority carries user information ("user:password@host").
 bool url_has_credentials(std::string_view url);
 

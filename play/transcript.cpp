@@ -21,11 +21,17 @@ namespace {
 
 constexpr std::string_view kEscaped = "\\*_`[]<>#|";
 
-std::string escape(std::string_view text, bool line_start) {
+// Every text of the server's passes through here on its way into the file, as one
+// line: its control characters (a NUL, a bell, a terminal's escape, a line break that
+// would start a heading of its own) go first.
+std::string escape(std::string_view raw, bool line_start) {
+  const std::string text = plain_line(raw);
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const bool starts_list = line_start && out.empty() && (c == '-' || c == '+');
+    // Spaces before a list marker do not stop Markdown from reading it as one.
+    const bool starts_list =
+        line_start && out.find_first_not_of(' ') == std::string::npos && (c == '-' || c == '+');
     if (kEscaped.find(c) != std::string_view::npos || starts_list) out += '\\';
     out += c;
   }

@@ -183,7 +183,11 @@ class ServerSession final : public std::enable_shared_from_this<ServerSession> {
     page_.result(static_cast<http::status>(page.status));
     page_.set(http::field::content_type, page.content_type);
     page_.set(http::field::cache_control, "no-store");  // pages may carry tokens
-    page_.set("Referrer-Policy", "no-referrer");
+    // The sign-in page's post must name its origin, which the client's listener checks;
+    // under "no-referrer" browsers send "Origin: null", and an https page's post to the
+    // http listener does under the default policy too. "origin" names it and keeps the
+    // page's address, with the sign-in's state in it, out of the Referer.
+    page_.set("Referrer-Policy", "origin");
     page_.set(http::field::connection, "close");
     page_.body() = std::move(page.body);
     page_.prepare_payload();

@@ -156,6 +156,26 @@ TEST_F(HostileServer, EachBadCaseLeavesTheClientPlayingWithinItsMemory) {
   EXPECT_LE(app.model.pregens.size(), 200u);
 }
 
+// Frames of small values cost twenty times their text once parsed: frames of two
+// million one-letter problems once took the client to 759 MB. Each is refused whole
+// with a log line, so the player stays where they were, and the memory stays low.
+TEST_F(HostileServer, FramesOfMillionsOfValuesAreRefusedAndChangeNothing) {
+  vaun::test::LogCapture log;
+  std::string frame = R"({"t":"error","code":"bad_build","problems":[)";
+  for (int i = 0; i < 2000000; ++i) frame += i ? ",\"a\"" : "\"a\"";
+  frame += "]}";
+  const std::size_t story_before = app.model.story.size();
+  for (int i = 0; i < 4; ++i) server.send(0, frame);
+  ASSERT_TRUE(settle("after the problems"));
+  EXPECT_EQ(app.model.screen, Screen::Play);
+  EXPECT_TRUE(app.model.build_problems.empty());
+  EXPECT_EQ(app.model.story.size(), story_before);
+  std::size_t refused = 0;
+  for (const std::string& line : log.lines()) refused += line.find("more than 100000 values") != std::string::npos;
+  EXPECT_EQ(refused, 4u) << testing::PrintToString(log.lines());
+  expect_still_playing("millions of values");
+}
+
 // Far more messages than a frame takes: the client keeps drawing while it catches
 // up, wakes itself once rather than once per message, and still hears a quit.
 TEST_F(HostileServer, AFloodIsTakenAShareAFrameAndQuitStillComes) {

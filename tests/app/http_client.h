@@ -25,11 +25,12 @@ inline std::string http(const std::string& host, std::uint16_t port, const std::
   return text;
 }
 
-// A form post to `path`.
-inline std::string post(const std::string& host, std::uint16_t port, const std::string& path,
-                        const std::string& body) {
+// A form post to `path`, from a page of `origin` when one is given, as a browser sends it.
+inline std::string post(const std::string& host, std::uint16_t port, const std::string& path, const std::string& body,
+                        const std::string& origin = "") {
   return http(host, port,
               "POST " + path + " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) +
+                  (origin.empty() ? "" : "\r\nOrigin: " + origin) +
                   "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 }

@@ -184,11 +184,14 @@ TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
   EXPECT_EQ(app.play.input.cursor, app.play.input.text.size());
   EXPECT_EQ(app.model.story.back().kind, "system");
 
-  // With words already typed, they stay.
-  app.play.input.text = "typed meanwhile";
+  // With words typed since, those stay and the refused ones come back before them.
+  app.play.input.set_text("");
   app.send_words("I wave again.", clock_seconds());
-  ASSERT_TRUE(pump_until(app, [&] { return !app.model.thinking; }));
-  EXPECT_EQ(app.play.input.text, "typed meanwhile");
+  app.play.input.set_text("typed meanwhile");
+  app.play.input.cursor = 5;
+  ASSERT_TRUE(pump_until(app, [&] { return !app.model.thinking && app.outbox.words.empty(); }));
+  EXPECT_EQ(app.play.input.text, "I wave again.\ntyped meanwhile");
+  EXPECT_EQ(app.play.input.cursor, std::string("I wave again.\ntyped").size()) << "the caret stays in the typing";
 }
 
 TEST_F(Protocol, ARefusedLevelUpWithNoLevelUpScreenOpenIsToldInTheStory) {

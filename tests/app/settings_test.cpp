@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using vaun::client::App;
@@ -122,6 +123,36 @@ TEST(HistoryFile, KeepsTheLastHundredLinesInOrder) {
 
   ASSERT_TRUE(client::write_file_atomic(dir / client::kHistoryFile, "{\"lines\": [1, \"kept\", null"));
   EXPECT_TRUE(client::read_history(dir).empty());
+}
+
+// Files far larger than settings or a hundred lines can be are not read: a 99 MB
+// history of "{}" once cost 3.3 GB. They read as the defaults and as no history,
+// with a log line, and the start does not write over them.
+TEST(SettingsFile, FilesTooLargeToBeOursAreNotRead) {
+  std::string lines = R"({"lines": ["kept"], "pad": [)";
+  for (int i = 0; i < 2000; ++i) lines += "{},";
+  lines += "{}]}";
+  const std::string zoomed = R"({"zoom": 2, "pad": ")" + std::string(100 * 1024, 'x') + "\"}";
+  const std::string long_history = R"({"lines": ["kept", ")" + std::string(2 * 1024 * 1024, 'x') + "\"]}";
+  const struct {
+    const char* name;
+    std::string_view file;
+    std::string bytes;
+  } cases[] = {
+      {"settings of 100 KiB", client::kSettingsFile, zoomed},
+      {"a history of 2 MiB", client::kHistoryFile, long_history},
+      {"a history of 2,000 values", client::kHistoryFile, lines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_TRUE(client::write_file_atomic(dir / c.file, c.bytes));
+    vaun::test::LogCapture log;
+    EXPECT_EQ(client::load_settings(dir), Settings{});
+    EXPECT_TRUE(client::read_history(dir).empty());
+    EXPECT_TRUE(log.saw(std::string(c.file) + " not read")) << testing::PrintToString(log.lines());
+    EXPECT_EQ(client::read_file(dir / c.file), c.bytes);
+  }
 }
 
 TEST(SettingsInTheClient, SettingsAndHistoryComeBackAfterARestartAndTakeEffect) {

@@ -74,14 +74,21 @@ class SignIn : public ::testing::Test {
   }
   // What the browser does with the page the client opened: load it, submit its form.
   std::string browse(App& app) {
+    load_page(app);
+    const std::string body = "state=" + hidden(page, "state") + "&id_token=" + hidden(page, "id_token") +
+                             "&refresh_token=" + hidden(page, "refresh_token");
+    return post("127.0.0.1", static_cast<uint16_t>(app.sign_in.port()), "/callback", body, page_origin());
+  }
+  // The server's sign-in page for the client's running sign-in, kept in `page`.
+  const std::string& load_page(const App& app) {
     const std::string target = "/signin?port=" + std::to_string(app.sign_in.port()) +
                                "&state=" + app.sign_in.state() + "&auto=1";
     page = http("127.0.0.2", port,
                 "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.2:" + std::to_string(port) + "\r\nConnection: close\r\n\r\n");
-    const std::string body = "state=" + hidden(page, "state") + "&id_token=" + hidden(page, "id_token") +
-                             "&refresh_token=" + hidden(page, "refresh_token");
-    return post("127.0.0.1", static_cast<uint16_t>(app.sign_in.port()), "/callback", body);
+    return page;
   }
+  // Where the server's sign-in page is served from, as the browser names it.
+  std::string page_origin() const { return "http://127.0.0.2:" + std::to_string(port); }
   // Signed in: the server offers its characters (the screen is the choose or the
   // creation screen, as the rules allow).
   static bool chose(const App& app) { return !app.model.pregens.empty() && !app.model.account.empty(); }
@@ -206,16 +213,66 @@ TEST_F(SignIn, StaysSignedInThroughCutConnectionsAfterOneBrowserSignIn) {
   EXPECT_FALSE(saw_sign_in);
 }
 
-TEST_F(SignIn, ADeliveryWithoutAnIdTokenIsDroppedAndEndsTheListener) {
+TEST_F(SignIn, AnAnswerWithoutAnIdTokenTellsTheBrowserAndThePlayerThatItFailed) {
   auto app = connect();
   ASSERT_TRUE(pump_until(*app, [&] { return app->model.screen == Screen::SignIn; }));
   app->start_sign_in();
   const std::string answer = post("127.0.0.1", static_cast<uint16_t>(app->sign_in.port()), "/callback",
-                                  "state=" + app->sign_in.state() + "&refresh_token=r");
-  EXPECT_NE(answer.find("200 OK"), std::string::npos);
+                                  "state=" + app->sign_in.state() + "&refresh_token=r", page_origin());
+  EXPECT_EQ(answer.find("signed in."), std::string::npos) << answer;
+  EXPECT_NE(answer.find(std::string(sign_in_failed_page())), std::string::npos) << answer;
   ASSERT_TRUE(pump_until(*app, [&] { return !app->sign_in.listening(); }));
   EXPECT_EQ(app->model.screen, Screen::SignIn);
+  EXPECT_EQ(app->model.status.rfind("Could not sign in: ", 0), 0u) << app->model.status;
   EXPECT_EQ(stored(), "");
+  // Pressing sign in again starts afresh.
+  app->start_sign_in();
+  EXPECT_NE(browse(*app).find("You're signed in."), std::string::npos);
+  ASSERT_TRUE(pump_until(*app, [&] { return chose(*app); }));
+}
+
+// Another site's page that learnt the state posts its own account's tokens (taken
+// from the real page) to the client's listener: refused, and the player's own page
+// still signs the player in.
+TEST_F(SignIn, APostFromAnotherSiteCannotSignThePlayerIntoItsAccount) {
+  auto app = connect();
+  ASSERT_TRUE(pump_until(*app, [&] { return app->model.screen == Screen::SignIn; }));
+  app->start_sign_in();
+  const uint16_t listener = static_cast<uint16_t>(app->sign_in.port());
+  load_page(*app);
+  const std::string planted = "state=" + app->sign_in.state() + "&id_token=" + hidden(page, "id_token") +
+                              "&refresh_token=" + hidden(page, "refresh_token");
+  for (const std::string& origin : {std::string("https://evil.example"), std::string("null"), std::string()}) {
+    const std::string answer = post("127.0.0.1", listener, "/callback", planted, origin);
+    EXPECT_NE(answer.find("400 Bad Request"), std::string::npos) << "from " << origin;
+    EXPECT_NE(answer.find(std::string(kSignInRefused)), std::string::npos) << "from " << origin;
+  }
+  app->pump(clock_seconds());
+  EXPECT_EQ(app->model.screen, Screen::SignIn);
+  EXPECT_EQ(stored(), "") << "the planted refresh token was kept";
+  ASSERT_TRUE(app->sign_in.listening());
+
+  // The page's ID token names its account: "id.<account>.<expiry>...".
+  const std::string planted_id = hidden(page, "id_token");
+  const std::string planted_account = planted_id.substr(3, planted_id.find('.', 3) - 3);
+  ASSERT_EQ(planted_account.rfind("reader-", 0), 0u) << planted_account;
+  EXPECT_NE(browse(*app).find("You're signed in."), std::string::npos);
+  ASSERT_TRUE(pump_until(*app, [&] { return chose(*app); }));
+  EXPECT_NE(app->model.account, planted_account);
+  EXPECT_EQ(stored(), hidden(page, "refresh_token"));
+}
+
+// The kept token is refused (revoked, expired) after a welcome that came while it was
+// kept: the sign-in button still knows the page.
+TEST_F(SignIn, ARefusedKeptTokenLeavesTheSignInPageKnown) {
+  store_refresh_token(dir / "prefs", url, "a-token-this-server-never-issued");
+  auto app = connect();
+  ASSERT_TRUE(pump_until(*app, [&] { return app->model.screen == Screen::SignIn && stored().empty(); }));
+  EXPECT_EQ(app->model.status.rfind("Could not sign in: ", 0), 0u) << app->model.status;
+  app->start_sign_in();
+  EXPECT_EQ(app->model.status, "Finish signing in in your browser, then come back here.");
+  EXPECT_NE(browse(*app).find("You're signed in."), std::string::npos);
+  ASSERT_TRUE(pump_until(*app, [&] { return chose(*app); }));
 }
 
 TEST_F(SignIn, TheDevelopmentLoginIsRefusedAndWithoutAPageThePlayerIsTold) {
@@ -243,9 +300,10 @@ TEST(SignInSteps, RemoteAndLocalServersAnswerDifferently) {
     const char* welcomed;  // the status once welcomed
   };
   // A remote server's sign-in screen invites the player until the button is pressed;
-  // a local server signs in by name at once.
+  // a local server signs in by name at once. Only the URL's host makes it local.
   for (const Case& c : {Case{"wss://play.example.org/ws", true, "Sign in to wake in the world."},
-                        Case{"ws://localhost:7341", false, "Signing in..."}}) {
+                        Case{"ws://localhost:7341", false, "Signing in..."},
+                        Case{"ws://127.0.0.3:7480/?x=://localhost", true, "Sign in to wake in the world."}}) {
     App app;
     app.options.server = c.url;
     app.prefs_folder = dir.path();
@@ -262,6 +320,23 @@ TEST(SignInSteps, RemoteAndLocalServersAnswerDifferently) {
     app.model.apply(refused, 0.0f);
     EXPECT_EQ(app.model.screen, c.remote ? Screen::SignIn : Screen::Connecting) << c.url;
     EXPECT_EQ(app.model.status, "Could not sign in: unknown");
+  }
+}
+
+// A server whose sign-in page is no web address: nothing is opened or listened for,
+// since the browser's answer could not be told from another site's.
+TEST(SignInSteps, ASignInPageThatIsNoWebAddressIsNotOpened) {
+  TempDir dir;
+  for (const char* page : {"file:///etc/passwd", "javascript:alert(1)", "vaun-helper:run"}) {
+    App app;
+    app.options.server = "wss://play.example.org/ws";
+    app.prefs_folder = dir.path();
+    app.prepare_login();
+    app.handle_auth(Json{{"t", "welcome"}, {"signin_url", page}});
+    ASSERT_EQ(app.model.screen, Screen::SignIn) << page;
+    app.start_sign_in();
+    EXPECT_EQ(app.model.status, "This server's sign-in page is not a web address.") << page;
+    EXPECT_FALSE(app.sign_in.listening()) << page;
   }
 }
 
@@ -383,9 +458,11 @@ TEST(SignInSteps, AuthOkKeepsTheFresherTokenAndAnEmptyOneForgetsIt) {
   app.prepare_login();
   app.handle_auth(Json{{"t", "auth_ok"}, {"account", "a"}, {"refresh_token", "fresh"}});
   EXPECT_EQ(load_refresh_token(dir, app.options.server), "fresh");
-  // With a stored token the welcome does not call for the browser.
+  // With a stored token the welcome does not call for the browser, but its page is
+  // kept for when the token is refused.
   app.handle_auth(Json{{"t", "welcome"}, {"signin_url", "https://x/signin"}});
   EXPECT_EQ(app.model.screen, Screen::Connecting);
+  EXPECT_EQ(app.model.signin_url, "https://x/signin");
   app.handle_auth(Json{{"t", "auth_ok"}, {"account", "a"}});
   EXPECT_EQ(load_refresh_token(dir, app.options.server), "fresh") << "no token in the message: kept";
   app.handle_auth(Json{{"t", "auth_ok"}, {"account", "a"}, {"refresh_token", ""}});

@@ -36,6 +36,12 @@ TEST(UnsentLineFile, IsTheLineOrNothingAndAFileOfAnotherShapeIsSaidAndLeftOut) {
     EXPECT_EQ(client::read_unsent_line(dir), "");
     EXPECT_TRUE(log.saw("is not a kept line of typing")) << "the log says what was left out";
   }
+  // A file far larger than a line can be is not read at all.
+  ASSERT_TRUE(client::write_file_atomic(dir / client::kUnsentFile,
+                                        R"({"text": ")" + std::string(100 * 1024, 'x') + R"("})"));
+  vaun::test::LogCapture log;
+  EXPECT_EQ(client::read_unsent_line(dir), "");
+  EXPECT_TRUE(log.saw("unsent.json not read"));
 }
 
 // Ctrl+Q with words typed and not sent keeps them for the next start, as the

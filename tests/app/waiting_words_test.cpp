@@ -108,6 +108,44 @@ TEST(Outbox, WordsOutliveTheRunUntilTheServerHasThem) {
   EXPECT_FALSE(fs::exists(box.file));  // nothing waits, nothing is kept
 }
 
+// A refusal of the action out hands it back with every action behind it, and only
+// then do they leave the file; an echo before the refusal says the server has it.
+TEST(Outbox, ARefusedActionComesBackWithEveryActionBehindIt) {
+  TempDir dir;
+  Outbox box;
+  open_outbox(box, dir.path(), kUrl, "wren");
+  EXPECT_TRUE(words_refused(box).empty()) << "nothing out, nothing refused";
+  for (const char* words : {"I knock.", "I wait.", "I leave."}) add_waiting_words(box, words);
+  outbox_ready(box);
+  EXPECT_TRUE(words_refused(box).empty()) << "nothing out yet";
+  EXPECT_EQ(box.words.size(), 3u);
+
+  words_sent(box);
+  {
+    Outbox reread;  // what a crash now would leave: all three, the one out included
+    open_outbox(reread, dir.path(), kUrl, "wren");
+    EXPECT_EQ(texts(reread), (std::vector<std::string>{"I knock.", "I wait.", "I leave."}));
+  }
+  const std::vector<WaitingWords> refused = words_refused(box);
+  std::vector<std::string> back;
+  for (const WaitingWords& w : refused) back.push_back(w.text);
+  EXPECT_EQ(back, (std::vector<std::string>{"I knock.", "I wait.", "I leave."}));
+  EXPECT_TRUE(box.words.empty());
+  EXPECT_FALSE(box.in_flight);
+  EXPECT_FALSE(fs::exists(box.file)) << "handed back: no longer kept for sending";
+  EXPECT_TRUE(words_refused(box).empty()) << "a second refusal finds nothing out";
+
+  // Echoed, then refused: the server has the words, and those behind them go on.
+  add_waiting_words(box, "I sit.");
+  add_waiting_words(box, "I rest.");
+  words_sent(box);
+  words_heard(box);
+  EXPECT_TRUE(words_refused(box).empty());
+  EXPECT_EQ(texts(box), std::vector<std::string>{"I rest."});
+  ASSERT_NE(words_to_send(box), nullptr);
+  EXPECT_EQ(words_to_send(box)->text, "I rest.");
+}
+
 TEST(Outbox, WordsInMemoryOnlyOutliveReconnections) {
   Outbox box;
   add_waiting_words(box, "typed before any login");

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,6 +107,71 @@ TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
   ASSERT_TRUE(pump_app(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
   EXPECT_EQ(app.model.story.back().text, "Nobody answers.");
   EXPECT_FALSE(fs::exists(app.outbox.file));
+}
+
+// A server that cannot save (a full disk) refuses every action it is sent. The one
+// out and the ones waiting behind it all come back to the player, in order, wherever
+// the input box stands; none goes on into the refusal, and none is lost.
+TEST(Words, ARefusalGivesEveryWaitingActionBackInOrder) {
+  const std::string back = "I knock.\nI wait.\nI leave.";
+  struct Case {
+    const char* what;
+    std::function<void(InputBox&)> meanwhile;  // what the player did with the box
+    std::string text;
+    std::size_t cursor;
+  };
+  const Case cases[] = {
+      {"an empty box", [](InputBox&) {}, back, back.size()},
+      {"words typed since, the caret inside them",
+       [](InputBox& box) {
+         box.set_text("I draw.");
+         box.cursor = 2;
+       },
+       back + "\nI draw.", back.size() + 1 + 2},
+      {"the history open on an older line",
+       [](InputBox& box) {
+         box.history = {"I sang."};
+         box.set_text("I draw.");
+         box.history_step(-1);
+       },
+       back + "\nI draw.", back.size() + 1 + 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vaun::test::TempDir dir;
+    vaun::test::TestWsServer server;
+    App app;
+    app.prefs_folder = dir.path();
+    app.link.start(server.url(), "wren", clock_seconds());
+    ASSERT_TRUE(eventually([&] { return server.connections().size() == 1; }));
+    welcome_back(server, 0);
+    ASSERT_TRUE(pump_app(app, [&] { return app.model.screen == Screen::Play; }));
+    for (const char* words : {"I knock.", "I wait.", "I leave."}) app.send_words(words, clock_seconds());
+    c.meanwhile(app.play.input);
+    ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 1; }));
+
+    std::size_t refused = 0;
+    ASSERT_TRUE(pump_app(app, [&] {
+      for (; refused < acts(server.connections()[0]).size(); ++refused) {
+        server.send(0, R"({"t":"error","code":"not_saved","msg":"The server could not save your game."})");
+      }
+      return app.outbox.words.empty() && !app.model.thinking;
+    }));
+    EXPECT_EQ(app.play.input.text, c.text);
+    EXPECT_EQ(app.play.input.cursor, c.cursor);
+    EXPECT_FALSE(fs::exists(app.outbox.file));
+    for (const StoryEntry& e : app.model.story) EXPECT_FALSE(e.pending) << e.text;
+
+    // The next words go out next: nothing refused went out after the refusal.
+    app.send_words("I sit.", clock_seconds());
+    ASSERT_TRUE(eventually([&] {
+      const auto sent = acts(server.connections()[0]);
+      return !sent.empty() && sent.back()["text"] == "I sit.";
+    }));
+    std::vector<std::string> sent;
+    for (const Json& a : acts(server.connections()[0])) sent.push_back(a["text"]);
+    EXPECT_EQ(sent, (std::vector<std::string>{"I knock.", "I sit."}));
+  }
 }
 
 // A refused build answering the words just sent: the words come back into the

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using vaun::client::read_file;
+using vaun::client::read_file_within;
 using vaun::client::write_file_atomic;
 
 namespace {
@@ -67,6 +70,66 @@ TEST_F(FilesTest, FailedRenameKeepsTheTargetAndRemovesTheTemporary) {
   EXPECT_FALSE(write_file_atomic(target, "data"));
   EXPECT_TRUE(fs::is_directory(target / "inside"));
   EXPECT_FALSE(fs::exists(dir / "slot.tmp"));
+}
+
+// A link planted where the write puts its temporary file, or at the target itself,
+// never carries the bytes to the file it points at: the link goes, the write
+// succeeds, and the file pointed at keeps what it held. Secrets stay owner-only.
+TEST_F(FilesTest, PlantedLinksAreNeverWrittenThrough) {
+  const struct {
+    const char* name;
+    const char* link;     // where the link is planted, beside the target "settings.json"
+    bool points_nowhere;  // a link to a file that does not exist yet
+  } cases[] = {
+      {"at the temporary name", "settings.json.tmp", false},
+      {"at the temporary name, to nowhere", "settings.json.tmp", true},
+      {"at the target", "settings.json", false},
+  };
+  for (const bool owner_only : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (owner_only ? ", owner only" : ""));
+      vaun::test::TempDir here;
+      const fs::path victim = here / "victim.txt";
+      if (!c.points_nowhere) ASSERT_TRUE(write_file_atomic(victim, "precious"));
+      fs::create_symlink(victim, here / c.link);
+
+      ASSERT_TRUE(write_file_atomic(here / "settings.json", "{}", owner_only));
+      EXPECT_EQ(read_file(here / "settings.json").value_or(""), "{}");
+      EXPECT_FALSE(fs::is_symlink(here / "settings.json"));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(here / "settings.json.tmp")));
+      if (c.points_nowhere) {
+        EXPECT_FALSE(fs::exists(victim));
+      } else {
+        EXPECT_EQ(read_file(victim).value_or(""), "precious");
+      }
+      struct stat st {};
+      ASSERT_EQ(::stat((here / "settings.json").c_str(), &st), 0);
+      if (owner_only) EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+  }
+}
+
+// A file is read only when it fits the bound; past it, nothing is read at all.
+TEST_F(FilesTest, ABoundedReadRefusesWhatIsLarger) {
+  ASSERT_TRUE(write_file_atomic(dir / "small", "12345"));
+  ASSERT_TRUE(write_file_atomic(dir / "big", std::string(200 * 1024, 'x')));
+  const struct {
+    const char* name;
+    std::uintmax_t bound;
+    bool read;
+    bool too_large;
+  } cases[] = {
+      {"small", 5, true, false},       {"small", 4, false, true},    {"big", 200 * 1024, true, false},
+      {"big", 64 * 1024, false, true}, {"missing", 5, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.bound));
+    bool too_large = !c.too_large;
+    const auto bytes = read_file_within(dir / c.name, c.bound, too_large);
+    EXPECT_EQ(bytes.has_value(), c.read);
+    EXPECT_EQ(too_large, c.too_large);
+    if (bytes) EXPECT_EQ(*bytes, *read_file(dir / c.name));
+  }
 }
 
 }  // namespace

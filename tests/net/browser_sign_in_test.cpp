@@ -1,6 +1,8 @@
 #include "net/browser_sign_in.h"
 
+#include "common/files.h"
 #include "tests/support/eventually.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 #include <boost/asio/connect.hpp>
@@ -28,21 +30,6 @@ using vaun::test::TempDir;
 
 // ---- the form and the request judgement ----
 
-TEST(SignInForm, OnlyTheThreeLoopbackSpellingsAreLocal) {
-  const std::vector<std::pair<const char*, bool>> cases = {
-      {"ws://127.0.0.1:7341", false},
-      {"wss://localhost/game", false},
-      {"ws://[::1]:80", false},
-      {"http://example.org/?next=ws://127.0.0.1", false},  // anywhere in the URL
-      {"ws://127.0.0.2:7341", true},
-      {"ws://127.0.0.10:7341", false},  // begins with the loopback spelling
-      {"wss://play.example.org", true},
-      {"ws://LOCALHOST:7341", true},
-      {"", true},
-  };
-  for (const auto& [url, remote] : cases) EXPECT_EQ(is_remote_url(url), remote) << url;
-}
-
 TEST(SignInForm, PageUrlGetsPortAndStateWithTheRightJoiner) {
   EXPECT_EQ(sign_in_page_url("http://h/signin", 50000, "S"), "http://h/signin?port=50000&state=S");
   EXPECT_EQ(sign_in_page_url("http://h/signin?x=1", 50000, "S"), "http://h/signin?x=1&port=50000&state=S");
@@ -63,36 +50,82 @@ TEST(SignInForm, SecretsCompareWhole) {
   EXPECT_FALSE(same_secret("", "a"));
 }
 
-TEST(SignInForm, OnlyARightPostIsAccepted) {
+TEST(SignInForm, TheOriginOfAWebPageIsWrittenAsBrowsersWriteIt) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"http://127.0.0.2:7341/signin", "http://127.0.0.2:7341"},
+      {"HTTPS://Play.Example.ORG/signin?x=1#y", "https://play.example.org"},
+      {"https://play.example.org:443/signin", "https://play.example.org"},  // the scheme's own port is not named
+      {"http://play.example.org:80", "http://play.example.org"},
+      {"http://play.example.org:443/", "http://play.example.org:443"},
+      {"https://play.example.org:0080/", "https://play.example.org:80"},
+      {"http://[::1]:8080/signin", "http://[::1]:8080"},
+      {"http://h?x=https://evil.example/", "http://h"},
+      // Nothing a browser's post could be told apart by.
+      {"file:///home/me/signin.html", ""},
+      {"javascript:alert(1)", ""},
+      {"ws://play.example.org/signin", ""},
+      {"https://user:pw@play.example.org/", ""},
+      {"https://play.example.org:99999/", ""},
+      {"https:///signin", ""},
+      {"play.example.org/signin", ""},
+      {"", ""},
+  };
+  for (const auto& [url, origin] : cases) EXPECT_EQ(web_origin(url), origin) << url;
+}
+
+TEST(SignInForm, OnlyARightPostFromTheSignInPageIsAccepted) {
   const std::string state = "S0123456789abcdefghijklmnopqrstu";
+  const std::string page = "https://play.example.org";
+  const SignInGuard guard{state, 50000, page};
   const std::string host = "127.0.0.1:50000";
   const std::string body = "state=" + state + "&id_token=I&refresh_token=R";
   struct Case {
     const char* what;
-    std::string method, target, host, body;
+    std::string method, target, host, origin, body;
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {"right", "POST", "/callback", host, body, true},
-      {"path with query", "POST", "/callback?x", host, body, true},
-      {"GET", "GET", "/callback", host, body, false},
-      {"wrong path", "POST", "/other", host, body, false},
-      {"wrong host", "POST", "/callback", "localhost:50000", body, false},
-      {"wrong port", "POST", "/callback", "127.0.0.1:50001", body, false},
-      {"wrong state", "POST", "/callback", host, "state=x&id_token=I", false},
-      {"state one short", "POST", "/callback", host, "state=" + state.substr(1) + "&id_token=I", false},
-      {"no state", "POST", "/callback", host, "id_token=I", false},
+      {"right", "POST", "/callback", host, page, body, true},
+      {"path with query", "POST", "/callback?x", host, page, body, true},
+      {"GET", "GET", "/callback", host, page, body, false},
+      {"wrong path", "POST", "/other", host, page, body, false},
+      {"wrong host", "POST", "/callback", "localhost:50000", page, body, false},
+      {"wrong port", "POST", "/callback", "127.0.0.1:50001", page, body, false},
+      {"wrong state", "POST", "/callback", host, page, "state=x&id_token=I", false},
+      {"state one short", "POST", "/callback", host, page, "state=" + state.substr(1) + "&id_token=I", false},
+      {"no state", "POST", "/callback", host, page, "id_token=I", false},
+      // Another site's page that learnt the state.
+      {"another site", "POST", "/callback", host, "https://evil.example", body, false},
+      {"the page's host on another port", "POST", "/callback", host, page + ":8443", body, false},
+      {"the page's host without TLS", "POST", "/callback", host, "http://play.example.org", body, false},
+      {"a site whose name begins with the page's", "POST", "/callback", host, page + ".evil.example", body, false},
+      {"an opaque origin (a sandboxed frame, a file)", "POST", "/callback", host, "null", body, false},
+      // Every browser names the origin of a cross-site form post; only an old one, or
+      // something that is not a browser, would leave it out.
+      {"no origin", "POST", "/callback", host, "", body, false},
   };
   for (const Case& c : cases) {
-    const CallbackReply r = judge_callback(c.method, c.target, c.host, c.body, state, 50000);
+    const CallbackReply r = judge_callback(CallbackRequest{c.method, c.target, c.host, c.origin, c.body}, guard);
     EXPECT_EQ(r.accepted, c.accepted) << c.what;
+    EXPECT_EQ(r.signed_in(), c.accepted) << c.what;
     if (c.accepted) {
       EXPECT_EQ(r.result.id_token, "I");
       EXPECT_EQ(r.result.refresh_token, "R");
     }
   }
-  EXPECT_FALSE(judge_callback("POST", "/callback", host, "state=&id_token=I", "", 50000).accepted)
+  EXPECT_FALSE(judge_callback(CallbackRequest{"POST", "/callback", host, page, "state=&id_token=I"},
+                              SignInGuard{"", 50000, page})
+                   .accepted)
       << "no sign-in running: an empty state matches nothing";
+  EXPECT_FALSE(
+      judge_callback(CallbackRequest{"POST", "/callback", host, "", body}, SignInGuard{state, 50000, ""}).accepted)
+      << "no page origin known: no post is taken, not even one naming none";
+  // The page's own answer without an ID token: handed over, so the player hears of
+  // it, but nobody is signed in.
+  const CallbackReply empty =
+      judge_callback(CallbackRequest{"POST", "/callback", host, page, "state=" + state + "&refresh_token=R"}, guard);
+  EXPECT_TRUE(empty.accepted);
+  EXPECT_FALSE(empty.signed_in());
 }
 
 // ---- the listener over a plain socket ----
@@ -102,9 +135,15 @@ struct Reply {
   std::string text;    // everything
 };
 
-std::string post(int32_t port, const std::string& body, const std::string& host = "") {
+// The origin of the page every listener below is started for.
+const std::string kPage = "http://x/signin";
+const std::string kPageOrigin = "http://x";
+
+// A form post as a browser sends it from a page of `origin` (none when empty).
+std::string post(int32_t port, const std::string& body, const std::string& host = "",
+                 const std::string& origin = kPageOrigin) {
   const std::string h = host.empty() ? "127.0.0.1:" + std::to_string(port) : host;
-  return "POST /callback HTTP/1.1\r\nHost: " + h +
+  return "POST /callback HTTP/1.1\r\nHost: " + h + (origin.empty() ? "" : "\r\nOrigin: " + origin) +
          "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
          "\r\n\r\n" + body;
 }
@@ -158,13 +197,13 @@ TEST_F(Listener, OpensThePageWithItsPortAndState) {
   EXPECT_EQ(s.state().size(), 32u);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], sign_in_page_url("http://127.0.0.2:7000/signin", s.port(), s.state()));
-  ASSERT_TRUE(s.start("http://x/signin", false));
+  ASSERT_TRUE(s.start(kPage, false));
   EXPECT_EQ(opened.size(), 1u) << "not asked to open the browser";
 }
 
 TEST_F(Listener, RefusesWrongRequestsAndStaysOpenForTheRightOne) {
   BrowserSignIn& s = make();
-  ASSERT_TRUE(s.start("http://x/signin", false));
+  ASSERT_TRUE(s.start(kPage, false));
   const int32_t port = s.port();
   const std::string canary = "canary-request-field-7f3a";
   const std::vector<std::pair<const char*, std::string>> wrong = {
@@ -173,6 +212,8 @@ TEST_F(Listener, RefusesWrongRequestsAndStaysOpenForTheRightOne) {
       {"wrong path", "POST /login HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                          "\r\nContent-Length: " + std::to_string(right_body().size()) + "\r\n\r\n" + right_body()},
       {"wrong Host", post(port, right_body(), "evil.example:" + std::to_string(port))},
+      {"another site's page with the right state", post(port, right_body(), "", "https://evil.example")},
+      {"no Origin with the right state", post(port, right_body(), "", "")},
       {"oversized body", post(port, right_body() + "&pad=" + std::string(17 * 1024, 'x'))},
       {"not HTTP", "\x16\x03\x01 hello\r\n\r\n"},
   };
@@ -190,7 +231,7 @@ TEST_F(Listener, RefusesWrongRequestsAndStaysOpenForTheRightOne) {
 
 TEST_F(Listener, ATricklingClientIsClosedWithoutHoldingUpTheRightPost) {
   BrowserSignIn& s = make(1.0);
-  ASSERT_TRUE(s.start("http://x/signin", false));
+  ASSERT_TRUE(s.start(kPage, false));
   asio::io_context ioc;
   tcp::socket slow = connect_to(ioc, s.port());
   const std::string request = post(s.port(), right_body());
@@ -214,7 +255,7 @@ TEST_F(Listener, ATricklingClientIsClosedWithoutHoldingUpTheRightPost) {
 
 TEST_F(Listener, TwoHundredIdleConnectionsDoNotKeepOutTheRightPost) {
   BrowserSignIn& s = make();
-  ASSERT_TRUE(s.start("http://x/signin", false));
+  ASSERT_TRUE(s.start(kPage, false));
   asio::io_context ioc;
   std::vector<tcp::socket> idle;
   // Connected all at once, as a flood would: the small listen backlog makes some
@@ -232,13 +273,34 @@ TEST_F(Listener, TwoHundredIdleConnectionsDoNotKeepOutTheRightPost) {
 
 TEST_F(Listener, ANewStartRefusesThePostOfTheEarlierPage) {
   BrowserSignIn& s = make();
-  ASSERT_TRUE(s.start("http://x/signin", false));
+  ASSERT_TRUE(s.start(kPage, false));
   const std::string first_state = s.state();
-  ASSERT_TRUE(s.start("http://x/signin", false));
+  ASSERT_TRUE(s.start(kPage, false));
   EXPECT_NE(s.state(), first_state);
   const Reply r = exchange(s.port(), post(s.port(), "state=" + first_state + "&id_token=old"));
   EXPECT_EQ(r.status, "HTTP/1.1 400 Bad Request");
   expect_right_post_works();
+}
+
+TEST_F(Listener, AnAnswerWithoutAnIdTokenSaysTheSignInFailedAndIsHandedOver) {
+  BrowserSignIn& s = make();
+  ASSERT_TRUE(s.start(kPage, false));
+  const Reply r = exchange(s.port(), post(s.port(), "state=" + s.state() + "&id_token=&refresh_token=RT"));
+  EXPECT_EQ(r.status, "HTTP/1.1 400 Bad Request");
+  EXPECT_NE(r.text.find(std::string(sign_in_failed_page())), std::string::npos);
+  EXPECT_EQ(r.text.find("signed in."), std::string::npos) << r.text;
+  ASSERT_TRUE(eventually([&] { return result = s.take_result(), result.has_value(); }));
+  EXPECT_TRUE(result->id_token.empty());
+  EXPECT_FALSE(s.listening());
+}
+
+TEST_F(Listener, APageThatIsNotAWebAddressIsNeitherOpenedNorListenedFor) {
+  BrowserSignIn& s = make();
+  for (const char* page : {"file:///tmp/signin.html", "javascript:alert(1)", "vaun://signin", ""}) {
+    EXPECT_FALSE(s.start(page, true)) << page;
+    EXPECT_FALSE(s.listening()) << page;
+  }
+  EXPECT_TRUE(opened.empty());
 }
 
 // ---- the file of refresh tokens ----
@@ -266,6 +328,36 @@ TEST(SignInFile, ABrokenFileReadsAsEmptyAndIsRewrittenWhole) {
   store_refresh_token(dir, "ws://b", "token-b");
   EXPECT_EQ(load_refresh_token(dir, "ws://b"), "token-b");
   EXPECT_EQ(load_refresh_token(dir, "ws://a"), "");
+}
+
+// A file far larger than tokens can fill is not read (a 100 MB one once cost 1.7 GB
+// and eleven seconds), and is never written over by a store, which would keep the
+// one new token and lose every other server's.
+TEST(SignInFile, AFileTooLargeToReadIsLeftAsItIs) {
+  const std::string padding(300 * 1024, ' ');
+  std::string many_values = R"({"ws://b": "token-b", "pad": [)";
+  for (int i = 0; i < 20000; ++i) many_values += "0,";
+  many_values += "0]}";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"more bytes", "{\"ws://b\": \"token-b\"" + padding + padding + padding + padding + "}"},
+      {"more values", many_values},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::ofstream(dir / "signin.json", std::ios::binary) << c.bytes;
+    vaun::test::LogCapture log;
+    EXPECT_EQ(load_refresh_token(dir, "ws://b"), "");
+    EXPECT_TRUE(log.saw("signin.json not read"));
+    store_refresh_token(dir, "ws://a", "token-a");
+    store_refresh_token(dir, "ws://b", "");
+    EXPECT_TRUE(log.saw("is left as it is"));
+    EXPECT_EQ(read_file(dir / "signin.json"), c.bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir / "signin.json.tmp"));
+  }
 }
 
 TEST(SignInFile, NoFolderMeansNothingIsKept) {

@@ -4,6 +4,7 @@
 #include "net/text_limits.h"
 #include "tests/net/test_cert.h"
 #include "tests/net/ws_test_server.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 using namespace vaun::client;
 using namespace vaun::test;
+using vaun::test::LogCapture;
 
 namespace {
 
@@ -160,6 +162,66 @@ TEST(Link, RefusesAMessageOverEightMebibytesAndRecovers) {
   EXPECT_EQ(got[0].get_ref<const std::string&>().size(), kMaxStoryTextBytes);
   EXPECT_TRUE(got[0].get_ref<const std::string&>().ends_with(kCutMark));
   EXPECT_EQ(got[1], Json({{"t", "after"}}));
+}
+
+// Text of small values costs twenty times its size once parsed (20 frames of two
+// million one-letter problems once took the client to 759 MB): a frame of more
+// values than a message may hold is dropped whole, with a log line, and the link
+// reads on. A frame of exactly the most is delivered.
+TEST(Link, DropsAFrameOfTooManyValuesAndReadsOn) {
+  TestWsServer server;
+  Link link(quick_retries());
+  LogCapture log;
+  link.start(server.url(), "ann", 0.0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2); }));
+  const auto problems = [](std::size_t count) {
+    std::string text = R"({"t":"error","code":"bad_build","problems":[)";
+    for (std::size_t i = 0; i < count; ++i) text += i ? ",\"a\"" : "\"a\"";
+    return text + "]}";
+  };
+  const std::size_t most = kMaxJsonValues - 7;  // the object, its three keys, two texts and the list
+  server.send(0, problems(2'000'000));
+  server.send(0, problems(most + 1));
+  server.send(0, problems(most));
+  server.send(0, R"({"t":"after"})");
+  const auto got = take(link, 2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0]["problems"].size(), most);
+  EXPECT_EQ(got[1], Json({{"t", "after"}}));
+  EXPECT_TRUE(link.connected);
+  EXPECT_EQ(server.connections().size(), 1u);
+  std::vector<std::string> lines;
+  for (const std::string& line : log.lines()) {
+    if (line.starts_with("link: dropped")) lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(log.lines());
+  EXPECT_EQ(lines[0], "link: dropped a frame of 8000045 bytes: more than 100000 values");
+  EXPECT_EQ(lines[1], "link: dropped a frame of " + std::to_string(problems(most + 1).size()) +
+                          " bytes: more than 100000 values");
+}
+
+// The inbox holds two of the largest frames by their values too, however small
+// their text (and the frame that filled it): frames of 90,000 values wait in the
+// socket behind three of them.
+TEST(Link, TheInboxHoldsTwoLargestFramesOfValues) {
+  TestWsServer server;
+  Link link(quick_retries());
+  link.start(server.url(), "ann", 0.0);
+  ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2); }));
+  std::string zeros;
+  for (int i = 0; i < 90'000; ++i) zeros += ",0";
+  constexpr int kFrames = 6;
+  for (int i = 0; i < kFrames; ++i) server.send(0, "[" + std::to_string(i) + zeros + "]");
+  std::this_thread::sleep_for(500ms);  // nothing taken meanwhile
+  std::vector<Json> got = link.take_messages();
+  EXPECT_GE(got.size(), 1u);
+  EXPECT_LE(got.size(), 3u);
+  ASSERT_TRUE(eventually([&] {
+    for (auto& m : link.take_messages()) got.push_back(std::move(m));
+    return got.size() >= kFrames;
+  }));
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(kFrames));
+  for (int i = 0; i < kFrames; ++i) EXPECT_EQ(got[static_cast<std::size_t>(i)][0], i);
 }
 
 // A server that sends faster than the client takes: what the client has not taken

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using vaun::client::is_remote_url;
 using vaun::client::parse_ws_url;
 
 TEST(WsUrl, TakesApartWhatTheLinkConnectsTo) {
@@ -37,6 +38,37 @@ TEST(WsUrl, RefusesWhatIsNotAWebSocketAddress) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parse_ws_url(bad).has_value());
   }
+}
+
+// Local, and so sent the development login with the player's name, is only a
+// WebSocket address whose host is one of the three loopback spellings. The same
+// words anywhere else in a URL make nothing local.
+TEST(WsUrl, OnlyTheHostMakesAServerLocal) {
+  const struct {
+    const char* url;
+    bool remote;
+  } cases[] = {
+      {"ws://127.0.0.1:7341", false},
+      {"wss://localhost/game", false},
+      {"ws://[::1]:80", false},
+      {"WS://127.0.0.1", false},
+      {"ws://127.0.0.3:7480/?x=://localhost", true},
+      {"wss://play.example.org/://127.0.0.1", true},
+      {"wss://play.example.org/#://[::1]", true},
+      {"ws://localhost.play.example.org", true},
+      {"ws://127.0.0.1.play.example.org:7341", true},
+      {"ws://localhost@play.example.org", true},
+      {"ws://localhost:7341@play.example.org", true},
+      {"http://example.org/?next=ws://127.0.0.1", true},
+      {"http://127.0.0.1:7341", true},
+      {"ws://127.0.0.2:7341", true},
+      {"ws://127.0.0.10:7341", true},
+      {"ws://[::1]x", true},
+      {"ws://LOCALHOST:7341", true},
+      {"wss://play.example.org", true},
+      {"", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_remote_url(c.url), c.remote) << c.url;
 }
 
 // What may be written down of a URL: never user information, a query or a fragment.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -87,6 +88,36 @@ TEST(Transcript, TheFileNameKeepsOnlyWhatIsSafeInAName) {
   for (const Case& c : cases) EXPECT_EQ(transcript_file_name(c.place, kSaved), c.name) << c.place;
   const std::string long_name = transcript_file_name(std::string(300, 'a'), kSaved);
   EXPECT_LT(long_name.size(), 100u);
+}
+
+// A server's texts reach the file without their control characters: a place name
+// cannot ring a bell or colour the terminal that shows the file, nor break the
+// heading to start lines of its own; nor can any other text, in any kind of entry.
+TEST(Transcript, ControlCharactersOfTheServersTextsStayOutOfTheFile) {
+  using namespace std::string_literals;
+  Model model;
+  model.place_name = "Ash\0ford\a \x1b[31mred\x1b[0m\r\n# Owned\n- item\xC2\x9B" "2J\x7f"s;
+  model.region = "Marches\n\nInjected paragraph";
+  model.phase = "Dusk\x07";
+  model.story = {
+      said("chronicle", "Text\x1b[2J here", "Dawn\n## Fake"),
+      said("roll", "1d20: [4] = 4\x07", "Per\x1b" "ception\r\n", "fail\0ure"s),
+      said("narration", "A \x1b]0;title\x07" "bell.\x0b- listed"),
+      said("player", "I \x1b[1mshout\x1b[0m."),
+  };
+  const std::string md = transcript_markdown(model, kSaved);
+  for (size_t i = 0; i < md.size(); ++i) {
+    const auto c = static_cast<unsigned char>(md[i]);
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7f)) << "byte " << int(c) << " at " << i << " in:\n" << md;
+    if (c == 0xC2 && i + 1 < md.size()) EXPECT_GE(static_cast<unsigned char>(md[i + 1]), 0xA0) << md;
+  }
+  EXPECT_EQ(md.substr(0, md.find('\n')), "# Ashford \\[31mred\\[0m \\# Owned - item2J");
+  for (const char* line : {"\n# Owned", "\n## Fake", "\nInjected", "\n- listed", "\nception"}) {
+    EXPECT_EQ(md.find(line), std::string::npos) << line;
+  }
+  const std::string name = transcript_file_name(model.place_name, kSaved);
+  EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20; }))
+      << name;
 }
 
 TEST(Transcript, SavingWritesTheWholeDocumentOrNothing) {

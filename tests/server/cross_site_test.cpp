@@ -173,6 +173,11 @@ TEST(CrossSite, TheSignInPagesAnswerOnlyTheirOwnHostAndOrigin) {
     EXPECT_EQ(client.read_type(), "auth_ok");
   }
 
+  // The page's post to the client's listener must name the page's origin, the only
+  // one the listener takes, while its address, which holds the state, stays out of
+  // the Referer.
+  EXPECT_NE(request(server.port, page, own_host, "").find("\r\nReferrer-Policy: origin\r\n"), std::string::npos);
+
   // The browser opening the page (no Origin on a page load) and the page's own form.
   for (const std::string& origin : {std::string(), own}) {
     EXPECT_EQ(status_of(request(server.port, page, own_host, origin)), 200) << origin;
