@@ -43,7 +43,8 @@ float clock_seconds();
 std::string default_account_name();
 
 // The per-user folder (created when missing) that keeps the sign-in file, the
-// settings, the typing history and the waiting words; empty when there is none.
+// settings, the typing history, the unsent line and the waiting words; empty when
+// there is none.
 std::filesystem::path preferences_folder();
 
 // The sign-in settings of the shipped client: the page opens in the system browser.
@@ -124,8 +125,9 @@ class App {
   // How long the server may stay silent before the local world is offered.
   static constexpr float kOfferLocalAfter = 10.0f;
 
-  // The settings that last and the typing history: read from the preferences
-  // folder and kept there from then on (the interactive client; tests call it).
+  // The settings that last, the typing history and the unsent line: read from the
+  // preferences folder and kept there from then on (the interactive client; tests
+  // call it).
   void start_settings();
   void change_settings(const Settings& changed);
   void apply_settings();
@@ -217,6 +219,9 @@ class App {
   // The panel takes every event while it is open; true when it used this one.
   bool settings_event(const SDL_Event& event, SDL_FPoint at);
   void keep_history();
+  // The line being written when the client closes, kept for the next start.
+  void restore_unsent_line();
+  void keep_unsent_line();
   void flash_for(const Json& message);
   // A --zoom holds for the run until the player picks a zoom in the window.
   bool command_line_zoom() const { return options.zoom_given && !zoom_picked_; }

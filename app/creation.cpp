@@ -8,6 +8,7 @@
 #include "create/create_steps.h"
 #include "rules/build.h"
 #include "rules/derive.h"
+#include "ui/text_edit.h"
 
 #include <algorithm>
 #include <array>
@@ -80,7 +81,7 @@ void App::apply_scenario_create() {
   create.filters.clear();
   keep_filter_focus(create.filters, create.state.choices_for_step(create.state.step));
   const auto narrow = [&](const std::string& id, const std::string& typed) {
-    create.filters.by_choice[id].text = typed.substr(0, utf8_fit(typed, kFilterLimit));
+    ui::replace_all(create.filters.by_choice[id], typed.substr(0, utf8_fit(typed, kFilterLimit)));
   };
   // "filter" narrows the first long list; "filters" any list by its choice id.
   if (const std::string typed = text_or(section, "filter", ""); !typed.empty() && !create.filters.focus.empty()) {

@@ -15,6 +15,7 @@ void App::start_settings() {
   keep_settings_ = true;
   settings = load_settings(sign_in_folder());
   play.input.history = read_history(sign_in_folder());
+  restore_unsent_line();
   apply_settings();
 }
 

@@ -140,6 +140,7 @@ void App::watch_words(float now) {
 void App::request_quit() {
   if (outbox.words.empty() || quit_asked) {
     quit = true;
+    keep_unsent_line();
     return;
   }
   log_line("%zu actions wait to be sent; asking before closing", outbox.words.size());

@@ -202,7 +202,7 @@ void BM_PlayFrameMarked(benchmark::State& state) {
   const Model model = session(static_cast<int>(state.range(0)));
   PlayScreen screen;
   screen.text_tools.find.open = true;
-  screen.text_tools.find.query = "the";
+  screen.text_tools.find.query.text = "the";
   const size_t last = model.story.size() - 1;
   screen.story.marks.selection = vaun::client::TextRange{{last - 6, 0, 0}, {last, 3, 2}};
   time_steady_frames(state, screen, model);

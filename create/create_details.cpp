@@ -2,7 +2,9 @@
 // still to choose, which the details step shows until nothing is missing.
 #include "create/create_screen.h"
 
+#include "create/create_steps.h"
 #include "rules/build.h"
+#include "ui/edit_menu.h"
 #include "ui/fonts.h"
 #include "ui/painter.h"
 #include "ui/rich_text.h"
@@ -58,6 +60,26 @@ bool CreateScreen::handle_details_event(const SDL_Event& event) {
   const bool used = field(focus).handle_event(event);
   sync_fields();
   return used;
+}
+
+bool CreateScreen::handle_field_menu(const SDL_Event& event, float x, float y) {
+  if (state.step != Step::Details) return step_has_filter(state) && filter_menu_event(filters, event, x, y);
+  if (field(focus).menu.open) return field(focus).handle_menu_event(event, x, y);
+  for (int32_t i = 0; i < 3; ++i) {
+    if (field(i).handle_menu_event(event, x, y)) {
+      focus = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CreateScreen::draw_field_menu(ui::Painter& painter, const SDL_FRect& bounds) {
+  if (state.step == Step::Details) {
+    ui::draw_edit_menu(painter, field(focus), bounds);
+  } else if (step_has_filter(state)) {
+    draw_filter_menu(painter, filters, bounds);
+  }
 }
 
 void CreateScreen::draw_details(CreateCtx& ctx, float now) {

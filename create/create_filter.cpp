@@ -3,10 +3,12 @@
 // hundred does not have to scroll past all of them.
 #include "common/json_read.h"
 #include "common/text.h"
-#include "common/utf8.h"
 #include "create/create_state.h"
 #include "create/create_steps.h"
 #include "rules/rules.h"
+#include "ui/edit_draw.h"
+#include "ui/edit_keys.h"
+#include "ui/edit_menu.h"
 #include "ui/fonts.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
@@ -92,23 +94,34 @@ void keep_filter_focus(ListFilters& filters, const std::vector<const Choice*>& s
 }
 
 bool filter_handle_event(ListFilter& filter, const SDL_Event& event) {
-  if (event.type == SDL_EVENT_TEXT_INPUT) {
-    if (event.text.text == nullptr) return false;
-    const std::string_view typed(event.text.text);
-    filter.text += typed.substr(0, utf8_fit(typed, kFilterLimit - std::min(kFilterLimit, filter.text.size())));
-    return true;
-  }
-  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_BACKSPACE) {
-    if (filter.text.empty()) return false;
-    filter.text.erase(utf8_prev(filter.text, filter.text.size()));
-    return true;
-  }
-  return false;
+  return ui::edit_event(filter, kFilterField, event).used;
 }
 
 bool filter_handle_event(ListFilters& filters, const SDL_Event& event) {
   ListFilter* focused = filters.focused();
   return focused != nullptr && filter_handle_event(*focused, event);
+}
+
+bool filter_menu_event(ListFilters& filters, const SDL_Event& event, float x, float y) {
+  ui::EditResult result;
+  for (auto& [id, filter] : filters.by_choice) {
+    if (ui::edit_menu_event(filter, kFilterField, event, x, y, result)) return true;
+  }
+  for (auto& [id, filter] : filters.by_choice) {
+    if (ui::edit_menu_press(filter, event, x, y)) {
+      filters.focus = id;
+      return true;
+    }
+  }
+  return false;
+}
+
+void begin_filter_frame(ListFilters& filters) {
+  for (auto& [id, filter] : filters.by_choice) filter.drawn = SDL_FRect{};
+}
+
+void draw_filter_menu(ui::Painter& painter, ListFilters& filters, const SDL_FRect& bounds) {
+  for (auto& [id, filter] : filters.by_choice) ui::draw_edit_menu(painter, filter, bounds);
 }
 
 size_t filter_match_count(const ListFilter& filter, const Choice& choice, const Rules* rules) {
@@ -150,27 +163,34 @@ float filter_box(CreateCtx& ctx, const Choice& choice) {
   };
   if (typed) {
     TTF_Font* font = ui::Fonts::get().font("story", 15.0f);
-    const float top_y = box.y + (box.h - ui::line_height(font)) / 2.0f;
-    const float w =
-        ui::draw_text(font, filter.text, text_x, top_y, theme.color(focused ? key::ink : key::ink_dim), ui::kAlignLeft);
-    caret(text_x + w + 2.0f * s);
     const std::string count = std::to_string(filter_match_count(filter, choice, ctx.state.rules)) + " OF " +
                               std::to_string(choice.options.size());
     const SDL_FRect clear{box.x + box.w - 70.0f * s, box.y, 70.0f * s, box.h};
+    ui::FieldLine line;
+    line.font = font;
+    line.box = box;
+    line.x = text_x;
+    line.top = box.y + (box.h - ui::line_height(font)) / 2.0f;
+    line.room = clear.x - 20.0f * s - ui::measure_caps(count, 10.5f) - text_x;
+    line.ink = theme.color(focused ? key::ink : key::ink_dim);
+    line.caret = theme.color(key::gold);
+    line.show_caret = focused;
+    ui::draw_field_line(painter, filter, line);
     ui::draw_caps("CLEAR", clear.x + clear.w / 2.0f, box.y + 12.0f * s, 10.5f,
                   theme.color(ctx.ui.hovered(clear) ? key::gold : key::ink_dim), ui::kAlignCenter);
     ui::draw_caps(count, clear.x - 8.0f * s, box.y + 12.0f * s, 10.5f, theme.color(key::ink_faint), ui::kAlignRight);
     ctx.ui.add_hit(clear, [&filters, id = choice.id] {
-      filters.by_choice[id].text.clear();
+      ui::clear_words(filters.by_choice[id]);
       filters.focus = id;
     });
   } else {
     TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
     const std::string hint = is_spell_list(choice) ? "Type to narrow: a name, a school, \xE2\x80\x9C" "cantrip\xE2\x80\x9D or \xE2\x80\x9Clevel 1\xE2\x80\x9D"
                                                    : "Type to narrow the list by name";
+    const float top_y = box.y + (box.h - ui::line_height(font)) / 2.0f;
     caret(text_x - 4.0f * s);
-    ui::draw_text(font, hint, text_x, box.y + (box.h - ui::line_height(font)) / 2.0f, theme.color(key::ink_faint),
-                  ui::kAlignLeft);
+    ui::draw_text(font, hint, text_x, top_y, theme.color(key::ink_faint), ui::kAlignLeft);
+    ui::record_drawn(filter, painter, box, SDL_FRect{text_x, top_y, 0.0f, ui::line_height(font)});
   }
   ctx.y += box.h + 12.0f * s;
   size_t others = 0;  // matches not yet chosen

@@ -12,6 +12,7 @@
 #include "ui/glossary.h"
 #include "ui/painter.h"
 #include "ui/rich_text.h"
+#include "ui/text_edit.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ CreateScreen::CreateScreen() {
     box.placeholder = setup[static_cast<size_t>(i)].placeholder;
     box.max_bytes = setup[static_cast<size_t>(i)].max_bytes;
     box.show_hint = false;
+    box.single_line = i == 0;
     // A details field is not a message: what the player wrote stays in it.
     box.on_submit = [this, i](const std::string& words) {
       field(i).set_text(words);
@@ -109,6 +111,7 @@ void CreateScreen::draw(ui::Painter& painter, const Model& /*model*/, const SDL_
   draw_body(ui, SDL_FRect{area.x, area.y + kRailHeight * s, main_width, area.h - (kRailHeight + kFooterHeight) * s},
             now);
   draw_footer(ui, SDL_FRect{area.x, area.y + area.h - kFooterHeight * s, main_width, kFooterHeight * s});
+  draw_field_menu(painter, SDL_FRect{area.x, area.y, main_width, area.h});
 
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.side_left = narrow ? -1.0f : area.x + main_width;
@@ -146,6 +149,7 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
   }
   state.visited.insert(state.step);
   keep_filter_focus(filters, state.choices_for_step(state.step));
+  begin_filter_frame(filters);
 
   const float margin = kMargin * s;
   const float content_width = std::min(body.w - 2.0f * margin, 900.0f * s);
@@ -368,6 +372,7 @@ bool CreateScreen::click(float x, float y) {
 bool CreateScreen::handle_event(const SDL_Event& event, float x, float y) {
   mouse_x = x;
   mouse_y = y;
+  if (handle_field_menu(event, x, y)) return true;
   const float s = Theme::get().scale;
   const bool over_sheet = (!narrow || sheet_open) && ui::contains(sheet_rect, x, y);
   switch (event.type) {
@@ -397,7 +402,7 @@ bool CreateScreen::handle_event(const SDL_Event& event, float x, float y) {
 bool CreateScreen::handle_key(const SDL_Event& event) {
   if (event.key.key != SDLK_ESCAPE) return false;
   if (ListFilter* typed = filters.focused(); typed != nullptr && !typed->text.empty()) {
-    typed->text.clear();
+    ui::clear_words(*typed);
     return true;
   }
   confirming = false;

@@ -97,6 +97,10 @@ class CreateScreen {
   void draw_sheet(ui::Painter& painter, float now, float dt);
   bool handle_key(const SDL_Event& event);
   bool handle_details_event(const SDL_Event& event);
+  // The clipboard menu of the focused details field or of the filter box: a
+  // right press on one opens its menu, which then has every event until it closes.
+  bool handle_field_menu(const SDL_Event& event, float x, float y);
+  void draw_field_menu(ui::Painter& painter, const SDL_FRect& bounds);
 
   float sheet_button_x_ = 0.0f;
   float detail_x_ = 0.0f;  // the detail column of the last frame

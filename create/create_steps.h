@@ -71,18 +71,29 @@ std::string join_texts(const Json& value, std::string_view separator);
 
 // Lists longer than this get a filter box above them.
 inline constexpr size_t kFilterAbove = 12;
-// The most bytes a filter holds; a paste beyond it is cut at a character's edge.
+// The most bytes a filter holds, on one line; a paste beyond it is cut.
 inline constexpr size_t kFilterLimit = 64;
+inline constexpr ui::EditLimits kFilterField{kFilterLimit, true};
 
 // Whether the current step shows a list long enough to filter, and so takes typing.
 bool step_has_filter(const CreateState& state);
 // Keeps the keyboard on a filter of the long lists shown: the one that had it,
 // else the first; none when no long list is shown.
 void keep_filter_focus(ListFilters& filters, const std::vector<const Choice*>& shown);
-// Typing narrows, Backspace takes back one character; true when the event was used.
+// Typing narrows, and the filter edits as every text field does; true when the
+// event was used.
 bool filter_handle_event(ListFilter& filter, const SDL_Event& event);
 // The same for the filter that has the keyboard; false when none has.
 bool filter_handle_event(ListFilters& filters, const SDL_Event& event);
+// The clipboard menu of the filter with the keyboard: a right press on a filter
+// box gives it the keyboard and opens its menu, and while the menu is open every
+// event is its. True when the event was used.
+bool filter_menu_event(ListFilters& filters, const SDL_Event& event, float x, float y);
+// Before a frame draws the filter boxes: a right press may then open the menu
+// only of a box this frame shows.
+void begin_filter_frame(ListFilters& filters);
+// The open clipboard menu of a filter, over everything else, inside `bounds`.
+void draw_filter_menu(ui::Painter& painter, ListFilters& filters, const SDL_FRect& bounds);
 // Whether the option passes the filter: its name, and for spells also the
 // school, "cantrip" or "level N". Case-insensitive; every word typed must
 // match somewhere. An empty filter passes everything.

@@ -4,6 +4,8 @@
 // frame draws everything from the CreateState and records the click targets of
 // that frame while drawing.
 
+#include "ui/text_edit.h"
+
 #include <SDL3/SDL_pixels.h>
 #include <SDL3/SDL_rect.h>
 
@@ -29,10 +31,8 @@ struct Hit {
   std::function<void()> on_click;
 };
 
-// What the player typed to narrow a long list.
-struct ListFilter {
-  std::string text;
-};
+// What the player typed to narrow a long list, edited as any text field is.
+struct ListFilter : ui::TextEdit {};
 
 // One filter for each long list on view, so typing over the spellbook leaves the
 // cantrips as they are, and the one that takes typing.

@@ -9,6 +9,7 @@
 #include "ui/geometry.h"
 #include "ui/glossary.h"
 #include "ui/painter.h"
+#include "ui/text_edit.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -144,6 +145,7 @@ void LevelUpScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRe
 
   body_rect = SDL_FRect{area.x, area.y + kHeaderHeight * s, main_width, area.h - (kHeaderHeight + kFooterHeight) * s};
   const float column = std::min(main_width - 2.0f * kMargin * s, 860.0f * s);
+  begin_filter_frame(filters);
   ui.scroll_region(body_rect, scroll, state, &filters, [&](CreateCtx& ctx) {
     ctx.x = area.x + (main_width - column) / 2.0f;
     ctx.width = column;
@@ -161,6 +163,7 @@ void LevelUpScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRe
     back_to.clear();
   }
   draw_footer(ui, SDL_FRect{area.x, area.y + area.h - kFooterHeight * s, main_width, kFooterHeight * s});
+  draw_filter_menu(painter, filters, SDL_FRect{area.x, area.y, main_width, area.h});
 
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.side_left = narrow ? -1.0f : area.x + main_width;
@@ -276,6 +279,7 @@ void LevelUpScreen::cancel_confirm() {
 bool LevelUpScreen::handle_event(const SDL_Event& event, float x, float y) {
   mouse_x = x;
   mouse_y = y;
+  if (!confirming && filter_menu_event(filters, event, x, y)) return true;
   const bool over_sheet = !narrow && ui::contains(sheet_rect, x, y);
   switch (event.type) {
     case SDL_EVENT_MOUSE_MOTION:
@@ -288,7 +292,7 @@ bool LevelUpScreen::handle_event(const SDL_Event& event, float x, float y) {
     case SDL_EVENT_KEY_DOWN:
       if (event.key.key == SDLK_ESCAPE) {
         if (ListFilter* typed = filters.focused(); typed != nullptr && !typed->text.empty() && !confirming) {
-          typed->text.clear();
+          ui::clear_words(*typed);
         } else {
           cancel_confirm();
         }

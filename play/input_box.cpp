@@ -2,6 +2,7 @@
 #include "play/input_box.h"
 
 #include "common/utf8.h"
+#include "ui/edit_draw.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/painter.h"
@@ -149,7 +150,7 @@ void draw_caret(ui::Painter& p, const BoxMetrics& m, float x, float top) {
 
 void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
   now = time;
-  cursor = std::min(cursor, text.size());
+  ui::settle(*this);
   const Theme& theme = Theme::get();
   const BoxMetrics m = box_metrics();
   const float s = m.s;
@@ -171,6 +172,7 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
                   ui::kAlignLeft);
     top_line = 0;
     if (caret_on) draw_caret(painter, m, left - 3.0f * s, top);
+    ui::record_drawn(*this, painter, rect, SDL_FRect{left - 3.0f * s, top, 0.0f, m.line_h});
   } else {
     const std::vector<LineRange> lines = wrapped(rect.w);
     const size_t caret = caret_line(lines, cursor);
@@ -178,14 +180,17 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
     const SDL_FColor ink = theme.color(active ? ui::key::ink : ui::key::ink_dim);
     const size_t last = std::min(lines.size(), top_line + kVisibleLines);
     for (size_t i = top_line; i < last; ++i) {
+      const float y = top + static_cast<float>(i - top_line) * m.step;
+      // An unfocused field keeps its selection but does not show it.
+      if (show_caret) ui::draw_line_selection(painter, m.font, *this, lines[i].start, lines[i].end, left, y, m.line_h);
       const std::string_view line = std::string_view(text).substr(lines[i].start, lines[i].end - lines[i].start);
-      ui::draw_text(m.font, line, left, top + static_cast<float>(i - top_line) * m.step, ink, ui::kAlignLeft);
+      ui::draw_text(m.font, line, left, y, ink, ui::kAlignLeft);
     }
-    if (caret_on) {
-      const LineRange& at = lines[caret];
-      const float x = left + ui::measure(m.font, std::string_view(text).substr(at.start, cursor - at.start));
-      draw_caret(painter, m, x, top + static_cast<float>(caret - top_line) * m.step);
-    }
+    const LineRange& at = lines[caret];
+    const float x = left + ui::measure(m.font, std::string_view(text).substr(at.start, cursor - at.start));
+    const float y = top + static_cast<float>(caret - top_line) * m.step;
+    if (caret_on) draw_caret(painter, m, x, y);
+    ui::record_drawn(*this, painter, rect, SDL_FRect{x, y, 0.0f, m.line_h});
   }
 
   TTF_Font* ui_font = ui::Fonts::get().font("ui", 12.0f);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/edit_keys.h"
+#include "ui/text_edit.h"
+
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
 
@@ -35,24 +38,21 @@ size_t caret_line(const std::vector<LineRange>& lines, size_t cursor);
 // moving as little as possible from `top`.
 size_t scrolled_top(size_t top, size_t caret, size_t line_count, size_t visible);
 
-// Where a paste of `text` is cut to keep to `room` bytes: the whole text when it
-// fits; else before the last word that would not fit whole (its spaces dropped),
-// or at the last whole character when one word is longer than the room.
-size_t paste_cut(std::string_view text, size_t room);
+using ui::paste_cut;
 
 // The line shown in the box for a while after a paste had to be cut.
 inline constexpr const char* kPasteCutNotice = "paste cut to fit";
 
-// Where the player writes what their character says or does.
-struct InputBox {
+// Where the player writes what their character says or does. Its words, caret,
+// selection and undo steps are those of every text field.
+struct InputBox : ui::TextEdit {
   std::function<void(const std::string&)> on_submit;
   std::string placeholder;
   size_t max_bytes = 600;
+  bool single_line = false;  // no line breaks: Shift+Enter sends as Enter does
   bool can_send = true;
   bool show_hint = true;
   bool show_caret = true;
-  std::string text;
-  size_t cursor = 0;  // a byte offset, always at the start of a UTF-8 character
   std::vector<std::string> history;
   int history_index = -1;
   // What was in the box when the history was browsed back from it.
@@ -65,11 +65,16 @@ struct InputBox {
   std::string notice;
   float notice_until = 0.0f;
 
+  ui::EditLimits limits() const { return ui::EditLimits{max_bytes, single_line}; }
   float height(float width) const;
   void draw(ui::Painter& painter, const SDL_FRect& rect, float time);
+  // Typed text and keys; while the clipboard menu is open, it takes them.
   bool handle_event(const SDL_Event& event);
+  // The clipboard menu: a right press on the box opens it, and while it is open
+  // every event is its. True when the event was used.
+  bool handle_menu_event(const SDL_Event& event, float x, float y);
 
-  // The box holds `words` alone, the caret at their end.
+  // The box holds `words` alone, the caret at their end, nothing to undo.
   void set_text(std::string words);
   void insert(std::string_view words);
   // Text from the clipboard: cut between words when it does not fit, and says so.
@@ -79,9 +84,12 @@ struct InputBox {
   void history_step(int delta);
   // Enter: hands the words over unless they are blank or sending must wait.
   void send();
+  // What the player was writing and has not sent: the words in the box, or the
+  // draft when the box shows an earlier line of the history unchanged.
+  std::string unsent_words() const;
 
  private:
-  size_t room_left() const;
+  void edited(const ui::EditResult& result);
   bool handle_key(const SDL_KeyboardEvent& key);
   float wrap_width(float width) const;
   std::vector<LineRange> wrapped(float width) const;

@@ -1,11 +1,8 @@
-// Editing the input box: typing, deleting, moving the caret, the history of what
-// was sent, and sending.
+// Editing the input box: the keys every text field has, the history of what was
+// sent, and sending.
 #include "play/input_box.h"
 
-#include "common/utf8.h"
-
-#include <SDL3/SDL_clipboard.h>
-#include <SDL3/SDL_stdinc.h>
+#include "ui/edit_menu.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,76 +15,36 @@ bool blank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
 constexpr float kNoticeSeconds = 6.0f;
 
-// Line ends from other systems come as CR LF; the box keeps only the LF.
-std::string without_returns(std::string_view words) {
-  std::string clean;
-  clean.reserve(words.size());
-  for (char c : words) {
-    if (c != '\r') clean += c;
-  }
-  return clean;
-}
-
 }  // namespace
 
-size_t InputBox::room_left() const { return max_bytes > text.size() ? max_bytes - text.size() : 0; }
-
-void InputBox::set_text(std::string words) {
-  text = std::move(words);
-  cursor = text.size();
-}
+void InputBox::set_text(std::string words) { ui::replace_all(*this, std::move(words)); }
 
 void InputBox::insert(std::string_view words) {
-  std::string clean = without_returns(words);
-  const size_t room = room_left();
-  // Cut on a character boundary: half a character would be unreadable and would
-  // put the caret inside a character.
-  clean.resize(utf8_fit(clean, room));
-  cursor = std::min(cursor, text.size());
-  text.insert(cursor, clean);
-  cursor += clean.size();
+  ui::insert_words(*this, limits(), words);
   last_edit = now;
-}
-
-size_t paste_cut(std::string_view text, size_t room) {
-  const size_t fit = utf8_fit(text, room);
-  if (fit >= text.size() || blank(text[fit])) return fit;
-  size_t space = fit;
-  while (space > 0 && !blank(text[space - 1])) --space;
-  // One word longer than the whole room: a character cut is all there is.
-  if (space == 0) return fit;
-  while (space > 0 && blank(text[space - 1])) --space;
-  return space;
 }
 
 void InputBox::paste(std::string_view words) {
-  const std::string clean = without_returns(words);
-  const size_t keep = paste_cut(clean, room_left());
-  if (keep < clean.size()) {
-    notice = kPasteCutNotice;
-    notice_until = now + kNoticeSeconds;
-  }
-  insert(std::string_view(clean).substr(0, keep));
+  ui::EditResult result{true};
+  result.paste_cut = ui::paste_words(*this, limits(), words);
+  edited(result);
 }
 
 void InputBox::delete_back(bool word) {
-  cursor = std::min(cursor, text.size());
-  if (cursor == 0) return;
-  size_t c = utf8_prev(text, cursor);
-  if (word && c > 0) {
-    // The word before the caret goes together with the spaces after it.
-    while (c > 0 && blank(text[c - 1])) --c;
-    while (c > 0 && !blank(text[c - 1])) --c;
-  }
-  text.erase(c, cursor - c);
-  cursor = c;
-  last_edit = now;
+  if (ui::erase_back(*this, word)) last_edit = now;
 }
 
 void InputBox::delete_forward() {
-  cursor = std::min(cursor, text.size());
-  text.erase(cursor, utf8_next(text, cursor) - cursor);
+  if (ui::erase_forward(*this, false)) last_edit = now;
+}
+
+void InputBox::edited(const ui::EditResult& result) {
+  if (!result.used) return;
   last_edit = now;
+  if (result.paste_cut) {
+    notice = kPasteCutNotice;
+    notice_until = now + kNoticeSeconds;
+  }
 }
 
 void InputBox::history_step(int delta) {
@@ -114,51 +71,26 @@ void InputBox::send() {
   history.push_back(words);
   history_index = -1;
   draft.clear();
-  text.clear();
-  cursor = 0;
+  set_text({});
   if (on_submit) on_submit(words);
 }
 
+std::string InputBox::unsent_words() const {
+  const bool browsing = history_index >= 0 && static_cast<size_t>(history_index) < history.size();
+  if (browsing && text == history[static_cast<size_t>(history_index)]) return draft;
+  return text;
+}
+
 bool InputBox::handle_key(const SDL_KeyboardEvent& key) {
-  const bool ctrl = (key.mod & SDL_KMOD_CTRL) != 0;
   const bool shift = (key.mod & SDL_KMOD_SHIFT) != 0;
   switch (key.key) {
-    case SDLK_BACKSPACE:
-      delete_back(ctrl);
-      return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      if (shift) {
+      if (shift && !single_line) {
         insert("\n");
       } else {
         send();
       }
-      return true;
-    case SDLK_V: {
-      if (!ctrl) return false;
-      if (SDL_HasClipboardText()) {
-        char* clip = SDL_GetClipboardText();
-        if (clip) paste(clip);
-        SDL_free(clip);
-      }
-      return true;
-    }
-    case SDLK_DELETE:
-      delete_forward();
-      return true;
-    case SDLK_HOME:
-      cursor = 0;
-      return true;
-    case SDLK_END:
-      cursor = text.size();
-      return true;
-    case SDLK_LEFT:
-      cursor = utf8_prev(text, std::min(cursor, text.size()));
-      last_edit = now;
-      return true;
-    case SDLK_RIGHT:
-      cursor = utf8_next(text, cursor);
-      last_edit = now;
       return true;
     case SDLK_UP:
       if (cursor != 0 && !text.empty() && history_index < 0) return false;
@@ -169,17 +101,33 @@ bool InputBox::handle_key(const SDL_KeyboardEvent& key) {
       history_step(+1);
       return true;
     default:
-      return false;
+      break;
   }
+  const ui::EditResult result = ui::edit_key(*this, limits(), key);
+  // Home and End leave the blink alone, as moving to a known place needs no
+  // caret to find.
+  if (key.key != SDLK_HOME && key.key != SDLK_END) edited(result);
+  return result.used;
 }
 
 bool InputBox::handle_event(const SDL_Event& event) {
+  const bool typing = event.type == SDL_EVENT_TEXT_INPUT || event.type == SDL_EVENT_KEY_DOWN;
+  if (menu.open && typing) return handle_menu_event(event, -1.0f, -1.0f);
   if (event.type == SDL_EVENT_TEXT_INPUT) {
     if (event.text.text) insert(event.text.text);
     return true;
   }
   if (event.type == SDL_EVENT_KEY_DOWN) return handle_key(event.key);
   return false;
+}
+
+bool InputBox::handle_menu_event(const SDL_Event& event, float x, float y) {
+  ui::EditResult result;
+  if (ui::edit_menu_event(*this, limits(), event, x, y, result)) {
+    edited(result);
+    return true;
+  }
+  return ui::edit_menu_press(*this, event, x, y);
 }
 
 }  // namespace vaun::client

@@ -4,6 +4,7 @@
 
 #include "play/header.h"
 #include "play/story_keys.h"
+#include "ui/edit_menu.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
 #include "ui/painter.h"
@@ -89,9 +90,13 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
     drawer_rect = SDL_FRect{rect.x + l.main_width, rect.y, l.sheet_width, rect.h};
     sheet.draw(painter, model, drawer_rect, now, dt);
   }
+  if (text_tools.find.open) ui::draw_edit_menu(painter, text_tools.find.query, rect);
+  ui::draw_edit_menu(painter, input, rect);
 }
 
 bool PlayScreen::handle_event(const SDL_Event& event, float x, float y) {
+  // A clipboard menu, once open, has every event until it closes.
+  if (handle_find_menu(text_tools, event, x, y) || input.handle_menu_event(event, x, y)) return true;
   if (handle_text_keys(text_tools, story, event)) return true;
   const bool press = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
   const bool escape = event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE;
@@ -113,7 +118,10 @@ bool PlayScreen::handle_event(const SDL_Event& event, float x, float y) {
   const bool pointer = press || event.type == SDL_EVENT_MOUSE_WHEEL;
   if (pointer && narrow && drawer_open && ui::contains(drawer_rect, x, y)) return true;
   if (handle_story_event(event, x, y)) return true;
-  return input.handle_event(event);
+  const bool used = input.handle_event(event);
+  // One selection at a time: what Ctrl+C copies is the one made last.
+  if (ui::has_selection(input)) story.marks.selection = TextRange{};
+  return used;
 }
 
 bool PlayScreen::handle_story_event(const SDL_Event& event, float x, float y) {
@@ -127,6 +135,7 @@ bool PlayScreen::handle_story_event(const SDL_Event& event, float x, float y) {
   // A press may start a drag that selects; only a press released in place is a click.
   switch (handle_story_pointer(text_tools, story, event, x, y, story_rect)) {
     case StoryPointer::Used:
+      if (text_tools.dragging) ui::move_caret(input, input.cursor, false);
       return true;
     case StoryPointer::Click:
       click_story();

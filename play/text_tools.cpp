@@ -6,6 +6,8 @@
 #include "common/utf8.h"
 #include "play/story_text.h"
 #include "play/transcript.h"
+#include "ui/edit_keys.h"
+#include "ui/edit_menu.h"
 #include "ui/geometry.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
@@ -26,32 +28,25 @@ bool shift(const SDL_Event& e) { return (e.key.mod & SDL_KMOD_SHIFT) != 0; }
 bool enter(const SDL_Event& e) { return e.key.key == SDLK_RETURN || e.key.key == SDLK_KP_ENTER; }
 
 bool handle_find_keys(FindBox& find, StoryView& story, const SDL_Event& event) {
-  if (event.type == SDL_EVENT_TEXT_INPUT) {
-    const std::string_view typed = event.text.text ? event.text.text : "";
-    const size_t room = kFindLimit - std::min(find.query.size(), kFindLimit);
-    find.query.append(typed.substr(0, utf8_fit(typed, room)));
-    find.stale = true;
-    return true;
-  }
-  if (event.type != SDL_EVENT_KEY_DOWN) return false;
-  if (event.key.key == SDLK_ESCAPE) {
+  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE) {
     find.open = false;
+    ui::close_edit_menu(find.query);
     story.marks.found.clear();
     story.marks.current = -1;
     return true;
   }
-  if (event.key.key == SDLK_BACKSPACE) {
-    find.query.erase(utf8_prev(find.query, find.query.size()));
-    find.stale = true;
-    return true;
-  }
-  if (enter(event)) {
+  if (event.type == SDL_EVENT_KEY_DOWN && enter(event)) {
     const int n = static_cast<int>(find.found.size());
     if (n > 0) find.current = ((find.current < 0 ? 0 : find.current + (shift(event) ? -1 : 1)) + n) % n;
     find.go = n > 0;
     return true;
   }
-  return false;
+  const ui::EditResult result = ui::edit_event(find.query, kFindField, event);
+  find.stale = find.stale || result.changed;
+  // Erasing in an empty find box must not erase the words in the input box below.
+  const bool erase = event.type == SDL_EVENT_KEY_DOWN &&
+                     (event.key.key == SDLK_BACKSPACE || event.key.key == SDLK_DELETE);
+  return result.used || erase;
 }
 
 // The story as the last frame laid it out, which is what the player saw.
@@ -97,11 +92,11 @@ void scroll_to(StoryView& story, const StoryText& text, const TextPos& pos) {
 // itself out after this runs, so its own record of what it laid out is the key.
 void update_find(FindBox& find, StoryView& story, const StoryText& text) {
   if (!find.open) return;
-  const bool changed = find.query != find.seen_query;
+  const bool changed = find.query.text != find.seen_query;
   if (find.stale || changed || story.seen_revision != find.seen_revision ||
       story.layouts.size() != find.seen_count || story.seen_width != find.seen_width) {
-    find.found = find_all(text, find.query);
-    find.seen_query = find.query;
+    find.found = find_all(text, find.query.text);
+    find.seen_query = find.query.text;
     find.seen_revision = story.seen_revision;
     find.seen_count = story.layouts.size();
     find.seen_width = story.seen_width;
@@ -211,12 +206,25 @@ bool handle_text_keys(TextTools& tools, StoryView& story, const SDL_Event& event
       tools.save = true;
       return true;
     case SDLK_F:
+      // The last search comes back whole and selected, so typing starts a new one.
       tools.find.open = true;
       tools.find.stale = true;
+      ui::select_all(tools.find.query);
       return true;
     default:
       return false;
   }
+}
+
+bool handle_find_menu(TextTools& tools, const SDL_Event& event, float x, float y) {
+  FindBox& find = tools.find;
+  if (!find.open) return false;
+  ui::EditResult result;
+  if (ui::edit_menu_event(find.query, kFindField, event, x, y, result)) {
+    find.stale = find.stale || result.changed;
+    return true;
+  }
+  return ui::edit_menu_press(find.query, event, x, y);
 }
 
 void update_text_tools(TextTools& tools, StoryView& story, const Model& model, const SDL_FRect& story_rect,

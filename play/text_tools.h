@@ -3,6 +3,7 @@
 #include "net/model.h"
 #include "play/story_view.h"
 #include "play/text_range.h"
+#include "ui/text_edit.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
@@ -18,13 +19,14 @@ class Painter;
 
 namespace vaun::client {
 
-// What a search may hold: enough for a phrase, not a pasted chapter.
+// What a search may hold: enough for a phrase, not a pasted chapter, on one line.
 inline constexpr size_t kFindLimit = 120;
+inline constexpr ui::EditLimits kFindField{kFindLimit, true};
 
 // The small box that searches the story.
 struct FindBox {
   bool open = false;
-  std::string query;
+  ui::TextEdit query;
   std::vector<TextRange> found;
   int current = -1;
   bool stale = true;     // the query changed: look again
@@ -71,9 +73,13 @@ enum class StoryPointer { Unused, Used, Click };
 StoryPointer handle_story_pointer(TextTools& tools, StoryView& story, const SDL_Event& event, float x, float y,
                                   const SDL_FRect& story_rect);
 
-// The keys: Ctrl+C, Ctrl+Shift+C, Ctrl+S, Ctrl+F, and typing while the find box
-// is open. False for what they leave to others.
+// The keys: Ctrl+C, Ctrl+Shift+C, Ctrl+S, Ctrl+F, and typing and editing while
+// the find box is open. False for what they leave to others.
 bool handle_text_keys(TextTools& tools, StoryView& story, const SDL_Event& event);
+
+// The open find box's clipboard menu: a right press on the box opens it, and
+// while it is open every event is its.
+bool handle_find_menu(TextTools& tools, const SDL_Event& event, float x, float y);
 
 // Carries out what the events asked for, before the story is drawn.
 void update_text_tools(TextTools& tools, StoryView& story, const Model& model, const SDL_FRect& story_rect,

@@ -1,6 +1,7 @@
 // The find box over the story's top right and the notice at its foot.
 #include "play/text_tools.h"
 
+#include "ui/edit_draw.h"
 #include "ui/fonts.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
@@ -18,7 +19,7 @@ constexpr float kNoticeSeconds = 5.0f;
 constexpr float kNoticeFade = 0.6f;
 
 std::string count_text(const FindBox& find) {
-  if (find.query.empty()) return "";
+  if (find.query.text.empty()) return "";
   if (find.found.empty()) return "no match";
   return std::to_string(find.current + 1) + " of " + std::to_string(find.found.size());
 }
@@ -47,17 +48,16 @@ void draw_find_box(ui::Painter& painter, TextTools& tools, const SDL_FRect& rect
   const float count_w = ui::draw_text(small, count, right, mid - ui::line_height(small) / 2.0f,
                                       theme.color(ui::key::ink_faint), ui::kAlignRight);
 
-  // A long query shows its end, where the caret is.
   TTF_Font* font = ui::Fonts::get().font("ui", 14.0f);
-  const float room = right - count_w - 10.0f * s - x;
-  const float query_w = ui::measure(font, tools.find.query);
-  const float shift = std::max(query_w - room, 0.0f);
-  const float top = mid - ui::line_height(font) / 2.0f;
-  painter.push_clip(SDL_FRect{x, box.y, std::max(room, 0.0f), box.h});
-  ui::draw_text(font, tools.find.query, x - shift, top, theme.color(ui::key::ink), ui::kAlignLeft);
-  painter.pop_clip();
-  painter.fill_rect(SDL_FRect{x + query_w - shift + s, top + 2.0f * s, 1.5f * s, ui::line_height(font) - 4.0f * s},
-                    theme.color(ui::key::thread));
+  ui::FieldLine line;
+  line.font = font;
+  line.box = box;
+  line.x = x;
+  line.top = mid - ui::line_height(font) / 2.0f;
+  line.room = right - count_w - 10.0f * s - x;
+  line.ink = theme.color(ui::key::ink);
+  line.caret = theme.color(ui::key::thread);
+  ui::draw_field_line(painter, tools.find.query, line);
 }
 
 }  // namespace

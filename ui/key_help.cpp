@@ -27,6 +27,14 @@ constexpr std::array kStory{
     KeyHelpRow{"Ctrl+S", "save the story as a transcript"},
     KeyHelpRow{"Ctrl+F", "find words in the story"},
 };
+constexpr std::array kWriting{
+    KeyHelpRow{"Shift+arrows / Ctrl+A", "select; select all"},
+    KeyHelpRow{"Ctrl+Left / Ctrl+Right", "a word back / on"},
+    KeyHelpRow{"Ctrl+Backspace / Delete", "remove a word"},
+    KeyHelpRow{"Ctrl+X / Ctrl+C / Ctrl+V", "cut, copy, paste"},
+    KeyHelpRow{"Ctrl+Z / Ctrl+Shift+Z", "undo, redo"},
+    KeyHelpRow{"Shift+F10, right-click", "cut, copy, paste menu"},
+};
 constexpr std::array kChoose{
     KeyHelpRow{"Arrows / Tab", "move between the characters"},
     KeyHelpRow{"Enter", "pick, then wake as the one picked"},
@@ -43,6 +51,7 @@ constexpr auto kEverywhere = [] {
 }();
 constexpr std::array kGroups{
     KeyHelpGroup{"PLAYING", kStory},
+    KeyHelpGroup{"IN ANY TEXT FIELD", kWriting},
     KeyHelpGroup{"CHOOSING A CHARACTER", kChoose},
     KeyHelpGroup{"CONNECTING", kConnecting},
     KeyHelpGroup{"EVERYWHERE", kEverywhere},

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/settings.h"
 #include "common/files.h"
+#include "hidden_client.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_dir.h"
@@ -23,6 +24,7 @@ using vaun::client::App;
 using vaun::client::RevealSpeed;
 using vaun::client::Settings;
 using vaun::test::TempDir;
+using Client = vaun::test::HiddenClient;
 namespace client = vaun::client;
 
 namespace {
@@ -152,21 +154,6 @@ TEST(SettingsFile, FilesTooLargeToBeOursAreNotRead) {
     EXPECT_EQ(client::read_file(dir / c.file), c.bytes);
   }
 }
-
-// A hidden window drawn by the software renderer, with its preferences in `folder`.
-struct Client {
-  explicit Client(const std::filesystem::path& folder) {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    app.options.shot = "unused.png";
-    app.options.scale = 1.0f;
-    app.prefs_folder = folder;
-    ok = app.init();
-  }
-  App app;
-  bool ok = false;
-};
 
 TEST(SettingsInTheClient, SettingsAndHistoryComeBackAfterARestartAndTakeEffect) {
   TempDir dir;

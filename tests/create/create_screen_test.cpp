@@ -177,6 +177,31 @@ TEST_F(Screen, AnUnfinishedBuildCannotWakeAndSaysHowMuchIsLeft) {
   EXPECT_EQ(wake_message(screen.state, false), std::to_string(total) + " choices left. See the list above.");
 }
 
+TEST_F(Screen, ARightPressOnADetailsFieldGivesItTheKeyboardAndItsMenu) {
+  details_of("fighter");
+  draw();
+  const SDL_FRect appearance = screen.field_rects.at(1);
+  SDL_Event right = press_at();
+  right.button.button = SDL_BUTTON_RIGHT;
+  EXPECT_TRUE(screen.handle_event(right, appearance.x + 20.0f, appearance.y + 10.0f));
+  draw();
+  EXPECT_EQ(screen.focus, 1);
+  ASSERT_TRUE(screen.appearance_field.menu.open);
+  EXPECT_TRUE(send_key(typed("x")));
+  EXPECT_TRUE(screen.appearance_field.text.empty()) << "the open menu takes the typing";
+  EXPECT_TRUE(send_key(key(SDLK_ESCAPE)));
+  EXPECT_FALSE(screen.appearance_field.menu.open);
+  EXPECT_TRUE(send_key(typed("Tall")));
+  EXPECT_EQ(screen.state.build.appearance, "Tall");
+
+  // A name is one line: Shift+Enter moves on as Enter does.
+  screen.focus = 0;
+  send_key(typed("Wren"));
+  EXPECT_TRUE(send_key(key(SDLK_RETURN, SDL_KMOD_LSHIFT)));
+  EXPECT_EQ(screen.name_field.text, "Wren");
+  EXPECT_EQ(screen.focus, 1);
+}
+
 TEST_F(Screen, TabAndEnterMoveBetweenTheFieldsAndEnterKeepsWhatWasTyped) {
   details_of("fighter");
   EXPECT_TRUE(send_key(typed("Wren")));

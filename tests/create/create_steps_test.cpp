@@ -12,6 +12,7 @@
 #include "tests/support/game_rules.h"
 #include "ui/theme.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -334,6 +335,61 @@ TEST(Filter, TypingAddsBackspaceTakesBackOneCharacter) {
   EXPECT_EQ(full.text.size(), kFilterLimit);
   EXPECT_TRUE(filter_handle_event(full, typed("c")));
   EXPECT_EQ(full.text.size(), kFilterLimit);
+}
+
+// The filter box is a text field like the others: the same keys, one line, its cap,
+// and its clipboard menu on a right press.
+TEST(Filter, EditsAsEveryTextFieldDoes) {
+  // The clipboard lives with the video subsystem; it stays up for the canvas's sake.
+  ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+  ListFilter filter;
+  for (const char* t : {"fire", " bolt"}) filter_handle_event(filter, typed(t));
+  EXPECT_TRUE(filter_handle_event(filter, key(SDLK_BACKSPACE, SDL_KMOD_LCTRL)));
+  EXPECT_EQ(filter.text, "fire ");
+  EXPECT_TRUE(filter_handle_event(filter, key(SDLK_A, SDL_KMOD_LCTRL)));
+  filter_handle_event(filter, typed("light"));
+  EXPECT_EQ(filter.text, "light");
+  EXPECT_TRUE(filter_handle_event(filter, key(SDLK_Z, SDL_KMOD_LCTRL)));
+  EXPECT_EQ(filter.text, "fire ");
+  EXPECT_EQ(filter.anchor, 0u) << "the undo gives back what was selected";
+  filter_handle_event(filter, key(SDLK_END));
+  ASSERT_TRUE(SDL_SetClipboardText(("level\n1 " + std::string(kFilterLimit, 'x')).c_str()));
+  EXPECT_TRUE(filter_handle_event(filter, key(SDLK_V, SDL_KMOD_LCTRL)));
+  EXPECT_EQ(filter.text, "fire level 1") << "one line, and the word that did not fit is left out";
+
+  // Two long lists, each with its own box; the cantrips' has the keyboard.
+  CreateState state = chosen("wizard");
+  ListFilters filters;
+  filters.focus = "class/cantrips";
+  filters.by_choice["class/cantrips"] = filter;
+  ListFilter& cantrips = filters.by_choice["class/cantrips"];
+  const Choice first = choice_of(state, "class/cantrips");
+  const Choice second = choice_of(state, "class/spellbook");
+  const Frame frame = draw(state, &filters, [&](CreateCtx& ctx) {
+    create_choice(ctx, first);
+    create_choice(ctx, second);
+  });
+  ASSERT_GT(cantrips.drawn.w, 0.0f);
+  EXPECT_TRUE(frame.click(1));  // CLEAR, over the box
+  EXPECT_EQ(cantrips.text, "");
+  EXPECT_TRUE(filter_handle_event(filters, key(SDLK_Z, SDL_KMOD_LCTRL)));
+  EXPECT_EQ(cantrips.text, "fire level 1") << "a cleared filter comes back with an undo";
+
+  // A right press on the other box gives it the keyboard and opens its menu.
+  SDL_Event right{};
+  right.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  right.button.button = SDL_BUTTON_RIGHT;
+  const SDL_FRect book = filters.by_choice["class/spellbook"].drawn;
+  ASSERT_GT(book.y, cantrips.drawn.y);
+  EXPECT_TRUE(filter_menu_event(filters, right, book.x + 50.0f, book.y + 10.0f));
+  EXPECT_EQ(filters.focus, "class/spellbook");
+  EXPECT_TRUE(filters.by_choice["class/spellbook"].menu.open);
+  EXPECT_FALSE(cantrips.menu.open);
+  EXPECT_TRUE(filter_menu_event(filters, typed("x"), 0.0f, 0.0f)) << "the open menu takes the typing";
+  EXPECT_TRUE(filter_menu_event(filters, key(SDLK_ESCAPE), 0.0f, 0.0f));
+  EXPECT_FALSE(filters.by_choice["class/spellbook"].menu.open);
+  EXPECT_EQ(filters.text_of("class/spellbook"), "");
+  EXPECT_EQ(cantrips.text, "fire level 1");
 }
 
 TEST(Filter, NarrowsLongListsKeepsChosenOptionsAndClears) {

@@ -418,4 +418,31 @@ TEST_F(LevelScreen, TypingNarrowsTheLongListWhoseBoxHasTheKeyboard) {
   EXPECT_EQ(screen.filters.text_of(id), "");
 }
 
+// The level-up screen's filter boxes are text fields like every other: the same
+// keys, and a right press opens the box's clipboard menu, which Escape closes
+// before it clears anything.
+TEST_F(LevelScreen, AFilterBoxEditsAsEveryTextFieldDoes) {
+  open("wizard", 1);
+  const std::string id = screen.filters.focus;
+  ASSERT_FALSE(id.empty());
+  for (const char* t : {"sleep", " fire"}) screen.handle_event(vaun::test::typed(t), 0.0f, 0.0f);
+  screen.handle_event(vaun::test::key(SDLK_BACKSPACE, SDL_KMOD_LCTRL), 0.0f, 0.0f);
+  EXPECT_EQ(screen.filters.text_of(id), "sleep ");
+  draw();
+  const SDL_FRect box = screen.filters.by_choice[id].drawn;
+  ASSERT_GT(box.w, 0.0f) << "the box showed";
+  SDL_Event right = press_at();
+  right.button.button = SDL_BUTTON_RIGHT;
+  EXPECT_TRUE(screen.handle_event(right, box.x + 60.0f, box.y + 10.0f));
+  draw();
+  ASSERT_TRUE(screen.filters.by_choice[id].menu.open);
+  EXPECT_TRUE(escape());
+  EXPECT_FALSE(screen.filters.by_choice[id].menu.open);
+  EXPECT_EQ(screen.filters.text_of(id), "sleep ") << "the first Escape only closed the menu";
+  EXPECT_TRUE(escape());
+  EXPECT_EQ(screen.filters.text_of(id), "");
+  screen.handle_event(vaun::test::key(SDLK_Z, SDL_KMOD_LCTRL), 0.0f, 0.0f);
+  EXPECT_EQ(screen.filters.text_of(id), "sleep ") << "a filter Escape cleared comes back with an undo";
+}
+
 }  // namespace

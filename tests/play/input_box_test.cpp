@@ -2,6 +2,8 @@
 #include "play/input_box.h"
 
 #include "page.h"
+#include "ui/fonts.h"
+#include "ui/theme.h"
 #include "tests/support/sdl_events.h"
 
 #include <SDL3/SDL.h>
@@ -277,6 +279,24 @@ TEST(InputSending, BrowsingTheHistoryKeepsTheDraft) {
   EXPECT_EQ(box.text, "") << "a sent draft is history, not a draft any more";
 }
 
+// What is kept when the client closes is what the player was writing: a line of
+// the history shown unchanged is not theirs to keep, an edited one is.
+TEST(InputSending, TheUnsentWordsAreTheDraftWhileTheHistoryShowsUnchanged) {
+  InputBox box;
+  box.history = {"first", "second"};
+  box.insert("half a thought");
+  EXPECT_EQ(box.unsent_words(), "half a thought");
+  box.cursor = 0;
+  box.handle_event(key(SDLK_UP));
+  ASSERT_EQ(box.text, "second");
+  EXPECT_EQ(box.unsent_words(), "half a thought");
+  box.insert("!");
+  EXPECT_EQ(box.unsent_words(), "second!");
+  box.set_text("");
+  box.history_index = -1;
+  EXPECT_EQ(box.unsent_words(), "");
+}
+
 TEST(InputBoxDrawing, GrowsToFourLinesThenScrollsInsideItself) {
   test::Page& page = test::Page::get();
   page.clear(test::page_colour());
@@ -302,6 +322,88 @@ TEST(InputBoxDrawing, GrowsToFourLinesThenScrollsInsideItself) {
   box.handle_event(key(SDLK_HOME));
   box.draw(page.painter(), rect, 0.2f);
   EXPECT_EQ(box.top_line, 0u) << "back to the first line with the caret";
+}
+
+// The pixels of a region, to compare one drawing with another.
+std::vector<test::Pixel> region(const test::Page& page, int x0, int y0, int x1, int y1) {
+  std::vector<test::Pixel> out;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) out.push_back(page.at(x, y));
+  }
+  return out;
+}
+
+// Where two drawings of a region differ: the columns and rows that changed.
+test::Box changed(const std::vector<test::Pixel>& a, const std::vector<test::Pixel>& b, int x0, int y0, int width) {
+  test::Box box{1 << 20, 1 << 20, 0, 0, 0};
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].r == b[i].r && a[i].g == b[i].g && a[i].b == b[i].b) continue;
+    const int x = x0 + static_cast<int>(i) % width;
+    const int y = y0 + static_cast<int>(i) / width;
+    box.left = std::min(box.left, x);
+    box.top = std::min(box.top, y);
+    box.right = std::max(box.right, x + 1);
+    box.bottom = std::max(box.bottom, y + 1);
+    ++box.count;
+  }
+  return box;
+}
+
+TEST(InputBoxDrawing, TheSelectionIsHighlightedBehindItsWordsAndNowhereElse) {
+  test::Page& page = test::Page::get();
+  InputBox box;
+  box.show_hint = false;
+  box.insert("hold fast\nthe line");
+  const SDL_FRect rect{300.0f, 300.0f, 640.0f, box.height(640.0f)};
+  const int x0 = 300, y0 = 300, x1 = 940, y1 = 300 + static_cast<int>(rect.h);
+  // The caret blinks off at this time, so only the selection differs.
+  auto draw = [&] {
+    page.clear(test::page_colour());
+    box.draw(page.painter(), rect, 0.8f);
+    page.read();
+    return region(page, x0, y0, x1, y1);
+  };
+  box.last_edit = 0.0f;
+  box.cursor = 2;
+  const std::vector<test::Pixel> plain = draw();
+
+  // "fast", in the first line, from the caret after "hold " to the line's end.
+  box.cursor = 5;
+  box.handle_event(key(SDLK_RIGHT, SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT));
+  box.last_edit = 0.0f;
+  ASSERT_EQ(ui::selected_text(box), "fast");
+  const test::Box one = changed(plain, draw(), x0, y0, x1 - x0);
+  TTF_Font* font = ui::Fonts::get().font("story", ui::Theme::get().size(ui::key::input_size));
+  const float left = rect.x + ui::Theme::get().px(ui::key::input_pad) + ui::Theme::get().px(ui::key::input_mark_room);
+  EXPECT_GT(one.count, 100);
+  EXPECT_NEAR(one.left, left + ui::measure(font, "hold "), 1.5f);
+  EXPECT_NEAR(one.right, left + ui::measure(font, "hold fast"), 1.5f);
+  const float line_h = ui::line_height(font);
+  EXPECT_LT(one.bottom, rect.y + 16.0f + line_h + 1.0f) << "the first line only";
+
+  // Across the line break: the rest of the first line, a little past its end,
+  // and the start of the second.
+  box.cursor = 5;
+  box.anchor = ui::kNoAnchor;
+  box.handle_event(key(SDLK_END, SDL_KMOD_LSHIFT));
+  box.last_edit = 0.0f;
+  box.handle_event(key(SDLK_LEFT, SDL_KMOD_LSHIFT));
+  box.handle_event(key(SDLK_LEFT, SDL_KMOD_LSHIFT));
+  box.handle_event(key(SDLK_LEFT, SDL_KMOD_LSHIFT));
+  box.handle_event(key(SDLK_LEFT, SDL_KMOD_LSHIFT));
+  box.last_edit = 0.0f;
+  ASSERT_EQ(ui::selected_text(box), "fast\nthe ");
+  const test::Box two = changed(plain, draw(), x0, y0, x1 - x0);
+  EXPECT_GT(two.right, left + ui::measure(font, "hold fast") + 2.0f) << "the selected break shows";
+  EXPECT_NEAR(two.left, left, 1.5f) << "the second line from its start";
+  EXPECT_GT(two.bottom, rect.y + 16.0f + line_h + 5.0f);
+  page.save("input_box_selection.png");
+
+  // A field without the keyboard keeps its selection but does not show it.
+  box.show_caret = false;
+  const std::vector<test::Pixel> unfocused = draw();
+  box.anchor = ui::kNoAnchor;
+  EXPECT_EQ(changed(unfocused, draw(), x0, y0, x1 - x0).count, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "entries.h"
 #include "net/text_limits.h"
 #include "page.h"
+#include "ui/text_edit.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_dir.h"
 
@@ -150,6 +151,78 @@ TEST_F(TextToolsTest, CtrlFFindsScrollsToTheMatchAndWrapsOnEnter) {
   EXPECT_FALSE(screen.text_tools.find.open);
   screen.handle_event(test::typed("w"), 0, 0);
   EXPECT_EQ(screen.input.text, "w") << "closed, typing reaches the input box again";
+}
+
+std::string clipboard() {
+  char* copied = SDL_GetClipboardText();
+  std::string words = copied ? copied : "";
+  SDL_free(copied);
+  return words;
+}
+
+// The find box and the input box edit as every text field does, and only one
+// selection, the one made last, is what Ctrl+C copies.
+TEST_F(TextToolsTest, TheFindBoxAndTheInputBoxEditAsEveryFieldDoes) {
+  ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+  frames(1.0f);
+  screen.story.scroll.target = screen.story.scroll.offset = 0.0f;
+  screen.story.scroll.follow = false;
+  frames(0.1f);
+  for (const char* typed : {"I ", "wade"}) screen.handle_event(test::typed(typed), 0, 0);
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_A, SDL_KMOD_LCTRL), 0, 0));
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_C, SDL_KMOD_LCTRL), 0, 0));
+  EXPECT_EQ(clipboard(), "I wade");
+  drag(at(0, 1, 1), at(0, 3, 2));
+  EXPECT_FALSE(ui::has_selection(screen.input)) << "a drag over the story ends the box's selection";
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_C, SDL_KMOD_LCTRL), 0, 0));
+  frames(0.02f);
+  EXPECT_EQ(clipboard(), "eron stands in");
+  screen.handle_event(test::key(SDLK_LEFT, SDL_KMOD_LSHIFT), 0, 0);
+  EXPECT_TRUE(screen.story.marks.selection.empty()) << "and a selection in the box ends the story's";
+
+  screen.handle_event(test::key(SDLK_F, SDL_KMOD_CTRL), 0, 0);
+  for (const char* typed : {"her", "on"}) screen.handle_event(test::typed(typed), 0, 0);
+  screen.handle_event(test::key(SDLK_A, SDL_KMOD_LCTRL), 0, 0);
+  screen.handle_event(test::typed("mill"), 0, 0);
+  EXPECT_EQ(screen.text_tools.find.query.text, "mill");
+  screen.handle_event(test::key(SDLK_Z, SDL_KMOD_LCTRL), 0, 0);
+  EXPECT_EQ(screen.text_tools.find.query.text, "heron");
+  screen.handle_event(test::key(SDLK_BACKSPACE, SDL_KMOD_LCTRL), 0, 0);
+  EXPECT_EQ(screen.text_tools.find.query.text, "");
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_BACKSPACE), 0, 0));
+  EXPECT_EQ(screen.input.text, "I wade") << "erasing in an empty find box leaves the input box alone";
+  ASSERT_TRUE(SDL_SetClipboardText("heron\nlifts"));
+  screen.handle_event(test::key(SDLK_V, SDL_KMOD_LCTRL), 0, 0);
+  EXPECT_EQ(screen.text_tools.find.query.text, "heron lifts") << "a search is one line";
+  frames(0.1f);
+  EXPECT_EQ(screen.story.marks.found.size(), 1u);
+
+  // Its menu opens on a right press, and Escape closes the menu before the box.
+  SDL_Event right = pointer(SDL_EVENT_MOUSE_BUTTON_DOWN);
+  right.button.button = SDL_BUTTON_RIGHT;
+  const SDL_FRect find = screen.text_tools.find_rect;
+  EXPECT_TRUE(screen.handle_event(right, find.x + 60.0f, find.y + 10.0f));
+  EXPECT_TRUE(screen.text_tools.find.query.menu.open);
+  frames(0.02f);
+  screen.handle_event(test::key(SDLK_ESCAPE), 0, 0);
+  EXPECT_FALSE(screen.text_tools.find.query.menu.open);
+  EXPECT_TRUE(screen.text_tools.find.open);
+  screen.handle_event(test::key(SDLK_ESCAPE), 0, 0);
+  EXPECT_FALSE(screen.text_tools.find.open);
+  // Opened again, the last search is selected, so typing starts a new one.
+  screen.handle_event(test::key(SDLK_F, SDL_KMOD_CTRL), 0, 0);
+  screen.handle_event(test::typed("ford"), 0, 0);
+  EXPECT_EQ(screen.text_tools.find.query.text, "ford");
+  screen.handle_event(test::key(SDLK_ESCAPE), 0, 0);
+
+  const SDL_FRect box = screen.input.drawn;
+  EXPECT_TRUE(screen.handle_event(right, box.x + 40.0f, box.y + 10.0f));
+  EXPECT_TRUE(screen.input.menu.open);
+  frames(0.02f);
+  EXPECT_GT(screen.input.menu.rect.w, 0.0f);
+  screen.handle_event(test::key(SDLK_ESCAPE), 0, 0);
+  EXPECT_FALSE(screen.input.menu.open);
+  EXPECT_EQ(screen.input.text, "I wade");
 }
 
 // The model lets its oldest entries go while the player searches and drags: the

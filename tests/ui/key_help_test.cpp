@@ -52,7 +52,9 @@ TEST(KeyHelp, ListsTheKeysOfEveryScreen) {
     for (const KeyHelpRow& row : g.rows) all += std::string(row.keys) + "\n";
   }
   for (const char* keys : {"Ctrl+C", "Ctrl+Shift+C", "Ctrl+S", "Ctrl+F", "Ctrl+,", "Ctrl+Q", "F1", "F5", "Ctrl+=",
-                           "Ctrl+-", "Ctrl+0", "PageUp / PageDown", "Ctrl+Home / Ctrl+End", "Arrows / Tab"}) {
+                           "Ctrl+-", "Ctrl+0", "PageUp / PageDown", "Ctrl+Home / Ctrl+End", "Arrows / Tab",
+                           "Shift+arrows / Ctrl+A", "Ctrl+Backspace / Delete", "Ctrl+Z / Ctrl+Shift+Z",
+                           "Shift+F10, right-click"}) {
     EXPECT_NE(all.find(std::string(keys) + "\n"), std::string::npos) << keys;
   }
 }

@@ -1,0 +1,27 @@
+// A client with a hidden window, drawn by the software renderer, whose preferences
+// live in a folder of the test's own.
+#pragma once
+
+#include "app/app.h"
+
+#include <SDL3/SDL.h>
+
+#include <filesystem>
+
+namespace vaun::test {
+
+struct HiddenClient {
+  explicit HiddenClient(const std::filesystem::path& folder) {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    app.options.shot = "unused.png";
+    app.options.scale = 1.0f;
+    app.prefs_folder = folder;
+    ok = app.init();
+  }
+  client::App app;
+  bool ok = false;
+};
+
+}  // namespace vaun::test
