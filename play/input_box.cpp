@@ -175,8 +175,8 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
     ui::record_drawn(*this, painter, rect, SDL_FRect{left - 3.0f * s, top, 0.0f, m.line_h});
   } else {
     const std::vector<LineRange> lines = wrapped(rect.w);
-    const size_t caret = caret_line(lines, cursor);
-    top_line = scrolled_top(top_line, caret, lines.size(), kVisibleLines);
+    const size_t caret_row = caret_line(lines, cursor);
+    top_line = scrolled_top(top_line, caret_row, lines.size(), kVisibleLines);
     const SDL_FColor ink = theme.color(active ? ui::key::ink : ui::key::ink_dim);
     const size_t last = std::min(lines.size(), top_line + kVisibleLines);
     for (size_t i = top_line; i < last; ++i) {
@@ -186,9 +186,9 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
       const std::string_view line = std::string_view(text).substr(lines[i].start, lines[i].end - lines[i].start);
       ui::draw_text(m.font, line, left, y, ink, ui::kAlignLeft);
     }
-    const LineRange& at = lines[caret];
+    const LineRange& at = lines[caret_row];
     const float x = left + ui::measure(m.font, std::string_view(text).substr(at.start, cursor - at.start));
-    const float y = top + static_cast<float>(caret - top_line) * m.step;
+    const float y = top + static_cast<float>(caret_row - top_line) * m.step;
     if (caret_on) draw_caret(painter, m, x, y);
     ui::record_drawn(*this, painter, rect, SDL_FRect{x, y, 0.0f, m.line_h});
   }
