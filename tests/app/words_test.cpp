@@ -63,16 +63,21 @@ void welcome_back(vaun::test::TestWsServer& server, std::size_t c) {
   server.send(c, R"({"t":"state","character":{"name":"Wren"}})");
 }
 
+// Connects the app to the test server as its only client and plays it into the story.
+bool into_play(App& app, vaun::test::TestWsServer& server) {
+  app.link.start(server.url(), "wren", clock_seconds());
+  if (!eventually([&] { return server.connections().size() == 1; })) return false;
+  welcome_back(server, 0);
+  return pump_app(app, [&] { return app.model.screen == Screen::Play; });
+}
+
 TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
   vaun::test::TempDir dir;
   vaun::test::TestWsServer server;
   App app;
   app.prefs_folder = dir.path();
   app.link.set_settings(quick_link());
-  app.link.start(server.url(), "wren", clock_seconds());
-  ASSERT_TRUE(eventually([&] { return server.connections().size() == 1; }));
-  welcome_back(server, 0);
-  ASSERT_TRUE(pump_app(app, [&] { return app.model.screen == Screen::Play; }));
+  ASSERT_TRUE(into_play(app, server));
 
   app.send_words("I knock.", clock_seconds());
   ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 1; }));
@@ -181,10 +186,7 @@ TEST(Words, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
   vaun::test::TestWsServer server;
   App app;
   app.prefs_folder = dir.path();
-  app.link.start(server.url(), "wren", clock_seconds());
-  ASSERT_TRUE(eventually([&] { return server.connections().size() == 1; }));
-  welcome_back(server, 0);
-  ASSERT_TRUE(pump_app(app, [&] { return app.model.screen == Screen::Play; }));
+  ASSERT_TRUE(into_play(app, server));
 
   // Earlier words the narrator answered are done with.
   app.send_words("I knock.", clock_seconds());
@@ -215,10 +217,7 @@ TEST(Words, AFreshLoginEndsTheThinkingAndALongSilenceFreesTheInput) {
   vaun::test::TestWsServer server;
   App app;
   app.prefs_folder = dir.path();
-  app.link.start(server.url(), "wren", clock_seconds());
-  ASSERT_TRUE(eventually([&] { return server.connections().size() == 1; }));
-  welcome_back(server, 0);
-  ASSERT_TRUE(pump_app(app, [&] { return app.model.screen == Screen::Play; }));
+  ASSERT_TRUE(into_play(app, server));
   server.send(0, R"({"t":"thinking"})");
   ASSERT_TRUE(pump_app(app, [&] { return app.model.thinking; }));
   // A login answered again (another session of the account, a server restarted in place).
