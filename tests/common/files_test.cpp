@@ -90,7 +90,9 @@ TEST_F(FilesTest, PlantedLinksAreNeverWrittenThrough) {
       SCOPED_TRACE(std::string(c.name) + (owner_only ? ", owner only" : ""));
       vaun::test::TempDir here;
       const fs::path victim = here / "victim.txt";
-      if (!c.points_nowhere) ASSERT_TRUE(write_file_atomic(victim, "precious"));
+      if (!c.points_nowhere) {
+        ASSERT_TRUE(write_file_atomic(victim, "precious"));
+      }
       fs::create_symlink(victim, here / c.link);
 
       ASSERT_TRUE(write_file_atomic(here / "settings.json", "{}", owner_only));
@@ -104,7 +106,9 @@ TEST_F(FilesTest, PlantedLinksAreNeverWrittenThrough) {
       }
       struct stat st {};
       ASSERT_EQ(::stat((here / "settings.json").c_str(), &st), 0);
-      if (owner_only) EXPECT_EQ(st.st_mode & 0777, 0600u);
+      if (owner_only) {
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+      }
     }
   }
 }
@@ -128,7 +132,9 @@ TEST_F(FilesTest, ABoundedReadRefusesWhatIsLarger) {
     const auto bytes = read_file_within(dir / c.name, c.bound, too_large);
     EXPECT_EQ(bytes.has_value(), c.read);
     EXPECT_EQ(too_large, c.too_large);
-    if (bytes) EXPECT_EQ(*bytes, *read_file(dir / c.name));
+    if (bytes) {
+      EXPECT_EQ(*bytes, *read_file(dir / c.name));
+    }
   }
 }
 

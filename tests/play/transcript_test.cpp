@@ -110,7 +110,9 @@ TEST(Transcript, ControlCharactersOfTheServersTextsStayOutOfTheFile) {
   for (size_t i = 0; i < md.size(); ++i) {
     const auto c = static_cast<unsigned char>(md[i]);
     EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7f)) << "byte " << int(c) << " at " << i << " in:\n" << md;
-    if (c == 0xC2 && i + 1 < md.size()) EXPECT_GE(static_cast<unsigned char>(md[i + 1]), 0xA0) << md;
+    if (c == 0xC2 && i + 1 < md.size()) {
+      EXPECT_GE(static_cast<unsigned char>(md[i + 1]), 0xA0) << md;
+    }
   }
   EXPECT_EQ(md.substr(0, md.find('\n')), "# Ashford \\[31mred\\[0m \\# Owned - item2J");
   for (const char* line : {"\n# Owned", "\n## Fake", "\nInjected", "\n- listed", "\nception", "\n- starts"}) {
