@@ -2,6 +2,7 @@
 
 #include "app/pacing.h"
 #include "app/quit_question.h"
+#include "app/renderer_choice.h"
 #include "app/scenario.h"
 #include "app/ui_scale.h"
 #include "common/files.h"
@@ -63,7 +64,7 @@ bool App::init() {
   if (!SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight)) {
     SDL_Log("could not set the minimum window size: %s", SDL_GetError());
   }
-  renderer = SDL_CreateRenderer(window, nullptr);
+  renderer = create_renderer(window, options.renderer);
   if (!renderer) return false;
   if (!SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND)) return false;
   painter = std::make_unique<ui::Painter>(renderer);

@@ -34,6 +34,7 @@ struct Options {
   int32_t zoom_steps = 0;
   bool zoom_given = false;  // --zoom: this run's zoom, over the saved one and never saved
   bool keys = false;
+  std::string renderer;  // --renderer: this run's renderer, by the windowing library's name
 
   Options();
   bool operator==(const Options&) const = default;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -79,6 +81,23 @@ TEST_F(Cli, ShotWritesAPngOfTheRequestedSizeOnTheWovenPage) {
     // A theme colour missing from the file would draw opaque magenta.
     EXPECT_EQ(magenta_pixels(img), 0u);
   }
+}
+
+TEST_F(Cli, ARendererIsChosenByNameAndAWrongNameIsACleanStartUpFailure) {
+  const std::string log = out("log.txt");
+  EXPECT_EQ(run_client(kClient, "--renderer SOFTWARE --size 900x620 --shot " + out("soft.png")), 0);
+  EXPECT_TRUE(fs::exists(dir / "soft.png"));
+  // The player reads why: the name given and the names there are.
+  const std::string cmd = "SDL_VIDEO_DRIVER=offscreen '" + kClient.string() + "' --renderer no-such-renderer --shot " +
+                          out("bad.png") + " 2> " + log;
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_FALSE(fs::exists(dir / "bad.png"));
+  std::ifstream in(dir / "log.txt");
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("no renderer named \"no-such-renderer\"; this machine offers: "), std::string::npos) << said;
+  EXPECT_NE(said.find("software"), std::string::npos) << said;
 }
 
 TEST_F(Cli, MissingOrEscapingScenariosExitTwoAndWriteNothing) {
