@@ -18,6 +18,8 @@
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
 
+#include <algorithm>
+
 namespace vaun::client {
 
 namespace fs = std::filesystem;
@@ -145,6 +147,7 @@ int App::main_loop() {
   // they are after a present: a part that changes alone can be drawn alone.
   const char* driver = SDL_GetRendererName(renderer);
   const bool keeps_frame = driver && SDL_strcmp(driver, SDL_SOFTWARE_RENDERER) == 0;
+  const float frame_time = frame_seconds(window);
   while (!quit) {
     bool changed = false;
     SDL_Event event;
@@ -161,7 +164,7 @@ int App::main_loop() {
       pacing.slept = true;
       continue;
     }
-    const bool in_part = keeps_frame && !changed && !pacing.whole;
+    const bool in_part = keeps_frame && !changed && draw_in_part(pacing, now);
     if (in_part) painter->push_clip(pacing.area);
     int w = 0;
     int h = 0;
@@ -170,9 +173,12 @@ int App::main_loop() {
     }
     draw_frame(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, now, frame_step(pacing, now));
     if (in_part) painter->pop_clip();
-    SDL_RenderPresent(renderer);
+    // A part is shown alone, and then the loop paces itself as the present would.
+    const bool shown_in_part = in_part && present_part(renderer, window, pacing.area);
+    if (!shown_in_part) SDL_RenderPresent(renderer);
     const ui::RedrawPlan plan = ui::take_redraw_plan();
-    pacing = Pacing{plan.due, now, false, plan.whole, plan.area};
+    const float due = shown_in_part ? std::max(plan.due, now + frame_time) : plan.due;
+    pacing = Pacing{due, now, false, plan.whole, plan.area};
   }
   return 0;
 }

@@ -85,6 +85,23 @@ int largest_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
   return worst;
 }
 
+// The same within `area` of frames `width` pixels wide.
+int largest_difference_in(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const SDL_FRect& area,
+                          int width) {
+  if (a.size() != b.size() || a.empty() || area.w <= 0.0f) return 256;
+  int worst = 0;
+  const int rows = static_cast<int>(a.size() / 4) / width;
+  for (int y = std::max(static_cast<int>(area.y), 0); y < std::min(static_cast<int>(area.y + area.h), rows); ++y) {
+    for (int x = std::max(static_cast<int>(area.x), 0); x < std::min(static_cast<int>(area.x + area.w), width); ++x) {
+      for (size_t c = 0; c < 4; ++c) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + c;
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+      }
+    }
+  }
+  return worst;
+}
+
 TEST(Capture, KeptLayersChangeNoPixel) {
   const Screen screens[] = {
       {"sheet_wizard_level7_spells", true, 1.0f}, {"sheet_wizard_level7_spells", true, 2.0f},
@@ -145,6 +162,63 @@ TEST(Capture, APartDrawnAloneOverTheLastFrameMatchesTheWholeFrame) {
   const std::vector<uint8_t> in_part = read_pixels(app);
   target.draw(plan.due, 1.0f / 60.0f);
   EXPECT_EQ(largest_difference(in_part, read_pixels(app)), 0);
+}
+
+// Parts drawn over the last frame while the words of play_words_appearing reveal,
+// from their start to their end, each checked against the whole frame of
+// its time; counts the parts and those under a tenth of the frame.
+struct RevealParts {
+  int parts = 0;
+  int small = 0;
+};
+RevealParts reveal_in_parts(bool follow) {
+  software_only();
+  App app;
+  app.options.shot = "unused.png";
+  app.options.scale = 1.0f;
+  RevealParts counted;
+  EXPECT_TRUE(app.init()) << SDL_GetError();
+  EXPECT_TRUE(vaun::client::load_scenario(vaun::client::scenarios_folder(), "play_words_appearing", app.model, 30.0f));
+  Target target(app, 1600.0f, 1000.0f);
+  if (!target.texture) return counted;
+  constexpr float kStep = 1.0f / 60.0f;
+  target.draw(28.9f, kStep);
+  // A reader who stopped following keeps the view where it is.
+  app.play.story.scroll.follow = follow;
+  for (int i = 0; i < 8; ++i) target.draw(28.9f, 0.1f);
+  for (float now = 28.9f + kStep; now < 31.0f; now += kStep) {
+    SCOPED_TRACE(now);
+    const vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
+    if (plan.whole || plan.due > now) {
+      target.draw(now, kStep);
+      continue;
+    }
+    ++counted.parts;
+    counted.small += plan.area.w * plan.area.h < 0.1f * 1600.0f * 1000.0f;
+    app.painter->push_clip(plan.area);
+    target.draw(now, kStep);
+    app.painter->pop_clip();
+    const std::vector<uint8_t> in_part = read_pixels(app);
+    // A step of 0 moves nothing that eases: the same frame, drawn whole. Within
+    // the story, since the sun's glow and the caret keep their own later times.
+    target.draw(now, 0.0f);
+    EXPECT_EQ(largest_difference_in(in_part, read_pixels(app), app.play.story_rect, 1600), 0);
+    if (::testing::Test::HasFailure()) break;
+  }
+  // Once every word is out, nothing more is asked for until the sun's glow.
+  EXPECT_GT(vaun::ui::take_redraw_plan().due, 31.0f);
+  return counted;
+}
+
+// Words revealing ask for their lines alone, and the column's scrolling after
+// them for the story alone, and either drawn over the last frame leaves exactly
+// what the whole frame of its time shows.
+TEST(Capture, ARevealDrawnInPartsMatchesTheWholeFrames) {
+  const RevealParts following = reveal_in_parts(true);
+  EXPECT_GT(following.parts, 30);
+  const RevealParts still = reveal_in_parts(false);
+  EXPECT_GT(still.parts, 60);
+  EXPECT_GT(still.small, 60);
 }
 
 }  // namespace
