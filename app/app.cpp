@@ -173,6 +173,7 @@ int App::main_loop() {
     }
     draw_frame(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, now, frame_step(pacing, now));
     if (in_part) painter->pop_clip();
+    if (in_part && options.show_redraw) tint_redrawn(*painter, pacing.area);
     // A part is shown alone, and then the loop paces itself as the present would.
     const bool shown_in_part = in_part && present_part(renderer, window, pacing.area);
     if (!shown_in_part) SDL_RenderPresent(renderer);
@@ -284,7 +285,12 @@ bool App::capture(const fs::path& png, float t) {
   painter->push_clip(SDL_FRect{0, 0, 0, 0});
   for (int i = 0; i < 40; ++i) draw_frame(rect, t - 0.66f + static_cast<float>(i) * kStep, kStep);
   painter->pop_clip();
+  ui::take_redraw_plan();  // what the settling frames asked for
   draw_frame(rect, t, kStep);
+  // What the next frame would draw alone over this one.
+  if (const ui::RedrawPlan next = ui::take_redraw_plan(); options.show_redraw && !next.whole) {
+    tint_redrawn(*painter, next.area);
+  }
 
   SDL_Surface* pixels = SDL_RenderReadPixels(renderer, nullptr);
   SDL_SetRenderTarget(renderer, nullptr);

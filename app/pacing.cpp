@@ -53,6 +53,10 @@ bool present_part(SDL_Renderer* renderer, SDL_Window* window, const SDL_FRect& a
   return true;
 }
 
+void tint_redrawn(ui::Painter& painter, const SDL_FRect& area) {
+  painter.fill_rect(area, SDL_FColor{1.0f, 0.0f, 0.6f, 0.18f});
+}
+
 float frame_seconds(SDL_Window* window) {
   const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window));
   const float hz = mode && mode->refresh_rate > 1.0f ? mode->refresh_rate : 60.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/painter.h"
+
 #include <SDL3/SDL_rect.h>
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
@@ -44,6 +46,10 @@ bool draw_in_part(const Pacing& pacing, float now);
 // Shows only `area` of what the software renderer drew into the window's pixels,
 // instead of the whole window; false (nothing shown) when the window cannot.
 bool present_part(SDL_Renderer* renderer, SDL_Window* window, const SDL_FRect& area);
+
+// Marks `area` as drawn in part (--show-redraw): a translucent tint over it,
+// which stays until the area is drawn again.
+void tint_redrawn(ui::Painter& painter, const SDL_FRect& area);
 
 // The display's frame time: a frame shown in part is not paced by the present,
 // so the loop waits this long before the next.

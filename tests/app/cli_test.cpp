@@ -100,6 +100,38 @@ TEST_F(Cli, ARendererIsChosenByNameAndAWrongNameIsACleanStartUpFailure) {
   EXPECT_NE(said.find("software"), std::string::npos) << said;
 }
 
+TEST_F(Cli, ShowRedrawTintsOnlyThePartTheNextFrameDrawsAlone) {
+  const std::string scene = "--scenario play_first_morning --shot ";
+  ASSERT_EQ(run_client(kClient, scene + out("plain.png")), 0);
+  ASSERT_EQ(run_client(kClient, scene + out("tinted.png") + " --show-redraw"), 0);
+  Image plain;
+  Image tinted;
+  ASSERT_TRUE(read_png(dir / "plain.png", plain));
+  ASSERT_TRUE(read_png(dir / "tinted.png", tinted));
+  ASSERT_EQ(plain.width, tinted.width);
+  ASSERT_EQ(plain.height, tinted.height);
+  // A screen at rest asks only for the sun's glow and the caret: small, tinted
+  // towards magenta, and nothing else touched.
+  int left = plain.width;
+  int right = -1;
+  int top = plain.height;
+  int bottom = -1;
+  for (int y = 0; y < plain.height; ++y) {
+    for (int x = 0; x < plain.width; ++x) {
+      const unsigned char* a = plain.at(x, y);
+      const unsigned char* b = tinted.at(x, y);
+      if (std::equal(a, a + 4, b)) continue;
+      EXPECT_GE(b[0] + b[2], a[0] + a[2]);
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(right, 0) << "nothing tinted";
+  EXPECT_LT((right - left + 1) * (bottom - top + 1), plain.width * plain.height / 10);
+}
+
 TEST_F(Cli, MissingOrEscapingScenariosExitTwoAndWriteNothing) {
   // "../ui/theme" names a real JSON file, but outside the scenarios folder.
   for (const char* name : {"no_such_scenario", "../ui/theme", "..", "ui/theme"}) {
