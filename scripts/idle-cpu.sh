@@ -49,14 +49,16 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$scratch/state/accounts"
-python3 - "$here/data/server/pregens.json" "$scratch/state/accounts/idle.json" "$scratch/narration.txt" \
-  "$words" "$entries" <<'PY'
+# One account per run: a run's own action and answer stay out of the next one's story.
+python3 - "$here/data/server/pregens.json" "$scratch/state/accounts" "$scratch/narration.txt" \
+  "$words" "$entries" "$runs" <<'PY'
 import json, sys
 pregen = json.load(open(sys.argv[1]))[0]
 line = "The reeds lean in the wind and the ford runs brown and quick under a low sky."
 story = [{"kind": "narration", "text": line} for _ in range(int(sys.argv[5]))]
-json.dump({"build": pregen.get("build", {}), "character": pregen["character"], "story": story},
-          open(sys.argv[2], "w"))
+for run in range(1, int(sys.argv[6]) + 1):
+    json.dump({"build": pregen.get("build", {}), "character": pregen["character"], "story": story},
+              open(f"{sys.argv[2]}/idle{run}.json", "w"))
 # The answer: the line's words over and over, a paragraph every 80 words.
 count = int(sys.argv[4])
 said = (line.split() * (count // 17 + 1))[:count]
@@ -83,7 +85,7 @@ cat > "$scratch/measure.sh" <<EOS
 set -euo pipefail
 # As a player starts it: whatever the calling shell set for SDL stays out.
 for v in \$(compgen -e | grep '^SDL_' || true); do unset "\$v"; done
-"$build/bin/vaun" --server ws://127.0.0.1:$port --account idle --size $size ${scale:+--scale $scale} \
+"$build/bin/vaun" --server ws://127.0.0.1:$port --account "idle\$1" --size $size ${scale:+--scale $scale} \
   > "$scratch/client.log" 2>&1 &
 pid=\$!
 sleep 5
@@ -112,5 +114,5 @@ screen_h=$((height > 1200 ? height : 1200))
 echo "$mode, ${size}${scale:+ scale $scale}, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((i = 1; i <= runs; i++)); do
   printf 'run %d: ' "$i"
-  xvfb-run -a -s "-screen 0 ${screen_w}x${screen_h}x24" "$scratch/measure.sh"
+  xvfb-run -a -s "-screen 0 ${screen_w}x${screen_h}x24" "$scratch/measure.sh" "$i"
 done
