@@ -165,6 +165,8 @@ int App::main_loop() {
       continue;
     }
     const bool in_part = keeps_frame && !changed && draw_in_part(pacing, now);
+    // Drawn late, a frame also draws the parts that came due meanwhile.
+    if (in_part) pacing.area = ui::area_due(pacing.parts, now);
     if (in_part) painter->push_clip(pacing.area);
     int w = 0;
     int h = 0;
@@ -177,9 +179,9 @@ int App::main_loop() {
     // A part is shown alone, and then the loop paces itself as the present would.
     const bool shown_in_part = in_part && present_part(renderer, window, pacing.area);
     if (!shown_in_part) SDL_RenderPresent(renderer);
-    const ui::RedrawPlan plan = ui::take_redraw_plan();
+    ui::RedrawPlan plan = ui::take_redraw_plan();
     const float due = shown_in_part ? std::max(plan.due, now + frame_time) : plan.due;
-    pacing = Pacing{due, now, false, plan.whole, plan.area};
+    pacing = Pacing{due, now, false, plan.whole, plan.area, std::move(plan.parts)};
   }
   return 0;
 }

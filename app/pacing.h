@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ui/painter.h"
+#include "ui/redraw.h"
 
 #include <SDL3/SDL_rect.h>
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
 
 #include <functional>
+#include <vector>
 
 namespace vaun::client {
 
@@ -19,6 +21,7 @@ struct Pacing {
   bool slept = true;        // the loop waited since the last frame
   bool whole = true;        // at `due` anything may change; otherwise only `area`
   SDL_FRect area{};         // output pixels
+  std::vector<ui::RedrawPart> parts;  // every part asked for, whatever its time
 };
 
 // The longest single sleep: the theme file is looked at this often even when

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -205,8 +206,8 @@ RevealParts reveal_in_parts(bool follow) {
     EXPECT_EQ(largest_difference_in(in_part, read_pixels(app), app.play.story_rect, 1600), 0);
     if (::testing::Test::HasFailure()) break;
   }
-  // Once every word is out, nothing more is asked for until the sun's glow.
-  EXPECT_GT(vaun::ui::take_redraw_plan().due, 31.0f);
+  // Once every word is out, nothing more is asked for until the sun's next step.
+  EXPECT_GE(vaun::ui::take_redraw_plan().due, 31.0f);
   return counted;
 }
 
@@ -219,6 +220,64 @@ TEST(Capture, ARevealDrawnInPartsMatchesTheWholeFrames) {
   const RevealParts still = reveal_in_parts(false);
   EXPECT_GT(still.parts, 60);
   EXPECT_GT(still.small, 60);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> scenario_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(vaun::client::scenarios_folder())) {
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every scenario as a capture sets it up, settled; then three times over, the
+// part its last frame asked for drawn alone at the time it is due, against the
+// whole frame of that time: the parts a screen asks for are all that changes.
+TEST(Capture, EveryScenarioDrawnInPartsMatchesItsWholeFrames) {
+  int parts = 0;
+  for (const std::string& name : scenario_names()) {
+    SCOPED_TRACE(name);
+    software_only();
+    App app;
+    app.options.shot = "unused.png";
+    app.options.scale = 1.0f;
+    app.options.scenario = name;
+    ASSERT_TRUE(app.init()) << SDL_GetError();
+    ASSERT_TRUE(vaun::client::load_scenario(vaun::client::scenarios_folder(), name, app.model, 30.0f));
+    app.apply_scenario_create();
+    app.apply_scenario_fill();
+    app.apply_scenario_level();
+    app.apply_scenario_tab();
+    app.apply_scenario_text();
+    app.apply_scenario_settings();
+    app.apply_scenario_offer();
+    Target target(app, 1600.0f, 1000.0f);
+    ASSERT_NE(target.texture, nullptr);
+    for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
+    vaun::ui::take_redraw_plan();
+    float last = 30.0f;
+    target.draw(last, 0.0f);
+    for (int step = 0; step < 3; ++step) {
+      const vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
+      if (plan.whole || plan.due > 40.0f) break;
+      ++parts;
+      // Due "next frame" or at its time; a little late, as a loaded machine draws it.
+      const float at = std::max(plan.due, last + 1.0f / 60.0f) + 0.01f;
+      app.painter->push_clip(vaun::ui::area_due(plan.parts, at));
+      target.draw(at, 0.0f);
+      app.painter->pop_clip();
+      const std::vector<uint8_t> in_part = read_pixels(app);
+      target.draw(at, 0.0f);
+      ASSERT_EQ(largest_difference(in_part, read_pixels(app)), 0) << "part drawn at " << at;
+      last = at;
+    }
+  }
+  EXPECT_GT(parts, 30);
 }
 
 }  // namespace

@@ -52,6 +52,34 @@ TEST_F(Redraw, PartsAskedForAloneAreDrawnAloneUntilTheWholeIsDueFirst) {
   EXPECT_TRUE(plan.whole);
 }
 
+TEST_F(Redraw, AFrameDrawnLateDrawsEveryPartThatCameDueMeanwhile) {
+  ui::redraw_area_at(0.0f, SDL_FRect{10, 10, 5, 5});      // the next frame: a word fading in
+  ui::redraw_area_at(2.25f, SDL_FRect{100, 50, 10, 10});  // the sun's next step
+  ui::redraw_area_at(9.0f, SDL_FRect{300, 300, 10, 10});  // a caret's blink, far off
+  const ui::RedrawPlan plan = ui::take_redraw_plan();
+  ASSERT_EQ(plan.parts.size(), 3u);
+  const struct {
+    float now;
+    float right;  // of the parts due together; 0: none
+    float bottom;
+  } cases[] = {
+      {2.0f, 15.0f, 15.0f},     // only the word
+      {2.24f, 110.0f, 60.0f},   // the sun comes due within this frame
+      {2.3f, 110.0f, 60.0f},    // drawn late: the sun too
+      {9.5f, 310.0f, 310.0f},   // everything
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.now);
+    const SDL_FRect area = ui::area_due(plan.parts, c.now);
+    EXPECT_FLOAT_EQ(area.x, 10.0f);
+    EXPECT_FLOAT_EQ(area.x + area.w, c.right);
+    EXPECT_FLOAT_EQ(area.y + area.h, c.bottom);
+  }
+  const SDL_FRect none = ui::area_due({ui::RedrawPart{5.0f, SDL_FRect{1, 1, 1, 1}}}, 2.0f);
+  EXPECT_EQ(none.w, 0.0f);
+  EXPECT_EQ(none.h, 0.0f);
+}
+
 TEST_F(Redraw, AChangeBetweenTwoTimesAsksForItsStartThenEveryFrameUntilItsEnd) {
   const struct {
     float now;
