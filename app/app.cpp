@@ -165,25 +165,39 @@ int App::main_loop() {
       continue;
     }
     const bool in_part = keeps_frame && !changed && draw_in_part(pacing, now);
-    // Drawn late, a frame also draws the parts that came due meanwhile.
-    if (in_part) pacing.area = ui::area_due(pacing.parts, now);
-    if (in_part) painter->push_clip(pacing.area);
     int w = 0;
     int h = 0;
     if (!SDL_GetRenderOutputSize(renderer, &w, &h)) {
       SDL_Log("could not read the output size: %s", SDL_GetError());
     }
-    draw_frame(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, now, frame_step(pacing, now));
-    if (in_part) painter->pop_clip();
-    if (in_part && options.show_redraw) tint_redrawn(*painter, pacing.area);
-    // A part is shown alone, and then the loop paces itself as the present would.
-    const bool shown_in_part = in_part && present_part(renderer, window, pacing.area);
+    const SDL_FRect frame{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    bool shown_in_part = false;
+    if (in_part) {
+      // Drawn late, a frame also draws the parts that came due meanwhile.
+      const std::vector<SDL_FRect> areas = ui::areas_due(pacing.parts, now);
+      draw_parts(frame, areas, now, frame_step(pacing, now));
+      // The parts are shown alone, and then the loop paces itself as the present would.
+      shown_in_part = present_parts(renderer, window, areas);
+    } else {
+      draw_frame(frame, now, frame_step(pacing, now));
+    }
     if (!shown_in_part) SDL_RenderPresent(renderer);
     ui::RedrawPlan plan = ui::take_redraw_plan();
     const float due = shown_in_part ? std::max(plan.due, now + frame_time) : plan.due;
     pacing = Pacing{due, now, false, plan.whole, plan.area, std::move(plan.parts)};
   }
   return 0;
+}
+
+void App::draw_parts(const SDL_FRect& frame, const std::vector<SDL_FRect>& areas, float now, float dt) {
+  float step = dt;
+  for (const SDL_FRect& area : areas) {
+    painter->push_clip(area);
+    draw_frame(frame, now, step);
+    painter->pop_clip();
+    if (options.show_redraw) tint_redrawn(*painter, area);
+    step = 0.0f;  // what eases has taken this frame's step
+  }
 }
 
 void App::reload_theme() {
@@ -291,7 +305,7 @@ bool App::capture(const fs::path& png, float t) {
   draw_frame(rect, t, kStep);
   // What the next frame would draw alone over this one.
   if (const ui::RedrawPlan next = ui::take_redraw_plan(); options.show_redraw && !next.whole) {
-    tint_redrawn(*painter, next.area);
+    for (const SDL_FRect& area : ui::areas_due(next.parts, next.due)) tint_redrawn(*painter, area);
   }
 
   SDL_Surface* pixels = SDL_RenderReadPixels(renderer, nullptr);

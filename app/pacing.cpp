@@ -34,19 +34,24 @@ bool draw_in_part(const Pacing& pacing, float now) {
   return !pacing.whole && now - std::max(pacing.due, pacing.last_frame) <= kLatestPartSeconds;
 }
 
-bool present_part(SDL_Renderer* renderer, SDL_Window* window, const SDL_FRect& area) {
+bool present_parts(SDL_Renderer* renderer, SDL_Window* window, const std::vector<SDL_FRect>& areas) {
   int w = 0;
   int h = 0;
   if (!SDL_GetWindowSizeInPixels(window, &w, &h)) return false;
   const SDL_Rect whole{0, 0, w, h};
-  // Whole pixels around the part, within the window.
-  const int left = static_cast<int>(std::floor(area.x));
-  const int top = static_cast<int>(std::floor(area.y));
-  const SDL_Rect outer{left, top, static_cast<int>(std::ceil(area.x + area.w)) - left,
-                       static_cast<int>(std::ceil(area.y + area.h)) - top};
-  SDL_Rect part{};
-  if (!SDL_GetRectIntersection(&outer, &whole, &part)) return true;  // nothing of it shows
-  if (!SDL_FlushRenderer(renderer) || !SDL_UpdateWindowSurfaceRects(window, &part, 1)) {
+  std::vector<SDL_Rect> parts;
+  for (const SDL_FRect& area : areas) {
+    // Whole pixels around the part, within the window.
+    const int left = static_cast<int>(std::floor(area.x));
+    const int top = static_cast<int>(std::floor(area.y));
+    const SDL_Rect outer{left, top, static_cast<int>(std::ceil(area.x + area.w)) - left,
+                         static_cast<int>(std::ceil(area.y + area.h)) - top};
+    SDL_Rect part{};
+    if (SDL_GetRectIntersection(&outer, &whole, &part)) parts.push_back(part);
+  }
+  if (parts.empty()) return true;  // nothing of them shows
+  if (!SDL_FlushRenderer(renderer) ||
+      !SDL_UpdateWindowSurfaceRects(window, parts.data(), static_cast<int>(parts.size()))) {
     SDL_Log("could not show part of the window: %s", SDL_GetError());
     return false;
   }

@@ -21,7 +21,7 @@ struct Pacing {
   bool slept = true;        // the loop waited since the last frame
   bool whole = true;        // at `due` anything may change; otherwise only `area`
   SDL_FRect area{};         // output pixels
-  std::vector<ui::RedrawPart> parts;  // every part asked for, whatever its time
+  std::vector<ui::RedrawPart> parts{};  // every part asked for, whatever its time
 };
 
 // The longest single sleep: the theme file is looked at this often even when
@@ -46,9 +46,9 @@ inline constexpr float kLatestPartSeconds = 0.1f;
 // Whether the frame at `now` may draw only `pacing.area` over the kept frame.
 bool draw_in_part(const Pacing& pacing, float now);
 
-// Shows only `area` of what the software renderer drew into the window's pixels,
-// instead of the whole window; false (nothing shown) when the window cannot.
-bool present_part(SDL_Renderer* renderer, SDL_Window* window, const SDL_FRect& area);
+// Shows only `areas` of what the software renderer drew into the window's
+// pixels, instead of the whole window; false (nothing shown) when it cannot.
+bool present_parts(SDL_Renderer* renderer, SDL_Window* window, const std::vector<SDL_FRect>& areas);
 
 // Marks `area` as drawn in part (--show-redraw): a translucent tint over it,
 // which stays until the area is drawn again.

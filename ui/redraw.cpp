@@ -50,19 +50,25 @@ RedrawPlan take_redraw_plan() {
   return plan;
 }
 
-SDL_FRect area_due(const std::vector<RedrawPart>& parts, float now) {
-  SDL_FRect area{};
-  bool any = false;
+std::vector<SDL_FRect> areas_due(const std::vector<RedrawPart>& parts, float now) {
+  std::vector<SDL_FRect> areas;
   for (const RedrawPart& p : parts) {
-    if (p.t > now + kSameFrame) continue;
-    if (any) {
-      SDL_GetRectUnionFloat(&area, &p.area, &area);
-    } else {
-      area = p.area;
-      any = true;
+    if (p.t <= now + kSameFrame) areas.push_back(p.area);
+  }
+  // Join overlapping areas until none overlap.
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < areas.size() && !joined; ++i) {
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        if (!SDL_HasRectIntersectionFloat(&areas[i], &areas[j])) continue;
+        SDL_GetRectUnionFloat(&areas[i], &areas[j], &areas[i]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+        break;
+      }
     }
   }
-  return area;
+  return areas;
 }
 
 }  // namespace vaun::ui

@@ -41,13 +41,15 @@ struct RedrawPlan {
   float due = kNever;  // the earliest time asked for
   bool whole = true;   // at `due` anything may change; otherwise only `area`
   SDL_FRect area{};    // the parts due at `due`, together
-  std::vector<RedrawPart> parts;  // every part asked for, for a frame drawn later than `due`
+  std::vector<RedrawPart> parts{};  // every part asked for, for a frame drawn later than `due`
 };
 
-// The parts due by a frame drawn at `now`, together; empty when none is. A frame
-// drawn later than the earliest part must draw every part whose time has come,
-// or a part due in between would keep its old picture until asked for again.
-SDL_FRect area_due(const std::vector<RedrawPart>& parts, float now);
+// The parts due by a frame drawn at `now`, those that overlap joined; none when
+// none is. A frame drawn later than the earliest part must draw every part whose
+// time has come, or a part due in between would keep its old picture until asked
+// for again; parts far apart stay apart, as one box around them would cost
+// nearly the whole frame.
+std::vector<SDL_FRect> areas_due(const std::vector<RedrawPart>& parts, float now);
 RedrawPlan take_redraw_plan();
 
 // The earliest time asked for since the last call, or kNever; starts over.

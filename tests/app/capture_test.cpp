@@ -268,9 +268,7 @@ TEST(Capture, EveryScenarioDrawnInPartsMatchesItsWholeFrames) {
       ++parts;
       // Due "next frame" or at its time; a little late, as a loaded machine draws it.
       const float at = std::max(plan.due, last + 1.0f / 60.0f) + 0.01f;
-      app.painter->push_clip(vaun::ui::area_due(plan.parts, at));
-      target.draw(at, 0.0f);
-      app.painter->pop_clip();
+      app.draw_parts(SDL_FRect{0, 0, 1600.0f, 1000.0f}, vaun::ui::areas_due(plan.parts, at), at, 0.0f);
       const std::vector<uint8_t> in_part = read_pixels(app);
       target.draw(at, 0.0f);
       ASSERT_EQ(largest_difference(in_part, read_pixels(app)), 0) << "part drawn at " << at;
