@@ -1,0 +1,120 @@
+// The narrator plays what the player's words say, and only that.
+#include "server/narrator.h"
+
+#include "common/files.h"
+#include "server/game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace vaun::client;
+
+namespace {
+
+Journey fighter_at(const char* place) {
+  Journey j;
+  auto bytes = read_file(fs::path(VAUN_SOURCE_DIR) / "data" / "server" / "pregens.json");
+  if (bytes) {
+    for (const ReadyMade& r : ready_mades_from_json(parse_json(*bytes))) {
+      if (r.id == "fighter") j.character = r.character;
+    }
+  }
+  j.place = place;
+  return j;
+}
+
+std::string all_text(const std::vector<Json>& entries) {
+  std::string text;
+  for (const Json& e : entries) text += e.value("text", "") + "\n";
+  return text;
+}
+
+bool has_roll(const std::vector<Json>& entries, std::string_view label_start) {
+  return std::any_of(entries.begin(), entries.end(), [&](const Json& e) {
+    return e.value("kind", "") == "roll" && e.value("label", "").rfind(label_start, 0) == 0;
+  });
+}
+
+TEST(NarratorWords, EachLineDoesWhatItSaysAndNothingElse) {
+  const struct {
+    const char* place;
+    const char* line;
+    const char* ends_at;
+    const char* said;      // a part of what the narrator answers
+    const char* no_roll;   // a roll that must not be made; empty: none checked
+    bool takes_time;
+  } cases[] = {
+      {"crossing", "I ask Old Hobb about the thing with claws that attacked me", "crossing", "A grey wolf", "Attack",
+       true},
+      {"wood", "I examine the silvered arrowhead", "wood", "nothing of that name", "", false},
+      {"barrow", "I examine the forehead of the old statue", "barrow", "spiral into her forehead", "", true},
+      {"barrow", "look at the northern stones", "barrow", "hum under your palm", "", true},
+      {"ashford", "I dance a jig", "ashford", "*look* around", "", false},
+      {"ashford", "the miller is gone", "ashford", "*talk* to Maud Teller", "", false},
+      {"crossing", "go nowhere", "crossing", "west to Ashford Mill", "", false},
+      {"crossing", "go north", "barrow", "The Low Barrow", "", true},
+      {"crossing", "travel to hollin wood", "wood", "Hollin Wood", "", true},
+      {"barrow", "n", "barrow", "No road|no road", "", false},
+      {"barrow", "go to the barrow", "barrow", "already at The Low Barrow", "", false},
+      {"ashford", "attack maud", "ashford", "no cause", "Attack", false},
+      {"barrow", "attack", "barrow", "nothing here to fight", "Attack", false},
+      {"ashford", "I talk to Old Hobb", "ashford", "is not here", "Persuasion", false},
+      {"ashford", "I use the brass key on the toll-house door", "ashford", "carry no brass key", "", false},
+  };
+  for (const auto& c : cases) {
+    Journey j = fighter_at(c.place);
+    j.marks["met:hobb"] = true;
+    Dice dice(7);
+    const int minute = j.minute;
+    const int xp = j.character.value("xp", 0);
+    const auto entries = narrate(j, c.line, dice);
+    const std::string text = all_text(entries);
+    EXPECT_EQ(j.place, c.ends_at) << c.line;
+    std::string_view said = c.said;
+    const bool found = said.find('|') == std::string_view::npos
+                           ? text.find(said) != std::string::npos
+                           : text.find(said.substr(0, said.find('|'))) != std::string::npos ||
+                                 text.find(said.substr(said.find('|') + 1)) != std::string::npos;
+    EXPECT_TRUE(found) << c.line << ": " << text;
+    if (*c.no_roll) {
+      EXPECT_FALSE(has_roll(entries, c.no_roll)) << c.line;
+    }
+    EXPECT_EQ(j.minute != minute, c.takes_time) << c.line;
+    if (std::string_view(c.ends_at) == c.place) {
+      EXPECT_EQ(j.character.value("xp", 0), xp) << c.line << " earns nothing";
+    }
+  }
+}
+
+TEST(NarratorWords, ItStandsForTheLastThingNamed) {
+  Journey j = fighter_at("barrow");
+  Dice dice(7);
+  narrate(j, "look at the old statue", dice);
+  EXPECT_NE(all_text(narrate(j, "examine it", dice)).find("spiral"), std::string::npos);
+
+  j.marks["met:ilse"] = true;
+  narrate(j, "talk to sister ilse", dice);
+  const auto entries = narrate(j, "ask her about the flute", dice);
+  EXPECT_NE(all_text(entries).find("Bone flutes were played"), std::string::npos) << all_text(entries);
+}
+
+TEST(NarratorWords, TheNamedWeaponMakesTheAttack) {
+  for (const auto& [line, label] : {std::pair{"attack the wolf with my flail", "Attack: Flail"},
+                                    std::pair{"I attack the shape in the gloom with a spear", "Attack: Spear"},
+                                    std::pair{"attack the wolf", "Attack: Greatsword"},
+                                    std::pair{"attack the wolf with a halberd", "Attack: Greatsword"}}) {
+    Journey j = fighter_at("wood");
+    Dice dice(7);
+    const auto entries = narrate(j, line, dice);
+    EXPECT_TRUE(has_roll(entries, label)) << line << ": " << all_text(entries);
+  }
+  Journey j = fighter_at("wood");
+  Dice dice(7);
+  EXPECT_NE(all_text(narrate(j, "attack the wolf with a halberd", dice)).find("no halberd"), std::string::npos);
+}
+
+}  // namespace
