@@ -100,6 +100,4 @@ std::string roads_from(const Place& place) {
   return roads;
 }
 
-std::string_view first_name(std::string_view phrases) { return phrases.substr(0, phrases.find('|')); }
-
 }  // namespace vaun::client

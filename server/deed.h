@@ -56,8 +56,6 @@ std::string_view by_turn(const Journey& j, std::initializer_list<std::string_vie
 
 // "east to Greywater Crossing, north to The Low Barrow".
 std::string roads_from(const Place& place);
-// The first phrase of a "|" list.
-std::string_view first_name(std::string_view phrases);
 
 // The deeds. Each returns whether time passed: a refusal or a question back costs none.
 bool look(Deed& d);

@@ -55,10 +55,12 @@ std::string answer_topic(Journey& j, const Person& person, std::string_view topi
                                    "\"As I told you before:\" ", "A patient sigh. \"Once more, then.\" "})) +
            std::string(person.topics[i].line);
   }
-  return std::string(by_turn(j, {"\"Can't help you there.\"", "A shrug. \"Ask me something I know about.\"",
-                                 "\"That's not a thing I know, and I know a fair few.\""})) +
-         " (" + std::string(first_name(person.called)) + " might know about the " +
-         std::string(first_name(person.topics.front().words)) + ".)";
+  std::string text(by_turn(j, {"\"Can't help you there.\"", "A shrug. \"Ask me something I know about.\"",
+                                "\"That's not a thing I know, and I know a fair few.\""}));
+  if (!person.topics.empty()) {
+    text += " (" + first_name(person.called) + " might know about the " + first_name(person.topics.front().words) + ".)";
+  }
+  return text;
 }
 
 // Unasked, the next thing they have not yet told; then that all is told.

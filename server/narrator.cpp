@@ -120,21 +120,15 @@ namespace {
 // "Old Hobb, what of the claws?": words that open with the name of whoever is here
 // are said to them.
 void addressed(const Journey& j, std::string_view words, Command& c) {
-  const Person& person = place_by_id(j.place).person;
-  const auto w = words_of(words);
-  std::string_view phrases = person.called;
-  while (!phrases.empty()) {
-    const std::string name = joined(words_of(phrases.substr(0, phrases.find('|'))));
-    const std::string line = joined(w);
+  const std::string line = joined(words_of(words));
+  for (const std::string& phrase : place_by_id(j.place).person.called) {
+    const std::string name = joined(words_of(phrase));
     if (!name.empty() && (line == name || line.rfind(name + " ", 0) == 0)) {
       c.intent = Intent::Talk;
       c.object = name;
       c.topic = line.substr(std::min(line.size(), name.size() + 1));
       return;
     }
-    const size_t bar = phrases.find('|');
-    if (bar == std::string_view::npos) return;
-    phrases.remove_prefix(bar + 1);
   }
 }
 

@@ -7,13 +7,6 @@
 
 namespace vaun::client {
 
-const Place& place_by_id(std::string_view id) {
-  for (const Place& p : world_places()) {
-    if (p.id == id) return p;
-  }
-  return world_places().front();
-}
-
 namespace key = wire::key;
 
 Journey journey_from_json(const Json& record) {
