@@ -8,6 +8,7 @@
 #include "server/dice.h"
 #include "server/world.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>

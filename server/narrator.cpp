@@ -152,7 +152,6 @@ bool play(Deed& d, std::string_view words) {
     case Intent::Inventory:
     case Intent::Other: break;
   }
-  d.out.push_back(other_answer(d.j));
   return false;
 }
 
@@ -164,9 +163,11 @@ std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
   Command command = read_command(words, j.last_named);
   if (command.intent == Intent::Other) addressed(j, words, command);
   const Intent intent = command.intent;
-  // Asking costs nothing, whatever state the character is in.
+  // Asking costs nothing, whatever state the character is in; nor do words the
+  // narrator did not follow.
   if (intent == Intent::Help) return {help_answer()};
   if (intent == Intent::Inventory) return {inventory_answer(j)};
+  if (intent == Intent::Other) return {other_answer(j)};
   const bool long_rest = intent == Intent::Rest && command.rest != "short";
   if (int_or(j.character, "hp", 1) <= 0 && !long_rest) {
     death_save(j, dice, out);

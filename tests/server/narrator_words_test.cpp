@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace vaun::client;
@@ -88,6 +89,23 @@ TEST(NarratorWords, EachLineDoesWhatItSaysAndNothingElse) {
       EXPECT_EQ(j.character.value("xp", 0), xp) << c.line << " earns nothing";
     }
   }
+}
+
+TEST(NarratorWords, WordsNotFollowedAreNoDeathSaveAndNoSpentDay) {
+  Journey j = fighter_at("ashford");
+  Dice dice(7);
+  j.character["hp"] = 0;
+  auto entries = narrate(j, "I hum a little tune", dice);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_NE(all_text(entries).find("*search*"), std::string::npos);
+  EXPECT_FALSE(has_roll(entries, "Death save"));
+  EXPECT_TRUE(has_roll(narrate(j, "search", dice), "Death save")) << "a deed at 0 hit points still is one";
+
+  j.character["hp"] = 5;
+  j.fraction_left = 0.0;
+  entries = narrate(j, "I hum a little tune", dice);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_FALSE(j.spent_told) << "the spent day is told for a deed, not for words not followed";
 }
 
 TEST(NarratorWords, ItStandsForTheLastThingNamed) {
