@@ -92,6 +92,11 @@ std::string_view by_turn(const Journey& j, std::initializer_list<std::string_vie
   return *(lines.begin() + static_cast<std::ptrdiff_t>(turn % lines.size()));
 }
 
+const Creature* foe_here(const Journey& j) {
+  const Creature* c = creature_by_id(place_by_id(j.place).creature);
+  return c && !marked(j, "defeated:" + c->id) ? c : nullptr;
+}
+
 std::string roads_from(const Place& place) {
   std::string roads;
   for (const Exit& e : place.exits) {

@@ -55,6 +55,9 @@ const Item* named_item(std::string_view phrase);
 // One line of several, chosen by the turn, so answers vary yet repeat in tests.
 std::string_view by_turn(const Journey& j, std::initializer_list<std::string_view> lines);
 
+// The creature here that has not been beaten, if any.
+const Creature* foe_here(const Journey& j);
+
 // "east to Greywater Crossing, north to The Low Barrow".
 std::string roads_from(const Place& place);
 
@@ -68,7 +71,7 @@ bool drop(Deed& d);
 bool give(Deed& d);
 bool use(Deed& d);
 bool attack(Deed& d);
-// A spell's attack on the creature here, if there is one.
+// A spell's attack on the creature here; nothing when none is here.
 void spell_strike(Deed& d, const SpellEntry& spell);
 
 }  // namespace vaun::client

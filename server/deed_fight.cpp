@@ -62,11 +62,6 @@ std::string dice_in(std::string_view text) {
   return "1d6";
 }
 
-const Creature* foe_here(const Journey& j) {
-  const Creature* c = creature_by_id(place_by_id(j.place).creature);
-  return c && !marked(j, "defeated:" + std::string(c->id)) ? c : nullptr;
-}
-
 std::string hp_mark(const Creature& c) { return "hp:" + std::string(c.id); }
 
 const char* outcome_of(int die, bool hit) { return die == 20 ? "critical" : hit ? "success" : "failure"; }
@@ -171,10 +166,7 @@ bool attack(Deed& d) {
 
 void spell_strike(Deed& d, const SpellEntry& spell) {
   const Creature* foe = foe_here(d.j);
-  if (!foe) {
-    tell(d, "The spell finds nothing here to strike and spends itself on empty air.");
-    return;
-  }
+  if (!foe) return;
   const Character ch = character_of(d.j);
   D20Test hit{d.dice.roll(20), ch.spell_attack_bonus()};
   const bool lands = hit.die == 20 || (hit.die != 1 && hit.total() >= foe->ac);

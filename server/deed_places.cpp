@@ -32,16 +32,11 @@ bool the_place_itself(const Place& place, std::string_view object) {
   return said_of(object, place.called);
 }
 
-const Creature* creature_here(const Journey& j) {
-  const Creature* c = creature_by_id(place_by_id(j.place).creature);
-  return c && !marked(j, "defeated:" + std::string(c->id)) ? c : nullptr;
-}
-
 void look_around(Deed& d, const Place& place) {
   Check c = skill_check(d.j, "Perception", 12, d.dice);
   d.out.push_back(c.roll);
   std::string text = c.success ? std::string(place.detail) : std::string(place.blurb) + " Nothing more shows itself, not yet.";
-  if (const Creature* foe = creature_here(d.j)) text += " " + std::string(foe->seen);
+  if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
   text += " Roads lead " + roads_from(place) + ".";
   tell(d, std::move(text));
   if (c.success && !marked(d.j, "looked:" + std::string(place.id))) {
@@ -54,7 +49,7 @@ void look_around(Deed& d, const Place& place) {
 std::string what_is_here(const Journey& j, const Place& place) {
   std::string list = "**" + std::string(place.person.name) + "**";
   for (const Fixture& f : place.fixtures) list += ", the " + std::string(first_name(f.called));
-  if (const Creature* foe = creature_here(j)) list += ", a " + std::string(foe->name);
+  if (const Creature* foe = foe_here(j)) list += ", a " + std::string(foe->name);
   return list;
 }
 
@@ -120,7 +115,7 @@ bool go(Deed& d) {
   d.j.place = std::string(target->id);
   remember_place(d.j, *target, "here");
   std::string text = "The road takes you to *" + std::string(target->name) + "*. " + std::string(target->blurb);
-  if (const Creature* foe = creature_here(d.j)) text += " " + std::string(foe->seen);
+  if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
   tell(d, std::move(text));
   if (first_visit) d.out.push_back(gain_xp(d.j, kXpNewPlace));
   return true;

@@ -155,9 +155,20 @@ bool cast_spell(Deed& d, std::string_view words) {
                     " spell slots left. A long rest renews them.");
     return false;
   }
+  // An attack spell is not thrown away on nothing, nor at the people of the world.
+  const bool attack = spell->text.find("spell attack") != std::string::npos;
+  const Person& person = place_by_id(j.place).person;
+  if (attack && said_of(d.command.target, person.called)) {
+    refuse(out, "**" + person.name + "** has given you no cause, and the narrator will not have it.");
+    return false;
+  }
+  if (attack && !foe_here(j)) {
+    refuse(out, "You gather the words of *" + spell->name + "*, then let them go: there is nothing here to strike.");
+    return false;
+  }
   out.push_back(story_entry(kind::narration, "You speak the words of *" + spell->name + "*, and the magic answers."));
   if (slot > 0) spend_slot(j, slot, out);
-  if (spell->text.find("spell attack") != std::string::npos) spell_strike(d, *spell);
+  if (attack) spell_strike(d, *spell);
   return true;
 }
 

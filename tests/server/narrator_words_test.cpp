@@ -16,17 +16,19 @@ using namespace vaun::client;
 
 namespace {
 
-Journey fighter_at(const char* place) {
+Journey pregen_at(const char* id, const char* place) {
   Journey j;
   auto bytes = read_file(fs::path(VAUN_SOURCE_DIR) / "data" / "server" / "pregens.json");
   if (bytes) {
     for (const ReadyMade& r : ready_mades_from_json(parse_json(*bytes))) {
-      if (r.id == "fighter") j.character = r.character;
+      if (r.id == id) j.character = r.character;
     }
   }
   j.place = place;
   return j;
 }
+
+Journey fighter_at(const char* place) { return pregen_at("fighter", place); }
 
 std::string all_text(const std::vector<Json>& entries) {
   std::string text;
@@ -106,6 +108,33 @@ TEST(NarratorWords, WordsNotFollowedAreNoDeathSaveAndNoSpentDay) {
   entries = narrate(j, "I hum a little tune", dice);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_FALSE(j.spent_told) << "the spent day is told for a deed, not for words not followed";
+}
+
+TEST(NarratorWords, AnAttackSpellNeedsACreatureToStrike) {
+  const struct {
+    const char* place;
+    const char* line;
+    bool cast;
+    const char* said;
+  } cases[] = {
+      {"wood", "cast fire bolt at the wolf", true, "strikes the grey wolf|goes wide of the grey wolf"},
+      {"barrow", "cast fire bolt", false, "nothing here to strike"},
+      {"ashford", "cast fire bolt at maud", false, "no cause"},
+  };
+  for (const auto& c : cases) {
+    Journey j = pregen_at("wizard", c.place);
+    Dice dice(7);
+    const int minute = j.minute;
+    const auto entries = narrate(j, c.line, dice);
+    const std::string text = all_text(entries);
+    EXPECT_EQ(has_roll(entries, "Fire Bolt"), c.cast) << c.line;
+    EXPECT_EQ(j.minute != minute, c.cast) << c.line << ": no time for a spell not cast";
+    const std::string_view said = c.said;
+    const size_t bar = said.find('|');
+    EXPECT_TRUE(text.find(said.substr(0, bar)) != std::string::npos ||
+                (bar != std::string_view::npos && text.find(said.substr(bar + 1)) != std::string::npos))
+        << c.line << ": " << text;
+  }
 }
 
 TEST(NarratorWords, ItStandsForTheLastThingNamed) {
