@@ -92,6 +92,15 @@ std::string_view by_turn(const Journey& j, std::initializer_list<std::string_vie
   return *(lines.begin() + static_cast<std::ptrdiff_t>(turn % lines.size()));
 }
 
+void remember_place(Journey& j, const Place& place, const char* status) {
+  for (Json& e : j.journal) {
+    if (!is_text(member(e, wire::key::name), place.name)) continue;
+    if (std::string_view(status) != "heard") e[wire::key::status] = status;
+    return;
+  }
+  j.journal.push_back(journal_entry(place, status));
+}
+
 const Creature* foe_here(const Journey& j) {
   const Creature* c = creature_by_id(place_by_id(j.place).creature);
   return c && !marked(j, "defeated:" + c->id) ? c : nullptr;

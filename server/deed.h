@@ -55,6 +55,10 @@ const Item* named_item(std::string_view phrase);
 // One line of several, chosen by the turn, so answers vary yet repeat in tests.
 std::string_view by_turn(const Journey& j, std::initializer_list<std::string_view> lines);
 
+// The journal's entry for a place, made or changed; "heard" never replaces what
+// the player has seen for themselves.
+void remember_place(Journey& j, const Place& place, const char* status);
+
 // The creature here that has not been beaten, if any.
 const Creature* foe_here(const Journey& j);
 

@@ -39,6 +39,15 @@ bool known(const Journey& j, const Person& person) {
   return false;
 }
 
+// What a person tells of a place puts it in the journal, if it is not there yet.
+std::string told(Journey& j, const Topic& topic) {
+  if (!topic.place.empty()) {
+    const Place& place = place_by_id(topic.place);
+    if (place.id == topic.place) remember_place(j, place, "heard");
+  }
+  return topic.line;
+}
+
 std::string asked_mark(const Person& person, size_t topic) {
   return "asked:" + std::string(person.id) + ":" + std::to_string(topic);
 }
@@ -50,7 +59,7 @@ std::string answer_topic(Journey& j, const Person& person, std::string_view topi
     const std::string m = asked_mark(person, i);
     const bool again = marked(j, m);
     mark(j, m);
-    if (!again) return std::string(person.topics[i].line);
+    if (!again) return told(j, person.topics[i]);
     return std::string(by_turn(j, {"\"You asked me that already, and it's still true.\" ",
                                    "\"As I told you before:\" ", "A patient sigh. \"Once more, then.\" "})) +
            std::string(person.topics[i].line);
@@ -68,7 +77,7 @@ std::string next_news(Journey& j, const Person& person) {
   for (size_t i = 0; i < person.topics.size(); ++i) {
     if (marked(j, asked_mark(person, i))) continue;
     mark(j, asked_mark(person, i));
-    return std::string(person.topics[i].line);
+    return told(j, person.topics[i]);
   }
   return std::string(by_turn(j, {"\"I've told you all I know, friend. Go and do something with it.\"",
                                  "\"Nothing new since we last spoke.\"", "\"You again. Still nothing new, I'm afraid.\""}));

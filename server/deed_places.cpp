@@ -14,16 +14,6 @@ constexpr int kXpCloseLook = 15;
 constexpr int kXpNewPlace = 50;
 constexpr int kXpFind = 40;
 
-void remember_place(Journey& j, const Place& place, const char* status) {
-  for (Json& e : j.journal) {
-    if (is_text(member(e, wire::key::name), place.name)) {
-      e[wire::key::status] = status;
-      return;
-    }
-  }
-  j.journal.push_back(journal_entry(place, status));
-}
-
 bool the_place_itself(const Place& place, std::string_view object) {
   if (object.empty()) return true;
   for (const char* w : {"around", "room", "area", "surroundings", "place", "here", "about", "round"}) {
@@ -108,10 +98,11 @@ bool go(Deed& d) {
     tell(d, (d.command.verb == "leave" ? "Where to?" : "You are already at " + std::string(here.name) + ".") + roads);
     return false;
   }
+  // A place only heard of is still new when first reached.
   const bool first_visit = std::none_of(d.j.journal.begin(), d.j.journal.end(), [&](const Json& e) {
-    return is_text(member(e, wire::key::name), target->name);
+    return is_text(member(e, wire::key::name), target->name) && !is_text(member(e, wire::key::status), "heard");
   });
-  remember_place(d.j, here, "visited");
+  remember_place(d.j, here, foe_here(d.j) ? "danger" : "visited");
   d.j.place = std::string(target->id);
   remember_place(d.j, *target, "here");
   std::string text = "The road takes you to *" + std::string(target->name) + "*. " + std::string(target->blurb);

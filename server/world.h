@@ -22,6 +22,7 @@ std::string first_name(const Names& phrases);
 struct Topic {
   Names words;  // phrases that raise it
   std::string line;
+  std::string place;  // a place it tells of, which the journal then has as heard of
 };
 
 struct Person {

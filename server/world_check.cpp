@@ -63,6 +63,9 @@ void check_place(const World& w, const Place& p, std::vector<std::string>& probl
   const Person& who = p.person;
   if (who.id.empty() || who.name.empty() || who.called.empty()) problems.push_back("the person at " + p.id + " has no id, name or phrases");
   if (who.topics.empty()) problems.push_back(who.id + " at " + p.id + " has nothing to talk about");
+  for (const Topic& t : who.topics) {
+    if (!t.place.empty() && !is_place(w, t.place)) problems.push_back(who.id + " tells of an unknown place " + t.place);
+  }
   if (!who.wants.empty() && !item_in(w, who.wants)) problems.push_back(who.id + " wants an unknown item " + who.wants);
 }
 

@@ -46,7 +46,7 @@ Person person_from(const Json& e, const std::string& place, std::vector<std::str
   p.attitude = text_or(e, "attitude", "");
   p.line = text_or(e, "line", "");
   for (const Json& t : array_or_empty(e, "topics")) {
-    Topic topic{names_of(t, "words"), text_or(t, "line", "")};
+    Topic topic{names_of(t, "words"), text_or(t, "line", ""), text_or(t, "place", "")};
     if (topic.words.empty() || topic.line.empty()) {
       problems.push_back("a topic of " + p.id + " without words or a line is left out");
       continue;

@@ -1,6 +1,8 @@
 // The narrator plays what the player's words say, and only that.
 #include "server/narrator.h"
 
+#include "server/deed.h"
+
 #include "common/files.h"
 #include "server/game.h"
 
@@ -135,6 +137,18 @@ TEST(NarratorWords, AnAttackSpellNeedsACreatureToStrike) {
                 (bar != std::string_view::npos && text.find(said.substr(bar + 1)) != std::string::npos))
         << c.line << ": " << text;
   }
+}
+
+TEST(NarratorWords, HearsayNeverUnlearnsWhatThePlayerSaw) {
+  Journey j = fighter_at("crossing");
+  j.journal = Json::array({journal_entry(place_by_id("wood"), "danger")});
+  remember_place(j, place_by_id("wood"), "heard");
+  remember_place(j, place_by_id("barrow"), "heard");
+  ASSERT_EQ(j.journal.size(), 2u);
+  EXPECT_EQ(j.journal[0]["status"], "danger");
+  EXPECT_EQ(j.journal[1]["status"], "heard");
+  remember_place(j, place_by_id("barrow"), "here");
+  EXPECT_EQ(j.journal[1]["status"], "here");
 }
 
 TEST(NarratorWords, ItStandsForTheLastThingNamed) {

@@ -68,6 +68,8 @@ TEST(WorldData, TheCheckNamesWhatMakesAWorldUnplayable) {
       {"no places at all", [](Json& w) { w.erase("places"); }, "the world has no places"},
       {"not an object", [](Json& w) { w = Json::array(); }, "not a JSON object"},
       {"a place without an id", [](Json& w) { w["places"][1].erase("id"); }, "without an id is left out"},
+      {"a topic telling of no place", [](Json& w) { w["places"][0]["person"]["topics"][0]["place"] = "moon"; },
+       "tells of an unknown place moon"},
       {"a creature worth nothing", [](Json& w) { w["creatures"][0]["xp"] = 0; }, "needs hit points and experience"},
   };
   for (const auto& c : cases) {

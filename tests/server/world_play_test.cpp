@@ -76,6 +76,13 @@ class WorldPlay : public ::testing::Test {
     return std::any_of(all.begin(), all.end(), [&](const Json& c) { return c.value("name", "") == name; });
   }
 
+  std::string journal_status(const std::string& place_name) const {
+    for (const Json& e : state["journal"]) {
+      if (e.value("name", "") == place_name) return e.value("status", "");
+    }
+    return "(not in the journal)";
+  }
+
   static std::string text(const std::vector<Json>& entries) {
     std::string all;
     for (const Json& e : entries) {
@@ -151,6 +158,22 @@ TEST_F(WorldPlay, PeopleRememberThePlayerAndWhatTheyWereAsked) {
   EXPECT_TRUE(second.find("already") != std::string::npos || second.find("before") != std::string::npos ||
               second.find("Once more") != std::string::npos)
       << second;
+}
+
+TEST_F(WorldPlay, TheJournalHearsOfPlacesAndMarksWhereDangerWasLeft) {
+  act("go east");
+  EXPECT_EQ(journal_status("Ashford Mill"), "danger") << "the giant rat is still in the millrace";
+  EXPECT_EQ(journal_status("Hollin Wood"), "(not in the journal)");
+  ASSERT_TRUE(act_until("talk to old hobb", [&] { return companion("Old Hobb"); }));
+  act("ask hobb about the thing with claws");
+  EXPECT_EQ(journal_status("Hollin Wood"), "heard");
+  const int before = xp();
+  act("go south");
+  EXPECT_EQ(journal_status("Hollin Wood"), "here");
+  EXPECT_EQ(journal_status("Greywater Crossing"), "visited");
+  EXPECT_EQ(xp() - before, 50) << "a place heard of is still new when first reached";
+  act("go north");
+  EXPECT_EQ(journal_status("Hollin Wood"), "danger") << "the wolf is still there";
 }
 
 TEST_F(WorldPlay, AnAccountSavedBeforeTheWorldsMemoryStillKnowsWhoItMet) {
