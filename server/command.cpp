@@ -281,18 +281,24 @@ bool names(std::string_view phrase, std::string_view name) {
 Command read_command(std::string_view line, std::string_view last_named) {
   Command c;
   const Words w = words_of(line);
-  c.rest = rest_kind(w);
-  if (asks_for_help(w) || (w.empty() && line.find('?') != std::string_view::npos)) {
+  auto at = w.begin();
+  while (at != w.end() && one_of(kLead, *at)) ++at;
+  // Phrases of help, the pack and rest count where no other deed leads the line:
+  // "ask Maud about my pack" is a question, not a look at the pack.
+  const Verb* first = at == w.end() ? nullptr : verb_of(*at);
+  const Intent leading = first ? first->intent : Intent::Other;
+  const bool open = leading == Intent::Other || leading == Intent::Look || leading == Intent::Search ||
+                    leading == Intent::Help || leading == Intent::Inventory;
+  if ((open && asks_for_help(w)) || (w.empty() && line.find('?') != std::string_view::npos)) {
     c.intent = Intent::Help;
     return c;
   }
-  if (asks_for_inventory(w)) {
+  if (open && asks_for_inventory(w)) {
     c.intent = Intent::Inventory;
     return c;
   }
-  auto at = w.begin();
-  while (at != w.end() && one_of(kLead, *at)) ++at;
   if (at == w.end()) return c;
+  if (leading == Intent::Other || leading == Intent::Rest || leading == Intent::Take) c.rest = rest_kind(w);
   if (!c.rest.empty()) {
     c.intent = Intent::Rest;
     return c;
@@ -302,7 +308,7 @@ Command read_command(std::string_view line, std::string_view last_named) {
     c.object = std::move(d);
     return c;
   }
-  const Verb* verb = verb_of(*at);
+  const Verb* verb = first;
   if (!verb) return c;
   std::string said = verb->word;
   ++at;
@@ -322,10 +328,10 @@ Command read_command(std::string_view line, std::string_view last_named) {
     const bool down = std::find(at, w.end(), "down") != w.end() || std::find(at, w.end(), "away") != w.end();
     if (down) c.intent = Intent::Drop;
   }
-  if (said == "take" || said == "have" || said == "get") {
+  if (said == "take" || said == "get") {
     auto next = at;
     while (next != w.end() && one_of(kArticles, *next)) ++next;
-    if (next != w.end() && (*next == "rest" || *next == "nap" || *next == "break" || !c.rest.empty())) {
+    if (next != w.end() && (*next == "rest" || *next == "nap" || *next == "break")) {
       c.intent = Intent::Rest;
     }
   }

@@ -247,6 +247,11 @@ const Case kCases[] = {
     {"she searches the bank", Intent::Other},
     {"searches the bank", Intent::Search, "bank"},
     {"hlep", Intent::Other},
+    {"ask maud about my pack", Intent::Talk, "maud", nullptr, nullptr, "pack", Intent::Inventory},
+    {"give my things to hobb", Intent::Give, "things", "hobb", nullptr, nullptr, Intent::Inventory},
+    {"ask hobb what can I do", Intent::Talk, nullptr, nullptr, nullptr, nullptr, Intent::Help},
+    {"attack the wolf after a short rest", Intent::Attack, nullptr, nullptr, nullptr, nullptr, Intent::Rest},
+    {"search my bag", Intent::Inventory},
 
 };
 
