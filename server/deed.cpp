@@ -80,6 +80,16 @@ const Item* carried_item(const Journey& j, std::string_view phrase) {
   return nullptr;
 }
 
+std::string gear_named(const Journey& j, std::string_view phrase) {
+  const Json& inventory = member(j.character, "inventory");
+  if (phrase.empty() || !inventory.is_array()) return {};
+  for (const Json& e : inventory) {
+    const std::string name = text_or(e, "name", "");
+    if (!name.empty() && (names(phrase, name) || names(name, phrase))) return name;
+  }
+  return {};
+}
+
 const Item* named_item(std::string_view phrase) {
   for (const Item& item : world_items()) {
     if (said_of(phrase, item.called)) return &item;

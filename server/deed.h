@@ -49,6 +49,8 @@ void add_gold(Journey& j, int32_t gold);
 
 // The world's item a phrase names, among those the character carries.
 const Item* carried_item(const Journey& j, std::string_view phrase);
+// The name of the pack's own gear (not the world's things) a phrase names; empty when none.
+std::string gear_named(const Journey& j, std::string_view phrase);
 // Any world item a phrase names.
 const Item* named_item(std::string_view phrase);
 

@@ -123,7 +123,9 @@ bool give(Deed& d) {
   const Command& c = d.command;
   const Item* item = carried_item(d.j, c.object);
   if (!item) {
-    tell(d, "You carry no " + (c.object.empty() ? std::string("such thing") : c.object) + " to give.");
+    const std::string gear = gear_named(d.j, c.object);
+    tell(d, gear.empty() ? "You carry no " + (c.object.empty() ? std::string("such thing") : c.object) + " to give."
+                         : "**" + person.name + "** eyes your " + gear + " and shakes their head. \"Keep it; you'll want it.\"");
     return false;
   }
   if (const Place* home = home_of_named(c.target); home && home->id != place.id) {

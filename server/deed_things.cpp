@@ -62,8 +62,10 @@ bool drop(Deed& d) {
   const Place& place = place_by_id(d.j.place);
   const Item* item = carried_item(d.j, d.command.object);
   if (!item) {
-    tell(d, "You carry no " + (d.command.object.empty() ? std::string("such thing") : d.command.object) +
-                " that you could set down.");
+    const std::string gear = gear_named(d.j, d.command.object);
+    tell(d, gear.empty() ? "You carry no " + (d.command.object.empty() ? std::string("such thing") : d.command.object) +
+                               " that you could set down."
+                         : "You keep your " + gear + "; there is no call to leave it lying at " + place.name + ".");
     return false;
   }
   remove_from_pack(d.j, *item);
@@ -89,8 +91,11 @@ bool use(Deed& d) {
     if (lock) return open_lock(d, place, *lock);
   }
   if (!item) {
-    tell(d, "You carry no " + (c.object.empty() ? c.target : c.object) +
-                " to use. *Inventory* shows what you have.");
+    const std::string named = c.object.empty() ? c.target : c.object;
+    const std::string gear = gear_named(d.j, named);
+    tell(d, !gear.empty() ? "You try your " + gear + ", but nothing at " + place.name + " answers to it."
+                          : "You carry no " + (named.empty() ? std::string("such thing") : named) +
+                                " to use. *Inventory* shows what you have.");
     return false;
   }
   d.j.last_named = std::string(first_name(item->called));
@@ -103,7 +108,7 @@ bool use(Deed& d) {
   if (item->use_place == place.id) {
     const bool again = marked(d.j, "used:" + std::string(item->id));
     mark(d.j, "used:" + std::string(item->id));
-    tell(d, again ? "You play it again. The stones stay quiet; what was held here is gone." : std::string(item->use_text));
+    tell(d, again ? item->used_text : item->use_text);
     return true;
   }
   tell(d, "You try the " + std::string(first_name(item->called)) + " here, but nothing comes of it. " +

@@ -61,6 +61,7 @@ struct Item {
   int32_t gold = 0;       // coin: the purse, not the pack
   std::string use_place;  // where using it does something
   std::string use_text;
+  std::string used_text;  // when it is used there again
 };
 
 // A creature as the rules' stat blocks give it.

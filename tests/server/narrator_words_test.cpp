@@ -69,6 +69,10 @@ TEST(NarratorWords, EachLineDoesWhatItSaysAndNothingElse) {
       {"barrow", "attack", "barrow", "nothing here to fight", "Attack", false},
       {"ashford", "I talk to Old Hobb", "ashford", "is not here", "Persuasion", false},
       {"ashford", "I use the brass key on the toll-house door", "ashford", "carry no brass key", "", false},
+      {"ashford", "use", "ashford", "carry no such thing", "", false},
+      {"ashford", "drop the greatsword", "ashford", "You keep your Greatsword", "", false},
+      {"ashford", "use the rope on the wheel", "ashford", "You try your Rope", "", false},
+      {"ashford", "give my spear to maud", "ashford", "eyes your Spear", "", false},
   };
   for (const auto& c : cases) {
     Journey j = fighter_at(c.place);
