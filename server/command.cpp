@@ -15,72 +15,127 @@ struct Verb {
   Intent intent;
 };
 
-// The words a deed can start with. Longer lines ("pick up", "put down", "take a
+// The words a deed can start with. Longer phrases ("pick up", "put down", "take a
 // rest") are sorted out after the verb is found.
 constexpr Verb kVerbs[] = {
-    {"look", Intent::Look},       {"examine", Intent::Look},     {"inspect", Intent::Look},
-    {"study", Intent::Look},      {"observe", Intent::Look},     {"watch", Intent::Look},
-    {"listen", Intent::Look},     {"read", Intent::Look},        {"peer", Intent::Look},
-    {"survey", Intent::Look},     {"check", Intent::Look},       {"view", Intent::Look},
-    {"go", Intent::Go},           {"walk", Intent::Go},          {"travel", Intent::Go},
-    {"head", Intent::Go},         {"leave", Intent::Go},         {"enter", Intent::Go},
-    {"return", Intent::Go},       {"run", Intent::Go},           {"move", Intent::Go},
-    {"cross", Intent::Go},        {"journey", Intent::Go},       {"ride", Intent::Go},
-    {"wander", Intent::Go},       {"hike", Intent::Go},          {"continue", Intent::Go},
-    {"talk", Intent::Talk},       {"ask", Intent::Talk},         {"speak", Intent::Talk},
-    {"greet", Intent::Talk},      {"chat", Intent::Talk},        {"say", Intent::Talk},
-    {"tell", Intent::Talk},       {"question", Intent::Talk},    {"hail", Intent::Talk},
-    {"hello", Intent::Talk},      {"hi", Intent::Talk},          {"greetings", Intent::Talk},
-    {"shout", Intent::Talk},      {"call", Intent::Talk},
-    {"take", Intent::Take},       {"grab", Intent::Take},        {"pick", Intent::Take},
-    {"get", Intent::Take},        {"collect", Intent::Take},     {"pocket", Intent::Take},
-    {"gather", Intent::Take},     {"drop", Intent::Drop},        {"discard", Intent::Drop},
-    {"put", Intent::Use},         {"give", Intent::Give},        {"hand", Intent::Give},
-    {"offer", Intent::Give},      {"use", Intent::Use},          {"unlock", Intent::Use},
-    {"open", Intent::Use},        {"apply", Intent::Use},        {"insert", Intent::Use},
-    {"turn", Intent::Use},        {"play", Intent::Use},         {"blow", Intent::Use},
-    {"attack", Intent::Attack},   {"fight", Intent::Attack},     {"strike", Intent::Attack},
-    {"hit", Intent::Attack},      {"stab", Intent::Attack},      {"slash", Intent::Attack},
-    {"shoot", Intent::Attack},    {"kill", Intent::Attack},      {"smite", Intent::Attack},
-    {"punch", Intent::Attack},    {"swing", Intent::Attack},     {"charge", Intent::Attack},
-    {"cast", Intent::Cast},       {"search", Intent::Search},    {"investigate", Intent::Search},
-    {"dig", Intent::Search},      {"rummage", Intent::Search},   {"explore", Intent::Search},
-    {"forage", Intent::Search},   {"rest", Intent::Rest},        {"sleep", Intent::Rest},
-    {"camp", Intent::Rest},       {"nap", Intent::Rest},         {"inventory", Intent::Inventory},
-    {"inv", Intent::Inventory},   {"help", Intent::Help},
+    {"look", Intent::Look},
+    {"examine", Intent::Look},
+    {"inspect", Intent::Look},
+    {"study", Intent::Look},
+    {"observe", Intent::Look},
+    {"watch", Intent::Look},
+    {"listen", Intent::Look},
+    {"read", Intent::Look},
+    {"peer", Intent::Look},
+    {"survey", Intent::Look},
+    {"check", Intent::Look},
+    {"view", Intent::Look},
+    {"go", Intent::Go},
+    {"walk", Intent::Go},
+    {"travel", Intent::Go},
+    {"head", Intent::Go},
+    {"leave", Intent::Go},
+    {"enter", Intent::Go},
+    {"return", Intent::Go},
+    {"run", Intent::Go},
+    {"move", Intent::Go},
+    {"cross", Intent::Go},
+    {"journey", Intent::Go},
+    {"ride", Intent::Go},
+    {"wander", Intent::Go},
+    {"hike", Intent::Go},
+    {"continue", Intent::Go},
+    {"talk", Intent::Talk},
+    {"ask", Intent::Talk},
+    {"speak", Intent::Talk},
+    {"greet", Intent::Talk},
+    {"chat", Intent::Talk},
+    {"say", Intent::Talk},
+    {"tell", Intent::Talk},
+    {"question", Intent::Talk},
+    {"hail", Intent::Talk},
+    {"hello", Intent::Talk},
+    {"hi", Intent::Talk},
+    {"greetings", Intent::Talk},
+    {"shout", Intent::Talk},
+    {"call", Intent::Talk},
+    {"take", Intent::Take},
+    {"grab", Intent::Take},
+    {"pick", Intent::Take},
+    {"get", Intent::Take},
+    {"collect", Intent::Take},
+    {"pocket", Intent::Take},
+    {"gather", Intent::Take},
+    {"drop", Intent::Drop},
+    {"discard", Intent::Drop},
+    {"put", Intent::Use},
+    {"give", Intent::Give},
+    {"hand", Intent::Give},
+    {"offer", Intent::Give},
+    {"use", Intent::Use},
+    {"unlock", Intent::Use},
+    {"open", Intent::Use},
+    {"apply", Intent::Use},
+    {"insert", Intent::Use},
+    {"turn", Intent::Use},
+    {"play", Intent::Use},
+    {"blow", Intent::Use},
+    {"attack", Intent::Attack},
+    {"fight", Intent::Attack},
+    {"strike", Intent::Attack},
+    {"hit", Intent::Attack},
+    {"stab", Intent::Attack},
+    {"slash", Intent::Attack},
+    {"shoot", Intent::Attack},
+    {"kill", Intent::Attack},
+    {"smite", Intent::Attack},
+    {"punch", Intent::Attack},
+    {"swing", Intent::Attack},
+    {"charge", Intent::Attack},
+    {"cast", Intent::Cast},
+    {"search", Intent::Search},
+    {"investigate", Intent::Search},
+    {"dig", Intent::Search},
+    {"rummage", Intent::Search},
+    {"explore", Intent::Search},
+    {"forage", Intent::Search},
+    {"rest", Intent::Rest},
+    {"sleep", Intent::Rest},
+    {"camp", Intent::Rest},
+    {"nap", Intent::Rest},
+    {"inventory", Intent::Inventory},
+    {"inv", Intent::Inventory},
+    {"help", Intent::Help},
 };
 
 // What a speaker says before the deed itself.
 constexpr std::array<const char*, 44> kLead = {
-    "i",     "we",     "you",    "i'll",    "we'll",     "i'm",     "im",      "we're",   "let's",
-    "lets",  "let",    "me",     "us",      "then",      "now",     "and",     "so",      "ok",
-    "okay",  "please", "try",    "tries",   "to",        "want",    "wants",   "will",    "shall",
-    "would", "like",   "i'd",    "decide",  "carefully", "quickly", "slowly",  "quietly", "gently",
-    "just",  "first",  "next",   "finally", "also",      "still",   "attempt", "again",
+    "i",      "we",      "you",    "i'll", "we'll", "i'm",   "im",      "we're", "let's",  "lets",      "let",
+    "me",     "us",      "then",   "now",  "and",   "so",    "ok",      "okay",  "please", "try",       "tries",
+    "to",     "want",    "wants",  "will", "shall", "would", "like",    "i'd",   "decide", "carefully", "quickly",
+    "slowly", "quietly", "gently", "just", "first", "next",  "finally", "also",  "still",  "attempt",   "again",
 };
 
-constexpr std::array<const char*, 17> kArticles = {"the",  "a",     "an",   "some",  "my",   "your",
-                                                   "his",  "its",   "their", "our",  "this", "that",
-                                                   "these", "those", "her",  "any",  "every"};
+constexpr std::array<const char*, 17> kArticles = {"the",   "a",     "an",    "some", "my",   "your",
+                                                   "his",   "its",   "their", "our",  "this", "that",
+                                                   "these", "those", "her",   "any",  "every"};
 
 // What a speaker says after the deed: "go north now".
-constexpr std::array<const char*, 9> kTrailing = {"now", "please", "then", "again", "quickly", "carefully",
-                                                  "slowly", "quietly", "too"};
+constexpr std::array<const char*, 9> kTrailing = {"now",       "please", "then",    "again", "quickly",
+                                                  "carefully", "slowly", "quietly", "too"};
 
 constexpr std::array<const char*, 6> kPronouns = {"it", "them", "him", "her", "that", "this"};
 
-constexpr std::array<const char*, 12> kDirections = {"north", "south", "east",  "west", "up", "down",
-                                                     "northeast", "northwest", "southeast", "southwest",
-                                                     "in", "out"};
+constexpr std::array<const char*, 12> kDirections = {"north",     "south",     "east",      "west",      "up", "down",
+                                                     "northeast", "northwest", "southeast", "southwest", "in", "out"};
 
 struct Short {
   const char* word;
   const char* direction;
 };
-constexpr Short kShortDirections[] = {{"n", "north"},      {"s", "south"},      {"e", "east"},
-                                      {"w", "west"},       {"u", "up"},         {"d", "down"},
-                                      {"ne", "northeast"}, {"nw", "northwest"}, {"se", "southeast"},
-                                      {"sw", "southwest"}};
+constexpr Short kShortDirections[] = {{"n", "north"},      {"s", "south"},     {"e", "east"},       {"w", "west"},
+                                      {"u", "up"},         {"d", "down"},      {"ne", "northeast"}, {"nw", "northwest"},
+                                      {"se", "southeast"}, {"sw", "southwest"}};
 
 template <size_t N>
 bool one_of(const std::array<const char*, N>& list, std::string_view w) {
@@ -88,8 +143,8 @@ bool one_of(const std::array<const char*, N>& list, std::string_view w) {
 }
 
 // A slip of the keys: two neighbours swapped, or (in words of five letters or more)
-// one letter added or dropped, past the first letter. A changed letter is not a slip here: it makes other words too
-// often ("sheep" for sleep, "short" for shoot, "wonder" for wander).
+// one letter added or dropped, past the first letter. A changed letter is not a slip
+// here: it makes other words too often ("sheep" for sleep, "short" for shoot).
 bool one_slip(std::string_view a, std::string_view b) {
   if (a.size() > b.size()) std::swap(a, b);
   if (b.size() - a.size() > 1 || a.empty() || a[0] != b[0]) return false;
@@ -102,16 +157,17 @@ bool one_slip(std::string_view a, std::string_view b) {
 }
 
 // The verb a word is: itself, with -s, -es or -ing, or (for words of four letters
-// or more) one slip of the keys away. Past forms are not verbs here: "attacked" tells of something done.
+// or more) one slip of the keys away. Past forms are not verbs here: "attacked"
+// tells of something done.
 const Verb* verb_of(std::string_view w) {
   for (const Verb& v : kVerbs) {
     const std::string_view base = v.word;
     if (w == base) return &v;
     if (w.size() == base.size() + 1 && w.back() == 's' && w.substr(0, base.size()) == base) return &v;
     if (w.size() > base.size() + 2 && w.substr(base.size()) == "ing" && w.substr(0, base.size()) == base) return &v;
-    if (w == std::string(base) + base.back() + "ing") return &v;  // "running"
+    if (w == std::string(base) + base.back() + "ing") return &v;                                     // "running"
     if (base.back() == 'e' && w == std::string(base.substr(0, base.size() - 1)) + "ing") return &v;  // "using"
-    if (w == std::string(base) + "es" && (base.back() == 'h' || base.back() == 's')) return &v;  // "searches"
+    if (w == std::string(base) + "es" && (base.back() == 'h' || base.back() == 's')) return &v;      // "searches"
   }
   if (w.size() < 4) return nullptr;
   for (const Verb& v : kVerbs) {
@@ -148,8 +204,7 @@ void skip(const Words& w, Words::const_iterator& at, std::initializer_list<const
 }
 
 // The words after the verb: object, then what the intent's prepositions mark.
-void read_objects(Command& c, std::string_view verb, const Words& w, Words::const_iterator at,
-                  std::string_view last) {
+void read_objects(Command& c, std::string_view verb, const Words& w, Words::const_iterator at, std::string_view last) {
   const auto end = w.end();
   switch (c.intent) {
     case Intent::Look:
@@ -157,8 +212,9 @@ void read_objects(Command& c, std::string_view verb, const Words& w, Words::cons
       c.object = noun(at, end, last);
       return;
     case Intent::Go:
-      skip(w, at, {"on", "to", "towards", "toward", "into", "back", "over", "for", "off", "across", "through", "along",
-                   "onward", "onwards", "away", "the", "road", "path", "way"});
+      skip(w, at,
+           {"on", "to", "towards", "toward", "into", "back", "over", "for", "off", "across", "through", "along",
+            "onward", "onwards", "away", "the", "road", "path", "way"});
       c.object = noun(at, end, last);
       return;
     case Intent::Talk: {
@@ -209,8 +265,7 @@ void read_objects(Command& c, std::string_view verb, const Words& w, Words::cons
     case Intent::Rest:
     case Intent::Help:
     case Intent::Inventory:
-    case Intent::Other:
-      return;
+    case Intent::Other: return;
   }
 }
 

@@ -48,7 +48,8 @@ Roll roll_damage(Dice& dice, std::string_view spec, int extra, bool critical) {
 // The first dice a spell's text names: "1d10".
 std::string dice_in(std::string_view text) {
   for (size_t i = 0; i + 2 < text.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i])) || (i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i])) ||
+        (i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
       continue;
     }
     size_t j = i;
@@ -81,7 +82,8 @@ void strike_back(Deed& d, const Creature& foe) {
   const Character ch = character_of(d.j);
   D20Test hit{d.dice.roll(20), foe.attack_bonus};
   const bool lands = hit.die == 20 || (hit.die != 1 && hit.total() >= ch.ac);
-  d.out.push_back(story_entry(wire::kind::roll, hit.text(), "The " + std::string(foe.name) + "'s " + std::string(foe.attack),
+  d.out.push_back(story_entry(wire::kind::roll, hit.text(),
+                              "The " + std::string(foe.name) + "'s " + std::string(foe.attack),
                               outcome_of(hit.die, lands)));
   if (!lands) {
     tell(d, "The " + std::string(foe.name) + " lunges, and you turn the " + std::string(foe.attack) + " aside.");
@@ -90,8 +92,8 @@ void strike_back(Deed& d, const Creature& foe) {
   const Roll damage = roll_damage(d.dice, foe.damage, 0, hit.die == 20);
   const int hp = std::max(0, int_or(d.j.character, "hp", 1) - damage.total);
   d.j.character["hp"] = hp;
-  tell(d, "The " + std::string(foe.name) + "'s " + std::string(foe.attack) + " finds you: " +
-              std::to_string(damage.total) + " damage (" + damage.text + ").");
+  tell(d, "The " + std::string(foe.name) + "'s " + std::string(foe.attack) +
+              " finds you: " + std::to_string(damage.total) + " damage (" + damage.text + ").");
   if (hp == 0) d.out.push_back(story_entry(wire::kind::system, "You are down."));
 }
 
@@ -151,9 +153,8 @@ bool attack(Deed& d) {
   d.out.push_back(story_entry(wire::kind::roll, hit.text(), "Attack: " + label, outcome_of(hit.die, lands)));
   d.j.last_named = std::string(first_name(foe->called));
   if (lands) {
-    const Roll damage = roll_damage(d.dice, weapon ? weapon->damage : "1d1", weapon ? ch.modifier(weapon->ability)
-                                                                                    : ch.modifier(Ability::Str),
-                                    hit.die == 20);
+    const Roll damage = roll_damage(d.dice, weapon ? weapon->damage : "1d1",
+                                    weapon ? ch.modifier(weapon->ability) : ch.modifier(Ability::Str), hit.die == 20);
     tell(d, "Your " + label + " strikes the " + std::string(foe->name) + " for " + std::to_string(damage.total) +
                 " damage (" + damage.text + ").");
     if (wound(d, *foe, damage.total)) return true;

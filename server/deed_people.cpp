@@ -60,14 +60,15 @@ std::string answer_topic(Journey& j, const Person& person, std::string_view topi
     const bool again = marked(j, m);
     mark(j, m);
     if (!again) return told(j, person.topics[i]);
-    return std::string(by_turn(j, {"\"You asked me that already, and it's still true.\" ",
-                                   "\"As I told you before:\" ", "A patient sigh. \"Once more, then.\" "})) +
+    return std::string(by_turn(j, {"\"You asked me that already, and it's still true.\" ", "\"As I told you before:\" ",
+                                   "A patient sigh. \"Once more, then.\" "})) +
            std::string(person.topics[i].line);
   }
   std::string text(by_turn(j, {"\"Can't help you there.\"", "A shrug. \"Ask me something I know about.\"",
-                                "\"That's not a thing I know, and I know a fair few.\""}));
+                               "\"That's not a thing I know, and I know a fair few.\""}));
   if (!person.topics.empty()) {
-    text += " (" + first_name(person.called) + " might know about the " + first_name(person.topics.front().words) + ".)";
+    text +=
+        " (" + first_name(person.called) + " might know about the " + first_name(person.topics.front().words) + ".)";
   }
   return text;
 }
@@ -79,8 +80,9 @@ std::string next_news(Journey& j, const Person& person) {
     mark(j, asked_mark(person, i));
     return told(j, person.topics[i]);
   }
-  return std::string(by_turn(j, {"\"I've told you all I know, friend. Go and do something with it.\"",
-                                 "\"Nothing new since we last spoke.\"", "\"You again. Still nothing new, I'm afraid.\""}));
+  return std::string(
+      by_turn(j, {"\"I've told you all I know, friend. Go and do something with it.\"",
+                  "\"Nothing new since we last spoke.\"", "\"You again. Still nothing new, I'm afraid.\""}));
 }
 
 }  // namespace
@@ -101,8 +103,9 @@ bool talk(Deed& d) {
     d.out.push_back(check.roll);
     if (!check.success) {
       tell(d, intro + ", looks you over. " +
-                  std::string(by_turn(d.j, {"\"I've nothing to say to strangers.\"", "\"Not now. Maybe not ever.\"",
-                                            "\"Strangers ask a lot of questions. Try again when you're less strange.\""})));
+                  std::string(
+                      by_turn(d.j, {"\"I've nothing to say to strangers.\"", "\"Not now. Maybe not ever.\"",
+                                    "\"Strangers ask a lot of questions. Try again when you're less strange.\""})));
       return true;
     }
     std::string text = intro + ", looks you over. " + std::string(person.line);
@@ -111,8 +114,8 @@ bool talk(Deed& d) {
     if (meet(d.j, person)) d.out.push_back(gain_xp(d.j, kXpNewFriend));
     return true;
   }
-  const std::string greeting = std::string(by_turn(d.j, {", knows you at once. ", ", nods to you as to a friend. ",
-                                                          ", greets you by name. "}));
+  const std::string greeting =
+      std::string(by_turn(d.j, {", knows you at once. ", ", nods to you as to a friend. ", ", greets you by name. "}));
   tell(d, intro + greeting + (c.topic.empty() ? next_news(d.j, person) : answer_topic(d.j, person, c.topic)));
   return true;
 }
@@ -124,8 +127,9 @@ bool give(Deed& d) {
   const Item* item = carried_item(d.j, c.object);
   if (!item) {
     const std::string gear = gear_named(d.j, c.object);
-    tell(d, gear.empty() ? "You carry no " + (c.object.empty() ? std::string("such thing") : c.object) + " to give."
-                         : "**" + person.name + "** eyes your " + gear + " and shakes their head. \"Keep it; you'll want it.\"");
+    tell(d, gear.empty()
+                ? "You carry no " + (c.object.empty() ? std::string("such thing") : c.object) + " to give."
+                : "**" + person.name + "** eyes your " + gear + " and shakes their head. \"Keep it; you'll want it.\"");
     return false;
   }
   if (const Place* home = home_of_named(c.target); home && home->id != place.id) {

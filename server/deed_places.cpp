@@ -25,7 +25,8 @@ bool the_place_itself(const Place& place, std::string_view object) {
 void look_around(Deed& d, const Place& place) {
   Check c = skill_check(d.j, "Perception", 12, d.dice);
   d.out.push_back(c.roll);
-  std::string text = c.success ? std::string(place.detail) : std::string(place.blurb) + " Nothing more shows itself, not yet.";
+  std::string text =
+      c.success ? std::string(place.detail) : std::string(place.blurb) + " Nothing more shows itself, not yet.";
   if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
   text += " Roads lead " + roads_from(place) + ".";
   tell(d, std::move(text));
@@ -61,7 +62,8 @@ bool look(Deed& d) {
   for (const Fixture& f : place.fixtures) {
     if (!said_of(object, f.called)) continue;
     std::string text(f.text);
-    if (!f.key.empty() && marked(d.j, "opened:" + std::string(place.id) + ":" + std::string(f.key))) text = "It stands open now. " + std::string(f.opened);
+    if (!f.key.empty() && marked(d.j, "opened:" + std::string(place.id) + ":" + std::string(f.key)))
+      text = "It stands open now. " + std::string(f.opened);
     tell(d, std::move(text));
     return true;
   }
@@ -71,7 +73,7 @@ bool look(Deed& d) {
   }
   if (const Creature* foe = creature_by_id(place.creature); foe && said_of(object, foe->called)) {
     tell(d, marked(d.j, "defeated:" + std::string(foe->id)) ? "The " + std::string(foe->name) + " troubles no one now."
-                                                             : std::string(foe->seen));
+                                                            : std::string(foe->seen));
     return true;
   }
   tell(d, "You look for the " + object + ", but nothing of that name is here. At " + std::string(place.name) +

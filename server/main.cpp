@@ -112,9 +112,11 @@ int main(int argc, char** argv) {
   for (const std::string& why : world_problems) log_line("world: %s", why.c_str());
   if (o.check_world) {
     if (world_problems.empty()) {
-      std::printf("the world has %zu places, %zu things and %zu creatures; every road leads somewhere, every place "
-                  "can be reached and every thing found has a use\n",
-                  w.places.size(), w.items.size(), w.creatures.size());
+      const std::string counts = std::to_string(w.places.size()) + " places, " + std::to_string(w.items.size()) +
+                                 " things and " + std::to_string(w.creatures.size()) + " creatures";
+      std::printf("the world has %s; every road leads somewhere, every place can be reached and every thing found "
+                  "has a use\n",
+                  counts.c_str());
     }
     return world_problems.empty() ? 0 : 1;
   }

@@ -50,7 +50,8 @@ void check_place(const World& w, const Place& p, std::vector<std::string>& probl
   if (p.name.empty() || p.called.empty()) problems.push_back("place " + p.id + " has no name or no phrases for it");
   if (p.exits.empty()) problems.push_back("place " + p.id + " has no roads out");
   for (const Exit& e : p.exits) {
-    if (!is_place(w, e.place)) problems.push_back("the road " + e.direction + " from " + p.id + " leads to no place (" + e.place + ")");
+    if (!is_place(w, e.place))
+      problems.push_back("the road " + e.direction + " from " + p.id + " leads to no place (" + e.place + ")");
   }
   if (!p.item.empty() && !item_in(w, p.item)) problems.push_back("place " + p.id + " hides an unknown item " + p.item);
   if (!p.creature.empty() && !is_creature(w, p.creature)) {
@@ -58,10 +59,12 @@ void check_place(const World& w, const Place& p, std::vector<std::string>& probl
   }
   for (const Fixture& f : p.fixtures) {
     if (f.called.empty()) problems.push_back("a fixture at " + p.id + " has no phrases for it");
-    if (!f.key.empty() && !item_in(w, f.key)) problems.push_back("a lock at " + p.id + " takes an unknown key " + f.key);
+    if (!f.key.empty() && !item_in(w, f.key))
+      problems.push_back("a lock at " + p.id + " takes an unknown key " + f.key);
   }
   const Person& who = p.person;
-  if (who.id.empty() || who.name.empty() || who.called.empty()) problems.push_back("the person at " + p.id + " has no id, name or phrases");
+  if (who.id.empty() || who.name.empty() || who.called.empty())
+    problems.push_back("the person at " + p.id + " has no id, name or phrases");
   if (who.topics.empty()) problems.push_back(who.id + " at " + p.id + " has nothing to talk about");
   for (const Topic& t : who.topics) {
     if (!t.place.empty() && !is_place(w, t.place)) problems.push_back(who.id + " tells of an unknown place " + t.place);
@@ -104,7 +107,8 @@ std::vector<std::string> check_world(const World& w) {
     if (item && !has_use(w, *item)) problems.push_back("the " + item->id + " found at " + p.id + " has no use");
   }
   for (const Item& i : w.items) {
-    if (!i.use_place.empty() && !is_place(w, i.use_place)) problems.push_back("the " + i.id + " is used at an unknown place " + i.use_place);
+    if (!i.use_place.empty() && !is_place(w, i.use_place))
+      problems.push_back("the " + i.id + " is used at an unknown place " + i.use_place);
   }
   for (const Creature& c : w.creatures) {
     if (c.hp <= 0 || c.xp <= 0) problems.push_back("the " + c.id + " needs hit points and experience");
@@ -129,7 +133,8 @@ bool known_mark(const World& w, const std::string& mark) {
   if (parts.size() == 2 && (kind == "defeated" || kind == "hp")) return is_creature(w, parts[1]);
   if (parts.size() == 2 && (kind == "used" || kind == "given")) return item_in(w, parts[1]) != nullptr;
   if (parts.size() == 3 && kind == "asked") return is_person(w, parts[1]);
-  if (parts.size() == 3 && (kind == "opened" || kind == "dropped")) return is_place(w, parts[1]) && item_in(w, parts[2]);
+  if (parts.size() == 3 && (kind == "opened" || kind == "dropped"))
+    return is_place(w, parts[1]) && item_in(w, parts[2]);
   return false;
 }
 
@@ -139,7 +144,8 @@ std::vector<std::string> forget_unknown(Journey& j) {
   const World& w = world();
   std::vector<std::string> gone;
   if (!w.places.empty() && !is_place(w, j.place)) {
-    gone.push_back("the place " + j.place + " is no longer in the world; the journey goes on at " + w.places.front().id);
+    gone.push_back("the place " + j.place + " is no longer in the world; the journey goes on at " +
+                   w.places.front().id);
     j.place = w.places.front().id;
   }
   std::vector<std::string> unknown;

@@ -84,16 +84,17 @@ Place place_from(const Json& e, std::vector<std::string>& problems) {
 }
 
 Item item_from(const Json& e) {
-  return {text_or(e, "id", ""),  text_or(e, "name", ""),      names_of(e, "called"),     text_or(e, "text", ""),
-          int_or(e, "gold", 0), text_or(e, "use_place", ""), text_or(e, "use_text", ""),
-          text_or(e, "used_text", "Nothing more comes of it; what it could do here is done.")};
+  return {
+      text_or(e, "id", ""),       text_or(e, "name", ""),
+      names_of(e, "called"),      text_or(e, "text", ""),
+      int_or(e, "gold", 0),       text_or(e, "use_place", ""),
+      text_or(e, "use_text", ""), text_or(e, "used_text", "Nothing more comes of it; what it could do here is done.")};
 }
 
 Creature creature_from(const Json& e) {
-  return {text_or(e, "id", ""),      text_or(e, "name", ""),        names_of(e, "called"),
-          int_or(e, "ac", 10),       int_or(e, "hp", 1),            text_or(e, "attack", ""),
-          int_or(e, "attack_bonus", 0), text_or(e, "damage", "1d4"), int_or(e, "xp", 0),
-          text_or(e, "seen", "")};
+  return {text_or(e, "id", ""), text_or(e, "name", ""),   names_of(e, "called"),        int_or(e, "ac", 10),
+          int_or(e, "hp", 1),   text_or(e, "attack", ""), int_or(e, "attack_bonus", 0), text_or(e, "damage", "1d4"),
+          int_or(e, "xp", 0),   text_or(e, "seen", "")};
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ TEST(NarratorWords, EachLineDoesWhatItSaysAndNothingElse) {
     const char* place;
     const char* line;
     const char* ends_at;
-    const char* said;      // a part of what the narrator answers
-    const char* no_roll;   // a roll that must not be made; empty: none checked
+    const char* said;     // a part of what the narrator answers
+    const char* no_roll;  // a roll that must not be made; empty: none checked
     bool takes_time;
   } cases[] = {
       {"crossing", "I ask Old Hobb about the thing with claws that attacked me", "crossing", "A grey wolf", "Attack",

@@ -39,7 +39,8 @@ TEST(WorldCheck, TheShippedWorldPassesAndABrokenOneIsNamedAndNotServed) {
                                                "topics": [{"words": ["x"], "line": "y"}]}}]})"));
   const std::string broken = "--data '" + (dir / "data").string() + "' --state-dir '" + (dir / "state").string() + "'";
   EXPECT_EQ(run_server("--check-world " + broken, log), 1);
-  EXPECT_NE(read_file(log).value_or("").find("leads to no place (moon)"), std::string::npos) << read_file(log).value_or("");
+  EXPECT_NE(read_file(log).value_or("").find("leads to no place (moon)"), std::string::npos)
+      << read_file(log).value_or("");
 
   EXPECT_EQ(run_server("--port 0 " + broken, log), 1) << "no game is served on a broken world";
   EXPECT_NE(read_file(log).value_or("").find("cannot be played"), std::string::npos);

@@ -56,14 +56,21 @@ TEST(WorldData, TheCheckNamesWhatMakesAWorldUnplayable) {
     const char* problem;
   } cases[] = {
       {"a road to nowhere", [](Json& w) { w["places"][0]["exits"]["up"] = "moon"; }, "leads to no place (moon)"},
-      {"a place no road reaches", [](Json& w) { w["places"][1]["exits"] = {{"north", "b"}}; w["places"][0]["exits"] = {{"east", "a"}}; },
+      {"a place no road reaches",
+       [](Json& w) {
+         w["places"][1]["exits"] = {{"north", "b"}};
+         w["places"][0]["exits"] = {{"east", "a"}};
+       },
        "no road leads to b"},
-      {"a found thing with no use", [](Json& w) { w["places"][1]["fixtures"][0].erase("key"); }, "key found at a has no use"},
-      {"a lock with an unknown key", [](Json& w) { w["places"][1]["fixtures"][0]["key"] = "spoon"; }, "unknown key spoon"},
+      {"a found thing with no use", [](Json& w) { w["places"][1]["fixtures"][0].erase("key"); },
+       "key found at a has no use"},
+      {"a lock with an unknown key", [](Json& w) { w["places"][1]["fixtures"][0]["key"] = "spoon"; },
+       "unknown key spoon"},
       {"an unknown thing to find", [](Json& w) { w["places"][0]["item"] = "crown"; }, "unknown item crown"},
       {"an unknown creature", [](Json& w) { w["places"][1]["creature"] = "bear"; }, "unknown creature bear"},
       {"two places with one id", [](Json& w) { w["places"][1]["id"] = "a"; }, "two places have the id a"},
-      {"someone with nothing to say", [](Json& w) { w["places"][0]["person"].erase("topics"); }, "nothing to talk about"},
+      {"someone with nothing to say", [](Json& w) { w["places"][0]["person"].erase("topics"); },
+       "nothing to talk about"},
       {"a place without a name", [](Json& w) { w["places"][0].erase("called"); }, "no name or no phrases"},
       {"no places at all", [](Json& w) { w.erase("places"); }, "the world has no places"},
       {"not an object", [](Json& w) { w = Json::array(); }, "not a JSON object"},
@@ -85,18 +92,19 @@ TEST(WorldData, TheCheckNamesWhatMakesAWorldUnplayable) {
 TEST(WorldData, AJourneyKeepsWhatTheWorldKnowsAndDropsTheRest) {
   Journey j;
   j.place = "moon";
-  j.marks = {{"met:hobb", true},       {"found:crossing", true},   {"opened:crossing:brass_key", true},
-             {"met:ghost", true},      {"asked:ghost:0", true},    {"defeated:dragon", true},
-             {"dropped:wood:crown", true}, {"weird", true},        {"hp:wolf", 4}};
+  j.marks = {{"met:hobb", true},           {"found:crossing", true}, {"opened:crossing:brass_key", true},
+             {"met:ghost", true},          {"asked:ghost:0", true},  {"defeated:dragon", true},
+             {"dropped:wood:crown", true}, {"weird", true},          {"hp:wolf", 4}};
   const auto gone = forget_unknown(j);
   EXPECT_EQ(j.place, "ashford");
-  EXPECT_EQ(j.marks, (Json{{"met:hobb", true}, {"found:crossing", true}, {"opened:crossing:brass_key", true},
-                           {"hp:wolf", 4}}));
+  EXPECT_EQ(j.marks,
+            (Json{{"met:hobb", true}, {"found:crossing", true}, {"opened:crossing:brass_key", true}, {"hp:wolf", 4}}));
   ASSERT_EQ(gone.size(), 6u);
   EXPECT_NE(gone[0].find("moon"), std::string::npos);
   for (const char* mark : {"met:ghost", "asked:ghost:0", "defeated:dragon", "dropped:wood:crown", "weird"}) {
-    EXPECT_TRUE(std::any_of(gone.begin(), gone.end(), [&](const std::string& g) { return g.find(mark) != std::string::npos; }))
-        << mark;
+    EXPECT_TRUE(std::any_of(gone.begin(), gone.end(), [&](const std::string& g) {
+      return g.find(mark) != std::string::npos;
+    })) << mark;
   }
 }
 
@@ -106,7 +114,8 @@ TEST(WorldData, AnAccountSavedInAnOlderWorldSignsInAndPlaysOn) {
   Json character = {{"name", "Wren"}, {"hp", 9}, {"hp_max", 9}};
   ASSERT_TRUE(store.save("wren", {{"character", character}, {"place", "old_tower"}, {"marks", {{"met:ghost", true}}}}));
   std::vector<Json> sent;
-  Game game({}, store, BuildChecker{}, [&](Game::SessionId, const Json& m) { sent.push_back(m); }, 7);
+  Game game(
+      {}, store, BuildChecker{}, [&](Game::SessionId, const Json& m) { sent.push_back(m); }, 7);
   game.on_open(1);
   game.on_message(1, Json{{"t", "login"}, {"method", "dev"}, {"name", "wren"}});
   ASSERT_EQ(sent.size(), 3u);

@@ -26,8 +26,9 @@ class WorldPlay : public ::testing::Test {
   void start(const char* pregen) {
     auto bytes = read_file(fs::path(VAUN_SOURCE_DIR) / "data" / "server" / "pregens.json");
     ASSERT_TRUE(bytes);
-    game = std::make_unique<Game>(ready_mades_from_json(parse_json(*bytes)), store, BuildChecker{},
-                                  [this](Game::SessionId, const Json& m) { sent.push_back(m); }, 7);
+    game = std::make_unique<Game>(
+        ready_mades_from_json(parse_json(*bytes)), store, BuildChecker{},
+        [this](Game::SessionId, const Json& m) { sent.push_back(m); }, 7);
     game->on_open(1);
     game->on_message(1, Json{{"t", "login"}, {"method", "dev"}, {"name", "wren"}});
     if (pregen) game->on_message(1, Json{{"t", "choose_character"}, {"pregen", pregen}});
@@ -133,7 +134,8 @@ TEST_F(WorldPlay, ExperienceComesOnceForEachDeedAndForACreatureByItsChallenge) {
   EXPECT_LE(xp() - before, 15) << "a close look pays once";
 
   before = xp();
-  ASSERT_TRUE(act_until("attack the rat", [&] { return xp() > before; }, 60));
+  ASSERT_TRUE(act_until(
+      "attack the rat", [&] { return xp() > before; }, 60));
   EXPECT_EQ(xp() - before, 25) << "a giant rat's challenge";
   for (int i = 0; i < 5; ++i) {
     const auto entries = act("attack");
