@@ -111,6 +111,27 @@ void remember_place(Journey& j, const Place& place, const char* status) {
   j.journal.push_back(journal_entry(place, status));
 }
 
+bool has_condition(const Journey& j, std::string_view condition) {
+  const Json& list = member(j.character, "conditions");
+  return list.is_array() && std::any_of(list.begin(), list.end(), [&](const Json& c) { return is_text(c, condition); });
+}
+
+void set_condition(Journey& j, std::string_view condition, bool on) {
+  if (has_condition(j, condition) == on) return;
+  Json& list = j.character["conditions"];
+  if (!list.is_array()) list = Json::array();
+  if (on) {
+    list.push_back(condition);
+    return;
+  }
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (is_text(*it, condition)) {
+      list.erase(it);
+      return;
+    }
+  }
+}
+
 const Creature* foe_here(const Journey& j) {
   const Creature* c = creature_by_id(place_by_id(j.place).creature);
   return c && !marked(j, "defeated:" + c->id) ? c : nullptr;

@@ -61,6 +61,10 @@ std::string_view by_turn(const Journey& j, std::initializer_list<std::string_vie
 // the player has seen for themselves.
 void remember_place(Journey& j, const Place& place, const char* status);
 
+// The character's conditions, as the sheet lists them.
+bool has_condition(const Journey& j, std::string_view condition);
+void set_condition(Journey& j, std::string_view condition, bool on);
+
 // The creature here that has not been beaten, if any.
 const Creature* foe_here(const Journey& j);
 

@@ -78,6 +78,21 @@ std::string defeat_line(const Journey& j, const Creature& foe) {
          ", and does not come back.";
 }
 
+// A creature that drags its prey down: a Strength save against the fall.
+void knock_down(Deed& d, const Creature& foe) {
+  if (has_condition(d.j, "Prone")) return;
+  const Character ch = character_of(d.j);
+  D20Test save{d.dice.roll(20), ch.save_bonus(Ability::Str)};
+  const bool stands = save.die != 1 && (save.die == 20 || save.total() >= foe.prone_dc);
+  d.out.push_back(story_entry(wire::kind::roll, save.text(), "Strength save", outcome_of(save.die, stands)));
+  if (stands) {
+    tell(d, "You keep your feet as the " + foe.name + " drags at you.");
+    return;
+  }
+  set_condition(d.j, "Prone", true);
+  tell(d, "The " + foe.name + " drags you down: you are prone.");
+}
+
 void strike_back(Deed& d, const Creature& foe) {
   const Character ch = character_of(d.j);
   D20Test hit{d.dice.roll(20), foe.attack_bonus};
@@ -94,7 +109,11 @@ void strike_back(Deed& d, const Creature& foe) {
   d.j.character["hp"] = hp;
   tell(d, "The " + std::string(foe.name) + "'s " + std::string(foe.attack) +
               " finds you: " + std::to_string(damage.total) + " damage (" + damage.text + ").");
-  if (hp == 0) d.out.push_back(story_entry(wire::kind::system, "You are down."));
+  if (hp == 0) {
+    d.out.push_back(story_entry(wire::kind::system, "You are down."));
+    return;
+  }
+  if (foe.prone_dc > 0) knock_down(d, foe);
 }
 
 // A hit's damage on the foe; true when that beats it.

@@ -73,6 +73,7 @@ void short_rest(Deed& d) {
 
 void rest(Journey& j, std::vector<Json>& out) {
   j.character["hp"] = int_or(j.character, "hp_max", 1);
+  set_condition(j, "Prone", false);
   j.character["death_successes"] = 0;
   j.character["death_failures"] = 0;
   renew_spell_slots(j);
@@ -180,6 +181,11 @@ std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
   if (long_rest) {
     rest(j, out);
     return out;
+  }
+  // Standing up is the start of whatever comes next.
+  if (has_condition(j, "Prone")) {
+    set_condition(j, "Prone", false);
+    out.push_back(story_entry(kind::narration, "You get back to your feet."));
   }
   Deed deed{j, dice, out, command};
   const std::string named_before = j.last_named;

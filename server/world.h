@@ -76,6 +76,7 @@ struct Creature {
   std::string damage;  // dice, such as 2d4+2
   int32_t xp = 0;      // by its challenge
   std::string seen;    // how it shows itself
+  int32_t prone_dc = 0;  // a hit knocks the target prone unless it makes this Strength save; 0: never
 };
 
 struct Place {

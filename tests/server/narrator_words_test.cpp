@@ -155,6 +155,38 @@ TEST(NarratorWords, HearsayNeverUnlearnsWhatThePlayerSaw) {
   EXPECT_EQ(j.journal[1]["status"], "here");
 }
 
+bool prone(const Journey& j) {
+  const Json& list = j.character["conditions"];
+  return list.is_array() && std::find(list.begin(), list.end(), Json("Prone")) != list.end();
+}
+
+TEST(NarratorWords, AWolfCanDragThePlayerDownUntilTheyStandAgain) {
+  Journey j = pregen_at("wizard", "wood");
+  Dice dice(7);
+  bool saved_against = false;
+  for (int i = 0; i < 80 && !prone(j); ++i) {
+    j.marks["hp:wolf"] = 11;  // the wolf stays in the fight, the wizard on their feet
+    j.marks.erase("defeated:wolf");
+    j.character["hp"] = j.character["hp_max"];
+    j.fraction_left = 1.0;
+    const auto entries = narrate(j, "attack the wolf", dice);
+    if (has_roll(entries, "Strength save")) saved_against = true;
+  }
+  ASSERT_TRUE(prone(j));
+  EXPECT_TRUE(saved_against);
+  const auto next = narrate(j, "look around", dice);
+  EXPECT_NE(all_text(next).find("You get back to your feet."), std::string::npos);
+  EXPECT_FALSE(prone(j));
+
+  Journey rat = pregen_at("wizard", "ashford");
+  for (int i = 0; i < 20; ++i) {
+    rat.marks["hp:rat"] = 7;
+    rat.character["hp"] = rat.character["hp_max"];
+    rat.fraction_left = 1.0;
+    EXPECT_FALSE(has_roll(narrate(rat, "attack the rat", dice), "Strength save")) << "a rat bites, it does not drag";
+  }
+}
+
 TEST(NarratorWords, ItStandsForTheLastThingNamed) {
   Journey j = fighter_at("barrow");
   Dice dice(7);
