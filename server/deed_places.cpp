@@ -14,6 +14,12 @@ constexpr int kXpCloseLook = 15;
 constexpr int kXpNewPlace = 50;
 constexpr int kXpFind = 40;
 
+// How the place looks at this time of day, when the world says; else nothing.
+std::string at_this_hour(const Journey& j, const Place& place) {
+  auto it = place.hours.find(phase_of(j.minute));
+  return it == place.hours.end() ? std::string() : " " + it->second;
+}
+
 bool the_place_itself(const Place& place, std::string_view object) {
   if (object.empty()) return true;
   for (const char* w : {"around", "room", "area", "surroundings", "place", "here", "about", "round"}) {
@@ -27,6 +33,7 @@ void look_around(Deed& d, const Place& place) {
   d.out.push_back(c.roll);
   std::string text =
       c.success ? std::string(place.detail) : std::string(place.blurb) + " Nothing more shows itself, not yet.";
+  text += at_this_hour(d.j, place);
   if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
   text += " Roads lead " + roads_from(place) + ".";
   tell(d, std::move(text));
@@ -108,6 +115,7 @@ bool go(Deed& d) {
   d.j.place = std::string(target->id);
   remember_place(d.j, *target, "here");
   std::string text = "The road takes you to *" + std::string(target->name) + "*. " + std::string(target->blurb);
+  text += at_this_hour(d.j, *target);
   if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
   tell(d, std::move(text));
   if (first_visit) d.out.push_back(gain_xp(d.j, kXpNewPlace));

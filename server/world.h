@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,7 @@ struct Place {
   std::string find;  // how the narrator tells of finding it
   std::string creature;  // the id of what lairs here; empty: none
   Person person;
+  std::map<std::string, std::string> hours;  // by the day's phase ("Dusk"), how the place looks then
 };
 
 // The local world, as the data folder's world/world.json describes it.

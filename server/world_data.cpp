@@ -80,6 +80,11 @@ Place place_from(const Json& e, std::vector<std::string>& problems) {
   p.find = text_or(e, "find", "");
   p.creature = text_or(e, "creature", "");
   p.person = person_from(member(e, "person"), p.id, problems);
+  if (const Json& hours = member(e, "hours"); hours.is_object()) {
+    for (const auto& [phase, text] : hours.items()) {
+      if (text.is_string()) p.hours[phase] = text.get<std::string>();
+    }
+  }
   return p;
 }
 
@@ -143,7 +148,8 @@ const std::vector<Creature>& world_creatures() { return installed().creatures; }
 
 // With no world there is still somewhere to be, so nothing that asks for the place fails.
 const Place& place_by_id(std::string_view id) {
-  static const Place nowhere{"", "Nowhere", {}, "", "A grey haze where a world should be.", "", {}, {}, "", "", "", {}};
+  static const Place nowhere{"", "Nowhere", {}, "", "A grey haze where a world should be.", "", {}, {}, "",
+                             "", "",        {}, {}};
   const auto& places = world_places();
   for (const Place& p : places) {
     if (p.id == id) return p;

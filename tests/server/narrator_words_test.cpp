@@ -187,6 +187,31 @@ TEST(NarratorWords, AWolfCanDragThePlayerDownUntilTheyStandAgain) {
   }
 }
 
+TEST(NarratorWords, TheTimeOfDayShapesWhatThePlayerSees) {
+  const struct {
+    const char* place;
+    int minute;
+    const char* line;
+    const char* seen;  // empty: none of the place's hours is told
+  } cases[] = {
+      {"barrow", 1080, "look around", "The stones hum now"},
+      {"barrow", 600, "look around", "only stones, grey"},
+      {"barrow", 900, "look around", ""},
+      {"crossing", 1080, "go north", "The stones hum now"},
+      {"crossing", 1300, "go south", "Eyes catch your light"},
+  };
+  for (const auto& c : cases) {
+    Journey j = fighter_at(c.place);
+    j.minute = c.minute;
+    Dice dice(7);
+    const std::string text = all_text(narrate(j, c.line, dice));
+    for (const auto& [phase, line] : place_by_id(j.place).hours) {
+      const bool wanted = *c.seen && line.find(c.seen) != std::string::npos;
+      EXPECT_EQ(text.find(line) != std::string::npos, wanted) << c.place << " at " << c.minute << ", the " << phase;
+    }
+  }
+}
+
 TEST(NarratorWords, ItStandsForTheLastThingNamed) {
   Journey j = fighter_at("barrow");
   Dice dice(7);
