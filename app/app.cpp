@@ -5,6 +5,7 @@
 #include "app/renderer_choice.h"
 #include "app/scenario.h"
 #include "app/ui_scale.h"
+#include "app/window_size.h"
 #include "common/files.h"
 #include "common/log.h"
 #include "play/cards.h"
@@ -53,6 +54,15 @@ int App::run(const Options& opts) {
 
 bool App::hidden() const { return !options.shot.empty() || options.smoke || options.check_connect; }
 
+// A laptop's screen can be smaller than the window we prefer; the first window fits it.
+WindowSize App::first_window_size() const {
+  const WindowSize wanted{options.width, options.height};
+  if (hidden() || options.size_given) return wanted;
+  SDL_Rect usable{};
+  if (!SDL_GetDisplayUsableBounds(SDL_GetPrimaryDisplay(), &usable)) return wanted;
+  return fitted_window_size(wanted, {usable.w, usable.h}, {kMinWindowWidth, kMinWindowHeight});
+}
+
 bool App::init() {
   set_log_sink([](const char* line) { SDL_Log("%s", line); });
   if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return false;
@@ -61,7 +71,8 @@ bool App::init() {
 
   SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
   if (hidden()) flags |= SDL_WINDOW_HIDDEN;
-  window = SDL_CreateWindow("The Vaun", options.width, options.height, flags);
+  const WindowSize size = first_window_size();
+  window = SDL_CreateWindow("The Vaun", size.w, size.h, flags);
   if (!window) return false;
   if (!SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight)) {
     SDL_Log("could not set the minimum window size: %s", SDL_GetError());

@@ -4,6 +4,7 @@
 #include "app/server_choice.h"
 #include "app/server_process.h"
 #include "app/waiting_words.h"
+#include "app/window_size.h"
 #include "app/settings_panel.h"
 #include "ui/backdrop.h"
 #include "ui/key_bindings.h"
@@ -64,6 +65,7 @@ class App {
   int run(const Options& opts);
 
   bool init();
+  WindowSize first_window_size() const;
   // The game's rules from the folder; without them only ready-made characters
   // are offered (init loads the shipped ones).
   void load_game_rules(const std::filesystem::path& folder);

@@ -29,6 +29,7 @@ void read_size(const std::string& text, Options& o) {
   if (std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
     o.width = w;
     o.height = h;
+    o.size_given = true;
   }
 }
 

@@ -14,6 +14,7 @@ struct Options {
   std::string scenario;
   int32_t width = 1600;
   int32_t height = 1000;
+  bool size_given = false;  // --size: exactly this window, even past the screen's edge
   float scale = 0.0f;
   std::string server;  // the build's default server unless --server or --launch-server
   bool server_given = false;

@@ -16,6 +16,7 @@
 #include "ui/theme.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace vaun::client {
 
@@ -141,8 +142,11 @@ void CreateScreen::draw_body(CreateUi& ui, const SDL_FRect& body, float now) {
   const float s = Theme::get().scale;
   const auto step = static_cast<int32_t>(state.step);
   if (step != last_step) {
-    list_scroll.offset = list_scroll.target = 0.0f;
-    detail_scroll.offset = detail_scroll.target = 0.0f;
+    // Whole states: their sizes hold the place until this step's content is measured.
+    kept_scrolls[last_step] = {list_scroll, detail_scroll};
+    std::tie(list_scroll, detail_scroll) = kept_scrolls[step];
+    list_scroll.offset = list_scroll.target;
+    detail_scroll.offset = detail_scroll.target;
     last_step = step;
     filters.clear();
     show_step_tab();

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace vaun::ui {
@@ -61,6 +62,9 @@ class CreateScreen {
   Model preview_model;
   ui::ScrollState list_scroll;
   ui::ScrollState detail_scroll;
+  // Where each step's list and details were left, so a step opened again shows what
+  // the player last saw there (their pick in a long list among it).
+  std::map<int32_t, std::pair<ui::ScrollState, ui::ScrollState>> kept_scrolls;
   std::vector<Hit> hits;
   SDL_FRect list_rect{};
   SDL_FRect detail_rect{};

@@ -180,6 +180,7 @@ void Game::signed_in(SessionId s, const std::string& method, const std::string& 
     std::optional<Json> record = store_.read(account);
     if (!record) return refuse("this account's saved game cannot be read; the server's log says where");
     Journey j = journey_from_json(*record);
+    for (const std::string& gone : forget_unknown(j)) log_line("account %s: %s", account.c_str(), gone.c_str());
     std::string why;
     const bool fits = fit_to_frames(j, wire::kMaxMessageBytes, why);
     if (!why.empty()) log_line("account %s: %s", account.c_str(), why.c_str());

@@ -1,10 +1,12 @@
 // vaun_server: the bundled local game server.
 //   vaun_server [--port N] [--bind ADDR] [--data DIR] [--state-dir DIR] [--seed N]
-//               [--signin] [--no-pregens]
+//               [--signin] [--no-pregens] [--check-world]
 // Prints "listening on ADDR:PORT" once it accepts connections (with --port 0 the
 // port is picked by the system). --bind takes loopback addresses only; --signin
 // signs players in through the server's own browser page instead of by name, as a
 // remote server does; --no-pregens offers only characters of the player's own.
+// --check-world reads the data folder's world, says what is wrong with it (roads
+// to nowhere, found things with no use...) and exits: 0 when it can be played.
 #include "common/arguments.h"
 #include "common/exe_folder.h"
 #include "common/files.h"
@@ -39,6 +41,7 @@ struct ServerOptions {
   bool signin = false;
   bool pregens = true;
   fs::path narration;  // a file whose text answers every action
+  bool check_world = false;
 };
 
 fs::path default_state_dir() {
@@ -76,6 +79,8 @@ bool parse(int argc, char** argv, ServerOptions& o) {
       o.pregens = false;
     } else if (arg == "--narration" && has_value) {
       o.narration = path_from_utf8(argv[++i]);
+    } else if (arg == "--check-world") {
+      o.check_world = true;
     } else if (arg == "--seed" && has_value) {
       o.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else {
@@ -95,7 +100,7 @@ int main(int argc, char** argv) {
   ServerOptions o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr, "usage: vaun_server [--port N] [--bind ADDR] [--data DIR] [--state-dir DIR] [--seed N] "
-                 "[--signin] [--no-pregens] [--narration FILE]\n");
+                 "[--signin] [--no-pregens] [--check-world] [--narration FILE]\n");
     return 2;
   }
   if (o.data.empty()) {
@@ -104,6 +109,25 @@ int main(int argc, char** argv) {
                  .value_or(start) / "data";
   }
   if (o.state_dir.empty()) o.state_dir = default_state_dir();
+
+  std::vector<std::string> world_problems;
+  World w = load_world(o.data / "world" / "world.json", world_problems);
+  for (const std::string& why : world_problems) log_line("world: %s", why.c_str());
+  if (o.check_world) {
+    if (world_problems.empty()) {
+      const std::string counts = std::to_string(w.places.size()) + " places, " + std::to_string(w.items.size()) +
+                                 " things and " + std::to_string(w.creatures.size()) + " creatures";
+      std::printf("the world has %s; every road leads somewhere, every place can be reached and every thing found "
+                  "has a use\n",
+                  counts.c_str());
+    }
+    return world_problems.empty() ? 0 : 1;
+  }
+  if (!world_problems.empty()) {
+    std::fprintf(stderr, "vaun_server: the world under %s cannot be played; the log says why\n", path_utf8(o.data).c_str());
+    return 1;
+  }
+  use_world(std::move(w));
 
   auto pregens = read_file(o.data / "server" / "pregens.json");
   std::vector<ReadyMade> ready_mades;

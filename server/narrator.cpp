@@ -2,6 +2,8 @@
 
 #include "server/narrator_answers.h"
 
+#include "server/deed.h"
+
 #include "common/json_read.h"
 #include "common/protocol.h"
 #include "common/text.h"
@@ -19,61 +21,6 @@ namespace {
 
 constexpr double kThreadPerAction = 0.06;
 constexpr int kMinutesPerDay = 1440;
-
-// Experience for what the story rewards. A new character reaches its second
-// level (300) in a short session of ten to fifteen actions that explore, meet
-// people and search, so the reward loop shows early; fighting pays best.
-constexpr int kXpCloseLook = 15;
-constexpr int kXpNewPlace = 50;
-constexpr int kXpNewFriend = 40;
-constexpr int kXpFind = 40;
-constexpr int kXpVictory = 75;
-
-// The character as the rules see it; a broken stored record counts as default.
-Character character_of(const Journey& j) {
-  std::string error;
-  return read_character(j.character, error).value_or(Character{});
-}
-
-struct Check {
-  D20Test test;
-  bool success = false;
-  Json roll;  // the story entry
-};
-
-Check skill_check(const Journey& j, std::string_view skill, int dc, Dice& dice) {
-  Check c;
-  c.test.die = dice.roll(20);
-  c.test.modifier = character_of(j).skill_bonus(skill);
-  c.success = c.test.die == 20 || (c.test.die != 1 && c.test.total() >= dc);
-  const char* outcome = c.test.die == 20 ? "critical" : c.success ? "success" : "failure";
-  c.roll = story_entry(kind::roll, c.test.text(), std::string(skill) + " check", outcome);
-  return c;
-}
-
-Json gain_xp(Journey& j, int amount) {
-  j.character["xp"] = int_or(j.character, "xp", 0) + amount;
-  return story_entry(kind::reward, "+" + std::to_string(amount) + " experience", "Experience");
-}
-
-void remember_place(Journey& j, const Place& place, const char* status) {
-  for (Json& e : j.journal) {
-    if (is_text(member(e, wire::key::name), place.name)) {
-      e[wire::key::status] = status;
-      return;
-    }
-  }
-  j.journal.push_back(journal_entry(place, status));
-}
-
-bool meet(Journey& j, const Person& person) {
-  for (const Json& c : j.companions) {
-    if (is_text(member(c, wire::key::name), person.name)) return false;
-  }
-  namespace key = wire::key;
-  j.companions.push_back({{key::name, person.name}, {key::role, person.role}, {key::attitude, person.attitude}});
-  return true;
-}
 
 std::string ordinal_day(int day) {
   static const std::array<const char*, 10> names = {"First", "Second", "Third", "Fourth", "Fifth",
@@ -102,90 +49,31 @@ void pass_time(Journey& j, int minutes, std::vector<Json>& out) {
   }
 }
 
-void look(Journey& j, Dice& dice, std::vector<Json>& out) {
-  const Place& place = place_by_id(j.place);
-  Check c = skill_check(j, "Perception", 12, dice);
-  out.push_back(c.roll);
-  if (c.success) {
-    out.push_back(story_entry(kind::narration, std::string(place.detail)));
-    out.push_back(gain_xp(j, kXpCloseLook));
-  } else {
-    out.push_back(story_entry(kind::narration, std::string(place.blurb) + " Nothing more shows itself, not yet."));
-  }
-}
-
-void go(Journey& j, std::string_view words, std::vector<Json>& out) {
-  const auto& places = world_places();
-  const std::string lower = to_lower(words);
-  const Place* target = nullptr;
-  for (const Place& p : places) {
-    const std::string name = to_lower(p.name);
-    const std::string last = name.substr(name.rfind(' ') + 1);
-    if (p.id != j.place && lower.find(last) != std::string::npos) target = &p;
-  }
-  if (!target) {
-    auto it = std::find_if(places.begin(), places.end(), [&](const Place& p) { return p.id == j.place; });
-    size_t next = it == places.end() ? 0 : static_cast<size_t>(it - places.begin() + 1) % places.size();
-    target = &places[next];
-  }
-  const bool first_visit = std::none_of(j.journal.begin(), j.journal.end(), [&](const Json& e) {
-    return is_text(member(e, wire::key::name), target->name);
-  });
-  remember_place(j, place_by_id(j.place), "visited");
-  j.place = std::string(target->id);
-  remember_place(j, *target, "here");
-  out.push_back(story_entry(
-      kind::narration, "The road takes you to *" + std::string(target->name) + "*. " + std::string(target->blurb)));
-  if (first_visit) out.push_back(gain_xp(j, kXpNewPlace));
-}
-
-void talk(Journey& j, Dice& dice, std::vector<Json>& out) {
-  const Person& person = place_by_id(j.place).person;
-  Check c = skill_check(j, "Persuasion", 11, dice);
-  out.push_back(c.roll);
-  std::string text = "**" + std::string(person.name) + "**, the " + std::string(person.role) +
-                     ", looks you over. ";
-  text += c.success ? std::string(person.line) : "\"I've nothing to say to strangers.\"";
-  out.push_back(story_entry(kind::narration, text));
-  if (c.success && meet(j, person)) out.push_back(gain_xp(j, kXpNewFriend));
-}
-
-void search(Journey& j, Dice& dice, std::vector<Json>& out) {
-  const Place& place = place_by_id(j.place);
-  Check c = skill_check(j, "Investigation", 13, dice);
-  out.push_back(c.roll);
-  if (!c.success) {
-    out.push_back(story_entry(kind::narration, "You search until your fingers ache and find only dust."));
+// An hour's breath: one hit die spent on wounds, if any are left.
+void short_rest(Deed& d) {
+  Journey& j = d.j;
+  const Character ch = character_of(j);
+  const int left = int_or(j.character, "hit_dice_left", 0);
+  const int hp = int_or(j.character, "hp", 1);
+  const int hp_max = int_or(j.character, "hp_max", 1);
+  if (left <= 0 || hp >= hp_max) {
+    tell(d, "You sit for an hour and catch your breath." +
+                std::string(hp >= hp_max ? "" : " Your wounds want a night's sleep now; no hit dice are left."));
     return;
   }
-  out.push_back(story_entry(kind::narration, "Your patience is rewarded: " + std::string(place.find) + "."));
-  out.push_back(gain_xp(j, kXpFind));
-}
-
-void attack(Journey& j, Dice& dice, std::vector<Json>& out) {
-  Character ch = character_of(j);
-  D20Test hit;
-  hit.die = dice.roll(20);
-  hit.modifier = ch.attacks.empty() ? ch.modifier(Ability::Str) + proficiency_bonus(ch.level)
-                                    : ch.attack_bonus(ch.attacks.front());
-  const bool success = hit.die == 20 || (hit.die != 1 && hit.total() >= 12);
-  const char* outcome = hit.die == 20 ? "critical" : success ? "success" : "failure";
-  out.push_back(story_entry(kind::roll, hit.text(), "Attack", outcome));
-  if (success) {
-    out.push_back(story_entry(kind::narration, "Your blow lands true, and the shape in the gloom breaks and flees."));
-    out.push_back(gain_xp(j, kXpVictory));
-    return;
-  }
-  const int damage = dice.roll(6);
-  const int hp = std::max(0, int_or(j.character, "hp", 1) - damage);
-  j.character["hp"] = hp;
-  out.push_back(story_entry(
-      kind::narration, "You miss, and something answers with claws. You take " + std::to_string(damage) + " damage."));
-  if (hp == 0) out.push_back(story_entry(kind::system, "You are down."));
+  const int faces = std::max(1, parse_int32(ch.hit_die.substr(ch.hit_die.find('d') + 1)).value_or(8));
+  const int die = d.dice.roll(faces);
+  const int healed = std::max(1, die + ch.modifier(Ability::Con));
+  j.character["hit_dice_left"] = left - 1;
+  j.character["hp"] = std::min(hp_max, hp + healed);
+  d.out.push_back(story_entry(kind::roll, "1" + ch.hit_die + ": [" + std::to_string(die) + "]", "Hit die", "success"));
+  tell(d, "You sit for an hour, bind your hurts and catch your breath. You regain " + std::to_string(healed) +
+              " hit points.");
 }
 
 void rest(Journey& j, std::vector<Json>& out) {
   j.character["hp"] = int_or(j.character, "hp_max", 1);
+  set_condition(j, "Prone", false);
   j.character["death_successes"] = 0;
   j.character["death_failures"] = 0;
   renew_spell_slots(j);
@@ -226,63 +114,88 @@ void death_save(Journey& j, Dice& dice, std::vector<Json>& out) {
 
 }  // namespace
 
-Intent intent_of(std::string_view words) {
-  struct Word {
-    const char* word;
-    Intent intent;
-  };
-  static const Word kWords[] = {
-      {"attack", Intent::Attack}, {"fight", Intent::Attack},  {"strike", Intent::Attack},
-      {"rest", Intent::Rest},     {"sleep", Intent::Rest},    {"camp", Intent::Rest},
-      {"search", Intent::Search}, {"investigate", Intent::Search}, {"dig", Intent::Search},
-      {"talk", Intent::Talk},     {"ask", Intent::Talk},      {"speak", Intent::Talk},
-      {"greet", Intent::Talk},    {"go ", Intent::Go},        {"walk", Intent::Go},
-      {"travel", Intent::Go},     {"head ", Intent::Go},      {"leave", Intent::Go},
-      {"look", Intent::Look},     {"examine", Intent::Look},  {"listen", Intent::Look},
-  };
-  if (asks_for_help(words)) return Intent::Help;
-  if (asks_for_inventory(words)) return Intent::Inventory;
-  if (asks_to_cast(words)) return Intent::Cast;
-  const std::string lower = to_lower(words) + " ";
-  for (const Word& w : kWords) {
-    if (lower.find(w.word) != std::string::npos) return w.intent;
+Json opening_chronicle(const Journey& j) { return dawn_chronicle(j); }
+
+namespace {
+
+// "Old Hobb, what of the claws?": words that open with the name of whoever is here
+// are said to them.
+void addressed(const Journey& j, std::string_view words, Command& c) {
+  const std::string line = joined(words_of(words));
+  for (const std::string& phrase : place_by_id(j.place).person.called) {
+    const std::string name = joined(words_of(phrase));
+    if (!name.empty() && (line == name || line.rfind(name + " ", 0) == 0)) {
+      c.intent = Intent::Talk;
+      c.object = name;
+      c.topic = line.substr(std::min(line.size(), name.size() + 1));
+      return;
+    }
   }
-  return Intent::Other;
 }
 
-Json opening_chronicle(const Journey& j) { return dawn_chronicle(j); }
+// Plays the deed; true when it passed time.
+bool play(Deed& d, std::string_view words) {
+  switch (d.command.intent) {
+    case Intent::Look: return look(d);
+    case Intent::Go: return go(d);
+    case Intent::Talk: return talk(d);
+    case Intent::Search: return search(d);
+    case Intent::Take: return take(d);
+    case Intent::Drop: return drop(d);
+    case Intent::Give: return give(d);
+    case Intent::Use: return use(d);
+    case Intent::Attack: return attack(d);
+    case Intent::Cast: return cast_spell(d, words);
+    case Intent::Rest:
+      short_rest(d);
+      return true;
+    case Intent::Help:
+    case Intent::Inventory:
+    case Intent::Other: break;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
   std::vector<Json> out;
   ++j.turn;
-  const Intent intent = intent_of(words);
-  // Asking costs nothing, whatever state the character is in.
+  Command command = read_command(words, j.last_named);
+  if (command.intent == Intent::Other) addressed(j, words, command);
+  const Intent intent = command.intent;
+  // Asking costs nothing, whatever state the character is in; nor do words the
+  // narrator did not follow.
   if (intent == Intent::Help) return {help_answer()};
   if (intent == Intent::Inventory) return {inventory_answer(j)};
-  if (int_or(j.character, "hp", 1) <= 0 && intent != Intent::Rest) {
+  if (intent == Intent::Other) return {other_answer(j)};
+  const bool long_rest = intent == Intent::Rest && command.rest != "short";
+  if (int_or(j.character, "hp", 1) <= 0 && !long_rest) {
     death_save(j, dice, out);
     return out;
   }
-  if (j.fraction_left <= 0.0 && intent != Intent::Rest) {
+  if (j.fraction_left <= 0.0 && !long_rest) {
     out.push_back(spent_answer(j));
     return out;
   }
-  switch (intent) {
-    case Intent::Look: look(j, dice, out); break;
-    case Intent::Go: go(j, words, out); break;
-    case Intent::Talk: talk(j, dice, out); break;
-    case Intent::Search: search(j, dice, out); break;
-    case Intent::Attack: attack(j, dice, out); break;
-    case Intent::Cast:
-      if (!cast_spell(j, words, dice, out)) return out;
-      break;
-    case Intent::Rest: rest(j, out); return out;
-    case Intent::Help:
-    case Intent::Inventory:
-    case Intent::Other: out.push_back(other_answer(j)); break;
+  if (long_rest) {
+    rest(j, out);
+    return out;
   }
+  // Standing up is the start of whatever comes next.
+  if (has_condition(j, "Prone")) {
+    set_condition(j, "Prone", false);
+    out.push_back(story_entry(kind::narration, "You get back to your feet."));
+  }
+  Deed deed{j, dice, out, command};
+  const std::string named_before = j.last_named;
+  const bool passed = play(deed, words);
+  if (j.last_named == named_before && !command.object.empty() && intent != Intent::Go && intent != Intent::Cast) {
+    j.last_named = command.object;
+  }
+  if (!passed) return out;
   j.fraction_left = std::max(0.0, j.fraction_left - kThreadPerAction);
-  pass_time(j, intent == Intent::Go ? 90 : 20, out);
+  pass_time(j, intent == Intent::Go ? 90 : intent == Intent::Rest ? 60 : 20, out);
   return out;
 }
 

@@ -1,5 +1,8 @@
 #include "server/narrator_answers.h"
 
+#include "server/command.h"
+#include "server/deed.h"
+
 #include "common/json_read.h"
 #include "common/protocol.h"
 #include "common/text.h"
@@ -16,38 +19,11 @@ namespace kind = wire::kind;
 
 namespace {
 
-constexpr int kXpSpellHit = 75;
-
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> out;
-  std::string word;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || c == '\'') {
-      word += static_cast<char>(std::tolower(u));
-    } else if (!word.empty()) {
-      out.push_back(std::move(word));
-      word.clear();
-    }
-  }
-  if (!word.empty()) out.push_back(std::move(word));
-  return out;
-}
-
-bool has_word(const std::vector<std::string>& words, std::string_view w) {
-  return std::find(words.begin(), words.end(), w) != words.end();
-}
-
 // The words, each with one space either side, for phrase searches.
 std::string spaced(const std::vector<std::string>& words) {
   std::string out = " ";
   for (const std::string& w : words) out += w + " ";
   return out;
-}
-
-Character character_of(const Journey& j) {
-  std::string error;
-  return read_character(j.character, error).value_or(Character{});
 }
 
 template <size_t N>
@@ -104,59 +80,23 @@ void spend_slot(Journey& j, int slot_level, std::vector<Json>& out) {
 
 void refuse(std::vector<Json>& out, std::string text) { out.push_back(story_entry(kind::narration, std::move(text))); }
 
-void spell_attack(Journey& j, const Character& ch, const SpellEntry& spell, Dice& dice, std::vector<Json>& out) {
-  D20Test hit;
-  hit.die = dice.roll(20);
-  hit.modifier = ch.spell_attack_bonus();
-  const bool success = hit.die == 20 || (hit.die != 1 && hit.total() >= 12);
-  out.push_back(story_entry(kind::roll, hit.text(), spell.name, hit.die == 20 ? "critical" : success ? "success" : "failure"));
-  if (!success) {
-    out.push_back(story_entry(kind::narration, "The spell goes wide and spends itself on empty air."));
-    return;
-  }
-  out.push_back(story_entry(kind::narration, "It strikes home, and the shape in the gloom breaks and flees."));
-  j.character["xp"] = int_or(j.character, "xp", 0) + kXpSpellHit;
-  out.push_back(story_entry(kind::reward, "+" + std::to_string(kXpSpellHit) + " experience", "Experience"));
-}
-
 }  // namespace
-
-bool asks_for_help(std::string_view words) {
-  const auto w = words_of(words);
-  const std::string s = spaced(w);
-  if (w.empty()) return trim(words) == "?";
-  return (w.front() == "help" && w.size() <= 3) || s == " commands " || s.find(" what can i do ") != std::string::npos ||
-         s.find(" what can i say ") != std::string::npos || s.find(" how do i play ") != std::string::npos;
-}
-
-bool asks_for_inventory(std::string_view words) {
-  const auto w = words_of(words);
-  const std::string s = spaced(w);
-  if (has_word(w, "inventory") || has_word(w, "belongings")) return true;
-  if (has_word(w, "what") && (has_word(w, "carry") || has_word(w, "carrying"))) return true;
-  for (const char* mine : {" my pack ", " my gear ", " my items ", " my bag ", " my things "}) {
-    if (s.find(mine) != std::string::npos) return true;
-  }
-  return false;
-}
-
-bool asks_to_cast(std::string_view words) {
-  const auto w = words_of(words);
-  return has_word(w, "cast") || has_word(w, "casts") || has_word(w, "casting");
-}
 
 Json help_answer() {
   return story_entry(
       kind::narration,
       "Say what your character does, in your own words. The narrator listens best for these:\n"
-      "*look* or *examine*: take in the place around you.\n"
-      "*go to* a place: take the road on, to the next place or one you name.\n"
-      "*talk* or *ask*: speak with whoever is here.\n"
-      "*search*: hunt for what is hidden.\n"
-      "*attack*: fight what threatens you.\n"
-      "*cast* a spell you know, as in *cast fire bolt*.\n"
+      "*look* or *examine*: take in the place around you, or *look at* something in it.\n"
+      "*go to* a place, or *go north*: take one of the roads the place lists.\n"
+      "*talk* to someone, or *ask* them *about* something.\n"
+      "*search*: hunt for what is hidden; what you find goes into your pack or purse.\n"
+      "*take*, *drop*, *give* a thing *to* someone, or *use* it *on* something.\n"
+      "*attack* what threatens you, *with* the weapon you name.\n"
+      "*cast* a spell you know, as in *cast fire bolt at the wolf*.\n"
       "*inventory*, or *what do I carry*: take stock of your pack.\n"
-      "*rest*: sleep until morning, mend your wounds and spin a new day's thread.\n"
+      "*short rest* for an hour's breath; *rest* to sleep until morning, mend your wounds and spin a new "
+      "day's thread.\n"
+      "*It* and *them* mean the last thing you named.\n"
       "Asking for help and taking stock cost nothing; every other deed spends a little of the day.");
 }
 
@@ -192,7 +132,9 @@ Json inventory_answer(const Journey& j) {
   return story_entry(kind::narration, std::move(text));
 }
 
-bool cast_spell(Journey& j, std::string_view words, Dice& dice, std::vector<Json>& out) {
+bool cast_spell(Deed& d, std::string_view words) {
+  Journey& j = d.j;
+  std::vector<Json>& out = d.out;
   const Character ch = character_of(j);
   if (ch.spells.empty()) {
     refuse(out, "You know no spells. Steel, wits and a steady nerve will have to serve instead.");
@@ -213,27 +155,40 @@ bool cast_spell(Journey& j, std::string_view words, Dice& dice, std::vector<Json
                     " spell slots left. A long rest renews them.");
     return false;
   }
+  // An attack spell is not thrown away on nothing, nor at the people of the world.
+  const bool attack = spell->text.find("spell attack") != std::string::npos;
+  const Person& person = place_by_id(j.place).person;
+  if (attack && said_of(d.command.target, person.called)) {
+    refuse(out, "**" + person.name + "** has given you no cause, and the narrator will not have it.");
+    return false;
+  }
+  if (attack && !foe_here(j)) {
+    refuse(out, "You gather the words of *" + spell->name + "*, then let them go: there is nothing here to strike.");
+    return false;
+  }
   out.push_back(story_entry(kind::narration, "You speak the words of *" + spell->name + "*, and the magic answers."));
   if (slot > 0) spend_slot(j, slot, out);
-  if (spell->text.find("spell attack") != std::string::npos) spell_attack(j, ch, *spell, dice, out);
+  if (attack) spell_strike(d, *spell);
   return true;
 }
 
 Json other_answer(const Journey& j) {
-  static const std::array<const char*, 6> lines = {
-      "You do as you said. The {phase} goes quietly on around you.",
-      "Nothing at {place} seems to mind. The {phase} keeps its own counsel.",
-      "It is done, and the world lets it be. A breeze moves through {place}, and is gone.",
-      "You take your time over it. No one stops you, and no one asks why.",
-      "The {phase} listens, and gives nothing back. There may be more here for one who would *look*, *search* or *talk*.",
-      "So be it. The day's thread runs on through your fingers.",
+  static const std::array<const char*, 5> lines = {
+      "The narrator is not sure what you mean by that, and lets it pass.",
+      "The {phase} waits, but those words do not move the story.",
+      "That is not something the narrator knows how to play out.",
+      "Nothing happens; the narrator did not follow that.",
+      "The words hang in the air at {place}, and the world does not answer them.",
   };
+  const Place& place = place_by_id(j.place);
   std::string text = pick(lines, j.turn);
   auto put = [&text](std::string_view field, const std::string& value) {
     if (size_t at = text.find(field); at != std::string::npos) text.replace(at, field.size(), value);
   };
   put("{phase}", to_lower(phase_of(j.minute)));
-  put("{place}", std::string(place_by_id(j.place).name));
+  put("{place}", std::string(place.name));
+  text += " Here you could *look* around, *talk* to " + std::string(place.person.name) +
+          ", *search*, or take the road " + roads_from(place) + ". Say *help* for more.";
   return story_entry(kind::narration, std::move(text));
 }
 

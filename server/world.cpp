@@ -7,46 +7,6 @@
 
 namespace vaun::client {
 
-const std::vector<Place>& world_places() {
-  static const std::vector<Place> places = {
-      {"ashford", "Ashford Mill", "The Vale of Wend",
-       "A mill town where the river runs slow and the bread runs short.",
-       "Flour dust hangs in the light. Someone has chalked a warding sign on the mill door, "
-       "and chalked it again where the rain washed it off.",
-       "a pouch of *old coins* stamped with a crown nobody remembers",
-       {"Maud Teller", "miller", "wary",
-        "\"The wheel stopped three nights running. Nobody touched it. Nobody I'd admit to.\""}},
-      {"crossing", "Greywater Crossing", "The Vale of Wend",
-       "An old stone bridge with a toll-house nobody keeps any more.",
-       "The toll-house door hangs open. Inside, a ledger lies on the table, its last page "
-       "written in a hand that grows shakier line by line.",
-       "a *brass key* wedged between two stones of the parapet",
-       {"Old Hobb", "ferryman", "friendly",
-        "\"Bridge or boat, friend? The bridge is free, but the boat doesn't talk back.\""}},
-      {"barrow", "The Low Barrow", "Wendmoor",
-       "A grassy mound ringed with standing stones that hum faintly at dusk.",
-       "The stones lean inward, as if listening. One bears fresh scratches: a spiral, and "
-       "beside it a single word in an old script, *wait*.",
-       "a *bone flute* tucked into a gap at the foot of the tallest stone",
-       {"Sister Ilse", "wandering priest", "curious",
-        "\"The dead here are restless, not angry. There is a difference, and it matters.\""}},
-      {"wood", "Hollin Wood", "Wendmoor",
-       "Holly and ash crowd a path that seems to change when you are not looking.",
-       "Ribbons hang from the lower branches, faded red, every one tied with the same knot.",
-       "a *silvered arrowhead* caught in the bark of an old ash",
-       {"The Tinker", "peddler", "sly",
-        "\"Everything's for sale, dearie. Even directions. Especially directions.\""}},
-  };
-  return places;
-}
-
-const Place& place_by_id(std::string_view id) {
-  for (const Place& p : world_places()) {
-    if (p.id == id) return p;
-  }
-  return world_places().front();
-}
-
 namespace key = wire::key;
 
 Journey journey_from_json(const Json& record) {
@@ -65,6 +25,8 @@ Journey journey_from_json(const Json& record) {
   j.answered = answered_from_json(member(record, "answered_actions"));
   j.turn = int_or(record, "turn", j.turn);
   if (auto it = record.find("spent_told"); it != record.end() && it->is_boolean()) j.spent_told = it->get<bool>();
+  j.last_named = text_or(record, "last_named", "");
+  if (auto it = record.find("marks"); it != record.end() && it->is_object()) j.marks = *it;
   return j;
 }
 
@@ -73,7 +35,8 @@ Json journey_to_json(const Journey& j) {
               {"day", j.day},         {"minute", j.minute},         {"journal", j.journal},
               {"companions", j.companions}, {"fraction_left", j.fraction_left},
               {"story", j.story},     {"answered_actions", answered_to_json(j.answered)},
-              {"turn", j.turn},       {"spent_told", j.spent_told}};
+              {"turn", j.turn},       {"spent_told", j.spent_told}, {"last_named", j.last_named},
+              {"marks", j.marks}};
 }
 
 std::string phase_of(int32_t minute) {

@@ -4,32 +4,126 @@
 #include "server/answered.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vaun::client {
 
+// The phrases a player may use for a thing: "old hobb", "hobb", "ferryman".
+using Names = std::vector<std::string>;
+
+// True when the player's words hold one of the phrases as whole words.
+bool said_of(std::string_view words, const Names& phrases);
+// The first phrase, or nothing.
+std::string first_name(const Names& phrases);
+
+struct Topic {
+  Names words;  // phrases that raise it
+  std::string line;
+  std::string place;  // a place it tells of, which the journal then has as heard of
+};
+
 struct Person {
-  std::string_view name;
-  std::string_view role;
-  std::string_view attitude;
-  std::string_view line;  // what they say when spoken to
+  std::string id;
+  std::string name;
+  Names called;
+  std::string role;
+  std::string attitude;
+  std::string line;  // what they say when first met
+  std::vector<Topic> topics;
+  std::string wants;   // an item id they would take gladly
+  std::string thanks;  // what they say for it
+  int32_t pays = 0;    // gold they give for it
+};
+
+struct Exit {
+  std::string direction;
+  std::string place;
+};
+
+// Something in a place worth a close look; some are locked until their key is used.
+struct Fixture {
+  Names called;
+  std::string text;
+  std::string key;     // the item id that opens it; empty: no lock
+  std::string opened;  // what opening it reveals
+  int32_t gold = 0;    // coin found inside
+};
+
+// What a search can find. Coin goes to the purse, anything else to the pack.
+struct Item {
+  std::string id;
+  std::string name;
+  Names called;
+  std::string text;
+  int32_t gold = 0;       // coin: the purse, not the pack
+  std::string use_place;  // where using it does something
+  std::string use_text;
+  std::string used_text;  // when it is used there again
+};
+
+// A creature as the rules' stat blocks give it.
+struct Creature {
+  std::string id;
+  std::string name;
+  Names called;
+  int32_t ac = 10;
+  int32_t hp = 1;
+  std::string attack;  // its weapon's name
+  int32_t attack_bonus = 0;
+  std::string damage;  // dice, such as 2d4+2
+  int32_t xp = 0;      // by its challenge
+  std::string seen;    // how it shows itself
+  int32_t prone_dc = 0;  // a hit knocks the target prone unless it makes this Strength save; 0: never
 };
 
 struct Place {
-  std::string_view id;
-  std::string_view name;
-  std::string_view region;
-  std::string_view blurb;
-  std::string_view detail;  // what a careful look reveals
-  std::string_view find;    // what a good search turns up
+  std::string id;
+  std::string name;
+  Names called;
+  std::string region;
+  std::string blurb;
+  std::string detail;  // what a careful look reveals
+  std::vector<Exit> exits;
+  std::vector<Fixture> fixtures;
+  std::string item;  // the id of what a search finds
+  std::string find;  // how the narrator tells of finding it
+  std::string creature;  // the id of what lairs here; empty: none
   Person person;
+  std::map<std::string, std::string> hours;  // by the day's phase ("Dusk"), how the place looks then
 };
 
-// The few places of the small world the local server narrates.
+// The local world, as the data folder's world/world.json describes it.
+struct World {
+  std::vector<Place> places;
+  std::vector<Item> items;
+  std::vector<Creature> creatures;
+};
+
+// Reads a world file key by key; what is missing or of the wrong shape is left
+// out and named in `problems`.
+World world_from_json(const Json& file, std::vector<std::string>& problems);
+// What makes a world unplayable: roads to nowhere, places no road reaches, ids
+// named but not described, found things with no use. Empty when all is well.
+std::vector<std::string> check_world(const World& world);
+
+// Reads and checks a world file: the world, and in `problems` what is wrong with it
+// (the file missing or unreadable included).
+World load_world(const std::filesystem::path& file, std::vector<std::string>& problems);
+
+// The world the narrator plays; empty (one placeholder place) until one is used.
+const World& world();
+void use_world(World world);
+
 const std::vector<Place>& world_places();
 const Place& place_by_id(std::string_view id);  // the first place for an unknown id
+const std::vector<Item>& world_items();
+const Item* item_by_id(std::string_view id);
+const std::vector<Creature>& world_creatures();
+const Creature* creature_by_id(std::string_view id);
 
 // One account's game as the server keeps it between sessions.
 struct Journey {
@@ -45,10 +139,15 @@ struct Journey {
   AnsweredActions answered;           // so a resent action is not played twice
   int32_t turn = 0;                   // actions answered, so answers can vary yet repeat in tests
   bool spent_told = false;            // the spent day's thread has been mentioned
+  std::string last_named;             // what "it" or "them" stands for
+  Json marks = Json::object();        // what has happened: things found, doors opened, foes beaten
   bool has_character() const { return character.is_object() && !character.empty(); }
 };
 
 Journey journey_from_json(const Json& record);
+// Leaves out of a journey what the world no longer knows (a place, or marks naming
+// people, things or creatures it has dropped); says what went, for the log.
+std::vector<std::string> forget_unknown(Journey& journey);
 Json journey_to_json(const Journey& journey);
 
 // A story entry; an empty label or outcome is left out.

@@ -32,7 +32,7 @@ TEST(Options, TableOfArgumentLists) {
         "I wait.", "--hover", "10.5,20", "--select", "2", "--drawer", "--zoom", "-2", "--keys",
         "--renderer", "software", "--show-redraw"},
        [](Options& o) {
-         o.shot = "a.png"; o.scenario = "long_play"; o.width = 800; o.height = 600;
+         o.shot = "a.png"; o.scenario = "long_play"; o.width = 800; o.height = 600; o.size_given = true;
          o.scale = 1.5f; o.tab = "gear"; o.anim_time = 12.5f; o.type = "hello";
          o.account = "wren"; o.act = "I wait."; o.hover_x = 10.5f; o.hover_y = 20.0f;
          o.select = 2; o.drawer = true; o.zoom_steps = -2; o.zoom_given = true; o.keys = true;
@@ -63,7 +63,7 @@ TEST(Options, TableOfArgumentLists) {
       {"shot with a name as the last two", {"--drawer", "--shot", "s.png"},
        [](Options& o) { o.drawer = true; o.shot = "s.png"; }},
       {"repeats overwrite", {"--shot", "a", "--shot", "b", "--size", "10x10", "--size", "20x30"},
-       [](Options& o) { o.shot = "b"; o.width = 20; o.height = 30; }},
+       [](Options& o) { o.shot = "b"; o.width = 20; o.height = 30; o.size_given = true; }},
       {"unknown words, forms with = and short forms are ignored",
        {"--bogus", "--shot=x.png", "-s", "--SHOT", "x"}, [](Options&) {}},
       {"a value may look like an option", {"--type", "--smoke"},

@@ -429,4 +429,34 @@ TEST_F(Screen, TheFirstWakePressReviewsEveryStepAndEachLeadsBack) {
   EXPECT_EQ(sent.size(), 1u);
 }
 
+// A step opened again shows its list and details where the player left them, so a
+// pick far down a long list is still in view; a step never opened starts at the top.
+TEST_F(Screen, AStepOpenedAgainKeepsWhereItsListsWereLeft) {
+  // A small window, where both the class list and the wizard's details scroll.
+  screen.state.set_class("wizard");
+  draw(1000.0f, 640.0f);
+  SDL_Event wheel{};
+  wheel.type = SDL_EVENT_MOUSE_WHEEL;
+  wheel.wheel.y = -4.0f;
+  const SDL_FRect list = screen.list_rect;
+  const SDL_FRect detail = screen.detail_rect;
+  ASSERT_GT(list.h, 0.0f);
+  screen.handle_event(wheel, list.x + 10.0f, list.y + 10.0f);
+  screen.handle_event(wheel, detail.x + 10.0f, detail.y + 10.0f);
+  for (int i = 0; i < 30; ++i) draw(1000.0f, 640.0f);
+  const float list_at = screen.list_scroll.target;
+  const float detail_at = screen.detail_scroll.target;
+  ASSERT_GT(list_at, 0.0f);
+  ASSERT_GT(detail_at, 0.0f);
+
+  screen.state.step = CreateStep::Background;
+  draw(1000.0f, 640.0f);
+  EXPECT_EQ(screen.list_scroll.target, 0.0f);
+  EXPECT_EQ(screen.detail_scroll.target, 0.0f);
+  screen.state.step = CreateStep::Class;
+  draw(1000.0f, 640.0f);
+  EXPECT_EQ(screen.list_scroll.target, list_at);
+  EXPECT_EQ(screen.detail_scroll.target, detail_at);
+}
+
 }  // namespace

@@ -606,7 +606,7 @@ TEST(Narrator, IntentsTimeAndTheDaysThread) {
   EXPECT_LT(j.fraction_left, 1.0);
 
   j.minute = 1430;
-  auto entries = narrate(j, "I sing", dice);
+  auto entries = narrate(j, "I look around", dice);
   EXPECT_EQ(j.day, 2);
   EXPECT_EQ(entries.back()["kind"], "chronicle");
   EXPECT_DOUBLE_EQ(j.fraction_left, 1.0);

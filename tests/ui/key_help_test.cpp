@@ -124,11 +124,12 @@ TEST(KeyHelp, AHeadingUnderAnotherGroupsRowsStandsApartFromThem) {
   KeyHelp help;
   help.open = true;
   // A window wide enough for two columns, placed so the right one falls on the canvas.
-  help.draw(canvas.painter(), SDL_FRect{-450, -150, 1000, 800});
+  help.draw(canvas.painter(), SDL_FRect{-450, -100, 1000, 800});
   canvas.read();
   ASSERT_EQ(help.text_scale, 1.0f);
   const int column = static_cast<int>(help.panel.x + 28.0f + 420.0f);
   const int top = static_cast<int>(help.panel.y + 28.0f + 48.0f) - 4;
+  ASSERT_GE(top, 0) << "the right column's first heading must fall on the canvas";
   const std::vector<std::pair<int, int>> bands =
       inked_bands(canvas, column, top, test::Canvas::kWidth - 4, test::Canvas::kHeight);
   // "CHOOSING A CHARACTER", its three rows, then "EVERYWHERE".

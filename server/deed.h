@@ -1,0 +1,87 @@
+#pragma once
+
+// What every deed of the narrator works with: the journey, the dice, the entries
+// told so far, and the command read from the player's line.
+#include "common/json.h"
+#include "rules/character.h"
+#include "server/command.h"
+#include "server/dice.h"
+#include "server/world.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vaun::client {
+
+struct Deed {
+  Journey& j;
+  Dice& dice;
+  std::vector<Json>& out;
+  const Command& command;
+};
+
+// The character as the rules see it; a broken stored record counts as default.
+Character character_of(const Journey& j);
+
+struct Check {
+  D20Test test;
+  bool success = false;
+  Json roll;  // the story entry
+};
+Check skill_check(const Journey& j, std::string_view skill, int dc, Dice& dice);
+
+Json gain_xp(Journey& j, int amount);
+void tell(Deed& d, std::string text);
+
+// What has happened in the world, kept with the journey: "found:crossing", "met:hobb".
+bool marked(const Journey& j, const std::string& mark);
+void mark(Journey& j, const std::string& mark);
+int32_t mark_number(const Journey& j, const std::string& mark, int32_t otherwise);
+void set_mark_number(Journey& j, const std::string& mark, int32_t value);
+
+// The pack and the purse of the live character.
+bool carries(const Journey& j, const Item& item);
+void add_to_pack(Journey& j, const Item& item, std::string_view where);
+void remove_from_pack(Journey& j, const Item& item);
+void add_gold(Journey& j, int32_t gold);
+
+// The world's item a phrase names, among those the character carries.
+const Item* carried_item(const Journey& j, std::string_view phrase);
+// The name of the pack's own gear (not the world's things) a phrase names; empty when none.
+std::string gear_named(const Journey& j, std::string_view phrase);
+// Any world item a phrase names.
+const Item* named_item(std::string_view phrase);
+
+// One line of several, chosen by the turn, so answers vary yet repeat in tests.
+std::string_view by_turn(const Journey& j, std::initializer_list<std::string_view> lines);
+
+// The journal's entry for a place, made or changed; "heard" never replaces what
+// the player has seen for themselves.
+void remember_place(Journey& j, const Place& place, const char* status);
+
+// The character's conditions, as the sheet lists them.
+bool has_condition(const Journey& j, std::string_view condition);
+void set_condition(Journey& j, std::string_view condition, bool on);
+
+// The creature here that has not been beaten, if any.
+const Creature* foe_here(const Journey& j);
+
+// "east to Greywater Crossing, north to The Low Barrow".
+std::string roads_from(const Place& place);
+
+// The deeds. Each returns whether time passed: a refusal or a question back costs none.
+bool look(Deed& d);
+bool go(Deed& d);
+bool talk(Deed& d);
+bool search(Deed& d);
+bool take(Deed& d);
+bool drop(Deed& d);
+bool give(Deed& d);
+bool use(Deed& d);
+bool attack(Deed& d);
+// A spell's attack on the creature here; nothing when none is here.
+void spell_strike(Deed& d, const SpellEntry& spell);
+
+}  // namespace vaun::client

@@ -1,0 +1,206 @@
+// Fights: the weapon or spell the player names against the creature here, hit
+// points falling on both sides, and experience by the creature's challenge, once.
+#include "server/deed.h"
+
+#include "common/json_read.h"
+#include "common/protocol.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vaun::client {
+
+namespace {
+
+struct Roll {
+  int total = 0;
+  std::string text;
+};
+
+// "2d4+2": the dice, doubled on a critical hit, and the modifier.
+Roll roll_damage(Dice& dice, std::string_view spec, int extra, bool critical) {
+  int count = 0, faces = 0, modifier = extra;
+  size_t i = 0;
+  while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i]))) count = count * 10 + (spec[i++] - '0');
+  if (i < spec.size() && spec[i] == 'd') ++i;
+  while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i]))) faces = faces * 10 + (spec[i++] - '0');
+  if (i < spec.size() && (spec[i] == '+' || spec[i] == '-')) {
+    const int sign = spec[i++] == '-' ? -1 : 1;
+    int n = 0;
+    while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i]))) n = n * 10 + (spec[i++] - '0');
+    modifier += sign * n;
+  }
+  count = std::clamp(count, 1, 20) * (critical ? 2 : 1);
+  faces = std::clamp(faces, 1, 100);
+  Roll r;
+  r.text = std::to_string(count) + "d" + std::to_string(faces) + (modifier > 0 ? "+" : "") +
+           (modifier != 0 ? std::to_string(modifier) : "") + ": [";
+  for (int k = 0; k < count; ++k) {
+    const int die = dice.roll(faces);
+    r.total += die;
+    r.text += (k ? ", " : "") + std::to_string(die);
+  }
+  r.total = std::max(1, r.total + modifier);
+  r.text += "] = " + std::to_string(r.total);
+  return r;
+}
+
+// The first dice a spell's text names: "1d10".
+std::string dice_in(std::string_view text) {
+  for (size_t i = 0; i + 2 < text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i])) ||
+        (i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+    if (j + 1 < text.size() && text[j] == 'd' && std::isdigit(static_cast<unsigned char>(text[j + 1]))) {
+      size_t k = j + 1;
+      while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
+      return std::string(text.substr(i, k - i));
+    }
+  }
+  return "1d6";
+}
+
+std::string hp_mark(const Creature& c) { return "hp:" + std::string(c.id); }
+
+const char* outcome_of(int die, bool hit) { return die == 20 ? "critical" : hit ? "success" : "failure"; }
+
+// Daylight shows a fight's end plainly; the dark lets the beaten thing slip away.
+std::string defeat_line(const Journey& j, const Creature& foe) {
+  const std::string phase = phase_of(j.minute);
+  const std::string name(foe.name);
+  if (phase == "Morning" || phase == "Afternoon") {
+    return "The " + name + " falls in the open light and does not rise.";
+  }
+  return "The " + name + " breaks and flees into the " + (phase == "Night" ? "night" : "half-light") +
+         ", and does not come back.";
+}
+
+// A creature that drags its prey down: a Strength save against the fall.
+void knock_down(Deed& d, const Creature& foe) {
+  if (has_condition(d.j, "Prone")) return;
+  const Character ch = character_of(d.j);
+  D20Test save{d.dice.roll(20), ch.save_bonus(Ability::Str)};
+  const bool stands = save.die != 1 && (save.die == 20 || save.total() >= foe.prone_dc);
+  d.out.push_back(story_entry(wire::kind::roll, save.text(), "Strength save", outcome_of(save.die, stands)));
+  if (stands) {
+    tell(d, "You keep your feet as the " + foe.name + " drags at you.");
+    return;
+  }
+  set_condition(d.j, "Prone", true);
+  tell(d, "The " + foe.name + " drags you down: you are prone.");
+}
+
+void strike_back(Deed& d, const Creature& foe) {
+  const Character ch = character_of(d.j);
+  D20Test hit{d.dice.roll(20), foe.attack_bonus};
+  const bool lands = hit.die == 20 || (hit.die != 1 && hit.total() >= ch.ac);
+  d.out.push_back(story_entry(wire::kind::roll, hit.text(),
+                              "The " + std::string(foe.name) + "'s " + std::string(foe.attack),
+                              outcome_of(hit.die, lands)));
+  if (!lands) {
+    tell(d, "The " + std::string(foe.name) + " lunges, and you turn the " + std::string(foe.attack) + " aside.");
+    return;
+  }
+  const Roll damage = roll_damage(d.dice, foe.damage, 0, hit.die == 20);
+  const int hp = std::max(0, int_or(d.j.character, "hp", 1) - damage.total);
+  d.j.character["hp"] = hp;
+  tell(d, "The " + std::string(foe.name) + "'s " + std::string(foe.attack) +
+              " finds you: " + std::to_string(damage.total) + " damage (" + damage.text + ").");
+  if (hp == 0) {
+    d.out.push_back(story_entry(wire::kind::system, "You are down."));
+    return;
+  }
+  if (foe.prone_dc > 0) knock_down(d, foe);
+}
+
+// A hit's damage on the foe; true when that beats it.
+bool wound(Deed& d, const Creature& foe, int damage) {
+  const int hp = mark_number(d.j, hp_mark(foe), foe.hp) - damage;
+  if (hp > 0) {
+    set_mark_number(d.j, hp_mark(foe), hp);
+    tell(d, "The " + std::string(foe.name) + " staggers, hurt but still on its feet.");
+    return false;
+  }
+  d.j.marks.erase(hp_mark(foe));
+  mark(d.j, "defeated:" + std::string(foe.id));
+  tell(d, defeat_line(d.j, foe));
+  d.out.push_back(gain_xp(d.j, foe.xp));
+  return true;
+}
+
+const Attack* weapon_named(const Character& ch, std::string_view phrase) {
+  if (phrase.empty()) return nullptr;
+  for (const Attack& a : ch.attacks) {
+    if (names(phrase, a.name) || names(a.name, phrase)) return &a;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool attack(Deed& d) {
+  const Place& place = place_by_id(d.j.place);
+  const Command& c = d.command;
+  if (said_of(c.object, place.person.called)) {
+    tell(d, "**" + std::string(place.person.name) + "** has given you no cause, and the narrator will not have it.");
+    return false;
+  }
+  const Creature* foe = foe_here(d.j);
+  if (!foe) {
+    tell(d, "There is nothing here to fight. " +
+                std::string(by_turn(d.j, {"The wildest things are said to lair in Hollin Wood.",
+                                          "Hobb at the crossing speaks of something with claws.",
+                                          "Perhaps *look* around, or take the road."})));
+    return false;
+  }
+  const Character ch = character_of(d.j);
+  const Attack* weapon = weapon_named(ch, c.instrument);
+  if (!weapon) weapon = weapon_named(ch, c.object);
+  if (!c.instrument.empty() && !weapon) {
+    tell(d, "You have no " + c.instrument + " to hand." +
+                (ch.attacks.empty() ? std::string() : " You fight with your " + ch.attacks.front().name + " instead."));
+  }
+  if (!weapon && !ch.attacks.empty()) weapon = &ch.attacks.front();
+  D20Test hit;
+  hit.die = d.dice.roll(20);
+  hit.modifier = weapon ? ch.attack_bonus(*weapon) : ch.modifier(Ability::Str) + proficiency_bonus(ch.level);
+  const bool lands = hit.die == 20 || (hit.die != 1 && hit.total() >= foe->ac);
+  const std::string label = weapon ? weapon->name : std::string("Unarmed strike");
+  d.out.push_back(story_entry(wire::kind::roll, hit.text(), "Attack: " + label, outcome_of(hit.die, lands)));
+  d.j.last_named = std::string(first_name(foe->called));
+  if (lands) {
+    const Roll damage = roll_damage(d.dice, weapon ? weapon->damage : "1d1",
+                                    weapon ? ch.modifier(weapon->ability) : ch.modifier(Ability::Str), hit.die == 20);
+    tell(d, "Your " + label + " strikes the " + std::string(foe->name) + " for " + std::to_string(damage.total) +
+                " damage (" + damage.text + ").");
+    if (wound(d, *foe, damage.total)) return true;
+  } else {
+    tell(d, "You swing at the " + std::string(foe->name) + " and miss.");
+  }
+  strike_back(d, *foe);
+  return true;
+}
+
+void spell_strike(Deed& d, const SpellEntry& spell) {
+  const Creature* foe = foe_here(d.j);
+  if (!foe) return;
+  const Character ch = character_of(d.j);
+  D20Test hit{d.dice.roll(20), ch.spell_attack_bonus()};
+  const bool lands = hit.die == 20 || (hit.die != 1 && hit.total() >= foe->ac);
+  d.out.push_back(story_entry(wire::kind::roll, hit.text(), spell.name, outcome_of(hit.die, lands)));
+  d.j.last_named = std::string(first_name(foe->called));
+  if (!lands) {
+    tell(d, "The spell goes wide of the " + std::string(foe->name) + ".");
+    strike_back(d, *foe);
+    return;
+  }
+  const Roll damage = roll_damage(d.dice, dice_in(spell.text), 0, hit.die == 20);
+  tell(d, "It strikes the " + std::string(foe->name) + " for " + std::to_string(damage.total) + " damage (" +
+              damage.text + ").");
+  if (!wound(d, *foe, damage.total)) strike_back(d, *foe);
+}
+
+}  // namespace vaun::client
