@@ -46,8 +46,8 @@ SDL_Renderer* create_named(SDL_Window* window, const std::string& wanted) {
     SDL_SetError("%s", unknown_renderer_text(wanted, names).c_str());
     return nullptr;
   }
-  SDL_Renderer* renderer = name == SDL_SOFTWARE_RENDERER ? create_software(window)
-                                                          : SDL_CreateRenderer(window, name.c_str());
+  SDL_Renderer* renderer =
+      name == SDL_SOFTWARE_RENDERER ? create_software(window) : SDL_CreateRenderer(window, name.c_str());
   if (renderer) SDL_Log("renderer: %s (asked for with --renderer)", name.c_str());
   return renderer;
 }

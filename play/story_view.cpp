@@ -232,8 +232,8 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   }
   scroll.follow = following;
   // The words of the next frames may start a line that the view then follows.
-  const bool may_scroll = following && revealing &&
-                          follow_target(reveal_line_bottom(model, kRevealAheadSeconds)) != scroll.target;
+  const bool may_scroll =
+      following && revealing && follow_target(reveal_line_bottom(model, kRevealAheadSeconds)) != scroll.target;
 
   const float x = rect.x + (rect.w - column_width) / 2.0f;
   const float top = rect.y + top_pad - ui::nearest(scroll.offset);

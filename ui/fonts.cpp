@@ -207,8 +207,10 @@ bool shows(TTF_Text* text, float x, float y) {
   if (!SDL_GetRenderClipRect(renderer, &clip) || !TTF_GetTextSize(text, &w, &h)) return true;
   // Ink may reach past the text's box: an italic's overhang, a tall accent.
   const float margin = static_cast<float>(h) / 2.0f;
-  return x - margin < static_cast<float>(clip.x + clip.w) && x + static_cast<float>(w) + margin > static_cast<float>(clip.x) &&
-         y - margin < static_cast<float>(clip.y + clip.h) && y + static_cast<float>(h) + margin > static_cast<float>(clip.y);
+  return x - margin < static_cast<float>(clip.x + clip.w) &&
+         x + static_cast<float>(w) + margin > static_cast<float>(clip.x) &&
+         y - margin < static_cast<float>(clip.y + clip.h) &&
+         y + static_cast<float>(h) + margin > static_cast<float>(clip.y);
 }
 
 void draw_prepared(TTF_Text* text, float x, float y, SDL_FColor c) {
