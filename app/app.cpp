@@ -2,6 +2,7 @@
 
 #include "app/pacing.h"
 #include "app/quit_question.h"
+#include "app/renderer_choice.h"
 #include "app/scenario.h"
 #include "app/ui_scale.h"
 #include "app/window_size.h"
@@ -17,6 +18,8 @@
 
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
+
+#include <algorithm>
 
 namespace vaun::client {
 
@@ -74,7 +77,7 @@ bool App::init() {
   if (!SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight)) {
     SDL_Log("could not set the minimum window size: %s", SDL_GetError());
   }
-  renderer = SDL_CreateRenderer(window, nullptr);
+  renderer = create_renderer(window, options.renderer);
   if (!renderer) return false;
   if (!SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND)) return false;
   painter = std::make_unique<ui::Painter>(renderer);
@@ -155,6 +158,7 @@ int App::main_loop() {
   // they are after a present: a part that changes alone can be drawn alone.
   const char* driver = SDL_GetRendererName(renderer);
   const bool keeps_frame = driver && SDL_strcmp(driver, SDL_SOFTWARE_RENDERER) == 0;
+  const float frame_time = frame_seconds(window);
   while (!quit) {
     bool changed = false;
     SDL_Event event;
@@ -171,20 +175,40 @@ int App::main_loop() {
       pacing.slept = true;
       continue;
     }
-    const bool in_part = keeps_frame && !changed && !pacing.whole;
-    if (in_part) painter->push_clip(pacing.area);
+    const bool in_part = keeps_frame && !changed && draw_in_part(pacing, now);
     int w = 0;
     int h = 0;
     if (!SDL_GetRenderOutputSize(renderer, &w, &h)) {
       SDL_Log("could not read the output size: %s", SDL_GetError());
     }
-    draw_frame(SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, now, frame_step(pacing, now));
-    if (in_part) painter->pop_clip();
-    SDL_RenderPresent(renderer);
-    const ui::RedrawPlan plan = ui::take_redraw_plan();
-    pacing = Pacing{plan.due, now, false, plan.whole, plan.area};
+    const SDL_FRect frame{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    bool shown_in_part = false;
+    if (in_part) {
+      // Drawn late, a frame also draws the parts that came due meanwhile.
+      const std::vector<SDL_FRect> areas = ui::areas_due(pacing.parts, now);
+      draw_parts(frame, areas, now, frame_step(pacing, now));
+      // The parts are shown alone, and then the loop paces itself as the present would.
+      shown_in_part = present_parts(renderer, window, areas);
+    } else {
+      draw_frame(frame, now, frame_step(pacing, now));
+    }
+    if (!shown_in_part) SDL_RenderPresent(renderer);
+    ui::RedrawPlan plan = ui::take_redraw_plan();
+    const float due = shown_in_part ? std::max(plan.due, now + frame_time) : plan.due;
+    pacing = Pacing{due, now, false, plan.whole, plan.area, std::move(plan.parts)};
   }
   return 0;
+}
+
+void App::draw_parts(const SDL_FRect& frame, const std::vector<SDL_FRect>& areas, float now, float dt) {
+  float step = dt;
+  for (const SDL_FRect& area : areas) {
+    painter->push_clip(area);
+    draw_frame(frame, now, step);
+    painter->pop_clip();
+    if (options.show_redraw) tint_redrawn(*painter, area);
+    step = 0.0f;  // what eases has taken this frame's step
+  }
 }
 
 void App::reload_theme() {
@@ -288,7 +312,12 @@ bool App::capture(const fs::path& png, float t) {
   painter->push_clip(SDL_FRect{0, 0, 0, 0});
   for (int i = 0; i < 40; ++i) draw_frame(rect, t - 0.66f + static_cast<float>(i) * kStep, kStep);
   painter->pop_clip();
+  ui::take_redraw_plan();  // what the settling frames asked for
   draw_frame(rect, t, kStep);
+  // What the next frame would draw alone over this one.
+  if (const ui::RedrawPlan next = ui::take_redraw_plan(); options.show_redraw && !next.whole) {
+    for (const SDL_FRect& area : ui::areas_due(next.parts, next.due)) tint_redrawn(*painter, area);
+  }
 
   SDL_Surface* pixels = SDL_RenderReadPixels(renderer, nullptr);
   SDL_SetRenderTarget(renderer, nullptr);

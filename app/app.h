@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <memory>
+#include <vector>
 
 namespace vaun::client {
 
@@ -75,6 +76,8 @@ class App {
   bool handle_app_key(const SDL_Event& event);
   void pump(float now);
   void draw_frame(const SDL_FRect& rect, float now, float dt);
+  // Draws the frame once for each of `areas`, clipped to it, over the kept frame.
+  void draw_parts(const SDL_FRect& frame, const std::vector<SDL_FRect>& areas, float now, float dt);
   void apply_ui_scale();
   bool capture(const std::filesystem::path& png, float t);
   void shutdown();

@@ -77,6 +77,8 @@ Options parse_options(int argc, const char* const* argv) {
     else if (arg == "--select") o.select = read_int(value());
     else if (arg == "--zoom") { o.zoom_steps = read_int(value()); o.zoom_given = true; }
     else if (arg == "--keys") o.keys = true;
+    else if (arg == "--renderer") o.renderer = value();
+    else if (arg == "--show-redraw") o.show_redraw = true;
   }
   if (o.launch && !o.server_given) o.server = kLocalServerUrl;
   return o;

@@ -35,6 +35,8 @@ struct Options {
   int32_t zoom_steps = 0;
   bool zoom_given = false;  // --zoom: this run's zoom, over the saved one and never saved
   bool keys = false;
+  std::string renderer;      // --renderer: this run's renderer, by the windowing library's name
+  bool show_redraw = false;  // --show-redraw: tint what is drawn in part
 
   Options();
   bool operator==(const Options&) const = default;

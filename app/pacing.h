@@ -1,8 +1,14 @@
 #pragma once
 
+#include "ui/painter.h"
+#include "ui/redraw.h"
+
 #include <SDL3/SDL_rect.h>
+#include <SDL3/SDL_render.h>
+#include <SDL3/SDL_video.h>
 
 #include <functional>
+#include <vector>
 
 namespace vaun::client {
 
@@ -15,6 +21,7 @@ struct Pacing {
   bool slept = true;        // the loop waited since the last frame
   bool whole = true;        // at `due` anything may change; otherwise only `area`
   SDL_FRect area{};         // output pixels
+  std::vector<ui::RedrawPart> parts{};  // every part asked for, whatever its time
 };
 
 // The longest single sleep: the theme file is looked at this often even when
@@ -30,6 +37,26 @@ int sleep_milliseconds(const Pacing& pacing, float now);
 // frame at 60 Hz, so an eased scroll started by an event begins as smoothly as
 // if the loop had never slept.
 float frame_step(const Pacing& pacing, float now);
+
+// A part asked for is drawn alone only when the frame comes at most this late
+// (after the time it was due, or after the last frame): what moves with the
+// clock, a reveal's words, may have moved past the part it asked for.
+inline constexpr float kLatestPartSeconds = 0.1f;
+
+// Whether the frame at `now` may draw only `pacing.area` over the kept frame.
+bool draw_in_part(const Pacing& pacing, float now);
+
+// Shows only `areas` of what the software renderer drew into the window's
+// pixels, instead of the whole window; false (nothing shown) when it cannot.
+bool present_parts(SDL_Renderer* renderer, SDL_Window* window, const std::vector<SDL_FRect>& areas);
+
+// Marks `area` as drawn in part (--show-redraw): a translucent tint over it,
+// which stays until the area is drawn again.
+void tint_redrawn(ui::Painter& painter, const SDL_FRect& area);
+
+// The display's frame time: a frame shown in part is not paced by the present,
+// so the loop waits this long before the next.
+float frame_seconds(SDL_Window* window);
 
 // Wakes the loop from its event wait with an event of its own; safe on any thread.
 std::function<void()> main_loop_waker();

@@ -27,6 +27,7 @@ struct Frame {
   bool drawer;
   const char* tab;
   float scale;  // 0: the display's
+  bool uhd = false;  // a 3840x2160 window: 1920x1080 at scale 2
 };
 
 // Headless: the offscreen video driver and the software renderer, as in captures.
@@ -43,6 +44,10 @@ client::Options options_for(const Frame& f) {
   o.scale = f.scale;
   o.drawer = f.drawer;
   o.tab = f.tab;
+  if (f.uhd) {
+    o.width = 1920;
+    o.height = 1080;
+  }
   return o;
 }
 
@@ -112,6 +117,10 @@ void BM_FrameSheetGear(benchmark::State& state) {
   time_steady_frames(state, Frame{"sheet_full_pack", true, "Gear", 0.0f});
 }
 
+void BM_FramePlayDrawer4K(benchmark::State& state) {
+  time_steady_frames(state, Frame{"sheet_wizard_level7_spells", true, "Spells", 2.0f, true});
+}
+
 // From an App not yet started to its first frame drawn and flushed, then torn down.
 void BM_StartUpToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
@@ -136,6 +145,7 @@ BENCHMARK(BM_FramePlayDrawerScale2)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePlayDrawer4K)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramePlay)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameGate)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSheetJournal)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);

@@ -30,11 +30,13 @@ constexpr float kSunFrameSeconds = 0.25f;
 void draw_sun(ui::Painter& painter, float x, float y, float now) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  const float pulse = 0.5f + 0.5f * std::sin(1.3f * now);
   // The glow breathes too slowly and faintly to need every frame: a few a second
-  // keep it smooth while the client otherwise sleeps.
+  // keep it smooth while the client otherwise sleeps. It stands still between
+  // them, so a frame drawn for anything else in between shows the same glow.
+  const float step = std::floor(now / kSunFrameSeconds) * kSunFrameSeconds;
+  const float pulse = 0.5f + 0.5f * std::sin(1.3f * step);
   const float reach = 17.0f * s;
-  ui::redraw_area_at(now + kSunFrameSeconds, SDL_FRect{x - reach, y - reach, 2.0f * reach, 2.0f * reach});
+  ui::redraw_area_at(step + kSunFrameSeconds, SDL_FRect{x - reach, y - reach, 2.0f * reach, 2.0f * reach});
   painter.glow(x, y, (13.0f + 1.5f * pulse) * s, theme.color(ui::key::sun, 0.35f));
   painter.fill_circle(x, y, 5.0f * s, theme.color(ui::key::sun));
 }

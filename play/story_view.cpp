@@ -7,6 +7,7 @@
 #include "play/text_tools.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
+#include "ui/glossary.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
@@ -19,9 +20,7 @@ using ui::Theme;
 
 namespace {
 
-// The longest an entry takes to reveal, in seconds: past this many words at the
-// theme's pace, an entry reveals faster so it ends in this time.
-constexpr float kLongestReveal = 8.0f;
+constexpr float kUnfoldSeconds = 0.8f;
 
 float edge_fade() { return Theme::get().px(ui::key::story_edge_fade); }
 
@@ -122,9 +121,7 @@ float StoryView::reveal_progress(const StoryEntry& entry, const EntryLayout& lay
   if (shown_whole(entry)) return -1.0f;
   const float delay = entry.kind == "chronicle" ? 0.08f : 0.0f;
   const float pieces = static_cast<float>(layout.layout.pieces) + 1.0f;
-  // A very long entry speeds up rather than hold the view for minutes.
-  const float rate = std::max(reveal_rate * Theme::get().size(ui::key::reveal_wps), pieces / kLongestReveal);
-  const float words = rate * std::max(now - entry.appeared - delay, 0.0f);
+  const float words = reveal_rate_of(layout) * std::max(now - entry.appeared - delay, 0.0f);
   return words >= pieces ? -1.0f : words;
 }
 
@@ -187,12 +184,12 @@ void StoryView::relayout(const Model& model, float width) {
   }
 }
 
-float StoryView::reveal_line_bottom(const Model& model) {
+float StoryView::reveal_line_bottom(const Model& model, float ahead) {
   while (settled < layouts.size() && reveal_progress(model.story[settled], layouts[settled]) < 0.0f) ++settled;
   revealing = settled < layouts.size();
   if (!revealing) return content_height;
   const EntryLayout& entry = layouts[settled];
-  const float r = reveal_progress(model.story[settled], entry);
+  const float r = reveal_progress(model.story[settled], entry) + reveal_rate_of(entry) * ahead;
   int pieces = 0;
   for (const ui::LayoutLine& line : entry.layout.lines) {
     pieces += static_cast<int>(line.pieces.size());
@@ -215,16 +212,28 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   scroll.view = rect.h;
   scroll.content = bottom + content_height + top_pad;
 
-  const float line_bottom = reveal_line_bottom(model);
-  if (scroll.follow) {
-    // Follow the line being revealed rather than jumping to the end.
-    scroll.target = std::min(std::max(bottom + line_bottom - rect.h, 0.0f) + top_pad, scroll.max_offset());
+  // Following, the view keeps the line being revealed in sight rather than
+  // jumping to the end.
+  auto follow_target = [&](float line_bottom) {
+    return std::min(std::max(bottom + line_bottom - rect.h, 0.0f) + top_pad, scroll.max_offset());
+  };
+  const bool following = scroll.follow;
+  if (following) {
+    scroll.target = follow_target(reveal_line_bottom(model, 0.0f));
     scroll.follow = false;
-    scroll.update(dt);
-    scroll.follow = true;
-  } else {
-    scroll.update(dt);
   }
+  // Scrolling moves only what lies in the view, unless a tooltip stands over the
+  // words, which may reach beyond it.
+  const bool tooltip = ui::Glossary::get().tooltip_shown;
+  if (tooltip) {
+    scroll.update(dt);
+  } else {
+    scroll.update(dt, rect);
+  }
+  scroll.follow = following;
+  // The words of the next frames may start a line that the view then follows.
+  const bool may_scroll =
+      following && revealing && follow_target(reveal_line_bottom(model, kRevealAheadSeconds)) != scroll.target;
 
   const float x = rect.x + (rect.w - column_width) / 2.0f;
   const float top = rect.y + top_pad - ui::nearest(scroll.offset);
@@ -242,9 +251,21 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   if (new_below) draw_new_below(painter, rect);
   const float a = std::clamp(1.0f - (now - last_wheel - 1.2f) / 0.4f, 0.0f, 1.0f);
   ui::redraw_during(now, last_wheel + 1.2f, last_wheel + 1.6f);
-  if (revealing || (model.thinking && weave_moves)) ui::redraw_next();
-  // A new chronicle card unfolds for a while after it appeared.
-  if (!model.story.empty()) ui::redraw_during(now, model.story.back().appeared, model.story.back().appeared + 0.8f);
+  // A kept frame needs only the lines the reveal changes; the column's scrolling
+  // after them asks for the whole frame itself.
+  if (may_scroll && tooltip) {
+    ui::redraw_next();
+  } else if (may_scroll) {
+    ui::redraw_area_at(0.0f, rect);
+  } else if (const SDL_FRect area = reveal_area(model, rect, x, column_width, top); area.w > 0.0f && area.h > 0.0f) {
+    ui::redraw_area_at(0.0f, area);
+  }
+  if (model.thinking && weave_moves) ui::redraw_next();
+  // A new chronicle card unfolds for a while after it appeared; nothing else
+  // changes with an entry's age.
+  for (auto it = model.story.rbegin(); it != model.story.rend() && it->appeared > now - kUnfoldSeconds; ++it) {
+    if (it->kind == "chronicle") ui::redraw_during(now, it->appeared, it->appeared + kUnfoldSeconds);
+  }
   ui::scrollbar(painter, SDL_FRect{rect.x + rect.w - 18.0f * s, rect.y + 8.0f * s, 3.0f * s, rect.h - 16.0f * s},
                 scroll, theme.color(ui::key::ink_faint, std::max(a, 0.75f)));
 }

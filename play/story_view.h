@@ -59,6 +59,14 @@ void draw_entry(ui::Painter& painter, const StoryEntry& entry, const EntryLayout
 // that does not move stands at one picture; its words still follow the clock.
 void draw_weaving(ui::Painter& painter, float x, float y, float width, float now, float since, bool moves = true);
 
+// The longest an entry takes to reveal, in seconds: past this many words at the
+// theme's pace, an entry reveals faster so it ends in this time.
+inline constexpr float kLongestRevealSeconds = 8.0f;
+
+// How far ahead a frame drawn in part looks at a reveal: a quarter of a second's
+// words, well past the step between two frames the loop draws in part.
+inline constexpr float kRevealAheadSeconds = 0.25f;
+
 // The story as one scrolling column of prose and cards, revealed word by word.
 struct StoryView {
   std::vector<EntryLayout> layouts;
@@ -94,6 +102,12 @@ struct StoryView {
             float dt);
   // Pieces revealed, or -1 when the entry is shown in full.
   float reveal_progress(const StoryEntry& entry, const EntryLayout& layout) const;
+  // Pieces revealed per second.
+  float reveal_rate_of(const EntryLayout& layout) const;
+  // What the reveals under way change by the next frame (output pixels, within
+  // `rect`), for the story's column at `x`, `width` wide, its content's top at
+  // `top`; empty when nothing reveals.
+  SDL_FRect reveal_area(const Model& model, const SDL_FRect& rect, float x, float width, float top) const;
   // Shows everything that has arrived so far at once.
   void skip();
   // Back to the newest words: the end of the story, following again.
@@ -112,8 +126,9 @@ struct StoryView {
   bool shown_whole(const StoryEntry& entry) const;
   bool needs_layout(const Model& model, float width) const;
   void relayout(const Model& model, float width);
-  // The bottom of the line being revealed, in content coordinates; or the end.
-  float reveal_line_bottom(const Model& model);
+  // The bottom of the line being revealed `ahead` seconds from now, in content
+  // coordinates; or the end.
+  float reveal_line_bottom(const Model& model, float ahead);
   void draw_entries(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float x, float width,
                     float top);
   void draw_new_below(ui::Painter& painter, const SDL_FRect& rect) const;

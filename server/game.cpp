@@ -287,6 +287,8 @@ void Game::create(SessionId s, const Json& m) {
   begin_journey(s, outcome.build, outcome.character);
 }
 
+void Game::answer_every_action_with(std::string narration) { narration_ = std::move(narration); }
+
 void Game::act(SessionId s, const Json& m) {
   const std::string& account = sessions_[s].account;
   Journey& j = journey_of(account);
@@ -305,7 +307,11 @@ void Game::act(SessionId s, const Json& m) {
   send_(s, {{key::t, msg::thinking}});
   Journey before = j;
   std::vector<Json> told{story_entry(wire::kind::player, words)};
-  for (Json& e : narrate(j, words, dice_)) told.push_back(std::move(e));
+  if (narration_.empty()) {
+    for (Json& e : narrate(j, words, dice_)) told.push_back(std::move(e));
+  } else {
+    told.push_back(story_entry(wire::kind::narration, narration_));
+  }
   for (const Json& e : told) record(j, e);
   if (!id.empty()) remember_answered(j.answered, std::move(id));
   // Nothing is told before it is saved, so what the player saw survives a restart.

@@ -74,6 +74,10 @@ class Game {
   using Close = std::function<void(SessionId)>;
   void close_with(Close close);
 
+  // From now on every action is answered with this one narration instead of the
+  // narrator's: a known, long answer for measuring how the client shows it.
+  void answer_every_action_with(std::string narration);
+
   void on_open(SessionId session);
   void on_message(SessionId session, const Json& message);
   void on_bad_frame(SessionId session);
@@ -127,6 +131,7 @@ class Game {
   std::string signin_url_;  // empty: development logins
   TokenCheck token_check_;
   Close close_;
+  std::string narration_;  // empty: the narrator answers
 };
 
 }  // namespace vaun::client

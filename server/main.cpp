@@ -40,6 +40,7 @@ struct ServerOptions {
   std::string bind = "127.0.0.1";
   bool signin = false;
   bool pregens = true;
+  fs::path narration;  // a file whose text answers every action
   bool check_world = false;
 };
 
@@ -76,6 +77,8 @@ bool parse(int argc, char** argv, ServerOptions& o) {
       o.signin = true;
     } else if (arg == "--no-pregens") {
       o.pregens = false;
+    } else if (arg == "--narration" && has_value) {
+      o.narration = path_from_utf8(argv[++i]);
     } else if (arg == "--check-world") {
       o.check_world = true;
     } else if (arg == "--seed" && has_value) {
@@ -97,7 +100,7 @@ int main(int argc, char** argv) {
   ServerOptions o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr, "usage: vaun_server [--port N] [--bind ADDR] [--data DIR] [--state-dir DIR] [--seed N] "
-                 "[--signin] [--no-pregens] [--check-world]\n");
+                 "[--signin] [--no-pregens] [--check-world] [--narration FILE]\n");
     return 2;
   }
   if (o.data.empty()) {
@@ -144,6 +147,14 @@ int main(int argc, char** argv) {
   WsServer* server_ptr = nullptr;
   Game game(std::move(ready_mades), store, rules ? rules_checker(*rules) : BuildChecker{},
             [&server_ptr](Game::SessionId s, const Json& m) { server_ptr->send(s, m); }, o.seed);
+  if (!o.narration.empty()) {
+    const std::optional<std::string> narration = read_file(o.narration);
+    if (!narration || narration->empty()) {
+      std::fprintf(stderr, "vaun_server: cannot read a narration from %s\n", path_utf8(o.narration).c_str());
+      return 2;
+    }
+    game.answer_every_action_with(*narration);
+  }
   GameHandler handler(game);
   WsServer server(handler);
   server_ptr = &server;

@@ -32,10 +32,11 @@ Fonts& Fonts::get() {
   return fonts;
 }
 
-bool Fonts::init(SDL_Renderer* renderer) {
+bool Fonts::init(SDL_Renderer* target) {
   if (TTF_WasInit() == 0 && !TTF_Init()) return false;
   if (engine) return true;
-  engine = TTF_CreateRendererTextEngine(renderer);
+  renderer = target;
+  engine = TTF_CreateRendererTextEngine(target);
   return engine != nullptr;
 }
 
@@ -163,6 +164,7 @@ void Fonts::shutdown() {
     TTF_DestroyRendererTextEngine(engine);
     engine = nullptr;
   }
+  renderer = nullptr;
 }
 
 namespace {
@@ -193,7 +195,26 @@ float aligned_x(float x, float w, int align) {
   return x;
 }
 
+// Whether a text drawn at (x, y) can show through the renderer's clip. A frame
+// drawn in part runs all its drawing code; text wholly outside the part costs
+// its lookups but is not handed to the renderer.
+bool shows(TTF_Text* text, float x, float y) {
+  SDL_Renderer* renderer = Fonts::get().renderer;
+  if (!renderer || !SDL_RenderClipEnabled(renderer)) return true;
+  SDL_Rect clip{};
+  int w = 0;
+  int h = 0;
+  if (!SDL_GetRenderClipRect(renderer, &clip) || !TTF_GetTextSize(text, &w, &h)) return true;
+  // Ink may reach past the text's box: an italic's overhang, a tall accent.
+  const float margin = static_cast<float>(h) / 2.0f;
+  return x - margin < static_cast<float>(clip.x + clip.w) &&
+         x + static_cast<float>(w) + margin > static_cast<float>(clip.x) &&
+         y - margin < static_cast<float>(clip.y + clip.h) &&
+         y + static_cast<float>(h) + margin > static_cast<float>(clip.y);
+}
+
 void draw_prepared(TTF_Text* text, float x, float y, SDL_FColor c) {
+  if (!shows(text, x, y)) return;
   TTF_SetTextColorFloat(text, c.r, c.g, c.b, c.a);
   TTF_DrawRendererText(text, nearest(x), nearest(y));
 }

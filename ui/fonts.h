@@ -76,7 +76,7 @@ class Fonts {
 
   // Initialises the font library when needed and creates the renderer's text
   // engine. False when either fails.
-  bool init(SDL_Renderer* renderer);
+  bool init(SDL_Renderer* target);
   // The theme font `key` at `points` (times the UI scale), opened once and kept
   // until the next flush; null (and a log line) when the file cannot be opened.
   TTF_Font* font(std::string_view key, float points);
@@ -95,6 +95,7 @@ class Fonts {
   void shutdown();
 
   TTF_TextEngine* engine = nullptr;
+  SDL_Renderer* renderer = nullptr;  // the engine's, not owned
   std::map<FontKey, TTF_Font*, FontKeyLess> font_cache;
   std::unordered_map<TextKey, TTF_Text*, TextKeyHash, TextKeyEqual> text_cache;
   struct Advance {

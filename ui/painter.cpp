@@ -5,6 +5,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -43,8 +44,38 @@ Painter::Painter(SDL_Renderer* r) : renderer(r) {
   }
 }
 
+namespace {
+
+// Whether anything inside `box` can show through the top clip. A frame drawn in
+// part runs all its drawing code; what lies wholly outside the part is skipped
+// here rather than handed to the renderer, which would only clip it away.
+bool shows(const std::vector<SDL_Rect>& clips, float left, float top, float right, float bottom) {
+  if (clips.empty()) return true;
+  const SDL_Rect& c = clips.back();
+  return left < static_cast<float>(c.x + c.w) && right > static_cast<float>(c.x) &&
+         top < static_cast<float>(c.y + c.h) && bottom > static_cast<float>(c.y);
+}
+
+bool shows(const std::vector<SDL_Rect>& clips, const std::vector<SDL_Vertex>& vertices) {
+  if (clips.empty() || vertices.empty()) return true;
+  float left = vertices[0].position.x;
+  float right = left;
+  float top = vertices[0].position.y;
+  float bottom = top;
+  for (const SDL_Vertex& v : vertices) {
+    left = std::min(left, v.position.x);
+    right = std::max(right, v.position.x);
+    top = std::min(top, v.position.y);
+    bottom = std::max(bottom, v.position.y);
+  }
+  // A pixel whose centre the shape's edge passes near still takes some of it.
+  return shows(clips, left - 1.0f, top - 1.0f, right + 1.0f, bottom + 1.0f);
+}
+
+}  // namespace
+
 void Painter::submit() {
-  if (!vertices.empty() && !indices.empty()) {
+  if (!vertices.empty() && !indices.empty() && shows(clips, vertices)) {
     if (!SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
                             indices.data(), static_cast<int>(indices.size()))) {
       SDL_Log("painter: geometry not drawn: %s", SDL_GetError());
@@ -185,6 +216,7 @@ void Painter::fill_rect(const SDL_FRect& r, SDL_FColor c) {
   if (r.h > 0.0f && top >= bottom) bottom = top + 1.0f;
   if (r.w > 0.0f && r.w < 2.0f) right = left + 1.0f;
   if (r.h > 0.0f && r.h < 2.0f) bottom = top + 1.0f;
+  if (!shows(clips, left, top, right, bottom)) return;
   SDL_SetRenderDrawColorFloat(renderer, c.r, c.g, c.b, c.a);
   // Blending an opaque colour gives exactly the colour; a plain fill gets there
   // without the software renderer's per-pixel blend. Shapes drawn as geometry

@@ -10,19 +10,14 @@ namespace {
 // Parts due within this much of the earliest one are drawn with it.
 constexpr float kSameFrame = 1.0f / 60.0f;
 
-struct Part {
-  float t;
-  SDL_FRect area;
-};
-
 float g_whole = kNever;
-std::vector<Part> g_parts;
+std::vector<RedrawPart> g_parts;
 
 }  // namespace
 
 void redraw_at(float t) { g_whole = std::min(g_whole, t); }
 
-void redraw_area_at(float t, const SDL_FRect& area) { g_parts.push_back(Part{t, area}); }
+void redraw_area_at(float t, const SDL_FRect& area) { g_parts.push_back(RedrawPart{t, area}); }
 
 void redraw_during(float now, float start, float end) {
   if (now < start) {
@@ -35,13 +30,13 @@ void redraw_during(float now, float start, float end) {
 RedrawPlan take_redraw_plan() {
   RedrawPlan plan;
   float first_part = kNever;
-  for (const Part& p : g_parts) first_part = std::min(first_part, p.t);
+  for (const RedrawPart& p : g_parts) first_part = std::min(first_part, p.t);
   plan.due = std::min(g_whole, first_part);
   plan.whole = g_whole <= first_part;
   // Only the parts due together: a part due later is asked for again by the
   // frame drawn now, so two small parts far apart never become one large one.
   bool any = false;
-  for (const Part& p : g_parts) {
+  for (const RedrawPart& p : g_parts) {
     if (plan.whole || p.t > first_part + kSameFrame) continue;
     if (any) {
       SDL_GetRectUnionFloat(&plan.area, &p.area, &plan.area);
@@ -51,8 +46,29 @@ RedrawPlan take_redraw_plan() {
     }
   }
   g_whole = kNever;
-  g_parts.clear();
+  plan.parts.swap(g_parts);
   return plan;
+}
+
+std::vector<SDL_FRect> areas_due(const std::vector<RedrawPart>& parts, float now) {
+  std::vector<SDL_FRect> areas;
+  for (const RedrawPart& p : parts) {
+    if (p.t <= now + kSameFrame) areas.push_back(p.area);
+  }
+  // Join overlapping areas until none overlap.
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < areas.size() && !joined; ++i) {
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        if (!SDL_HasRectIntersectionFloat(&areas[i], &areas[j])) continue;
+        SDL_GetRectUnionFloat(&areas[i], &areas[j], &areas[i]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+        break;
+      }
+    }
+  }
+  return areas;
 }
 
 }  // namespace vaun::ui

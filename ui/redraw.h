@@ -3,6 +3,7 @@
 #include <SDL3/SDL_rect.h>
 
 #include <limits>
+#include <vector>
 
 namespace vaun::ui {
 
@@ -28,13 +29,27 @@ void redraw_during(float now, float start, float end);
 // its last frame may redraw just that part.
 void redraw_area_at(float t, const SDL_FRect& area);
 
+// One part asked for: `area` changes at clock value `t`.
+struct RedrawPart {
+  float t = 0.0f;
+  SDL_FRect area{};
+};
+
 // What was asked for since the last call; starts over. Every frame drawn asks
 // again for whatever it still needs, so a part drawn early loses nothing.
 struct RedrawPlan {
   float due = kNever;  // the earliest time asked for
   bool whole = true;   // at `due` anything may change; otherwise only `area`
   SDL_FRect area{};    // the parts due at `due`, together
+  std::vector<RedrawPart> parts{};  // every part asked for, for a frame drawn later than `due`
 };
+
+// The parts due by a frame drawn at `now`, those that overlap joined; none when
+// none is. A frame drawn later than the earliest part must draw every part whose
+// time has come, or a part due in between would keep its old picture until asked
+// for again; parts far apart stay apart, as one box around them would cost
+// nearly the whole frame.
+std::vector<SDL_FRect> areas_due(const std::vector<RedrawPart>& parts, float now);
 RedrawPlan take_redraw_plan();
 
 // The earliest time asked for since the last call, or kNever; starts over.

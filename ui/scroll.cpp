@@ -11,12 +11,25 @@ namespace vaun::ui {
 
 float ScrollState::max_offset() const { return std::max(content - view, 0.0f); }
 
+namespace {
+
+// One eased step of `state`; true while it has not arrived.
+bool ease(ScrollState& state, float dt) {
+  if (state.follow) state.target = state.max_offset();
+  state.target = std::clamp(state.target, 0.0f, state.max_offset());
+  state.offset += (state.target - state.offset) * (1.0f - std::exp(-14.0f * dt));
+  if (std::fabs(state.target - state.offset) < 0.5f) state.offset = state.target;
+  return state.offset != state.target;
+}
+
+}  // namespace
+
 void ScrollState::update(float dt) {
-  if (follow) target = max_offset();
-  target = std::clamp(target, 0.0f, max_offset());
-  offset += (target - offset) * (1.0f - std::exp(-14.0f * dt));
-  if (std::fabs(target - offset) < 0.5f) offset = target;
-  if (offset != target) redraw_next();
+  if (ease(*this, dt)) redraw_next();
+}
+
+void ScrollState::update(float dt, const SDL_FRect& moves) {
+  if (ease(*this, dt)) redraw_area_at(0.0f, moves);
 }
 
 float ScrollState::scroll_by(float delta) {

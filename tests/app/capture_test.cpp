@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,23 @@ int largest_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
   return worst;
 }
 
+// The same within `area` of frames `width` pixels wide.
+int largest_difference_in(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const SDL_FRect& area,
+                          int width) {
+  if (a.size() != b.size() || a.empty() || area.w <= 0.0f) return 256;
+  int worst = 0;
+  const int rows = static_cast<int>(a.size() / 4) / width;
+  for (int y = std::max(static_cast<int>(area.y), 0); y < std::min(static_cast<int>(area.y + area.h), rows); ++y) {
+    for (int x = std::max(static_cast<int>(area.x), 0); x < std::min(static_cast<int>(area.x + area.w), width); ++x) {
+      for (size_t c = 0; c < 4; ++c) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + c;
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+      }
+    }
+  }
+  return worst;
+}
+
 TEST(Capture, KeptLayersChangeNoPixel) {
   const Screen screens[] = {
       {"sheet_wizard_level7_spells", true, 1.0f}, {"sheet_wizard_level7_spells", true, 2.0f},
@@ -145,6 +163,119 @@ TEST(Capture, APartDrawnAloneOverTheLastFrameMatchesTheWholeFrame) {
   const std::vector<uint8_t> in_part = read_pixels(app);
   target.draw(plan.due, 1.0f / 60.0f);
   EXPECT_EQ(largest_difference(in_part, read_pixels(app)), 0);
+}
+
+// Parts drawn over the last frame while the words of play_words_appearing reveal,
+// from their start to their end, each checked against the whole frame of
+// its time; counts the parts and those under a tenth of the frame.
+struct RevealParts {
+  int parts = 0;
+  int small = 0;
+};
+RevealParts reveal_in_parts(bool follow) {
+  software_only();
+  App app;
+  app.options.shot = "unused.png";
+  app.options.scale = 1.0f;
+  RevealParts counted;
+  EXPECT_TRUE(app.init()) << SDL_GetError();
+  EXPECT_TRUE(vaun::client::load_scenario(vaun::client::scenarios_folder(), "play_words_appearing", app.model, 30.0f));
+  Target target(app, 1600.0f, 1000.0f);
+  if (!target.texture) return counted;
+  constexpr float kStep = 1.0f / 60.0f;
+  target.draw(28.9f, kStep);
+  // A reader who stopped following keeps the view where it is.
+  app.play.story.scroll.follow = follow;
+  for (int i = 0; i < 8; ++i) target.draw(28.9f, 0.1f);
+  for (float now = 28.9f + kStep; now < 31.0f; now += kStep) {
+    SCOPED_TRACE(now);
+    const vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
+    if (plan.whole || plan.due > now) {
+      target.draw(now, kStep);
+      continue;
+    }
+    ++counted.parts;
+    counted.small += plan.area.w * plan.area.h < 0.1f * 1600.0f * 1000.0f;
+    app.painter->push_clip(plan.area);
+    target.draw(now, kStep);
+    app.painter->pop_clip();
+    const std::vector<uint8_t> in_part = read_pixels(app);
+    // A step of 0 moves nothing that eases: the same frame, drawn whole. Within
+    // the story, since the sun's glow and the caret keep their own later times.
+    target.draw(now, 0.0f);
+    EXPECT_EQ(largest_difference_in(in_part, read_pixels(app), app.play.story_rect, 1600), 0);
+    if (::testing::Test::HasFailure()) break;
+  }
+  // Once every word is out, nothing more is asked for until the sun's next step.
+  EXPECT_GE(vaun::ui::take_redraw_plan().due, 31.0f);
+  return counted;
+}
+
+// Words revealing ask for their lines alone, and the column's scrolling after
+// them for the story alone, and either drawn over the last frame leaves exactly
+// what the whole frame of its time shows.
+TEST(Capture, ARevealDrawnInPartsMatchesTheWholeFrames) {
+  const RevealParts following = reveal_in_parts(true);
+  EXPECT_GT(following.parts, 30);
+  const RevealParts still = reveal_in_parts(false);
+  EXPECT_GT(still.parts, 60);
+  EXPECT_GT(still.small, 60);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> scenario_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(vaun::client::scenarios_folder())) {
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every scenario as a capture sets it up, settled; then three times over, the
+// part its last frame asked for drawn alone at the time it is due, against the
+// whole frame of that time: the parts a screen asks for are all that changes.
+TEST(Capture, EveryScenarioDrawnInPartsMatchesItsWholeFrames) {
+  int parts = 0;
+  for (const std::string& name : scenario_names()) {
+    SCOPED_TRACE(name);
+    software_only();
+    App app;
+    app.options.shot = "unused.png";
+    app.options.scale = 1.0f;
+    app.options.scenario = name;
+    ASSERT_TRUE(app.init()) << SDL_GetError();
+    ASSERT_TRUE(vaun::client::load_scenario(vaun::client::scenarios_folder(), name, app.model, 30.0f));
+    app.apply_scenario_create();
+    app.apply_scenario_fill();
+    app.apply_scenario_level();
+    app.apply_scenario_tab();
+    app.apply_scenario_text();
+    app.apply_scenario_settings();
+    app.apply_scenario_offer();
+    Target target(app, 1600.0f, 1000.0f);
+    ASSERT_NE(target.texture, nullptr);
+    for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
+    vaun::ui::take_redraw_plan();
+    float last = 30.0f;
+    target.draw(last, 0.0f);
+    for (int step = 0; step < 3; ++step) {
+      const vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
+      if (plan.whole || plan.due > 40.0f) break;
+      ++parts;
+      // Due "next frame" or at its time; a little late, as a loaded machine draws it.
+      const float at = std::max(plan.due, last + 1.0f / 60.0f) + 0.01f;
+      app.draw_parts(SDL_FRect{0, 0, 1600.0f, 1000.0f}, vaun::ui::areas_due(plan.parts, at), at, 0.0f);
+      const std::vector<uint8_t> in_part = read_pixels(app);
+      target.draw(at, 0.0f);
+      ASSERT_EQ(largest_difference(in_part, read_pixels(app)), 0) << "part drawn at " << at;
+      last = at;
+    }
+  }
+  EXPECT_GT(parts, 30);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -79,6 +81,55 @@ TEST_F(Cli, ShotWritesAPngOfTheRequestedSizeOnTheWovenPage) {
     // A theme colour missing from the file would draw opaque magenta.
     EXPECT_EQ(magenta_pixels(img), 0u);
   }
+}
+
+TEST_F(Cli, ARendererIsChosenByNameAndAWrongNameIsACleanStartUpFailure) {
+  const std::string log = out("log.txt");
+  EXPECT_EQ(run_client(kClient, "--renderer SOFTWARE --size 900x620 --shot " + out("soft.png")), 0);
+  EXPECT_TRUE(fs::exists(dir / "soft.png"));
+  // The player reads why: the name given and the names there are.
+  const std::string cmd = "SDL_VIDEO_DRIVER=offscreen '" + kClient.string() + "' --renderer no-such-renderer --shot " +
+                          out("bad.png") + " 2> " + log;
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_FALSE(fs::exists(dir / "bad.png"));
+  std::ifstream in(dir / "log.txt");
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("no renderer named \"no-such-renderer\"; this machine offers: "), std::string::npos) << said;
+  EXPECT_NE(said.find("software"), std::string::npos) << said;
+}
+
+TEST_F(Cli, ShowRedrawTintsOnlyThePartTheNextFrameDrawsAlone) {
+  const std::string scene = "--scenario play_first_morning --shot ";
+  ASSERT_EQ(run_client(kClient, scene + out("plain.png")), 0);
+  ASSERT_EQ(run_client(kClient, scene + out("tinted.png") + " --show-redraw"), 0);
+  Image plain;
+  Image tinted;
+  ASSERT_TRUE(read_png(dir / "plain.png", plain));
+  ASSERT_TRUE(read_png(dir / "tinted.png", tinted));
+  ASSERT_EQ(plain.width, tinted.width);
+  ASSERT_EQ(plain.height, tinted.height);
+  // A screen at rest asks only for the sun's glow and the caret: small, tinted
+  // towards magenta, and nothing else touched.
+  int left = plain.width;
+  int right = -1;
+  int top = plain.height;
+  int bottom = -1;
+  for (int y = 0; y < plain.height; ++y) {
+    for (int x = 0; x < plain.width; ++x) {
+      const unsigned char* a = plain.at(x, y);
+      const unsigned char* b = tinted.at(x, y);
+      if (std::equal(a, a + 4, b)) continue;
+      EXPECT_GE(b[0] + b[2], a[0] + a[2]);
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(right, 0) << "nothing tinted";
+  EXPECT_LT((right - left + 1) * (bottom - top + 1), plain.width * plain.height / 10);
 }
 
 TEST_F(Cli, MissingOrEscapingScenariosExitTwoAndWriteNothing) {

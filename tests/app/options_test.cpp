@@ -29,12 +29,14 @@ TEST(Options, TableOfArgumentLists) {
       {"every value option",
        {"--shot", "a.png", "--scenario", "long_play", "--size", "800x600", "--scale", "1.5",
         "--tab", "gear", "--anim-time", "12.5", "--type", "hello", "--account", "wren", "--act",
-        "I wait.", "--hover", "10.5,20", "--select", "2", "--drawer", "--zoom", "-2", "--keys"},
+        "I wait.", "--hover", "10.5,20", "--select", "2", "--drawer", "--zoom", "-2", "--keys",
+        "--renderer", "software", "--show-redraw"},
        [](Options& o) {
          o.shot = "a.png"; o.scenario = "long_play"; o.width = 800; o.height = 600; o.size_given = true;
          o.scale = 1.5f; o.tab = "gear"; o.anim_time = 12.5f; o.type = "hello";
          o.account = "wren"; o.act = "I wait."; o.hover_x = 10.5f; o.hover_y = 20.0f;
          o.select = 2; o.drawer = true; o.zoom_steps = -2; o.zoom_given = true; o.keys = true;
+         o.renderer = "software"; o.show_redraw = true;
        }},
       {"launch alone points at the local server", {"--launch-server"},
        [](Options& o) { o.launch = true; o.launch_given = true; o.server = "ws://127.0.0.1:7341"; }},

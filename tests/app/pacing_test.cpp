@@ -46,3 +46,28 @@ TEST(Pacing, TheFrameStepIsOneFrameAfterASleepAndCappedOtherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Pacing, APartIsDrawnAloneOnlyWhenTheFrameComesInTime) {
+  const struct {
+    float due;
+    float last_frame;
+    bool whole;
+    float now;
+    bool in_part;
+  } cases[] = {
+      {0.0f, 3.0f, false, 3.0167f, true},  // the very next frame of a reveal
+      {3.65f, 3.0f, false, 3.66f, true},   // a caret's blink, on time
+      {0.0f, 3.0f, false, 3.2f, false},    // the loop stalled: words may have run past the part
+      {3.65f, 3.0f, false, 3.9f, false},   // a blink drawn far too late
+      {0.0f, 3.0f, true, 3.0167f, false},  // the whole frame was asked for
+  };
+  for (const auto& c : cases) {
+    Pacing pacing{c.due, c.last_frame, false, c.whole, SDL_FRect{0, 0, 10, 10}};
+    EXPECT_EQ(vaun::client::draw_in_part(pacing, c.now), c.in_part)
+        << c.due << " after " << c.last_frame << " at " << c.now;
+  }
+}
+
+}  // namespace

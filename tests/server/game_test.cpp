@@ -203,6 +203,21 @@ size_t story_size(Harness& h, Game::SessionId s, const char* name) {
   return out.size() > 1 ? out[1]["entries"].size() : 0;
 }
 
+TEST_F(GameTest, AGivenNarrationAnswersEveryActionInsteadOfTheNarrator) {
+  Harness h(dir);
+  h.game.answer_every_action_with("The ford runs brown.\n\nThe reeds lean.");
+  start_rogue(h, 1, "wren");
+  for (const char* act : {R"({"t":"act","text":"I look around"})", R"({"t":"act","text":"I attack the shape"})"}) {
+    SCOPED_TRACE(act);
+    h.say(1, act);
+    const auto out = h.take(1);
+    ASSERT_EQ(Harness::types(out), (std::vector<std::string>{"thinking", "entry", "entry", "state"}));
+    EXPECT_EQ(out[1]["entry"]["kind"], "player");
+    EXPECT_EQ(out[2]["entry"]["kind"], "narration");
+    EXPECT_EQ(out[2]["entry"]["text"], "The ford runs brown.\n\nThe reeds lean.");
+  }
+}
+
 TEST_F(GameTest, AnActionIdIsPlayedOnceAlsoAfterARestart) {
   {
     Harness h(dir);

@@ -52,6 +52,37 @@ TEST_F(Redraw, PartsAskedForAloneAreDrawnAloneUntilTheWholeIsDueFirst) {
   EXPECT_TRUE(plan.whole);
 }
 
+TEST_F(Redraw, AFrameDrawnLateDrawsEveryPartThatCameDueMeanwhileEachAlone) {
+  ui::redraw_area_at(0.0f, SDL_FRect{10, 10, 5, 5});      // the next frame: a word fading in
+  ui::redraw_area_at(0.0f, SDL_FRect{12, 12, 10, 10});    // and the next, overlapping it
+  ui::redraw_area_at(2.25f, SDL_FRect{100, 50, 10, 10});  // the sun's next step
+  ui::redraw_area_at(9.0f, SDL_FRect{300, 300, 10, 10});  // a caret's blink, far off
+  const ui::RedrawPlan plan = ui::take_redraw_plan();
+  ASSERT_EQ(plan.parts.size(), 4u);
+  const struct {
+    float now;
+    size_t areas;  // the first always the two words joined
+  } cases[] = {
+      {2.0f, 1},   // only the words
+      {2.24f, 2},  // the sun comes due within this frame
+      {2.3f, 2},   // drawn late: the sun too
+      {9.5f, 3},   // everything
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.now);
+    const std::vector<SDL_FRect> areas = ui::areas_due(plan.parts, c.now);
+    ASSERT_EQ(areas.size(), c.areas);
+    EXPECT_FLOAT_EQ(areas[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(areas[0].x + areas[0].w, 22.0f);
+    EXPECT_FLOAT_EQ(areas[0].y + areas[0].h, 22.0f);
+    if (c.areas > 1) {
+      EXPECT_FLOAT_EQ(areas[1].x, 100.0f);
+      EXPECT_FLOAT_EQ(areas[1].w, 10.0f);
+    }
+  }
+  EXPECT_TRUE(ui::areas_due({ui::RedrawPart{5.0f, SDL_FRect{1, 1, 1, 1}}}, 2.0f).empty());
+}
+
 TEST_F(Redraw, AChangeBetweenTwoTimesAsksForItsStartThenEveryFrameUntilItsEnd) {
   const struct {
     float now;

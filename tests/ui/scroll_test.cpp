@@ -1,4 +1,5 @@
 #include "ui/scroll.h"
+#include "ui/redraw.h"
 
 #include "canvas.h"
 #include "ui/tab_bar.h"
@@ -65,6 +66,29 @@ TEST(ScrollState, EasesIndependentlyOfFrameRateAndSnapsTheLastHalfPixel) {
   ScrollState shrunk{0, 900, 1000, 400, false};
   shrunk.update(0.0f);
   EXPECT_EQ(shrunk.target, 600.0f);
+}
+
+TEST(ScrollState, AMovingScrollAsksForItsAreaOrTheWholeFrameAndAStillOneForNothing) {
+  const SDL_FRect view{100, 50, 600, 400};
+  vaun::ui::take_redraw_plan();
+  ScrollState moving{0, 600, 1000, 400, false};
+  moving.update(1.0f / 60, view);
+  vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
+  EXPECT_FALSE(plan.whole);
+  EXPECT_EQ(plan.due, 0.0f);
+  EXPECT_EQ(plan.area.x, view.x);
+  EXPECT_EQ(plan.area.y, view.y);
+  EXPECT_EQ(plan.area.w, view.w);
+  EXPECT_EQ(plan.area.h, view.h);
+
+  moving.update(1.0f / 60);
+  plan = vaun::ui::take_redraw_plan();
+  EXPECT_TRUE(plan.whole);
+  EXPECT_EQ(plan.due, 0.0f);
+
+  ScrollState still{600, 600, 1000, 400, false};
+  still.update(1.0f / 60, view);
+  EXPECT_EQ(vaun::ui::take_redraw_plan().due, vaun::ui::kNever);
 }
 
 struct WidgetTest : ::testing::Test {
