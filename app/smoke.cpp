@@ -80,7 +80,8 @@ int App::smoke() {
       sent_at = clock_seconds();
       sent = true;
     }
-    if (!model.thinking && model.story.size() > told + 1 && clock_seconds() - sent_at > 0.5f) {
+    // The player's own line is already in the story: anything told after it is the answer.
+    if (!model.thinking && model.story.size() > told && clock_seconds() - sent_at > 0.5f) {
       outcome = "ok";
       break;
     }

@@ -203,6 +203,19 @@ void skip(const Words& w, Words::const_iterator& at, std::initializer_list<const
   while (at != w.end() && find_word(w, at, particles) == at) ++at;
 }
 
+// Where the clause that begins at `at` ends: at the "and" or "then" ("and then")
+// that a verb follows.
+Words::const_iterator clause_end(const Words& w, Words::const_iterator at) {
+  const auto joiner = [](const std::string& x) { return x == "and" || x == "then"; };
+  for (; at != w.end(); ++at) {
+    if (!joiner(*at)) continue;
+    auto next = at;
+    while (next != w.end() && joiner(*next)) ++next;
+    if (next != w.end() && verb_of(*next)) return at;
+  }
+  return w.end();
+}
+
 // The words after the verb: object, then what the intent's prepositions mark.
 void read_objects(Command& c, std::string_view verb, const Words& w, Words::const_iterator at, std::string_view last) {
   const auto end = w.end();
@@ -395,7 +408,10 @@ Command read_command(std::string_view line, std::string_view last_named) {
     c.intent = Intent::Other;  // "help the miller up" is a deed with no rule of its own
     return c;
   }
-  read_objects(c, said, w, at, last_named);
+  // One deed a line: "look around and take stock of where I am" is a look around,
+  // its second clause no part of what is looked at.
+  const Words clause(w.begin(), clause_end(w, at));
+  read_objects(c, said, clause, clause.begin() + (at - w.begin()), last_named);
   if (c.intent == Intent::Go && !c.object.empty()) {
     if (std::string d = direction_of(c.object); !d.empty()) c.object = std::move(d);
   }

@@ -106,6 +106,21 @@ TEST_F(SmokeInProcess, WithoutRulesTheFirstReadyMadeCharacterIsTaken) {
   EXPECT_TRUE(is_png("ready.png"));
 }
 
+// A turn answered by one narration alone is a turn played.
+TEST_F(SmokeInProcess, AnAnswerOfOneNarrationIsATurnPlayed) {
+  ASSERT_TRUE(write_file_atomic(dir / "narration.txt", "The wind turns the mill's sails."));
+  start(kBin / server_executable_name(), "--port " + std::to_string(port) + " --state-dir '" +
+                                             (dir / "state").string() + "' --data '" + kData.string() +
+                                             "' --seed 5 --narration '" + (dir / "narration.txt").string() + "'");
+  App app;
+  prepare(app, "brief", "brief.png");
+  ASSERT_TRUE(app.init());
+  app.smoke_seconds = 20.0;
+  EXPECT_EQ(app.smoke(), 0);
+  const Json r = report("brief.png");
+  EXPECT_EQ(r.value("outcome", ""), "ok") << r.dump(1);
+}
+
 TEST_F(SmokeInProcess, AServerThatNeverAnswersTimesOutWithAPictureAndExitsFive) {
   start(kBin / "stalled_server", std::to_string(port) + " '" + (dir / "state").string() + "' '" +
                                      (kData / "server" / "pregens.json").string() + "'");

@@ -46,6 +46,8 @@ const Case kCases[] = {
     {"look", Intent::Look, ""},
     {"Look around.", Intent::Look, ""},
     {"I look around", Intent::Look, ""},
+    {"I look around and take stock of where I am.", Intent::Look, ""},
+    {"I examine the wheel and then take the pouch", Intent::Look, "wheel"},
     {"look at the mill", Intent::Look, "mill"},
     {"I examine the silvered arrowhead", Intent::Look, "silvered arrowhead", nullptr, nullptr, nullptr, Intent::Go},
     {"I examine the forehead of the old statue", Intent::Look, "forehead of the old statue", nullptr, nullptr, nullptr,
