@@ -289,6 +289,16 @@ bool asks_for_help(const Words& w) {
          s.find(" how do i play ") != std::string::npos || s.find(" i need help ") != std::string::npos;
 }
 
+// The first questions of someone who has just arrived: a look around, in other words.
+bool asks_what_is_here(const Words& w) {
+  static constexpr std::array<const char*, 14> kAsked = {
+      "who is here",  "who's here",  "whos here",  "who else is here", "is anyone here", "anyone here",
+      "what is here", "what's here", "whats here", "where am i",       "where are we",   "what do i see",
+      "what can i see", "what is around me"};
+  const std::string s = joined(w);
+  return std::any_of(kAsked.begin(), kAsked.end(), [&](const char* x) { return s == x; });
+}
+
 bool asks_for_inventory(const Words& w) {
   const std::string s = " " + joined(w) + " ";
   auto has = [&](const char* x) { return std::find(w.begin(), w.end(), x) != w.end(); };
@@ -363,6 +373,10 @@ Command read_command(std::string_view line, std::string_view last_named) {
   }
   if (open && asks_for_inventory(w)) {
     c.intent = Intent::Inventory;
+    return c;
+  }
+  if (asks_what_is_here(w)) {
+    c.intent = Intent::Look;
     return c;
   }
   if (at == w.end()) return c;
