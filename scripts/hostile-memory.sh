@@ -14,13 +14,7 @@ build=$(realpath "${1:-$here/build}")
 [[ -x $build/bin/vaun ]] || { echo "no vaun in $build/bin" >&2; exit 2; }
 [[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed (Debian package time)" >&2; exit 2; }
 
-scratch=$(mktemp -d)
-server_pid=
-cleanup() {
-  [[ -n $server_pid ]] && kill "$server_pid" 2> /dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+source "$here/scripts/lib/scratch.sh"
 
 # A WebSocket server of the standard library only: the frames of the case named on
 # its command line, across reconnections if the client drops the connection, then

@@ -40,13 +40,7 @@ width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
 command -v xvfb-run > /dev/null || { echo "xvfb-run is needed" >&2; exit 2; }
 [[ $mode == idle ]] || command -v xdotool > /dev/null || { echo "xdotool is needed for --reveal" >&2; exit 2; }
 
-scratch=$(mktemp -d)
-server_pid=
-cleanup() {
-  [[ -n $server_pid ]] && kill "$server_pid" 2> /dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+source "$here/scripts/lib/scratch.sh"
 
 mkdir -p "$scratch/state/accounts"
 # One account per run: a run's own action and answer stay out of the next one's story.

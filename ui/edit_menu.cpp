@@ -115,32 +115,38 @@ bool menu_press(TextEdit& e, const EditLimits& limits, float x, float y, EditRes
 
 }  // namespace
 
-std::string_view edit_item_label(EditItem item) {
-  switch (item) {
-    case EditItem::Cut:
-      return "Cut";
-    case EditItem::Copy:
-      return "Copy";
-    case EditItem::Paste:
-      return "Paste";
-    case EditItem::SelectAll:
-      return "Select all";
+namespace {
+
+struct ItemWords {
+  EditItem item;
+  std::string_view label;
+  std::string_view keys;
+};
+
+constexpr ItemWords kItemWords[] = {
+    {EditItem::Cut, "Cut", "Ctrl+X"},
+    {EditItem::Copy, "Copy", "Ctrl+C"},
+    {EditItem::Paste, "Paste", "Ctrl+V"},
+    {EditItem::SelectAll, "Select all", "Ctrl+A"},
+};
+
+const ItemWords* words_of(EditItem item) {
+  for (const ItemWords& w : kItemWords) {
+    if (w.item == item) return &w;
   }
-  return "";
+  return nullptr;
+}
+
+}  // namespace
+
+std::string_view edit_item_label(EditItem item) {
+  const ItemWords* w = words_of(item);
+  return w ? w->label : std::string_view();
 }
 
 std::string_view edit_item_keys(EditItem item) {
-  switch (item) {
-    case EditItem::Cut:
-      return "Ctrl+X";
-    case EditItem::Copy:
-      return "Ctrl+C";
-    case EditItem::Paste:
-      return "Ctrl+V";
-    case EditItem::SelectAll:
-      return "Ctrl+A";
-  }
-  return "";
+  const ItemWords* w = words_of(item);
+  return w ? w->keys : std::string_view();
 }
 
 SDL_FPoint caret_foot(const TextEdit& e) { return SDL_FPoint{e.caret.x, e.caret.y + e.caret.h}; }

@@ -196,25 +196,26 @@ size_t word_forward(std::string_view text, size_t at) {
   return c;
 }
 
-bool undo(TextEdit& e, const EditLimits& limits) {
-  if (e.undo_steps.empty()) return false;
+namespace {
+
+// Undo and redo are one move: the last step of `from` is restored, and what stood
+// before it goes onto `to`.
+bool step_back(TextEdit& e, std::vector<EditSnapshot>& from, std::vector<EditSnapshot>& to,
+               const EditLimits& limits) {
+  if (from.empty()) return false;
   settle(e);
-  e.redo_steps.push_back(snapshot(e));
-  EditSnapshot step = std::move(e.undo_steps.back());
-  e.undo_steps.pop_back();
+  to.push_back(snapshot(e));
+  EditSnapshot step = std::move(from.back());
+  from.pop_back();
   restore(e, std::move(step), limits);
   return true;
 }
 
-bool redo(TextEdit& e, const EditLimits& limits) {
-  if (e.redo_steps.empty()) return false;
-  settle(e);
-  e.undo_steps.push_back(snapshot(e));
-  EditSnapshot step = std::move(e.redo_steps.back());
-  e.redo_steps.pop_back();
-  restore(e, std::move(step), limits);
-  return true;
-}
+}  // namespace
+
+bool undo(TextEdit& e, const EditLimits& limits) { return step_back(e, e.undo_steps, e.redo_steps, limits); }
+
+bool redo(TextEdit& e, const EditLimits& limits) { return step_back(e, e.redo_steps, e.undo_steps, limits); }
 
 size_t paste_cut(std::string_view text, size_t room) {
   const size_t fit = utf8_fit(text, room);

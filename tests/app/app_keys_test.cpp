@@ -6,6 +6,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/key_bindings.h"
 #include "ui/theme.h"
+#include "tests/support/headless_sdl.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -62,9 +63,7 @@ AppState state_of(const App& app) {
 // its first screen: the App answers it exactly when the table binds it, so no key
 // can work unlisted. The bound keys do what the table says.
 TEST(AppKeys, TheAppAnswersExactlyTheKeysOfItsTable) {
-  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  vaun::test::headless_sdl();
   vaun::test::TempDir prefs;
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "tests/app/local_server.h"
 #include "tests/support/eventually.h"
+#include "tests/support/headless_sdl.h"
 
 #include <SDL3/SDL_hints.h>
 
@@ -22,9 +23,7 @@ inline constexpr float kFooterButtonY = 1000.0f - 46.0f;
 class AppOnServer : public LocalServer {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    vaun::test::headless_sdl();
     LocalServer::SetUp();
     start_server();
     app.options.shot = "unused.png";  // keeps the window hidden

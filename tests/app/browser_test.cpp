@@ -10,6 +10,7 @@
 #include "tests/support/sdl_log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/app/http_client.h"
+#include "tests/support/headless_sdl.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
@@ -55,9 +56,7 @@ class Browser : public ::testing::Test {
     unsetenv("WAYLAND_DISPLAY");
     write_browser_script();
     setenv("BROWSER", (dir / "browser.sh").c_str(), 1);
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    vaun::test::headless_sdl();
 
     port = free_port();
     url = "ws://127.0.0.2:" + std::to_string(port);

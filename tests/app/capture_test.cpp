@@ -6,6 +6,7 @@
 #include "ui/layer.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
+#include "tests/support/headless_sdl.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -74,9 +75,7 @@ std::vector<uint8_t> frame_pixels(App& app, float w, float h) {
 // Set in code like the other window tests: the software renderer without the GL
 // framebuffer path, whose driver libraries leak when they are unloaded.
 void software_only() {
-  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  vaun::test::headless_sdl();
 }
 
 int largest_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {

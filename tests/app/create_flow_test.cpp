@@ -7,6 +7,7 @@
 #include "app_on_server.h"
 #include "tests/support/eventually.h"
 #include "tests/support/sdl_events.h"
+#include "tests/support/headless_sdl.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
@@ -242,9 +243,7 @@ namespace {
 class CreateScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    vaun::test::headless_sdl();
     app.options.shot = "unused.png";
     ASSERT_TRUE(app.init());
     ASSERT_TRUE(app.rules);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "tests/support/headless_sdl.h"
 
 #include <SDL3/SDL.h>
 
@@ -12,9 +13,7 @@ namespace vaun::test {
 
 struct HiddenClient {
   explicit HiddenClient(const std::filesystem::path& folder) {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    vaun::test::headless_sdl();
     app.options.shot = "unused.png";
     app.options.scale = 1.0f;
     app.prefs_folder = folder;

@@ -10,6 +10,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/headless_sdl.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -72,9 +73,7 @@ struct Case {
 class HostileServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    vaun::test::headless_sdl();
     app.options.shot = "unused.png";  // keeps the window hidden
     app.prefs_folder = prefs.path();  // the waiting words stay out of the player's folder
     ASSERT_TRUE(app.init());

@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "tests/app/local_server.h"
 #include "tests/support/sdl_events.h"
+#include "tests/support/headless_sdl.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
@@ -31,9 +32,7 @@ using namespace std::chrono_literals;
 class LocalWorld : public vaun::test::LocalServer {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    vaun::test::headless_sdl();
     LocalServer::SetUp();
     silent = "ws://127.0.0.1:" + std::to_string(vaun::test::free_port());
     app.options.shot = "unused.png";  // keeps the window hidden

@@ -8,6 +8,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/glossary.h"
 #include "ui/theme.h"
+#include "tests/support/headless_sdl.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
@@ -24,9 +25,7 @@ constexpr SDL_FRect kFrame{0, 0, 1600, 1000};
 class Offers : public ::testing::Test {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    vaun::test::headless_sdl();
     app.options.shot = "unused.png";  // keeps the window hidden
     app.prefs_folder = dir / "prefs";
     ASSERT_TRUE(app.init());

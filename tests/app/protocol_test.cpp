@@ -8,6 +8,7 @@
 #include "tests/support/ports.h"
 #include "tests/support/sdl_log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/headless_sdl.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
@@ -102,9 +103,7 @@ TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
   // The gate lays its cards out while drawing, so this App draws: headless. Hints,
   // not the environment: SDL reads the environment once, and an earlier test of this
   // program may already have made it do so.
-  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // no GL stack behind the software renderer
+  vaun::test::headless_sdl();
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
@@ -195,9 +194,7 @@ TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
 }
 
 TEST_F(Protocol, ARefusedLevelUpWithNoLevelUpScreenOpenIsToldInTheStory) {
-  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  vaun::test::headless_sdl();
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden

@@ -7,6 +7,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/ports.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/headless_sdl.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
@@ -79,9 +80,7 @@ class SmokeInProcess : public Smoke {
  protected:
   void SetUp() override {
     Smoke::SetUp();
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    vaun::test::headless_sdl();
   }
   void prepare(App& app, const std::string& account, const std::string& png) {
     app.options.smoke = true;
