@@ -5,6 +5,7 @@
 #include "play/story_view.h"
 #include "play/text_tools.h"
 #include "sheet/drawer.h"
+#include "ui/redraw.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
@@ -63,6 +64,9 @@ class PlayScreen {
   SDL_FRect tab_rect{};
   bool narrow = false;
   bool drawer_open = false;
+  // What the header and the docked sheet asked the loop for when last drawn.
+  ui::RedrawAsks header_asks;
+  ui::RedrawAsks sheet_asks;
 
  private:
   bool handle_story_event(const SDL_Event& event, float x, float y);

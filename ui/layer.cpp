@@ -3,6 +3,8 @@
 #include "ui/painter.h"
 
 #include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_video.h>
 
 #include <cmath>
 #include <vector>
@@ -14,10 +16,19 @@ namespace {
 bool g_caching = true;
 
 // The picture is drawn in the pixel format it is copied to, so that blending
-// rounds exactly as it would have drawn straight onto the target.
+// rounds exactly as it would have drawn straight onto the target, and so that the
+// copy is a plain copy of memory rather than a conversion of every pixel.
 SDL_PixelFormat target_format(SDL_Renderer* renderer) {
   SDL_Texture* target = SDL_GetRenderTarget(renderer);
-  if (target && SDL_ISPIXELFORMAT_ALPHA(target->format)) return target->format;
+  if (target) return SDL_ISPIXELFORMAT_ALPHA(target->format) ? target->format : SDL_PIXELFORMAT_ARGB8888;
+  // The software renderer draws straight into the window's own pixels; asking
+  // another renderer for the window's surface would take the window from it.
+  const char* name = SDL_GetRendererName(renderer);
+  SDL_Window* window = SDL_GetRenderWindow(renderer);
+  if (window && name && SDL_strcmp(name, SDL_SOFTWARE_RENDERER) == 0) {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface && SDL_BYTESPERPIXEL(surface->format) == 4) return surface->format;
+  }
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
