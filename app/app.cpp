@@ -260,7 +260,10 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   if (options.hover_x >= 0.0f) at = SDL_FPoint{options.hover_x * theme.scale, options.hover_y * theme.scale};
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.begin_frame(at.x, at.y, now);
-  backdrop.draw(*painter, rect, theme.color(ui::key::bg), theme.size(ui::key::weave_strength), 1.0f, true);
+  // The page is not copied where the docked sheet's panel covers it next.
+  const SDL_FRect covered = model.screen == Screen::Play ? play.docked_sheet(rect) : SDL_FRect{};
+  backdrop.draw(*painter, rect, theme.color(ui::key::bg), theme.size(ui::key::weave_strength), 1.0f, true,
+                covered);
   create.state.sync_from_model(model);
   update_level_state();
   draw_screen(rect, now, dt);

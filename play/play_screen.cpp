@@ -101,6 +101,12 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   ui::draw_edit_menu(painter, input, rect);
 }
 
+SDL_FRect PlayScreen::docked_sheet(const SDL_FRect& rect) const {
+  const PlayLayout l = play_layout(rect, [this](float width) { return input.height(width); });
+  if (l.narrow || Theme::get().color(ui::key::panel).a < 1.0f) return SDL_FRect{};
+  return SDL_FRect{rect.x + l.main_width, rect.y, l.sheet_width, rect.h};
+}
+
 bool PlayScreen::handle_event(const SDL_Event& event, float x, float y) {
   // A clipboard menu, once open, has every event until it closes.
   if (handle_find_menu(text_tools, event, x, y) || input.handle_menu_event(event, x, y)) return true;

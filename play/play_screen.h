@@ -52,6 +52,9 @@ class PlayScreen {
   PlayScreen& operator=(const PlayScreen&) = delete;
 
   void draw(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float now, float dt);
+  // What the sheet docked beside the story covers of `rect` with its opaque
+  // panel; empty when it is not docked (or its panel shows through).
+  SDL_FRect docked_sheet(const SDL_FRect& rect) const;
   bool handle_event(const SDL_Event& event, float x, float y);
 
   std::function<void(const std::string&)> on_send;
