@@ -4,6 +4,7 @@
 #include "app/quit_question.h"
 #include "app/renderer_choice.h"
 #include "app/scenario.h"
+#include "app/scenario_capture.h"
 #include "app/ui_scale.h"
 #include "app/window_size.h"
 #include "common/files.h"
@@ -41,6 +42,10 @@ App::~App() { shutdown(); }
 
 int App::run(const Options& opts) {
   options = opts;
+  // Before the window opens: a scenario's capture may choose its size.
+  if (!options.shot.empty() && !options.scenario.empty()) {
+    take_capture_options(read_scenario(scenarios_folder(), options.scenario, 0), options);
+  }
   zoom = zoom_for_steps(options.zoom_steps);
   if (!init()) {
     SDL_Log("startup failed: %s", SDL_GetError());
