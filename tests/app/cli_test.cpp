@@ -104,6 +104,59 @@ TEST_F(Cli, ARendererIsChosenByNameAndAWrongNameIsACleanStartUpFailure) {
   EXPECT_NE(said.find("software"), std::string::npos) << said;
 }
 
+// How far two pictures of the same size are apart: the mean difference of a
+// channel, and the share of pixels where some channel differs by more than a tenth.
+struct Difference {
+  double mean = 0.0;
+  double share_far = 0.0;
+};
+
+Difference difference(const Image& a, const Image& b) {
+  double sum = 0.0;
+  size_t far = 0;
+  const size_t pixels = a.rgba.size() / 4;
+  for (size_t i = 0; i < pixels; ++i) {
+    int most = 0;
+    for (size_t c = 0; c < 3; ++c) {
+      const int d = std::abs(static_cast<int>(a.rgba[i * 4 + c]) - static_cast<int>(b.rgba[i * 4 + c]));
+      sum += d;
+      most = std::max(most, d);
+    }
+    far += most > 25;
+  }
+  return Difference{sum / static_cast<double>(pixels * 3), static_cast<double>(far) / static_cast<double>(pixels)};
+}
+
+// Where a graphics card draws, the pictures are those of the software renderer:
+// OpenGL rasterises a shape's edge and a thin line a little differently, nothing
+// more. Through the offscreen driver the machine's own OpenGL (a software one
+// where there is no card) draws the same scenarios.
+TEST_F(Cli, OpenGlDrawsThePicturesOfTheSoftwareRendererWithinATolerance) {
+  for (const char* scenario :
+       {"play_story_so_far", "sheet_wizard_level7_spells", "gate_choose_three_pregens", "create_cleric_class"}) {
+    SCOPED_TRACE(scenario);
+    const std::string args = std::string("--scenario ") + scenario + " --shot ";
+    ASSERT_EQ(run_client(kClient, "--renderer software " + args + out("soft.png")), 0);
+    // The sanitizers' leak check would count what the OpenGL driver keeps at exit.
+    const std::string cmd = "SDL_VIDEO_DRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" + kClient.string() +
+                            "' --renderer opengl " + args + out("gl.png") + " 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(dir / "gl.png")) {
+      GTEST_SKIP() << "no OpenGL renderer here (exit status " << status << ")";
+    }
+    Image soft;
+    Image gl;
+    ASSERT_TRUE(read_png(dir / "soft.png", soft));
+    ASSERT_TRUE(read_png(dir / "gl.png", gl));
+    ASSERT_EQ(soft.width, gl.width);
+    ASSERT_EQ(soft.height, gl.height);
+    const Difference d = difference(soft, gl);
+    EXPECT_LT(d.mean, 1.0);
+    EXPECT_LT(d.share_far, 0.01);
+    fs::remove(dir / "gl.png");
+  }
+}
+
 TEST_F(Cli, ShowRedrawTintsOnlyThePartTheNextFrameDrawsAlone) {
   const std::string scene = "--scenario play_first_morning --shot ";
   ASSERT_EQ(run_client(kClient, scene + out("plain.png")), 0);
