@@ -137,9 +137,19 @@ const Creature* foe_here(const Journey& j) {
   return c && !marked(j, "defeated:" + c->id) ? c : nullptr;
 }
 
-std::string roads_from(const Place& place) {
+const Fixture* shut_by(const Journey& j, const Place& to) {
+  for (const Place& p : world_places()) {
+    for (const Fixture& f : p.fixtures) {
+      if (f.leads == to.id && !f.key.empty() && !marked(j, "opened:" + p.id + ":" + f.key)) return &f;
+    }
+  }
+  return nullptr;
+}
+
+std::string roads_from(const Journey& j, const Place& place) {
   std::string roads;
   for (const Exit& e : place.exits) {
+    if (shut_by(j, place_by_id(e.place))) continue;
     roads += (roads.empty() ? "" : ", ") + std::string(e.direction) + " to " + std::string(place_by_id(e.place).name);
   }
   return roads;

@@ -68,8 +68,11 @@ void set_condition(Journey& j, std::string_view condition, bool on);
 // The creature here that has not been beaten, if any.
 const Creature* foe_here(const Journey& j);
 
-// "east to Greywater Crossing, north to The Low Barrow".
-std::string roads_from(const Place& place);
+// The lock that shuts the way to a place and is not yet open; none when the way is free.
+const Fixture* shut_by(const Journey& j, const Place& to);
+
+// "east to Greywater Crossing, north to The Low Barrow": the roads open to the player.
+std::string roads_from(const Journey& j, const Place& place);
 
 // The deeds. Each returns whether time passed: a refusal or a question back costs none.
 bool look(Deed& d);

@@ -20,16 +20,6 @@ const Place* home_of_named(std::string_view phrase) {
   return nullptr;
 }
 
-bool meet(Journey& j, const Person& person) {
-  mark(j, "met:" + std::string(person.id));
-  for (const Json& c : j.companions) {
-    if (is_text(member(c, wire::key::name), person.name)) return false;
-  }
-  namespace key = wire::key;
-  j.companions.push_back({{key::name, person.name}, {key::role, person.role}, {key::attitude, person.attitude}});
-  return true;
-}
-
 // Met before: marked, or (in an account older than the marks) already among the companions.
 bool known(const Journey& j, const Person& person) {
   if (marked(j, "met:" + std::string(person.id))) return true;
@@ -111,7 +101,8 @@ bool talk(Deed& d) {
     std::string text = intro + ", looks you over. " + std::string(person.line);
     if (!c.topic.empty()) text += " " + answer_topic(d.j, person, c.topic);
     tell(d, std::move(text));
-    if (meet(d.j, person)) d.out.push_back(gain_xp(d.j, kXpNewFriend));
+    mark(d.j, "met:" + person.id);
+    d.out.push_back(gain_xp(d.j, kXpNewFriend));
     return true;
   }
   const std::string greeting =

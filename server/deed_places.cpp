@@ -35,7 +35,7 @@ void look_around(Deed& d, const Place& place) {
       c.success ? std::string(place.detail) : std::string(place.blurb) + " Nothing more shows itself, not yet.";
   text += at_this_hour(d.j, place);
   if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
-  text += " Roads lead " + roads_from(place) + ".";
+  text += " Roads lead " + roads_from(d.j, place) + ".";
   tell(d, std::move(text));
   if (c.success && !marked(d.j, "looked:" + std::string(place.id))) {
     mark(d.j, "looked:" + std::string(place.id));
@@ -98,13 +98,17 @@ bool go(Deed& d) {
   for (const Place& p : world_places()) {
     if (!target && !object.empty() && said_of(object, p.called)) target = &p;
   }
-  const std::string roads = " From " + std::string(here.name) + " the roads lead " + roads_from(here) + ".";
+  const std::string roads = " From " + std::string(here.name) + " the roads lead " + roads_from(d.j, here) + ".";
   if (!target) {
     tell(d, object.empty() ? "Which way?" + roads : "You know of no road to " + object + "." + roads);
     return false;
   }
   if (target->id == here.id) {
     tell(d, (d.command.verb == "leave" ? "Where to?" : "You are already at " + std::string(here.name) + ".") + roads);
+    return false;
+  }
+  if (const Fixture* lock = shut_by(d.j, *target)) {
+    tell(d, "The way to " + target->name + " is shut. " + lock->text);
     return false;
   }
   // A place only heard of is still new when first reached.
@@ -130,7 +134,7 @@ bool search(Deed& d) {
     tell(d, std::string(by_turn(d.j, {"You have turned this place over already; it has nothing more to give.",
                                       "You search again, out of habit. Nothing new turns up here.",
                                       "Whatever this place hid, you already have it."})) +
-                " Roads lead " + roads_from(place) + ".");
+                " Roads lead " + roads_from(d.j, place) + ".");
     return false;
   }
   Check c = skill_check(d.j, "Investigation", 13, d.dice);

@@ -28,7 +28,8 @@ bool open_lock(Deed& d, const Place& place, const Fixture& lock) {
   }
   mark(d.j, opened_mark(place, lock));
   add_gold(d.j, lock.gold);
-  tell(d, std::string(lock.opened) + " You take " + std::to_string(lock.gold) + " gold into your purse.");
+  tell(d, std::string(lock.opened) +
+              (lock.gold > 0 ? " You take " + std::to_string(lock.gold) + " gold into your purse." : std::string()));
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "server/narrator_answers.h"
 
 #include "server/deed.h"
+#include "server/story.h"
 
 #include "common/json_read.h"
 #include "common/protocol.h"
@@ -190,6 +191,7 @@ std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
   Deed deed{j, dice, out, command};
   const std::string named_before = j.last_named;
   const bool passed = play(deed, words);
+  follow_story(j, out);
   if (j.last_named == named_before && !command.object.empty() && intent != Intent::Go && intent != Intent::Cast) {
     j.last_named = command.object;
   }

@@ -188,7 +188,7 @@ Json other_answer(const Journey& j) {
   put("{phase}", to_lower(phase_of(j.minute)));
   put("{place}", std::string(place.name));
   text += " Here you could *look* around, *talk* to " + std::string(place.person.name) +
-          ", *search*, or take the road " + roads_from(place) + ". Say *help* for more.";
+          ", *search*, or take the road " + roads_from(j, place) + ". Say *help* for more.";
   return story_entry(kind::narration, std::move(text));
 }
 

@@ -56,6 +56,10 @@ Person person_from(const Json& e, const std::string& place, std::vector<std::str
   p.wants = text_or(e, "wants", "");
   p.thanks = text_or(e, "thanks", "");
   p.pays = int_or(e, "pays", 0);
+  p.joins = text_or(e, "joins", "");
+  p.leaves = text_or(e, "leaves", "");
+  p.joins_text = text_or(e, "joins_text", "");
+  p.leaves_text = text_or(e, "leaves_text", "");
   return p;
 }
 
@@ -74,7 +78,7 @@ Place place_from(const Json& e, std::vector<std::string>& problems) {
   }
   for (const Json& f : array_or_empty(e, "fixtures")) {
     p.fixtures.push_back({names_of(f, "called"), text_or(f, "text", ""), text_or(f, "key", ""),
-                          text_or(f, "opened", ""), int_or(f, "gold", 0)});
+                          text_or(f, "opened", ""), int_or(f, "gold", 0), text_or(f, "leads", "")});
   }
   p.item = text_or(e, "item", "");
   p.find = text_or(e, "find", "");
@@ -102,6 +106,20 @@ Creature creature_from(const Json& e) {
           int_or(e, "xp", 0),   text_or(e, "seen", ""),   int_or(e, "prone_dc", 0)};
 }
 
+Quest quest_from(const Json& e, std::vector<std::string>& problems) {
+  Quest q{text_or(e, "id", ""), text_or(e, "name", ""), text_or(e, "begins", ""), {},
+          text_or(e, "done", ""),   text_or(e, "ending", ""), int_or(e, "xp", 0),   int_or(e, "gold", 0)};
+  for (const Json& s : array_or_empty(e, "steps")) {
+    QuestStep step{text_or(s, "when", ""), text_or(s, "note", "")};
+    if (step.when.empty()) {
+      problems.push_back("a step of the quest " + q.id + " without a condition is left out");
+      continue;
+    }
+    q.steps.push_back(std::move(step));
+  }
+  return q;
+}
+
 }  // namespace
 
 World world_from_json(const Json& file, std::vector<std::string>& problems) {
@@ -118,6 +136,9 @@ World world_from_json(const Json& file, std::vector<std::string>& problems) {
   }
   for (const Json& e : array_or_empty(file, "creatures")) {
     if (named(e, "creature", problems)) w.creatures.push_back(creature_from(e));
+  }
+  for (const Json& e : array_or_empty(file, "quests")) {
+    if (named(e, "quest", problems)) w.quests.push_back(quest_from(e, problems));
   }
   return w;
 }
@@ -145,6 +166,7 @@ void use_world(World w) { installed() = std::move(w); }
 const std::vector<Place>& world_places() { return installed().places; }
 const std::vector<Item>& world_items() { return installed().items; }
 const std::vector<Creature>& world_creatures() { return installed().creatures; }
+const std::vector<Quest>& world_quests() { return installed().quests; }
 
 // With no world there is still somewhere to be, so nothing that asks for the place fails.
 const Place& place_by_id(std::string_view id) {
