@@ -97,9 +97,30 @@ const Item* named_item(std::string_view phrase) {
   return nullptr;
 }
 
+int times_said_lately(const Journey& j, std::string_view text) {
+  int turns = 0, times = 0;
+  for (auto it = j.story.rbegin(); it != j.story.rend() && turns < kFreshTurns; ++it) {
+    const std::string kind = text_or(*it, wire::key::kind, "");
+    if (kind == wire::kind::player) ++turns;
+    if (kind == wire::kind::narration && text_or(*it, wire::key::text, "").find(text) != std::string::npos) ++times;
+  }
+  return times;
+}
+
 std::string_view by_turn(const Journey& j, std::initializer_list<std::string_view> lines) {
   const auto turn = static_cast<size_t>(j.turn < 0 ? -static_cast<int64_t>(j.turn) : j.turn);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string_view line = *(lines.begin() + static_cast<std::ptrdiff_t>((turn + k) % lines.size()));
+    if (!said_lately(j, line)) return line;
+  }
   return *(lines.begin() + static_cast<std::ptrdiff_t>(turn % lines.size()));
+}
+
+std::string fresh_line(const Journey& j, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (!said_lately(j, line)) return line;
+  }
+  return lines.empty() ? std::string() : lines.front();
 }
 
 void remember_place(Journey& j, const Place& place, const char* status) {

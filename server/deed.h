@@ -54,8 +54,19 @@ std::string gear_named(const Journey& j, std::string_view phrase);
 // Any world item a phrase names.
 const Item* named_item(std::string_view phrase);
 
-// One line of several, chosen by the turn, so answers vary yet repeat in tests.
+// How many turns back a line of the narrator's is still fresh in the player's mind.
+constexpr int kFreshTurns = 20;
+
+// How many of the narrator's entries of the last kFreshTurns turns hold the text.
+int times_said_lately(const Journey& j, std::string_view text);
+inline bool said_lately(const Journey& j, std::string_view text) { return times_said_lately(j, text) > 0; }
+
+// One line of several, chosen by the turn, so answers vary yet repeat in tests:
+// the first from the turn's own on that was not said lately.
 std::string_view by_turn(const Journey& j, std::initializer_list<std::string_view> lines);
+// The first of the lines not said lately: the plain one, and the others only so as
+// not to say it again word for word.
+std::string fresh_line(const Journey& j, const std::vector<std::string>& lines);
 
 // The journal's entry for a place, made or changed; "heard" never replaces what
 // the player has seen for themselves.

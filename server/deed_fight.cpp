@@ -86,7 +86,9 @@ void knock_down(Deed& d, const Creature& foe) {
   const bool stands = save.die != 1 && (save.die == 20 || save.total() >= foe.prone_dc);
   d.out.push_back(story_entry(wire::kind::roll, save.text(), "Strength save", outcome_of(save.die, stands)));
   if (stands) {
-    tell(d, "You keep your feet as the " + foe.name + " drags at you.");
+    tell(d, fresh_line(d.j, {"You keep your feet as the " + foe.name + " drags at you.",
+                             "The " + foe.name + " hauls at you, and you stay standing.",
+                             "You plant your feet, and the " + foe.name + " cannot pull you down."}));
     return;
   }
   set_condition(d.j, "Prone", true);
@@ -101,7 +103,12 @@ void strike_back(Deed& d, const Creature& foe) {
                               "The " + std::string(foe.name) + "'s " + std::string(foe.attack),
                               outcome_of(hit.die, lands)));
   if (!lands) {
-    tell(d, "The " + std::string(foe.name) + " lunges, and you turn the " + std::string(foe.attack) + " aside.");
+    const std::string& name = foe.name;
+    tell(d, fresh_line(d.j, {"The " + name + " lunges, and you turn the " + foe.attack + " aside.",
+                             "The " + name + "'s " + foe.attack + " snaps shut on empty air.",
+                             "You step back, and the " + name + " falls short.",
+                             "The " + name + " comes at you, and your guard holds.",
+                             "A quick twist, and the " + name + "'s " + foe.attack + " misses you by a hair."}));
     return;
   }
   const Roll damage = roll_damage(d.dice, foe.damage, 0, hit.die == 20);
@@ -121,7 +128,11 @@ bool wound(Deed& d, const Creature& foe, int damage) {
   const int hp = mark_number(d.j, hp_mark(foe), foe.hp) - damage;
   if (hp > 0) {
     set_mark_number(d.j, hp_mark(foe), hp);
-    tell(d, "The " + std::string(foe.name) + " staggers, hurt but still on its feet.");
+    const std::string& name = foe.name;
+    tell(d, fresh_line(d.j,
+                       {"The " + name + " staggers, hurt but still on its feet.",
+                        "The " + name + " reels, and comes on again.", "The " + name + " is bleeding now, and angrier.",
+                        "The " + name + " shakes off the blow.", "The " + name + " gives ground, but only a step."}));
     return false;
   }
   d.j.marks.erase(hp_mark(foe));
@@ -178,7 +189,10 @@ bool attack(Deed& d) {
                 " damage (" + damage.text + ").");
     if (wound(d, *foe, damage.total)) return true;
   } else {
-    tell(d, "You swing at the " + std::string(foe->name) + " and miss.");
+    const std::string& name = foe->name;
+    tell(d, fresh_line(d.j, {"You swing at the " + name + " and miss.", "The " + name + " slips aside from your blow.",
+                             "Your " + label + " bites only air.", "The " + name + " is quicker than your stroke.",
+                             "You strike, and the " + name + " is not there."}));
   }
   strike_back(d, *foe);
   return true;
@@ -193,7 +207,9 @@ void spell_strike(Deed& d, const SpellEntry& spell) {
   d.out.push_back(story_entry(wire::kind::roll, hit.text(), spell.name, outcome_of(hit.die, lands)));
   d.j.last_named = std::string(first_name(foe->called));
   if (!lands) {
-    tell(d, "The spell goes wide of the " + std::string(foe->name) + ".");
+    tell(d, fresh_line(d.j, {"The spell goes wide of the " + foe->name + ".",
+                             "The " + foe->name + " twists out of the spell's path.",
+                             "Your spell spends itself on the ground beside the " + foe->name + "."}));
     strike_back(d, *foe);
     return;
   }

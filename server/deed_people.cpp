@@ -93,9 +93,10 @@ bool talk(Deed& d) {
     d.out.push_back(check.roll);
     if (!check.success) {
       tell(d, intro + ", looks you over. " +
-                  std::string(
-                      by_turn(d.j, {"\"I've nothing to say to strangers.\"", "\"Not now. Maybe not ever.\"",
-                                    "\"Strangers ask a lot of questions. Try again when you're less strange.\""})));
+                  std::string(by_turn(d.j, {"\"I've nothing to say to strangers.\"", "\"Not now. Maybe not ever.\"",
+                                            "\"Strangers ask a lot of questions. Try again when you're less strange.\"",
+                                            "A long look, and a turned shoulder.", "\"Do I know you? No. Well, then.\"",
+                                            "\"Come back when I've a reason to trust you.\""})));
       return true;
     }
     std::string text = intro + ", looks you over. " + std::string(person.line);
@@ -105,8 +106,9 @@ bool talk(Deed& d) {
     d.out.push_back(gain_xp(d.j, kXpNewFriend));
     return true;
   }
-  const std::string greeting =
-      std::string(by_turn(d.j, {", knows you at once. ", ", nods to you as to a friend. ", ", greets you by name. "}));
+  const std::string greeting = std::string(
+      by_turn(d.j, {", knows you at once. ", ", nods to you as to a friend. ", ", greets you by name. ",
+                    ", looks up as you come. ", ", has been expecting you. ", ", smiles at the sight of you. "}));
   tell(d, intro + greeting + (c.topic.empty() ? next_news(d.j, person) : answer_topic(d.j, person, c.topic)));
   return true;
 }

@@ -118,7 +118,12 @@ bool go(Deed& d) {
   remember_place(d.j, here, foe_here(d.j) ? "danger" : "visited");
   d.j.place = std::string(target->id);
   remember_place(d.j, *target, "here");
-  std::string text = "The road takes you to *" + std::string(target->name) + "*. " + std::string(target->blurb);
+  std::string text = (first_visit ? "The road takes you to *" + target->name + "*. "
+                                  : fresh_line(d.j, {"You come back to *" + target->name + "*. ",
+                                                     "The road brings you back to *" + target->name + "*. ",
+                                                     "Once again you reach *" + target->name + "*. ",
+                                                     "You return to *" + target->name + "*. "})) +
+                     target->blurb;
   text += at_this_hour(d.j, *target);
   if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
   tell(d, std::move(text));
@@ -140,7 +145,12 @@ bool search(Deed& d) {
   Check c = skill_check(d.j, "Investigation", 13, d.dice);
   d.out.push_back(c.roll);
   if (!c.success) {
-    tell(d, "You search until your fingers ache and find only dust.");
+    tell(d, fresh_line(d.j, {"You search until your fingers ache and find only dust.",
+                             "You turn over stones and poke into corners, and come up with nothing.",
+                             "An hour of looking, and nothing to show for it but dirty hands.",
+                             "Whatever is hidden here stays hidden for now.",
+                             "You search high and low. If something is here, it hides well.",
+                             "Nothing. You are sure you missed something, but not where."}));
     return true;
   }
   mark(d.j, found);

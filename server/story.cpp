@@ -84,14 +84,16 @@ void follow_companion(Journey& j, const Person& p, std::vector<Json>& out) {
     mark(j, "met:" + p.id);
     remove_companion(j, p.name);
     j.companions.push_back({{key::name, p.name}, {key::role, p.role}, {key::attitude, p.attitude}});
-    out.push_back(story_entry(kind::narration, p.joins_text.empty() ? "**" + p.name + "** comes with you." : p.joins_text));
+    out.push_back(
+        story_entry(kind::narration, p.joins_text.empty() ? "**" + p.name + "** comes with you." : p.joins_text));
     return;
   }
   const std::string left = "left:" + p.id;
   if (marked(j, left) || p.leaves.empty() || !holds(j, p.leaves)) return;
   mark(j, left);
   remove_companion(j, p.name);
-  out.push_back(story_entry(kind::narration, p.leaves_text.empty() ? "**" + p.name + "** goes their own way." : p.leaves_text));
+  out.push_back(
+      story_entry(kind::narration, p.leaves_text.empty() ? "**" + p.name + "** goes their own way." : p.leaves_text));
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace vaun::client {
 namespace {
 
 struct Outline {
-  std::set<std::string> marks;   // what can have happened, "at:PLACE" for every place reached
-  std::set<std::string> carried; // the items that can be in hand
+  std::set<std::string> marks;    // what can have happened, "at:PLACE" for every place reached
+  std::set<std::string> carried;  // the items that can be in hand
 };
 
 bool holds(const Outline& o, const std::string& condition) { return condition.empty() || o.marks.contains(condition); }

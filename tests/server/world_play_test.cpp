@@ -204,4 +204,34 @@ TEST_F(WorldPlay, AWantedThingGivenIsTradedForCoin) {
   EXPECT_NE(text(act("give the arrowhead to the tinker")).find("carry no"), std::string::npos);
 }
 
+TEST_F(WorldPlay, NoLineIsToldAgainWordForWordWithinTwentyTurns) {
+  // Lines played again and again, as a player stuck on something would; help and the
+  // pack are answered the same each time, as they should be.
+  const std::vector<std::string> lines = {
+      "look around",       "search the yard",    "search the yard",   "search",           "search again",
+      "talk to the miller", "talk to the miller", "talk to the miller", "talk to the miller", "ask maud about the weather",
+      "ask maud about the weather", "ask maud about the weather", "I dance a jig",   "I dance a jig",   "I dance a jig",
+      "I dance a jig",     "I dance a jig",      "I dance a jig",     "look at the wheel", "look at the wheel",
+      "look at the wheel", "take the moon",      "take the moon",     "take the moon",    "inventory",
+      "inventory",         "help",               "attack the rat",    "attack the rat",   "attack the rat",
+      "attack the rat",    "go east",            "go west",           "go east",          "go west",
+      "go east",           "search the parapet", "search the parapet", "search the parapet", "search the parapet",
+      "open the toll-house door", "open the toll-house door", "open the toll-house door", "look around", "look around"};
+  std::vector<std::pair<size_t, std::string>> told;  // turn, line
+  for (size_t turn = 0; turn < lines.size(); ++turn) {
+    const bool asked = lines[turn] == "inventory" || lines[turn] == "help";
+    for (const Json& e : act(lines[turn])) {
+      if (e.value("kind", "") != "narration" || asked) continue;
+      const std::string line = e.value("text", "");
+      for (const auto& [when, before] : told) {
+        if (turn - when < 20 && before == line) {
+          ADD_FAILURE() << "turn " << turn << " (" << lines[turn] << ") repeats turn " << when << ": " << line;
+        }
+      }
+      told.emplace_back(turn, line);
+    }
+  }
+  EXPECT_GT(told.size(), lines.size() - 3);
+}
+
 }  // namespace
