@@ -67,10 +67,12 @@ std::string hp_mark(const Creature& c) { return "hp:" + std::string(c.id); }
 
 const char* outcome_of(int die, bool hit) { return die == 20 ? "critical" : hit ? "success" : "failure"; }
 
-// Daylight shows a fight's end plainly; the dark lets the beaten thing slip away.
+// Daylight shows a fight's end plainly; the dark lets the beaten thing slip away,
+// except where there is nowhere to slip to.
 std::string defeat_line(const Journey& j, const Creature& foe) {
   const std::string phase = phase_of(j.minute);
   const std::string name(foe.name);
+  if (place_by_id(j.place).dark) return "The " + name + " falls in the dark and lies still.";
   if (phase == "Morning" || phase == "Afternoon") {
     return "The " + name + " falls in the open light and does not rise.";
   }

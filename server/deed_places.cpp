@@ -14,12 +14,6 @@ constexpr int kXpCloseLook = 15;
 constexpr int kXpNewPlace = 50;
 constexpr int kXpFind = 40;
 
-// How the place looks at this time of day, when the world says; else nothing.
-std::string at_this_hour(const Journey& j, const Place& place) {
-  auto it = place.hours.find(phase_of(j.minute));
-  return it == place.hours.end() ? std::string() : " " + it->second;
-}
-
 bool the_place_itself(const Place& place, std::string_view object) {
   if (object.empty()) return true;
   for (const char* w : {"around", "room", "area", "surroundings", "place", "here", "about", "round"}) {
@@ -32,8 +26,8 @@ void look_around(Deed& d, const Place& place) {
   Check c = skill_check(d.j, "Perception", 12, d.dice);
   d.out.push_back(c.roll);
   std::string text =
-      c.success ? std::string(place.detail) : std::string(place.blurb) + " Nothing more shows itself, not yet.";
-  text += at_this_hour(d.j, place);
+      c.success ? std::string(place.detail) : blurb_of(d.j, place) + " Nothing more shows itself, not yet.";
+  text += hour_of(d.j, place);
   if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
   text += " Roads lead " + roads_from(d.j, place) + ".";
   tell(d, std::move(text));
@@ -123,8 +117,8 @@ bool go(Deed& d) {
                                                      "The road brings you back to *" + target->name + "*. ",
                                                      "Once again you reach *" + target->name + "*. ",
                                                      "You return to *" + target->name + "*. "})) +
-                     target->blurb;
-  text += at_this_hour(d.j, *target);
+                     blurb_of(d.j, *target);
+  text += hour_of(d.j, *target);
   if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
   tell(d, std::move(text));
   if (first_visit) d.out.push_back(gain_xp(d.j, kXpNewPlace));

@@ -87,6 +87,13 @@ struct Creature {
   int32_t prone_dc = 0;  // a hit knocks the target prone unless it makes this Strength save; 0: never
 };
 
+// How a place looks once something has happened there (a condition as a quest's
+// steps take them); it stands in for the place's first look and its hours.
+struct Change {
+  std::string when;
+  std::string blurb;
+};
+
 struct Place {
   std::string id;
   std::string name;
@@ -101,6 +108,8 @@ struct Place {
   std::string creature;  // the id of what lairs here; empty: none
   Person person;
   std::map<std::string, std::string> hours;  // by the day's phase ("Dusk"), how the place looks then
+  std::vector<Change> changes;                // the last that holds is how it looks now
+  bool dark = false;                          // no daylight reaches it
 };
 
 // One stage of a quest. `when` is a condition: a mark of what has happened
@@ -195,6 +204,11 @@ Json journal_entry(const Place& place, std::string_view status);
 // The "state" message for a journey: character, build, place, time, journal,
 // companions and the day's thread.
 Json state_message(const Journey& journey);
+
+// How the place looks now, after what has happened there.
+const std::string& blurb_of(const Journey& journey, const Place& place);
+// How the place looks at this hour, when the world says and nothing has changed it; else nothing.
+std::string hour_of(const Journey& journey, const Place& place);
 
 // "Morning", "Dusk", ... and "07:30" for a minute of the day.
 std::string phase_of(int32_t minute);

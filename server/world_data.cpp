@@ -84,6 +84,15 @@ Place place_from(const Json& e, std::vector<std::string>& problems) {
   p.find = text_or(e, "find", "");
   p.creature = text_or(e, "creature", "");
   p.person = person_from(member(e, "person"), p.id, problems);
+  for (const Json& c : array_or_empty(e, "changes")) {
+    Change change{text_or(c, "when", ""), text_or(c, "blurb", "")};
+    if (change.when.empty() || change.blurb.empty()) {
+      problems.push_back("a change of " + p.id + " without a condition or a look is left out");
+      continue;
+    }
+    p.changes.push_back(std::move(change));
+  }
+  if (const Json& dark = member(e, "dark"); dark.is_boolean()) p.dark = dark.get<bool>();
   if (const Json& hours = member(e, "hours"); hours.is_object()) {
     for (const auto& [phase, text] : hours.items()) {
       if (text.is_string()) p.hours[phase] = text.get<std::string>();
@@ -107,8 +116,8 @@ Creature creature_from(const Json& e) {
 }
 
 Quest quest_from(const Json& e, std::vector<std::string>& problems) {
-  Quest q{text_or(e, "id", ""), text_or(e, "name", ""), text_or(e, "begins", ""), {},
-          text_or(e, "done", ""),   text_or(e, "ending", ""), int_or(e, "xp", 0),   int_or(e, "gold", 0)};
+  Quest q{text_or(e, "id", ""),   text_or(e, "name", ""),   text_or(e, "begins", ""), {},
+          text_or(e, "done", ""), text_or(e, "ending", ""), int_or(e, "xp", 0),       int_or(e, "gold", 0)};
   for (const Json& s : array_or_empty(e, "steps")) {
     QuestStep step{text_or(s, "when", ""), text_or(s, "note", "")};
     if (step.when.empty()) {

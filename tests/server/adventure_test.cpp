@@ -207,11 +207,16 @@ TEST_F(Adventure, ANewCharacterPlaysTheStoryToItsEnd) {
   EXPECT_EQ(place(), "The Low Barrow");
   ASSERT_TRUE(act_until("search the stones", [&](auto&) { return carries("Bone flute"); }));
   act("play the bone flute");
+  EXPECT_NE(state["place"].value("blurb", "").find("gone quiet"), std::string::npos) << "the place shows what was done";
   act("go down");
   ASSERT_EQ(place(), "The Barrow Vault");
-  ASSERT_TRUE(act_until("attack the ghoul", [&](auto&) {
+  ASSERT_TRUE(act_until("attack the ghoul", [&](auto& entries) {
     const auto with = companions();
-    return std::find(with.begin(), with.end(), "Edwin Marrow") != with.end();
+    const bool beaten = std::find(with.begin(), with.end(), "Edwin Marrow") != with.end();
+    if (beaten) {
+      EXPECT_NE(text(entries).find("falls in the dark"), std::string::npos) << "no daylight below the barrow";
+    }
+    return beaten;
   }));
   ASSERT_TRUE(befriend("talk to edwin"));
   ASSERT_TRUE(act_until("search the niches", [&](auto&) { return gp() == purse + 24 + 12; }));
@@ -230,6 +235,7 @@ TEST_F(Adventure, ANewCharacterPlaysTheStoryToItsEnd) {
     EXPECT_EQ(quest(p), "visited") << p << ": every danger dealt with";
   }
   EXPECT_EQ(quest("Greywater Crossing"), "here");
+  EXPECT_NE(state["place"].value("blurb", "").find("light in its window"), std::string::npos);
   EXPECT_EQ(companions(), none) << "Edwin is home";
   EXPECT_EQ(gp(), purse + 36);
   EXPECT_TRUE(carries("Brass key"));
