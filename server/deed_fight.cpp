@@ -125,6 +125,22 @@ void strike_back(Deed& d, const Creature& foe) {
   if (foe.prone_dc > 0) knock_down(d, foe);
 }
 
+// Whoever is quicker strikes first when a fight begins; after that blows are traded
+// deed for deed. True when the player is still on their feet to strike.
+bool first_blow(Deed& d, const Creature& foe) {
+  const std::string fighting = "fighting:" + foe.id;
+  if (marked(d.j, fighting)) return true;
+  mark(d.j, fighting);
+  const D20Test mine{d.dice.roll(20), character_of(d.j).initiative()};
+  const D20Test theirs{d.dice.roll(20), foe.initiative};
+  const bool first = mine.total() >= theirs.total();
+  d.out.push_back(story_entry(wire::kind::roll, mine.text(), "Initiative", first ? "success" : "failure"));
+  if (first) return true;
+  tell(d, "The " + foe.name + " is quicker (" + theirs.text() + ") and comes at you before you can strike.");
+  strike_back(d, foe);
+  return int_or(d.j.character, "hp", 1) > 0;
+}
+
 // A hit's damage on the foe; true when that beats it.
 bool wound(Deed& d, const Creature& foe, int damage) {
   const int hp = mark_number(d.j, hp_mark(foe), foe.hp) - damage;
@@ -138,6 +154,7 @@ bool wound(Deed& d, const Creature& foe, int damage) {
     return false;
   }
   d.j.marks.erase(hp_mark(foe));
+  d.j.marks.erase("fighting:" + foe.id);
   mark(d.j, "defeated:" + std::string(foe.id));
   tell(d, defeat_line(d.j, foe));
   d.out.push_back(gain_xp(d.j, foe.xp));
@@ -177,6 +194,7 @@ bool attack(Deed& d) {
                 (ch.attacks.empty() ? std::string() : " You fight with your " + ch.attacks.front().name + " instead."));
   }
   if (!weapon && !ch.attacks.empty()) weapon = &ch.attacks.front();
+  if (!first_blow(d, *foe)) return true;
   D20Test hit;
   hit.die = d.dice.roll(20);
   hit.modifier = weapon ? ch.attack_bonus(*weapon) : ch.modifier(Ability::Str) + proficiency_bonus(ch.level);
@@ -202,7 +220,7 @@ bool attack(Deed& d) {
 
 void spell_strike(Deed& d, const SpellEntry& spell) {
   const Creature* foe = foe_here(d.j);
-  if (!foe) return;
+  if (!foe || !first_blow(d, *foe)) return;
   const Character ch = character_of(d.j);
   D20Test hit{d.dice.roll(20), ch.spell_attack_bonus()};
   const bool lands = hit.die == 20 || (hit.die != 1 && hit.total() >= foe->ac);

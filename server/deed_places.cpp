@@ -110,6 +110,7 @@ bool go(Deed& d) {
     return is_text(member(e, wire::key::name), target->name) && !is_text(member(e, wire::key::status), "heard");
   });
   remember_place(d.j, here, foe_here(d.j) ? "danger" : "visited");
+  d.j.marks.erase("fighting:" + here.creature);  // a fight walked away from starts afresh
   d.j.place = std::string(target->id);
   remember_place(d.j, *target, "here");
   std::string text = (first_visit ? "The road takes you to *" + target->name + "*. "

@@ -85,6 +85,7 @@ struct Creature {
   int32_t xp = 0;      // by its challenge
   std::string seen;    // how it shows itself
   int32_t prone_dc = 0;  // a hit knocks the target prone unless it makes this Strength save; 0: never
+  int32_t initiative = 0;  // its Dexterity modifier
 };
 
 // How a place looks once something has happened there (a condition as a quest's

@@ -139,7 +139,7 @@ bool known_mark(const World& w, const std::string& mark) {
   const std::string& kind = parts[0];
   if (parts.size() == 2 && (kind == "found" || kind == "looked")) return is_place(w, parts[1]);
   if (parts.size() == 2 && kind == "met") return is_person(w, parts[1]);
-  if (parts.size() == 2 && (kind == "defeated" || kind == "hp")) return is_creature(w, parts[1]);
+  if (parts.size() == 2 && (kind == "defeated" || kind == "hp" || kind == "fighting")) return is_creature(w, parts[1]);
   if (parts.size() == 2 && (kind == "used" || kind == "given")) return item_in(w, parts[1]) != nullptr;
   if (parts.size() == 2 && (kind == "joined" || kind == "left")) return is_person(w, parts[1]);
   if (parts.size() == 2 && (kind == "quest" || kind == "done")) {

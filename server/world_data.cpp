@@ -112,7 +112,7 @@ Item item_from(const Json& e) {
 Creature creature_from(const Json& e) {
   return {text_or(e, "id", ""), text_or(e, "name", ""),   names_of(e, "called"),        int_or(e, "ac", 10),
           int_or(e, "hp", 1),   text_or(e, "attack", ""), int_or(e, "attack_bonus", 0), text_or(e, "damage", "1d4"),
-          int_or(e, "xp", 0),   text_or(e, "seen", ""),   int_or(e, "prone_dc", 0)};
+          int_or(e, "xp", 0),   text_or(e, "seen", ""),   int_or(e, "prone_dc", 0),     int_or(e, "initiative", 0)};
 }
 
 Quest quest_from(const Json& e, std::vector<std::string>& problems) {

@@ -101,8 +101,7 @@ class Adventure : public ::testing::Test {
   }
 
   // Plays the line until `done` holds, sleeping when the day or the body gives out.
-  bool act_until(const std::string& words, const std::function<bool(const std::vector<Json>&)>& done,
-                 int most = 60) {
+  bool act_until(const std::string& words, const std::function<bool(const std::vector<Json>&)>& done, int most = 60) {
     for (int i = 0; i < most; ++i) {
       const bool spent = state["budget"].value("fraction_left", 1.0) <= 0.0;
       const bool down = state["character"].value("hp", 1) <= 0;
@@ -110,6 +109,11 @@ class Adventure : public ::testing::Test {
       if (!spent && !down && done(entries)) return true;
     }
     return false;
+  }
+
+  // Takes a road, after a night's sleep when the day or the body has given out.
+  bool go(const std::string& words, const std::string& to) {
+    return act_until(words, [&](const std::vector<Json>&) { return place() == to; });
   }
 
   // Talks to someone until they know the player: a talk that needs no persuading.
@@ -167,49 +171,47 @@ TEST_F(Adventure, ANewCharacterPlaysTheStoryToItsEnd) {
   // The beginning: what gnaws the mill wheel.
   ASSERT_TRUE(befriend("talk to the miller"));
   ASSERT_TRUE(act_until("search the yard", [&](auto&) { return gp() == purse + 5; }));
-  ASSERT_TRUE(act_until("attack the rat with my longsword", [&](auto&) { return quest("The Stilled Wheel") == "visited"; }));
+  ASSERT_TRUE(
+      act_until("attack the rat with my longsword", [&](auto&) { return quest("The Stilled Wheel") == "visited"; }));
   EXPECT_EQ(gp(), purse + 5 + 5) << "Maud's thanks";
 
   // The toll-keeper's empty house, and the wolf at the wood's edge.
-  act("go east");
-  ASSERT_EQ(place(), "Greywater Crossing");
+  ASSERT_TRUE(go("go east", "Greywater Crossing"));
   EXPECT_EQ(quest("The Empty Toll-House"), "danger");
   ASSERT_TRUE(befriend("talk to old hobb"));
   EXPECT_EQ(companions(), none) << "someone talked to is met, not a companion";
   ASSERT_TRUE(act_until("search the parapet", [&](auto&) { return carries("Brass key"); }));
-  act("I use the brass key on the toll-house door");
-  EXPECT_EQ(gp(), purse + 10 + 8);
+  ASSERT_TRUE(act_until("I use the brass key on the toll-house door", [&](auto&) { return gp() == purse + 10 + 8; }));
   EXPECT_NE(note("The Empty Toll-House").find("Low Barrow"), std::string::npos) << note("The Empty Toll-House");
 
-  act("go south");
+  ASSERT_TRUE(go("go south", "Hollin Wood"));
   ASSERT_TRUE(act_until("search under the trees", [&](auto&) { return carries("Silvered arrowhead"); }));
   ASSERT_TRUE(befriend("talk to the tinker"));
-  act("give the arrowhead to the tinker");
+  ASSERT_TRUE(act_until("give the arrowhead to the tinker", [&](auto&) { return !carries("Silvered arrowhead"); }));
   EXPECT_EQ(gp(), purse + 18 + 6);
-  act("go east");
-  ASSERT_EQ(place(), "Hale's Lodge");
+  ASSERT_TRUE(go("go east", "Hale's Lodge"));
   ASSERT_TRUE(befriend("talk to the hunter"));
   EXPECT_EQ(companions(), std::vector<std::string>{"Wenna Hale"});
   EXPECT_EQ(quest("The Grey Wolf"), "danger");
-  act("go west");
+  ASSERT_TRUE(go("go west", "Hollin Wood"));
   ASSERT_TRUE(act_until("attack the wolf", [&](auto&) { return quest("The Grey Wolf") == "visited"; }));
   EXPECT_EQ(companions(), none) << "Wenna goes home once the wolf is dead";
 
   // The middle turns to the end: the barrow, the way below, and who waits there.
-  act("go north");
-  act("go north");
-  ASSERT_EQ(place(), "The Low Barrow");
+  ASSERT_TRUE(go("go north", "Greywater Crossing"));
+  ASSERT_TRUE(go("go north", "The Low Barrow"));
   ASSERT_TRUE(befriend("talk to sister ilse"));
-  act("ask ilse about the toll keeper");
-  EXPECT_EQ(quest("The Empty Toll-House"), "visited");
+  ASSERT_TRUE(
+      act_until("ask ilse about the toll keeper", [&](auto&) { return quest("The Empty Toll-House") == "visited"; }));
   EXPECT_EQ(quest("The Sleepers Under the Barrow"), "danger");
-  EXPECT_NE(text(act("go down")).find("is shut"), std::string::npos) << "the way below is closed";
+  EXPECT_TRUE(act_until("go down", [&](auto& entries) { return text(entries).find("is shut") != std::string::npos; }))
+      << "the way below is closed";
   EXPECT_EQ(place(), "The Low Barrow");
   ASSERT_TRUE(act_until("search the stones", [&](auto&) { return carries("Bone flute"); }));
-  act("play the bone flute");
+  ASSERT_TRUE(act_until("play the bone flute",
+                        [&](auto& entries) { return text(entries).find("slab sinks") != std::string::npos; }));
   EXPECT_NE(state["place"].value("blurb", "").find("gone quiet"), std::string::npos) << "the place shows what was done";
-  act("go down");
-  ASSERT_EQ(place(), "The Barrow Vault");
+  ASSERT_TRUE(go("go down", "The Barrow Vault"));
   ASSERT_TRUE(act_until("attack the ghoul", [&](auto& entries) {
     const auto with = companions();
     const bool beaten = std::find(with.begin(), with.end(), "Edwin Marrow") != with.end();
@@ -220,15 +222,19 @@ TEST_F(Adventure, ANewCharacterPlaysTheStoryToItsEnd) {
   }));
   ASSERT_TRUE(befriend("talk to edwin"));
   ASSERT_TRUE(act_until("search the niches", [&](auto&) { return gp() == purse + 24 + 12; }));
-  act("go up");
+  ASSERT_TRUE(go("go up", "The Low Barrow"));
   EXPECT_EQ(companions(), std::vector<std::string>{"Edwin Marrow"});
-  const std::string home = text(act("go south"));
-  ASSERT_EQ(place(), "Greywater Crossing");
+  std::string home;
+  ASSERT_TRUE(act_until("go south", [&](const std::vector<Json>& entries) {
+    home = text(entries);
+    return place() == "Greywater Crossing";
+  }));
   EXPECT_NE(home.find("Quest finished: *The Sleepers Under the Barrow*"), std::string::npos) << home;
 
   // The end as the sheet shows it.
   EXPECT_EQ(state["character"].value("level", 0), 3);
-  for (const char* q : {"The Stilled Wheel", "The Empty Toll-House", "The Grey Wolf", "The Sleepers Under the Barrow"}) {
+  for (const char* q :
+       {"The Stilled Wheel", "The Empty Toll-House", "The Grey Wolf", "The Sleepers Under the Barrow"}) {
     EXPECT_EQ(quest(q), "visited") << q;
   }
   for (const char* p : {"Ashford Mill", "Hollin Wood", "Hale's Lodge", "The Low Barrow", "The Barrow Vault"}) {

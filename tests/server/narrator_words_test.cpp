@@ -239,4 +239,42 @@ TEST(NarratorWords, TheNamedWeaponMakesTheAttack) {
   EXPECT_NE(all_text(narrate(j, "attack the wolf with a halberd", dice)).find("no halberd"), std::string::npos);
 }
 
+// Where in the entries a roll whose label starts so was made; -1 when none was.
+long roll_at(const std::vector<Json>& entries, std::string_view label_start) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].value("kind", "") == "roll" && entries[i].value("label", "").rfind(label_start, 0) == 0) {
+      return static_cast<long>(i);
+    }
+  }
+  return -1;
+}
+
+TEST(NarratorWords, InitiativeIsRolledOnceAFightAndTheQuickerStrikesFirst) {
+  bool player_first = false, wolf_first = false;
+  for (uint32_t seed = 1; seed < 40 && !(player_first && wolf_first); ++seed) {
+    Journey j = fighter_at("wood");
+    Dice dice(seed);
+    const auto opening = narrate(j, "attack the wolf", dice);
+    ASSERT_GE(roll_at(opening, "Initiative"), 0) << "seed " << seed;
+    const long mine = roll_at(opening, "Attack:"), theirs = roll_at(opening, "The grey wolf's bite");
+    const bool first = opening[static_cast<size_t>(roll_at(opening, "Initiative"))]["outcome"] == "success";
+    if (first) {
+      player_first = true;
+      EXPECT_TRUE(mine >= 0 && (theirs < 0 || mine < theirs)) << "seed " << seed << ": " << all_text(opening);
+    } else {
+      wolf_first = true;
+      EXPECT_TRUE(theirs >= 0 && (mine < 0 || theirs < mine)) << "seed " << seed << ": " << all_text(opening);
+    }
+    if (j.marks.contains("defeated:wolf") || j.character.value("hp", 0) <= 0) continue;
+    j.fraction_left = 1.0;
+    EXPECT_LT(roll_at(narrate(j, "attack the wolf", dice), "Initiative"), 0) << "once a fight";
+    narrate(j, "go north", dice);
+    narrate(j, "go south", dice);
+    j.fraction_left = 1.0;
+    j.character["hp"] = j.character["hp_max"];
+    EXPECT_GE(roll_at(narrate(j, "attack the wolf", dice), "Initiative"), 0) << "a fight walked away from starts afresh";
+  }
+  EXPECT_TRUE(player_first && wolf_first) << "both ways a fight can open";
+}
+
 }  // namespace
