@@ -97,5 +97,15 @@ bool use(Deed& d);
 bool attack(Deed& d);
 // A spell's attack on the creature here; nothing when none is here.
 void spell_strike(Deed& d, const SpellEntry& spell);
+// The creature's attack on the player.
+void strike_back(Deed& d, const Creature& foe);
+
+// A creature's hit that can leave a condition: the save against it.
+void afflict(Deed& d, const Creature& foe);
+// The conditions that last some deeds run down by one deed, or end on a save; true
+// when one of them held the player fast and this deed could not be done.
+bool held_fast(Deed& d);
+// A night's sleep ends every condition that lasts some deeds.
+void end_lasting_conditions(Journey& j);
 
 }  // namespace vaun::client

@@ -97,9 +97,14 @@ void knock_down(Deed& d, const Creature& foe) {
   tell(d, "The " + foe.name + " drags you down: you are prone.");
 }
 
+}  // namespace
+
+// Against someone who cannot move, the attack has advantage and every hit is critical.
 void strike_back(Deed& d, const Creature& foe) {
   const Character ch = character_of(d.j);
+  const bool helpless = has_condition(d.j, "Paralyzed");
   D20Test hit{d.dice.roll(20), foe.attack_bonus};
+  if (helpless) hit.die = std::max(hit.die, d.dice.roll(20));
   const bool lands = hit.die == 20 || (hit.die != 1 && hit.total() >= ch.ac);
   d.out.push_back(story_entry(wire::kind::roll, hit.text(),
                               "The " + std::string(foe.name) + "'s " + std::string(foe.attack),
@@ -113,7 +118,7 @@ void strike_back(Deed& d, const Creature& foe) {
                              "A quick twist, and the " + name + "'s " + foe.attack + " misses you by a hair."}));
     return;
   }
-  const Roll damage = roll_damage(d.dice, foe.damage, 0, hit.die == 20);
+  const Roll damage = roll_damage(d.dice, foe.damage, 0, hit.die == 20 || helpless);
   const int hp = std::max(0, int_or(d.j.character, "hp", 1) - damage.total);
   d.j.character["hp"] = hp;
   tell(d, "The " + std::string(foe.name) + "'s " + std::string(foe.attack) +
@@ -123,7 +128,10 @@ void strike_back(Deed& d, const Creature& foe) {
     return;
   }
   if (foe.prone_dc > 0) knock_down(d, foe);
+  afflict(d, foe);
 }
+
+namespace {
 
 // Whoever is quicker strikes first when a fight begins; after that blows are traded
 // deed for deed. True when the player is still on their feet to strike.

@@ -75,6 +75,7 @@ void short_rest(Deed& d) {
 void rest(Journey& j, std::vector<Json>& out) {
   j.character["hp"] = int_or(j.character, "hp_max", 1);
   set_condition(j, "Prone", false);
+  end_lasting_conditions(j);
   j.character["death_successes"] = 0;
   j.character["death_failures"] = 0;
   renew_spell_slots(j);
@@ -207,7 +208,7 @@ std::vector<Json> narrate_turn(Journey& j, Command command, std::string_view wor
   }
   Deed deed{j, dice, out, command};
   const std::string named_before = j.last_named;
-  const bool passed = play(deed, words);
+  const bool passed = held_fast(deed) || play(deed, words);
   follow_story(j, out);
   if (j.last_named == named_before && !command.object.empty() && intent != Intent::Go && intent != Intent::Cast) {
     j.last_named = command.object;

@@ -72,6 +72,15 @@ struct Item {
   std::string used_text;  // when it is used there again
 };
 
+// A condition a creature's hit can leave, unless the target makes the save: it
+// lasts so many deeds, and the save may be tried again at the end of each.
+struct Affliction {
+  std::string condition;  // as the sheet lists it: "Paralyzed"
+  std::string save;       // the ability: "CON"
+  int32_t dc = 0;
+  int32_t turns = 0;
+};
+
 // A creature as the rules' stat blocks give it.
 struct Creature {
   std::string id;
@@ -86,6 +95,7 @@ struct Creature {
   std::string seen;    // how it shows itself
   int32_t prone_dc = 0;  // a hit knocks the target prone unless it makes this Strength save; 0: never
   int32_t initiative = 0;  // its Dexterity modifier
+  Affliction afflicts;     // none when its condition is empty
 };
 
 // How a place looks once something has happened there (a condition as a quest's

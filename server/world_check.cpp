@@ -3,6 +3,7 @@
 #include "server/world.h"
 
 #include "common/json_read.h"
+#include "rules/character.h"
 
 #include <algorithm>
 #include <set>
@@ -116,6 +117,10 @@ std::vector<std::string> check_world(const World& w) {
   }
   for (const Creature& c : w.creatures) {
     if (c.hp <= 0 || c.xp <= 0) problems.push_back("the " + c.id + " needs hit points and experience");
+    const Affliction& a = c.afflicts;
+    if (!a.condition.empty() && (ability_index(a.save) < 0 || a.dc <= 0 || a.turns <= 0))
+      problems.push_back("what the " + c.id +
+                         " afflicts needs a save (STR, DEX, CON, INT, WIS or CHA), a DC and turns");
   }
   no_twins(w.quests, "quest", problems);
   for (const Quest& q : w.quests) {
@@ -142,6 +147,10 @@ bool known_mark(const World& w, const std::string& mark) {
   if (parts.size() == 2 && (kind == "defeated" || kind == "hp" || kind == "fighting")) return is_creature(w, parts[1]);
   if (parts.size() == 2 && (kind == "used" || kind == "given")) return item_in(w, parts[1]) != nullptr;
   if (parts.size() == 2 && (kind == "joined" || kind == "left")) return is_person(w, parts[1]);
+  if (parts.size() == 2 && kind == "lasts") {
+    return std::any_of(w.creatures.begin(), w.creatures.end(),
+                       [&](const Creature& c) { return c.afflicts.condition == parts[1]; });
+  }
   if (parts.size() == 2 && (kind == "quest" || kind == "done")) {
     return std::any_of(w.quests.begin(), w.quests.end(), [&](const Quest& q) { return q.id == parts[1]; });
   }

@@ -109,10 +109,24 @@ Item item_from(const Json& e) {
       text_or(e, "use_text", ""), text_or(e, "used_text", "Nothing more comes of it; what it could do here is done.")};
 }
 
+Affliction affliction_from(const Json& e) {
+  return {text_or(e, "condition", ""), text_or(e, "save", "CON"), int_or(e, "dc", 10), int_or(e, "turns", 1)};
+}
+
 Creature creature_from(const Json& e) {
-  return {text_or(e, "id", ""), text_or(e, "name", ""),   names_of(e, "called"),        int_or(e, "ac", 10),
-          int_or(e, "hp", 1),   text_or(e, "attack", ""), int_or(e, "attack_bonus", 0), text_or(e, "damage", "1d4"),
-          int_or(e, "xp", 0),   text_or(e, "seen", ""),   int_or(e, "prone_dc", 0),     int_or(e, "initiative", 0)};
+  return {text_or(e, "id", ""),
+          text_or(e, "name", ""),
+          names_of(e, "called"),
+          int_or(e, "ac", 10),
+          int_or(e, "hp", 1),
+          text_or(e, "attack", ""),
+          int_or(e, "attack_bonus", 0),
+          text_or(e, "damage", "1d4"),
+          int_or(e, "xp", 0),
+          text_or(e, "seen", ""),
+          int_or(e, "prone_dc", 0),
+          int_or(e, "initiative", 0),
+          affliction_from(member(e, "afflicts"))};
 }
 
 Quest quest_from(const Json& e, std::vector<std::string>& problems) {

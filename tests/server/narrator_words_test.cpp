@@ -277,4 +277,41 @@ TEST(NarratorWords, InitiativeIsRolledOnceAFightAndTheQuickerStrikesFirst) {
   EXPECT_TRUE(player_first && wolf_first) << "both ways a fight can open";
 }
 
+bool has_condition_now(const Journey& j, const char* condition) {
+  const Json& list = j.character["conditions"];
+  return list.is_array() && std::find(list.begin(), list.end(), Json(condition)) != list.end();
+}
+
+TEST(NarratorWords, AGhoulsClawsParalyseForAWhileAndTheDeedsInBetweenAreLost) {
+  Journey j = fighter_at("vault");
+  Dice dice(7);
+  for (int i = 0; i < 80 && !has_condition_now(j, "Paralyzed"); ++i) {
+    j.marks["hp:ghoul"] = 22;  // the ghoul stays in the fight, the fighter on their feet
+    j.character["hp"] = j.character["hp_max"];
+    j.fraction_left = 1.0;
+    narrate(j, "attack the ghoul", dice);
+  }
+  ASSERT_TRUE(has_condition_now(j, "Paralyzed"));
+  int lost = 0;
+  for (int deed = 0; deed < 10 && has_condition_now(j, "Paralyzed"); ++deed) {
+    j.character["hp"] = j.character["hp_max"];
+    j.fraction_left = 1.0;
+    const auto entries = narrate(j, "look around", dice);
+    EXPECT_NE(all_text(entries).find("You cannot move"), std::string::npos) << all_text(entries);
+    EXPECT_FALSE(has_roll(entries, "Perception")) << "the look is not taken";
+    EXPECT_TRUE(has_roll(entries, "Constitution save")) << "the save is tried again after each deed";
+    ++lost;
+  }
+  EXPECT_FALSE(has_condition_now(j, "Paralyzed")) << "it lasts ten deeds at most";
+  EXPECT_FALSE(j.marks.contains("lasts:Paralyzed"));
+  EXPECT_GE(lost, 1);
+  EXPECT_TRUE(has_roll(narrate(j, "look around", dice), "Perception")) << "free again";
+
+  j.character["conditions"] = Json::array({"Paralyzed"});
+  j.marks["lasts:Paralyzed"] = 9;
+  narrate(j, "rest", dice);
+  EXPECT_FALSE(has_condition_now(j, "Paralyzed")) << "a night's sleep ends it";
+  EXPECT_FALSE(j.marks.contains("lasts:Paralyzed"));
+}
+
 }  // namespace

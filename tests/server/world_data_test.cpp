@@ -95,6 +95,9 @@ TEST(WorldData, TheCheckNamesWhatMakesAWorldUnplayable) {
       {"a lock shutting the way to no place",
        [](Json& w) { w["places"][1]["fixtures"][0]["leads"] = "moon"; }, "shuts the way to moon"},
       {"a quest without steps", [](Json& w) { w["quests"][0].erase("steps"); }, "needs a name and steps"},
+      {"an affliction without a save",
+       [](Json& w) { w["creatures"][0]["afflicts"] = {{"condition", "Poisoned"}, {"save", "luck"}}; },
+       "what the rat afflicts needs a save"},
   };
   for (const auto& c : cases) {
     Json w = small_world();
