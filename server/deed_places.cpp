@@ -27,7 +27,7 @@ void look_around(Deed& d, const Place& place) {
   d.out.push_back(c.roll);
   std::string text =
       c.success ? std::string(place.detail) : blurb_of(d.j, place) + " Nothing more shows itself, not yet.";
-  text += hour_of(d.j, place);
+  text += hour_of(d.j, place) + weather_at(d.j, place);
   if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
   text += " Roads lead " + roads_from(d.j, place) + ".";
   tell(d, std::move(text));
@@ -119,7 +119,7 @@ bool go(Deed& d) {
                                                      "Once again you reach *" + target->name + "*. ",
                                                      "You return to *" + target->name + "*. "})) +
                      blurb_of(d.j, *target);
-  text += hour_of(d.j, *target);
+  text += hour_of(d.j, *target) + weather_at(d.j, *target);
   if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
   tell(d, std::move(text));
   if (first_visit) d.out.push_back(gain_xp(d.j, kXpNewPlace));

@@ -34,7 +34,7 @@ Json dawn_chronicle(const Journey& j) {
   const Place& place = place_by_id(j.place);
   return story_entry(kind::chronicle,
                      "\"Morning finds you at " + std::string(place.name) + ".\" " + std::string(place.region) +
-                         " wakes slowly around you, and the thread of a new day is spun.",
+                         " wakes slowly around you, and the thread of a new day is spun." + weather_at(j, place),
                      ordinal_day(j.day));
 }
 

@@ -4,6 +4,7 @@
 #include "common/protocol.h"
 #include "server/story.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vaun::client {
@@ -87,6 +88,12 @@ std::string hour_of(const Journey& j, const Place& place) {
   if (change_now(j, place)) return {};
   auto it = place.hours.find(phase_of(j.minute));
   return it == place.hours.end() ? std::string() : " " + it->second;
+}
+
+std::string weather_at(const Journey& j, const Place& place) {
+  const auto& weather = world().weather;
+  if (place.dark || weather.empty()) return {};
+  return " " + weather[static_cast<size_t>(std::max(j.day, 1) - 1) % weather.size()];
 }
 
 Json state_message(const Journey& j) {

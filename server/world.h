@@ -150,6 +150,7 @@ struct World {
   std::vector<Item> items;
   std::vector<Creature> creatures;
   std::vector<Quest> quests;
+  std::vector<std::string> weather;  // one day's sky each, in the order the days come
 };
 
 // Reads a world file key by key; what is missing or of the wrong shape is left
@@ -220,6 +221,8 @@ Json state_message(const Journey& journey);
 const std::string& blurb_of(const Journey& journey, const Place& place);
 // How the place looks at this hour, when the world says and nothing has changed it; else nothing.
 std::string hour_of(const Journey& journey, const Place& place);
+// The day's weather where the sky can be seen, with a space before it; else nothing.
+std::string weather_at(const Journey& journey, const Place& place);
 
 // "Morning", "Dusk", ... and "07:30" for a minute of the day.
 std::string phase_of(int32_t minute);

@@ -160,6 +160,9 @@ World world_from_json(const Json& file, std::vector<std::string>& problems) {
   for (const Json& e : array_or_empty(file, "creatures")) {
     if (named(e, "creature", problems)) w.creatures.push_back(creature_from(e));
   }
+  for (const Json& e : array_or_empty(file, "weather")) {
+    if (e.is_string() && !e.get<std::string>().empty()) w.weather.push_back(e.get<std::string>());
+  }
   for (const Json& e : array_or_empty(file, "quests")) {
     if (named(e, "quest", problems)) w.quests.push_back(quest_from(e, problems));
   }

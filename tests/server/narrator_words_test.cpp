@@ -314,4 +314,31 @@ TEST(NarratorWords, AGhoulsClawsParalyseForAWhileAndTheDeedsInBetweenAreLost) {
   EXPECT_FALSE(j.marks.contains("lasts:Paralyzed"));
 }
 
+TEST(NarratorWords, TheDaysWeatherShowsWhereTheSkyCanBeSeen) {
+  const auto& weather = world().weather;
+  ASSERT_GE(weather.size(), 2u);
+  const struct {
+    const char* place;
+    int day;
+    const char* line;
+    int seen;  // the weather told; -1: none
+  } cases[] = {
+      {"crossing", 1, "look around", 0},
+      {"crossing", 2, "look around", 1},
+      {"crossing", 2 + static_cast<int>(weather.size()), "look around", 1},
+      {"ashford", 2, "go east", 1},
+      {"vault", 2, "look around", -1},
+  };
+  for (const auto& c : cases) {
+    Journey j = fighter_at(c.place);
+    j.day = c.day;
+    Dice dice(7);
+    const std::string text = all_text(narrate(j, c.line, dice));
+    for (size_t w = 0; w < weather.size(); ++w) {
+      EXPECT_EQ(text.find(weather[w]) != std::string::npos, static_cast<int>(w) == c.seen)
+          << c.place << " on day " << c.day << ": " << text;
+    }
+  }
+}
+
 }  // namespace
