@@ -224,9 +224,10 @@ std::vector<Json> narrate_turn(Journey& j, Command command, std::string_view wor
 std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
   ++j.turn;
   const Command command = read_command(words, j.last_named);
-  // Help and the pack are answered as asked, however often.
+  // Help, the pack and the journal are answered as asked, however often.
   if (command.intent == Intent::Help) return {help_answer()};
   if (command.intent == Intent::Inventory) return {inventory_answer(j)};
+  if (asks_for_journal(command, words)) return {journal_answer(j)};
   std::vector<Json> out = narrate_turn(j, command, words, dice);
   no_echoes(j, out);
   return out;

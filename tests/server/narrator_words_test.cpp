@@ -341,4 +341,35 @@ TEST(NarratorWords, TheDaysWeatherShowsWhereTheSkyCanBeSeen) {
   }
 }
 
+TEST(NarratorWords, AskingAfterTheJournalTellsTheQuestsAndWhatIsToDoNext) {
+  Journey j = fighter_at("crossing");
+  j.marks["done:wheel"] = true;
+  j.journal = Json::array({{{"name", "The Stilled Wheel"}, {"status", "visited"}, {"note", "The wheel turns."}},
+                           {{"name", "Ashford Mill"}, {"status", "visited"}, {"note", "A mill town."}},
+                           {{"name", "The Empty Toll-House"}, {"status", "danger"}, {"note", "Find a way in."}}});
+  const struct {
+    const char* line;
+    bool journal;
+  } cases[] = {
+      {"journal", true},           {"What now?", true},      {"check my journal", true}, {"look at my quests", true},
+      {"what should I do next?", true}, {"quest", true},     {"look at the ledger", false}, {"what can I do?", false},
+      {"ask hobb about the quest", false}, {"now what", true},
+  };
+  for (const auto& c : cases) {
+    Journey played = j;
+    Dice dice(7);
+    const auto entries = narrate(played, c.line, dice);
+    const std::string text = all_text(entries);
+    EXPECT_EQ(text.rfind("Your journal:", 0) == 0, c.journal) << c.line << ": " << text;
+    if (c.journal) {
+      EXPECT_LT(text.find("*The Empty Toll-House*: Find a way in."), text.find("*The Stilled Wheel* (done)")) << text;
+      EXPECT_EQ(text.find("Ashford Mill"), std::string::npos) << "places are not quests";
+      EXPECT_EQ(played.minute, j.minute) << c.line << ": asking costs no time";
+    }
+  }
+  Journey fresh = fighter_at("ashford");
+  Dice dice(7);
+  EXPECT_NE(all_text(narrate(fresh, "journal", dice)).find("no quests yet"), std::string::npos);
+}
+
 }  // namespace
