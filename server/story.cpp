@@ -49,7 +49,8 @@ void follow_quest(Journey& j, const Quest& q, std::vector<Json>& out) {
   const std::string progress = "quest:" + q.id;
   const int32_t was = mark_number(j, progress, -1);
   if (was < 0 && !holds(j, q.begins)) return;
-  auto at = static_cast<size_t>(std::max(was, 0));
+  // A saved step past the quest's end (the world has lost steps since) is the end.
+  auto at = std::min(static_cast<size_t>(std::max(was, 0)), q.steps.size());
   while (at < q.steps.size() && holds(j, q.steps[at].when)) ++at;
   set_mark_number(j, progress, static_cast<int32_t>(at));
   if (at == q.steps.size()) {

@@ -372,4 +372,26 @@ TEST(NarratorWords, AskingAfterTheJournalTellsTheQuestsAndWhatIsToDoNext) {
   EXPECT_NE(all_text(narrate(fresh, "journal", dice)).find("no quests yet"), std::string::npos);
 }
 
+TEST(NarratorWords, AQuestsSavedStepOutOfRangeIsReadSafely) {
+  const struct {
+    Json step;
+    const char* status;  // of The Stilled Wheel in the journal after a look around
+  } cases[] = {
+      {99, "visited"},  // past the end: a world that lost steps since
+      {-5, "danger"},   // before the start: begun afresh, as the mill is where it begins
+      {"two", "danger"},
+  };
+  for (const auto& c : cases) {
+    Journey j = fighter_at("ashford");
+    j.marks["quest:wheel"] = c.step;
+    Dice dice(7);
+    narrate(j, "look around", dice);
+    std::string status = "(none)";
+    for (const Json& e : j.journal) {
+      if (e.value("name", "") == "The Stilled Wheel") status = e.value("status", "");
+    }
+    EXPECT_EQ(status, c.status) << c.step.dump();
+  }
+}
+
 }  // namespace
