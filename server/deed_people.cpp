@@ -20,6 +20,16 @@ const Place* home_of_named(std::string_view phrase) {
   return nullptr;
 }
 
+// Someone the story has brought along is at hand wherever the player is.
+const Person* companion_named(const Journey& j, std::string_view phrase) {
+  if (phrase.empty()) return nullptr;
+  for (const Place& p : world_places()) {
+    const Person& who = p.person;
+    if (marked(j, "joined:" + who.id) && !marked(j, "left:" + who.id) && said_of(phrase, who.called)) return &who;
+  }
+  return nullptr;
+}
+
 // Met before: marked, or (in an account older than the marks) already among the companions.
 bool known(const Journey& j, const Person& person) {
   if (marked(j, "met:" + std::string(person.id))) return true;
@@ -79,9 +89,11 @@ std::string next_news(Journey& j, const Person& person) {
 
 bool talk(Deed& d) {
   const Place& place = place_by_id(d.j.place);
-  const Person& person = place.person;
   const Command& c = d.command;
-  if (const Place* home = home_of_named(c.object); home && home->id != place.id) {
+  // Whoever is here comes first: "the woman" is the one in front of you.
+  const Person* along = said_of(c.object, place.person.called) ? nullptr : companion_named(d.j, c.object);
+  const Person& person = along ? *along : place.person;
+  if (const Place* home = home_of_named(c.object); !along && home && home->id != place.id) {
     tell(d, "**" + std::string(home->person.name) + "** is not here; you last knew of them at " +
                 std::string(home->name) + ". Here there is **" + std::string(person.name) + "**.");
     return false;
@@ -107,8 +119,10 @@ bool talk(Deed& d) {
     return true;
   }
   const std::string greeting = std::string(
-      by_turn(d.j, {", knows you at once. ", ", nods to you as to a friend. ", ", greets you by name. ",
-                    ", looks up as you come. ", ", has been expecting you. ", ", smiles at the sight of you. "}));
+      along
+          ? by_turn(d.j, {", at your side, answers. ", ", walking with you, answers. ", ", beside you, turns to you. "})
+          : by_turn(d.j, {", knows you at once. ", ", nods to you as to a friend. ", ", greets you by name. ",
+                          ", looks up as you come. ", ", has been expecting you. ", ", smiles at the sight of you. "}));
   tell(d, intro + greeting + (c.topic.empty() ? next_news(d.j, person) : answer_topic(d.j, person, c.topic)));
   return true;
 }

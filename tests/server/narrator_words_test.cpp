@@ -394,4 +394,28 @@ TEST(NarratorWords, AQuestsSavedStepOutOfRangeIsReadSafely) {
   }
 }
 
+TEST(NarratorWords, ACompanionCanBeTalkedToWhereverThePlayerIs) {
+  const struct {
+    const char* place;
+    bool along;  // Wenna Hale joined and not yet gone home
+    const char* line;
+    const char* said;
+  } cases[] = {
+      {"wood", true, "talk to wenna", "Wenna Hale**, the hunter, "},
+      {"crossing", true, "ask wenna about her hound", "Best dog in the Vale"},
+      {"ashford", true, "talk to the woman", "Maud Teller"},  // the one here comes first
+      {"wood", false, "talk to wenna", "is not here"},
+  };
+  for (const auto& c : cases) {
+    Journey j = fighter_at(c.place);
+    j.marks["met:wenna"] = true;
+    j.marks["met:maud"] = true;
+    j.marks["joined:wenna"] = true;
+    if (!c.along) j.marks["left:wenna"] = true;
+    Dice dice(7);
+    const std::string text = all_text(narrate(j, c.line, dice));
+    EXPECT_NE(text.find(c.said), std::string::npos) << c.place << ", " << c.line << ": " << text;
+  }
+}
+
 }  // namespace
