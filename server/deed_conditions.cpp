@@ -53,7 +53,7 @@ void afflict(Deed& d, const Creature& foe) {
   }
   set_condition(d.j, a.condition, true);
   set_mark_number(d.j, lasts_mark(a), a.turns);
-  tell(d, "The " + foe.name + "'s " + foe.attack + " leave you " + to_lower(a.condition) + ".");
+  tell(d, "The " + foe.name + "'s " + foe.attack + " leaves you " + to_lower(a.condition) + ".");
 }
 
 bool held_fast(Deed& d) {
