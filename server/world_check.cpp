@@ -97,6 +97,32 @@ void check_reach(const World& w, std::vector<std::string>& problems) {
   }
 }
 
+bool known_mark(const World& w, const std::string& mark);
+
+// A condition of the story names what the world has: a place to be at, or a mark
+// that can be made of its people, things, creatures and quests.
+void check_condition(const World& w, const std::string& condition, const std::string& whose,
+                     std::vector<std::string>& problems) {
+  if (condition.empty()) return;
+  const bool known = condition.rfind("at:", 0) == 0 ? is_place(w, condition.substr(3)) : known_mark(w, condition);
+  if (!known) problems.push_back(whose + " waits on " + condition + ", which names nothing in the world");
+}
+
+void check_story(const World& w, std::vector<std::string>& problems) {
+  for (const Quest& q : w.quests) {
+    if (q.name.empty() || q.steps.empty()) problems.push_back("the quest " + q.id + " needs a name and steps");
+    if (std::any_of(w.places.begin(), w.places.end(), [&](const Place& p) { return p.name == q.name; }))
+      problems.push_back("the quest " + q.id + " has the name of a place, and the journal would mix them up");
+    check_condition(w, q.begins, "the quest " + q.id, problems);
+    for (const QuestStep& step : q.steps) check_condition(w, step.when, "the quest " + q.id, problems);
+  }
+  for (const Place& p : w.places) {
+    check_condition(w, p.person.joins, p.person.id, problems);
+    check_condition(w, p.person.leaves, p.person.id, problems);
+    for (const Change& c : p.changes) check_condition(w, c.when, "a change of " + p.id, problems);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> check_world(const World& w) {
@@ -123,9 +149,7 @@ std::vector<std::string> check_world(const World& w) {
                          " afflicts needs a save (STR, DEX, CON, INT, WIS or CHA), a DC and turns");
   }
   no_twins(w.quests, "quest", problems);
-  for (const Quest& q : w.quests) {
-    if (q.name.empty() || q.steps.empty()) problems.push_back("the quest " + q.id + " needs a name and steps");
-  }
+  check_story(w, problems);
   for (std::string& p : unfinishable_quests(w)) problems.push_back(std::move(p));
   return problems;
 }
