@@ -2,6 +2,7 @@
 
 #include "common/json_read.h"
 #include "common/protocol.h"
+#include "server/story.h"
 
 #include <algorithm>
 
@@ -151,6 +152,12 @@ void set_condition(Journey& j, std::string_view condition, bool on) {
       return;
     }
   }
+}
+
+const Person& person_at(const Journey& j, const Place& place) {
+  static const Person nobody;
+  const Person& p = place.person;
+  return !p.away.empty() && holds(j, p.away) ? nobody : p;
 }
 
 const Creature* foe_here(const Journey& j) {

@@ -76,6 +76,10 @@ void remember_place(Journey& j, const Place& place, const char* status);
 bool has_condition(const Journey& j, std::string_view condition);
 void set_condition(Journey& j, std::string_view condition, bool on);
 
+// Whoever is at the place now: its person, or no one (no name, no phrases) once
+// the story has taken them elsewhere.
+const Person& person_at(const Journey& j, const Place& place);
+
 // The creature here that has not been beaten, if any.
 const Creature* foe_here(const Journey& j);
 

@@ -182,7 +182,7 @@ const Attack* weapon_named(const Character& ch, std::string_view phrase) {
 bool attack(Deed& d) {
   const Place& place = place_by_id(d.j.place);
   const Command& c = d.command;
-  if (said_of(c.object, place.person.called)) {
+  if (said_of(c.object, person_at(d.j, place).called)) {
     tell(d, "**" + std::string(place.person.name) + "** has given you no cause, and the narrator will not have it.");
     return false;
   }

@@ -91,11 +91,21 @@ bool talk(Deed& d) {
   const Place& place = place_by_id(d.j.place);
   const Command& c = d.command;
   // Whoever is here comes first: "the woman" is the one in front of you.
-  const Person* along = said_of(c.object, place.person.called) ? nullptr : companion_named(d.j, c.object);
-  const Person& person = along ? *along : place.person;
-  if (const Place* home = home_of_named(c.object); !along && home && home->id != place.id) {
-    tell(d, "**" + std::string(home->person.name) + "** is not here; you last knew of them at " +
-                std::string(home->name) + ". Here there is **" + std::string(person.name) + "**.");
+  const Person& here = person_at(d.j, place);
+  const Person* along = said_of(c.object, here.called) ? nullptr : companion_named(d.j, c.object);
+  const Person& person = along ? *along : here;
+  const Place* home = along ? nullptr : home_of_named(c.object);
+  if (home && (home->id != place.id || person.name.empty())) {
+    const Person& named = home->person;
+    const bool gone = &person_at(d.j, *home) != &named;
+    tell(d, gone && !named.away_text.empty()
+                ? named.away_text
+                : "**" + named.name + "** is not here; you last knew of them at " + home->name + "." +
+                      (here.name.empty() ? std::string() : " Here there is **" + here.name + "**."));
+    return false;
+  }
+  if (person.name.empty()) {
+    tell(d, "There is no one at " + place.name + " to talk to now.");
     return false;
   }
   d.j.last_named = std::string(first_name(person.called));
@@ -129,7 +139,7 @@ bool talk(Deed& d) {
 
 bool give(Deed& d) {
   const Place& place = place_by_id(d.j.place);
-  const Person& person = place.person;
+  const Person& person = person_at(d.j, place);
   const Command& c = d.command;
   const Item* item = carried_item(d.j, c.object);
   if (!item) {
@@ -144,6 +154,10 @@ bool give(Deed& d) {
     return false;
   }
   d.j.last_named = std::string(first_name(item->called));
+  if (person.name.empty()) {
+    tell(d, "There is no one at " + place.name + " to give it to.");
+    return false;
+  }
   if (person.wants != item->id) {
     tell(d, "**" + std::string(person.name) + "** turns the " + std::string(first_name(item->called)) +
                 " over and hands it back. \"Keep it. It's no use to me.\"");

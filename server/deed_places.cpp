@@ -39,8 +39,9 @@ void look_around(Deed& d, const Place& place) {
 
 // What is here to look at, for an answer that names nothing here.
 std::string what_is_here(const Journey& j, const Place& place) {
-  std::string list = "**" + std::string(place.person.name) + "**";
-  for (const Fixture& f : place.fixtures) list += ", the " + std::string(first_name(f.called));
+  const Person& person = person_at(j, place);
+  std::string list = person.name.empty() ? std::string() : "**" + person.name + "**";
+  for (const Fixture& f : place.fixtures) list += (list.empty() ? "the " : ", the ") + first_name(f.called);
   if (const Creature* foe = foe_here(j)) list += ", a " + std::string(foe->name);
   return list;
 }
@@ -54,7 +55,7 @@ bool look(Deed& d) {
     look_around(d, place);
     return true;
   }
-  const Person& person = place.person;
+  const Person& person = person_at(d.j, place);
   if (said_of(object, person.called)) {
     tell(d, "**" + std::string(person.name) + "**, the " + std::string(person.role) + ", meets your eye, " +
                 std::string(person.attitude) + " as ever.");

@@ -124,7 +124,7 @@ namespace {
 // are said to them.
 void addressed(const Journey& j, std::string_view words, Command& c) {
   const std::string line = joined(words_of(words));
-  for (const std::string& phrase : place_by_id(j.place).person.called) {
+  for (const std::string& phrase : person_at(j, place_by_id(j.place)).called) {
     const std::string name = joined(words_of(phrase));
     if (!name.empty() && (line == name || line.rfind(name + " ", 0) == 0)) {
       c.intent = Intent::Talk;

@@ -150,9 +150,8 @@ bool asks_for_journal(const Command& command, std::string_view words) {
   const std::vector<std::string> w = words_of(words);
   const std::string line = joined(w);
   if (std::any_of(kAsked.begin(), kAsked.end(), [&](const char* x) { return line == x; })) return true;
-  const bool about_quests = std::any_of(w.begin(), w.end(), [](const std::string& x) {
-    return x == "journal" || x == "quests" || x == "quest";
-  });
+  const bool about_quests = std::any_of(
+      w.begin(), w.end(), [](const std::string& x) { return x == "journal" || x == "quests" || x == "quest"; });
   return about_quests && (command.intent == Intent::Other || command.intent == Intent::Look);
 }
 
@@ -198,7 +197,7 @@ bool cast_spell(Deed& d, std::string_view words) {
   }
   // An attack spell is not thrown away on nothing, nor at the people of the world.
   const bool attack = spell->text.find("spell attack") != std::string::npos;
-  const Person& person = place_by_id(j.place).person;
+  const Person& person = person_at(j, place_by_id(j.place));
   if (attack && said_of(d.command.target, person.called)) {
     refuse(out, "**" + person.name + "** has given you no cause, and the narrator will not have it.");
     return false;
@@ -228,8 +227,10 @@ Json other_answer(const Journey& j) {
   };
   put("{phase}", to_lower(phase_of(j.minute)));
   put("{place}", std::string(place.name));
-  text += " Here you could *look* around, *talk* to " + std::string(place.person.name) +
-          ", *search*, or take the road " + roads_from(j, place) + ". Say *help* for more.";
+  const Person& person = person_at(j, place);
+  text += " Here you could *look* around, " +
+          (person.name.empty() ? std::string() : "*talk* to " + person.name + ", ") + "*search*, or take the road " +
+          roads_from(j, place) + ". Say *help* for more.";
   return story_entry(kind::narration, std::move(text));
 }
 

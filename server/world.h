@@ -43,6 +43,9 @@ struct Person {
   std::string leaves;
   std::string joins_text;
   std::string leaves_text;
+  // Once `away` holds they are no longer at their place; `away_text` says where they went.
+  std::string away;
+  std::string away_text;
 };
 
 struct Exit {

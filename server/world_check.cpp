@@ -119,6 +119,7 @@ void check_story(const World& w, std::vector<std::string>& problems) {
   for (const Place& p : w.places) {
     check_condition(w, p.person.joins, p.person.id, problems);
     check_condition(w, p.person.leaves, p.person.id, problems);
+    check_condition(w, p.person.away, p.person.id, problems);
     for (const Change& c : p.changes) check_condition(w, c.when, "a change of " + p.id, problems);
   }
 }

@@ -60,6 +60,8 @@ Person person_from(const Json& e, const std::string& place, std::vector<std::str
   p.leaves = text_or(e, "leaves", "");
   p.joins_text = text_or(e, "joins_text", "");
   p.leaves_text = text_or(e, "leaves_text", "");
+  p.away = text_or(e, "away", "");
+  p.away_text = text_or(e, "away_text", "");
   return p;
 }
 

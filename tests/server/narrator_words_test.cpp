@@ -418,4 +418,31 @@ TEST(NarratorWords, ACompanionCanBeTalkedToWhereverThePlayerIs) {
   }
 }
 
+TEST(NarratorWords, SomeoneTheStoryHasTakenHomeIsNoLongerWhereTheyWere) {
+  const struct {
+    const char* place;
+    bool home;  // Edwin Marrow brought home to the crossing
+    const char* line;
+    const char* said;
+    const char* unsaid;
+  } cases[] = {
+      {"vault", false, "talk to edwin", "**Edwin Marrow**, the toll-keeper", "not here"},
+      {"vault", true, "talk to edwin", "home in his toll-house", "**Edwin Marrow**, the toll-keeper"},
+      {"crossing", true, "talk to edwin", "home in his toll-house", "**Edwin Marrow**, the toll-keeper"},
+      {"vault", true, "talk", "no one at The Barrow Vault", "Edwin"},
+      {"vault", true, "I dance a jig", "*look* around, *search*", "Edwin"},
+      {"vault", true, "look at edwin", "nothing of that name", "meets your eye"},
+      {"crossing", true, "talk to hobb", "**Old Hobb**", "home in his toll-house"},
+  };
+  for (const auto& c : cases) {
+    Journey j = fighter_at(c.place);
+    j.marks = {{"met:edwin", true}, {"met:hobb", true}, {"defeated:ghoul", true}};
+    if (c.home) j.marks.update({{"joined:edwin", true}, {"left:edwin", true}});
+    Dice dice(7);
+    const std::string text = all_text(narrate(j, c.line, dice));
+    EXPECT_NE(text.find(c.said), std::string::npos) << c.place << ", " << c.line << ": " << text;
+    EXPECT_EQ(text.find(c.unsaid), std::string::npos) << c.place << ", " << c.line << ": " << text;
+  }
+}
+
 }  // namespace
