@@ -4,6 +4,7 @@
 #include "app/quit_question.h"
 #include "app/renderer_choice.h"
 #include "app/scenario.h"
+#include "app/scenario_capture.h"
 #include "app/ui_scale.h"
 #include "app/window_size.h"
 #include "common/files.h"
@@ -41,6 +42,10 @@ App::~App() { shutdown(); }
 
 int App::run(const Options& opts) {
   options = opts;
+  // Before the window opens: a scenario's capture may choose its size.
+  if (!options.shot.empty() && !options.scenario.empty()) {
+    take_capture_options(read_scenario(scenarios_folder(), options.scenario, 0), options);
+  }
   zoom = zoom_for_steps(options.zoom_steps);
   if (!init()) {
     SDL_Log("startup failed: %s", SDL_GetError());
@@ -260,7 +265,10 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   if (options.hover_x >= 0.0f) at = SDL_FPoint{options.hover_x * theme.scale, options.hover_y * theme.scale};
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.begin_frame(at.x, at.y, now);
-  backdrop.draw(*painter, rect, theme.color(ui::key::bg), theme.size(ui::key::weave_strength), 1.0f, true);
+  // The page is not copied where the docked sheet's panel covers it next.
+  const SDL_FRect covered = model.screen == Screen::Play ? play.docked_sheet(rect) : SDL_FRect{};
+  backdrop.draw(*painter, rect, theme.color(ui::key::bg), theme.size(ui::key::weave_strength), 1.0f, true,
+                covered);
   create.state.sync_from_model(model);
   update_level_state();
   draw_screen(rect, now, dt);

@@ -23,6 +23,15 @@ int32_t read_int(const std::string& text) {
   return static_cast<int32_t>(v);
 }
 
+void read_hover(const std::string& text, Options& o) {
+  // sscanf writes only the fields it could read; the others keep their value.
+  std::sscanf(text.c_str(), "%f,%f", &o.hover_x, &o.hover_y);
+}
+
+}  // namespace
+
+Options::Options() : server(default_server_url()) {}
+
 void read_size(const std::string& text, Options& o) {
   int w = 0;
   int h = 0;
@@ -32,15 +41,6 @@ void read_size(const std::string& text, Options& o) {
     o.size_given = true;
   }
 }
-
-void read_hover(const std::string& text, Options& o) {
-  // sscanf writes only the fields it could read; the others keep their value.
-  std::sscanf(text.c_str(), "%f,%f", &o.hover_x, &o.hover_y);
-}
-
-}  // namespace
-
-Options::Options() : server(default_server_url()) {}
 
 std::string default_server_url() {
   const std::string_view choice = default_server_choice();

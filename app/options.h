@@ -46,6 +46,10 @@ struct Options {
 // the local world); an interactive run reads the player's setting instead.
 std::string default_server_url();
 
+// A size as --size takes it, "WxH" with both above 0: sets the window's size and
+// size_given; anything else leaves the options as they were.
+void read_size(const std::string& text, Options& o);
+
 // Never fails: unknown words are ignored and bad values fall back as documented
 // in the README's option table.
 Options parse_options(int argc, const char* const* argv);

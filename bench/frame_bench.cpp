@@ -11,6 +11,8 @@
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -121,6 +123,49 @@ void BM_FramePlayDrawer4K(benchmark::State& state) {
   time_steady_frames(state, Frame{"sheet_wizard_level7_spells", true, "Spells", 2.0f, true});
 }
 
+// This thread's CPU time: on a shared machine the wall clock counts other work.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A player reading back through a long story at 4K (3840x2160, scale 2): the
+// wheel, four notches every third frame, from the newest of 1000 entries towards
+// the first and back, each step eased over the frames after it. Every frame here
+// is drawn whole (the interactive loop redraws only the column while it scrolls);
+// `worst_ms` is the slowest frame's CPU time, which 60 frames a second needs under
+// 16.7 ms.
+void BM_ScrollStory4K(benchmark::State& state) {
+  Stage stage(Frame{"play_long_session", false, "", 2.0f, true});
+  if (!stage.ok || stage.app.model.story.empty()) {
+    state.SkipWithError("no headless renderer, fonts or scenario");
+    return;
+  }
+  std::vector<client::StoryEntry>& story = stage.app.model.story;
+  const size_t given = story.size();
+  for (size_t i = given; i < 1000; ++i) story.push_back(story[i % given]);
+  float now = kTime;
+  for (int i = 0; i < 10; ++i) stage.draw(now += kStep);
+  client::StoryView& view = stage.app.play.story;
+  const float notch = 60.0f * vaun::ui::Theme::get().scale;
+  float direction = 4.0f;  // towards the top first
+  double worst = 0.0;
+  int frame = 0;
+  for (auto _ : state) {
+    if (frame++ % 3 == 0) {
+      view.scroll.scroll_by(direction * notch);
+      view.last_wheel = now;
+      if (view.scroll.target <= 0.0f) direction = -4.0f;
+      if (view.scroll.target >= view.scroll.max_offset()) direction = 4.0f;
+    }
+    const double start = thread_cpu_ms();
+    stage.draw(now += kStep);
+    worst = std::max(worst, thread_cpu_ms() - start);
+  }
+  state.counters["worst_ms"] = worst;
+}
+
 // From an App not yet started to its first frame drawn and flushed, then torn down.
 void BM_StartUpToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
@@ -146,6 +191,7 @@ BENCHMARK(BM_FramePlayDrawerScale2)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramePlayDrawer4K)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStory4K)->Iterations(1500)->Repetitions(1)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramePlay)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameGate)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSheetJournal)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);

@@ -10,7 +10,8 @@ namespace vaun::client {
 // they are read again from the wide command line; elsewhere they are `argv` itself.
 std::vector<std::string> utf8_arguments(int argc, char** argv);
 
-// Pointers into `words` for code that reads an argument vector; valid while `words` is.
-std::vector<char*> argument_pointers(std::vector<std::string>& words);
+// Runs `program` on the arguments as UTF-8 (above) in place of main's own, for a main
+// written against an argument vector (`argv[argc]` is null); `program`'s result.
+int run_on_utf8_arguments(int argc, char** argv, int (*program)(int argc, char** argv));
 
 }  // namespace vaun::client

@@ -3,9 +3,11 @@
 #include "create/create_screen.h"
 
 #include "common/text.h"
+#include "create/confirm_press.h"
 #include "create/create_abilities.h"
 #include "create/create_gear.h"
 #include "create/create_steps.h"
+#include "create/sheet_beside.h"
 #include "rules/build.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
@@ -16,6 +18,7 @@
 #include "ui/theme.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace vaun::client {
@@ -257,8 +260,8 @@ void CreateScreen::draw_steps(CreateUi& ui, const SDL_FRect& rect) {
 }
 
 std::string wake_label(const CreateState& state, bool confirming) {
-  std::string label = state.character.name.empty() ? "WAKE" : "WAKE AS " + ui::upper_ascii(state.character.name);
-  return confirming ? "YES, " + label : label;
+  return confirm_label(state.character.name.empty() ? "WAKE" : "WAKE AS " + ui::upper_ascii(state.character.name),
+                       confirming);
 }
 
 std::string wake_message(const CreateState& state, bool confirming) {
@@ -330,13 +333,7 @@ void CreateScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
 }
 
 void CreateScreen::press_wake() {
-  if (!confirming) {
-    confirming = true;
-    detail_scroll.offset = detail_scroll.target = 0.0f;  // the review from its top
-    return;
-  }
-  confirming = false;
-  if (on_create) on_create(build_to_json(state.build));
+  if (press_to_confirm(confirming, detail_scroll) && on_create) on_create(build_to_json(state.build));
 }
 
 // Beside the right button; under it when there is no room beside (a long name on a
@@ -379,12 +376,9 @@ bool CreateScreen::handle_event(const SDL_Event& event, float x, float y) {
   if (handle_field_menu(event, x, y)) return true;
   const float s = Theme::get().scale;
   const bool over_sheet = (!narrow || sheet_open) && ui::contains(sheet_rect, x, y);
+  if (const std::optional<bool> answer = sheet_beside_event(sheet, event, x, y, over_sheet)) return *answer;
   switch (event.type) {
-    case SDL_EVENT_MOUSE_MOTION:
-      sheet.handle_event(event, x, y);
-      return false;
     case SDL_EVENT_MOUSE_WHEEL:
-      if (over_sheet) return sheet.handle_event(event, x, y);
       if (ui::contains(list_rect, x, y)) list_scroll.scroll_by(60.0f * s * event.wheel.y);
       if (ui::contains(detail_rect, x, y)) detail_scroll.scroll_by(60.0f * s * event.wheel.y);
       return true;

@@ -2,7 +2,9 @@
 // live character, and this frame draws what changes and the choices it opens.
 #include "create/level_up_screen.h"
 
+#include "create/confirm_press.h"
 #include "create/create_steps.h"
+#include "create/sheet_beside.h"
 #include "rules/build.h"
 #include "rules/rules.h"
 #include "ui/fonts.h"
@@ -13,6 +15,7 @@
 #include "ui/theme.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vaun::client {
 
@@ -72,7 +75,7 @@ Json picks_json(const Build& build) {
 
 std::string level_up_label(const LevelUpScreen& screen) {
   const std::string label = "BECOME LEVEL " + std::to_string(screen.state.build.level);
-  return screen.confirming ? "YES, " + label : label;
+  return confirm_label(label, screen.confirming);
 }
 
 std::string level_up_message(const LevelUpScreen& screen) {
@@ -257,15 +260,11 @@ void LevelUpScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
 
 void LevelUpScreen::press_confirm() {
   if (!confirming) {
-    // The review starts at its top; taking the press back returns here.
-    confirming = true;
+    // Taking the press back returns here.
     offset_before_review_ = scroll.target;
     content_before_review_ = scroll.content;
-    scroll.offset = scroll.target = 0.0f;
-    return;
   }
-  confirming = false;
-  if (on_confirm) on_confirm(picks_json(state.build));
+  if (press_to_confirm(confirming, scroll) && on_confirm) on_confirm(picks_json(state.build));
 }
 
 void LevelUpScreen::cancel_confirm() {
@@ -281,12 +280,9 @@ bool LevelUpScreen::handle_event(const SDL_Event& event, float x, float y) {
   mouse_y = y;
   if (!confirming && filter_menu_event(filters, event, x, y)) return true;
   const bool over_sheet = !narrow && ui::contains(sheet_rect, x, y);
+  if (const std::optional<bool> answer = sheet_beside_event(sheet, event, x, y, over_sheet)) return *answer;
   switch (event.type) {
-    case SDL_EVENT_MOUSE_MOTION:
-      sheet.handle_event(event, x, y);
-      return false;
     case SDL_EVENT_MOUSE_WHEEL:
-      if (over_sheet) return sheet.handle_event(event, x, y);
       if (ui::contains(body_rect, x, y)) scroll.scroll_by(60.0f * Theme::get().scale * event.wheel.y);
       return true;
     case SDL_EVENT_KEY_DOWN:

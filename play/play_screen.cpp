@@ -7,6 +7,7 @@
 #include "ui/edit_menu.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
+#include "ui/part_skip.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -66,7 +67,13 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   story_rect = l.story;
   sheet.compact = narrow;
 
-  draw_header(painter, model, SDL_FRect{rect.x, rect.y, l.header_width, l.header_height}, now, l.header_content_x);
+  // A frame drawn in part, for the story's words or the caret, leaves out the
+  // header and the docked sheet unless the part reaches them.
+  ui::Glossary& glossary = ui::Glossary::get();
+  const SDL_FPoint at{glossary.mouse_x, glossary.mouse_y};
+  const SDL_FRect header{rect.x, rect.y, l.header_width, l.header_height};
+  ui::draw_if_reached(painter, header, at, now, header_asks,
+                      [&] { draw_header(painter, model, header, now, l.header_content_x); });
   painter.fill_rect(SDL_FRect{rect.x, rect.y + l.header_height - s, l.main_width, s}, theme.color(ui::key::edge, 0.6f));
   update_text_tools(text_tools, story, model, story_rect, now);
   story.draw(painter, model, story_rect, l.column_width, now, dt);
@@ -75,7 +82,6 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   input.draw(painter, SDL_FRect{l.column_x, l.input_y, l.column_width, l.input_height}, now);
   if (model.offline) draw_lost_connection(painter, story_rect, now);
 
-  ui::Glossary& glossary = ui::Glossary::get();
   if (narrow) {
     glossary.side_content_right = -1.0f;
     glossary.side_left = drawer_open ? rect.x + rect.w - std::min(rect.w, l.sheet_width) : -1.0f;
@@ -88,10 +94,17 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
     glossary.side_left = rect.x + l.main_width;
     glossary.side_content_right = l.column_x + l.column_width;
     drawer_rect = SDL_FRect{rect.x + l.main_width, rect.y, l.sheet_width, rect.h};
-    sheet.draw(painter, model, drawer_rect, now, dt);
+    ui::draw_if_reached(painter, drawer_rect, at, now, sheet_asks,
+                        [&] { sheet.draw(painter, model, drawer_rect, now, dt); });
   }
   if (text_tools.find.open) ui::draw_edit_menu(painter, text_tools.find.query, rect);
   ui::draw_edit_menu(painter, input, rect);
+}
+
+SDL_FRect PlayScreen::docked_sheet(const SDL_FRect& rect) const {
+  const PlayLayout l = play_layout(rect, [this](float width) { return input.height(width); });
+  if (l.narrow || Theme::get().color(ui::key::panel).a < 1.0f) return SDL_FRect{};
+  return SDL_FRect{rect.x + l.main_width, rect.y, l.sheet_width, rect.h};
 }
 
 bool PlayScreen::handle_event(const SDL_Event& event, float x, float y) {

@@ -5,6 +5,7 @@
 #include "play/story_view.h"
 #include "play/text_tools.h"
 #include "sheet/drawer.h"
+#include "ui/redraw.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
@@ -51,6 +52,9 @@ class PlayScreen {
   PlayScreen& operator=(const PlayScreen&) = delete;
 
   void draw(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float now, float dt);
+  // What the sheet docked beside the story covers of `rect` with its opaque
+  // panel; empty when it is not docked (or its panel shows through).
+  SDL_FRect docked_sheet(const SDL_FRect& rect) const;
   bool handle_event(const SDL_Event& event, float x, float y);
 
   std::function<void(const std::string&)> on_send;
@@ -63,6 +67,9 @@ class PlayScreen {
   SDL_FRect tab_rect{};
   bool narrow = false;
   bool drawer_open = false;
+  // What the header and the docked sheet asked the loop for when last drawn.
+  ui::RedrawAsks header_asks;
+  ui::RedrawAsks sheet_asks;
 
  private:
   bool handle_story_event(const SDL_Event& event, float x, float y);

@@ -32,6 +32,9 @@ std::pair<float, float> lines_of(const ui::TextLayout& layout, int first, int la
   return {std::max(top, 0.0f), bottom};
 }
 
+// What entries draw beyond the column on either side (a card's edge, a mark).
+float column_margin() { return 12.0f * Theme::get().scale; }
+
 // Kinds whose look beyond their words depends on the reveal (the thread line of
 // the player's words and a reward's diamond fade in with the first words, cards
 // unfold): their whole box while that lasts.
@@ -49,7 +52,6 @@ float StoryView::reveal_rate_of(const EntryLayout& layout) const {
 }
 
 SDL_FRect StoryView::reveal_area(const Model& model, const SDL_FRect& rect, float x, float width, float top) const {
-  const float s = Theme::get().scale;
   SDL_FRect area{};
   bool any = false;
   for (size_t i = settled; i < layouts.size() && i < model.story.size(); ++i) {
@@ -67,7 +69,7 @@ SDL_FRect StoryView::reveal_area(const Model& model, const SDL_FRect& rect, floa
       from = top + l.y + l.head + line_top - margin;
       to = top + l.y + l.head + line_bottom + margin;
     }
-    const SDL_FRect band{x - 12.0f * s, from, width + 24.0f * s, to - from};
+    const SDL_FRect band{x - column_margin(), from, width + 2.0f * column_margin(), to - from};
     if (any) {
       SDL_GetRectUnionFloat(&area, &band, &area);
     } else {
@@ -78,6 +80,18 @@ SDL_FRect StoryView::reveal_area(const Model& model, const SDL_FRect& rect, floa
   SDL_FRect inside{};
   if (!any || !SDL_GetRectIntersectionFloat(&area, &rect, &inside)) return SDL_FRect{};
   return inside;
+}
+
+SDL_FRect StoryView::column_band(const SDL_FRect& rect, float x, float width) {
+  const SDL_FRect band{x - column_margin(), rect.y, width + 2.0f * column_margin(), rect.h};
+  SDL_FRect inside{};
+  if (!SDL_GetRectIntersectionFloat(&band, &rect, &inside)) return SDL_FRect{};
+  return inside;
+}
+
+SDL_FRect StoryView::scrollbar_track(const SDL_FRect& rect) {
+  const float s = Theme::get().scale;
+  return SDL_FRect{rect.x + rect.w - 18.0f * s, rect.y + 8.0f * s, 3.0f * s, rect.h - 16.0f * s};
 }
 
 }  // namespace vaun::client

@@ -13,6 +13,7 @@
 #include "ui/theme.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vaun::client {
 
@@ -222,20 +223,21 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
     scroll.target = follow_target(reveal_line_bottom(model, 0.0f));
     scroll.follow = false;
   }
-  // Scrolling moves only what lies in the view, unless a tooltip stands over the
-  // words, which may reach beyond it.
+  const float x = rect.x + (rect.w - column_width) / 2.0f;
+  // Scrolling moves only the column's words and the scrollbar (the page around
+  // them stays), unless a tooltip stands over the words, which may reach beyond.
   const bool tooltip = ui::Glossary::get().tooltip_shown;
+  const std::array<SDL_FRect, 2> moving{column_band(rect, x, column_width), scrollbar_track(rect)};
   if (tooltip) {
     scroll.update(dt);
   } else {
-    scroll.update(dt, rect);
+    scroll.update(dt, moving);
   }
   scroll.follow = following;
   // The words of the next frames may start a line that the view then follows.
   const bool may_scroll =
       following && revealing && follow_target(reveal_line_bottom(model, kRevealAheadSeconds)) != scroll.target;
 
-  const float x = rect.x + (rect.w - column_width) / 2.0f;
   const float top = rect.y + top_pad - ui::nearest(scroll.offset);
   column_x = x;
   content_top = top;
@@ -256,7 +258,7 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   if (may_scroll && tooltip) {
     ui::redraw_next();
   } else if (may_scroll) {
-    ui::redraw_area_at(0.0f, rect);
+    for (const SDL_FRect& area : moving) ui::redraw_area_at(0.0f, area);
   } else if (const SDL_FRect area = reveal_area(model, rect, x, column_width, top); area.w > 0.0f && area.h > 0.0f) {
     ui::redraw_area_at(0.0f, area);
   }
@@ -266,8 +268,7 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   for (auto it = model.story.rbegin(); it != model.story.rend() && it->appeared > now - kUnfoldSeconds; ++it) {
     if (it->kind == "chronicle") ui::redraw_during(now, it->appeared, it->appeared + kUnfoldSeconds);
   }
-  ui::scrollbar(painter, SDL_FRect{rect.x + rect.w - 18.0f * s, rect.y + 8.0f * s, 3.0f * s, rect.h - 16.0f * s},
-                scroll, theme.color(ui::key::ink_faint, std::max(a, 0.75f)));
+  ui::scrollbar(painter, scrollbar_track(rect), scroll, theme.color(ui::key::ink_faint, std::max(a, 0.75f)));
 }
 
 void StoryView::draw_entries(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float x, float width,

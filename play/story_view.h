@@ -108,6 +108,10 @@ struct StoryView {
   // `rect`), for the story's column at `x`, `width` wide, its content's top at
   // `top`; empty when nothing reveals.
   SDL_FRect reveal_area(const Model& model, const SDL_FRect& rect, float x, float width, float top) const;
+  // What a scroll of the story moves: the column's words with a margin for what
+  // entries draw beside them, and the scrollbar's track; the page around stays.
+  static SDL_FRect column_band(const SDL_FRect& rect, float x, float width);
+  static SDL_FRect scrollbar_track(const SDL_FRect& rect);
   // Shows everything that has arrived so far at once.
   void skip();
   // Back to the newest words: the end of the story, following again.

@@ -5,7 +5,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [ "${VAUN_SANITIZE:-OFF}" = ON ]; then
-  bash "$here/scripts/build.sh" "$here/build-asan" -DVAUN_SANITIZE=ON -DVAUN_WERROR=ON
+  # Everything runs several times slower under the sanitizers: so may every test.
+  VAUN_TEST_TIMEOUT_SCALE=${VAUN_TEST_TIMEOUT_SCALE:-3} \
+    bash "$here/scripts/build.sh" "$here/build-asan" -DVAUN_SANITIZE=ON -DVAUN_WERROR=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions="$here/scripts/lsan.supp" \
     ctest --test-dir "$here/build-asan" --output-on-failure --parallel 2 --timeout 900

@@ -91,13 +91,7 @@ bool parse(int argc, char** argv, ServerOptions& o) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> words = utf8_arguments(argc, argv);
-  std::vector<char*> pointers = argument_pointers(words);
-  argc = static_cast<int>(words.size());
-  argv = pointers.data();
+int serve(int argc, char** argv) {
   ServerOptions o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr, "usage: vaun_server [--port N] [--bind ADDR] [--data DIR] [--state-dir DIR] [--seed N] "
@@ -184,3 +178,7 @@ int main(int argc, char** argv) {
   server.run();
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_on_utf8_arguments(argc, argv, serve); }

@@ -294,13 +294,7 @@ int run_autofill(const Arguments& a, const char* argv0) {
   return kDone;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> words = utf8_arguments(argc, argv);
-  std::vector<char*> pointers = argument_pointers(words);
-  argc = static_cast<int>(words.size());
-  argv = pointers.data();
+int inspect(int argc, char** argv) {
   const char* argv0 = argc > 0 ? argv[0] : nullptr;
   if (argc < 2) return usage_error("no command");
   Arguments a;
@@ -318,3 +312,7 @@ int main(int argc, char** argv) {
   if (a.command == "derive") return run_derive(a, argv0);
   return run_autofill(a, argv0);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_on_utf8_arguments(argc, argv, inspect); }

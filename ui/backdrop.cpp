@@ -83,7 +83,7 @@ void Backdrop::generate(SDL_Renderer* renderer, SDL_FColor color, float weave_st
 }
 
 void Backdrop::draw(Painter& painter, const SDL_FRect& area, SDL_FColor color, float weave_strength,
-                    float alpha, bool vignette) {
+                    float alpha, bool vignette, const SDL_FRect& covered) {
   const Theme& theme = Theme::get();
   if (stale(color, weave_strength, theme.scale)) generate(painter.renderer, color, weave_strength, theme.scale);
   if (!vignette || alpha < 1.0f) {
@@ -101,7 +101,7 @@ void Backdrop::draw(Painter& painter, const SDL_FRect& area, SDL_FColor color, f
     // shows its plain colour, as the frame's clear does below a page drawn direct.
     painter.fill_rect(local, SDL_FColor{color.r, color.g, color.b, 1.0f});
     draw_cloth(painter, local, 1.0f, true);
-  });
+  }, covered);
 }
 
 void Backdrop::draw_cloth(Painter& painter, const SDL_FRect& area, float alpha, bool vignette) {

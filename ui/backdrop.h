@@ -33,8 +33,9 @@ class Backdrop {
   Backdrop(const Backdrop&) = delete;
   Backdrop& operator=(const Backdrop&) = delete;
 
+  // `covered`: a part of the area something opaque drawn next covers whole.
   void draw(Painter& painter, const SDL_FRect& area, SDL_FColor color, float strength, float alpha,
-            bool vignette);
+            bool vignette, const SDL_FRect& covered = {});
   void release();
 
   SDL_Texture* texture = nullptr;

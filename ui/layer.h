@@ -32,8 +32,10 @@ class Layer {
   // area's size at the origin of the layer's texture, or the area itself when the
   // picture cannot be kept (caching off, a fractional area). A clip in force
   // limits the copy, never the kept picture.
+  // `covered`, when not empty, is a part of the area that something opaque
+  // drawn next covers whole: the copy leaves it out.
   void draw(Painter& painter, const SDL_FRect& area, const std::string& inputs,
-            const std::function<void(const SDL_FRect& local)>& paint);
+            const std::function<void(const SDL_FRect& local)>& paint, const SDL_FRect& covered = {});
   void release();
 
   // How often the picture was drawn afresh.

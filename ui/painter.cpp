@@ -383,6 +383,8 @@ void Painter::pop_clip() {
   SDL_SetRenderClipRect(renderer, clips.empty() ? nullptr : &clips.back());
 }
 
+bool Painter::in_clip(const SDL_FRect& r) const { return shows(clips, r.x, r.y, r.x + r.w, r.y + r.h); }
+
 void Painter::draw_faded(const SDL_FRect& r, float top, float bottom, float fade,
                          const FadedDraw& draw) {
   const float y0 = nearest(std::max(top, r.y));

@@ -48,6 +48,8 @@ class Painter {
 
   void push_clip(const SDL_FRect& r);
   void pop_clip();
+  // Whether anything drawn inside `r` can show through the clip in force.
+  bool in_clip(const SDL_FRect& r) const;
   // Fades anything, text included, near `top` and `bottom` by drawing it again
   // under thin clip bands, each with its own alpha factor.
   void draw_faded(const SDL_FRect& r, float top, float bottom, float fade, const FadedDraw& draw);

@@ -27,6 +27,25 @@ void redraw_during(float now, float start, float end) {
   }
 }
 
+RedrawAsks record_asks(const std::function<void()>& draw) {
+  const float whole_before = g_whole;
+  const size_t parts_before = g_parts.size();
+  g_whole = kNever;
+  draw();
+  RedrawAsks asks;
+  asks.whole = g_whole;
+  asks.parts.assign(g_parts.begin() + static_cast<std::ptrdiff_t>(parts_before), g_parts.end());
+  g_whole = std::min(g_whole, whole_before);
+  return asks;
+}
+
+void ask_again(const RedrawAsks& asks, float now) {
+  if (asks.whole > now) redraw_at(asks.whole);
+  for (const RedrawPart& p : asks.parts) {
+    if (p.t > now) g_parts.push_back(p);
+  }
+}
+
 RedrawPlan take_redraw_plan() {
   RedrawPlan plan;
   float first_part = kNever;

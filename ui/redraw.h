@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL_rect.h>
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -51,6 +52,20 @@ struct RedrawPlan {
 // nearly the whole frame.
 std::vector<SDL_FRect> areas_due(const std::vector<RedrawPart>& parts, float now);
 RedrawPlan take_redraw_plan();
+
+// What some drawing code asked for: kept so that a frame which leaves that
+// drawing out can ask for it again.
+struct RedrawAsks {
+  float whole = kNever;
+  std::vector<RedrawPart> parts{};
+};
+
+// Runs `draw` and returns what it asked for (which stays asked for).
+RedrawAsks record_asks(const std::function<void()>& draw);
+
+// Asks again for what is still to come after `now`; what was due by then was
+// due in this frame, which draws it or has no more use for it.
+void ask_again(const RedrawAsks& asks, float now);
 
 // The earliest time asked for since the last call, or kNever; starts over.
 inline float take_redraw_due() { return take_redraw_plan().due; }

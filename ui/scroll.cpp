@@ -28,8 +28,9 @@ void ScrollState::update(float dt) {
   if (ease(*this, dt)) redraw_next();
 }
 
-void ScrollState::update(float dt, const SDL_FRect& moves) {
-  if (ease(*this, dt)) redraw_area_at(0.0f, moves);
+void ScrollState::update(float dt, std::span<const SDL_FRect> moves) {
+  if (!ease(*this, dt)) return;
+  for (const SDL_FRect& area : moves) redraw_area_at(0.0f, area);
 }
 
 float ScrollState::scroll_by(float delta) {

@@ -3,6 +3,8 @@
 #include <SDL3/SDL_pixels.h>
 #include <SDL3/SDL_rect.h>
 
+#include <span>
+
 namespace vaun::ui {
 
 class Painter;
@@ -19,9 +21,9 @@ struct ScrollState {
   float max_offset() const;
   // Frame-rate independent: about three quarters of the way in a tenth of a second.
   // While it moves it asks for the next frame: the whole of it, or with `moves`
-  // only that area (output pixels), when nothing outside it depends on the offset.
+  // only those areas (output pixels), when nothing outside them depends on the offset.
   void update(float dt);
-  void update(float dt, const SDL_FRect& moves);
+  void update(float dt, std::span<const SDL_FRect> moves);
   // A positive wheel amount scrolls towards the top. Scrolling back to the end
   // resumes following. Returns the unclamped new target.
   float scroll_by(float delta);

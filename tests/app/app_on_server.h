@@ -4,10 +4,8 @@
 
 #include "app/app.h"
 #include "tests/app/local_server.h"
-#include "tests/support/eventually.h"
 #include "tests/support/headless_sdl.h"
-
-#include <SDL3/SDL_hints.h>
+#include "tests/support/pump_until.h"
 
 #include <chrono>
 #include <functional>
@@ -16,29 +14,23 @@ namespace vaun::test {
 
 // The page every flow draws on; the screens' footers end 48 pixels short of the
 // sheet, whose width is 430.
-inline constexpr SDL_FRect kFlowFrame{0, 0, 1600, 1000};
-inline constexpr float kFooterRightButtonX = 1600.0f - 430.0f - 48.0f - 12.0f;
-inline constexpr float kFooterButtonY = 1000.0f - 46.0f;
+inline constexpr SDL_FRect kFlowFrame = kTestFrame;
+inline constexpr float kFooterRightButtonX = kFlowFrame.w - 430.0f - 48.0f - 12.0f;
+inline constexpr float kFooterButtonY = kFlowFrame.h - 46.0f;
 
 class AppOnServer : public LocalServer {
  protected:
   void SetUp() override {
     vaun::test::headless_sdl();
-    LocalServer::SetUp();
     start_server();
     app.options.shot = "unused.png";  // keeps the window hidden
     app.prefs_folder = dir / "prefs";  // waiting words stay out of the user's own folder
     ASSERT_TRUE(app.init());
   }
   void frame() { app.draw_frame(kFlowFrame, client::clock_seconds(), 1.0f / 60.0f); }
-  // Pumps the link and draws until `done`, or false at the deadline.
   bool pump_until(const std::function<bool()>& done,
                   std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
-    return eventually([&] {
-      app.pump(client::clock_seconds());
-      frame();
-      return done();
-    }, deadline);
+    return vaun::test::pump_until(app, done, deadline);
   }
 
   client::App app;

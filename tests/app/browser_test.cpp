@@ -2,11 +2,11 @@
 // remote-style mode on 127.0.0.2, its sign-in button opening the page through the
 // platform's URL opener, which hands it to headless Chromium through BROWSER.
 #include "app/app.h"
-#include "app/server_process.h"
 #include "common/files.h"
 #include "tests/support/eventually.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/ports.h"
+#include "tests/support/server_child.h"
+#include "tests/support/pump_until.h"
 #include "tests/support/sdl_log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/app/http_client.h"
@@ -29,12 +29,10 @@ namespace fs = std::filesystem;
 using namespace vaun::client;
 using namespace std::chrono_literals;
 using vaun::test::eventually;
-using vaun::test::free_port;
 using vaun::test::TempDir;
 
 namespace {
 
-const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
 
 bool on_path(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -58,22 +56,14 @@ class Browser : public ::testing::Test {
     setenv("BROWSER", (dir / "browser.sh").c_str(), 1);
     vaun::test::headless_sdl();
 
-    port = free_port();
+    // The server's own output is kept in its log, for the search below.
+    ASSERT_TRUE(vaun::test::start_built_server(server, dir, {"--bind", "127.0.0.2", "--signin"}));
+    port = server.port;
     url = "ws://127.0.0.2:" + std::to_string(port);
-    // Through a shell so the server's own output is kept for the search below.
-    const std::string cmd = "sh -c 'echo $$ > \"" + (dir / "server.pid").string() + "\"; exec \"" +
-                            (kBin / server_executable_name()).string() + "\" --port " + std::to_string(port) +
-                            " --bind 127.0.0.2 --signin --state-dir \"" + (dir / "state").string() + "\" --data \"" +
-                            (fs::path(VAUN_SOURCE_DIR) / "data").string() + "\" > \"" +
-                            (dir / "server.log").string() + "\" 2>&1' &";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    ASSERT_TRUE(eventually([&] { return read_text(dir / "server.log").find("listening") != std::string::npos; }));
   }
   void TearDown() override {
-    for (const char* pid_file : {"server.pid", "browser.pid"}) {
-      const int pid = std::atoi(read_text(dir / pid_file).c_str());
-      if (pid > 0) kill(pid, SIGTERM);
-    }
+    const int pid = std::atoi(read_text(dir / "browser.pid").c_str());
+    if (pid > 0) kill(pid, SIGTERM);
   }
 
   // The page is opened as a test opens it: with the flag that submits its form at once.
@@ -105,9 +95,7 @@ class Browser : public ::testing::Test {
     return app;
   }
   bool run_until(App& app, const std::function<bool()>& done) {
-    return eventually([&] {
-      app.pump(clock_seconds());
-      if (app.renderer) app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, clock_seconds(), 1.0f / 60.0f);
+    return vaun::test::pump_until(app, [&] {
       if (app.model.screen == Screen::SignIn) saw_sign_in = true;
       return done();
     }, 60s);
@@ -119,6 +107,7 @@ class Browser : public ::testing::Test {
   }
 
   TempDir dir;
+  vaun::test::ServerChild server;
   uint16_t port = 0;
   std::string url;
   std::unique_ptr<vaun::test::LogCapture> log;

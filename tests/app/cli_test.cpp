@@ -1,4 +1,6 @@
 // Runs the real client binary headless, as a script or CI would.
+#include "app/scenario.h"
+#include "common/json_read.h"
 #include "tests/support/temp_dir.h"
 #include "ui/png.h"
 
@@ -7,12 +9,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -141,31 +145,6 @@ TEST_F(Cli, MissingOrEscapingScenariosExitTwoAndWriteNothing) {
   }
 }
 
-// Some scenarios show what they are named for only with a capture option: the
-// narrow layout needs a narrow window, and a selected card is a capture choice.
-// The header's scenarios name the window they are drawn in and the zoom steps:
-// play_header_small_zoom_in4 is the smallest window four steps in.
-std::string zoom_option(const std::string& scenario) {
-  const size_t at = scenario.rfind("zoom");
-  if (at == std::string::npos) return "";
-  const std::string steps = scenario.substr(at + 4);
-  if (steps.starts_with("_in")) return " --zoom " + steps.substr(3);
-  if (steps.starts_with("_out")) return " --zoom -" + steps.substr(4);
-  return " --zoom " + steps;
-}
-
-std::string capture_options(const std::string& scenario) {
-  if (scenario == "play_narrow_layout") return " --size 960x760";
-  if (scenario.starts_with("play_header_small_")) return " --size 900x620" + zoom_option(scenario);
-  if (scenario.starts_with("play_header_wide_")) return " --size 1600x1000" + zoom_option(scenario);
-  if (scenario == "gate_choose_small_window") return " --size 900x620 --select 1";
-  if (scenario == "play_key_list") return " --keys";
-  if (scenario == "play_key_list_small_zoom_in4") return " --keys --size 900x620" + zoom_option(scenario);
-  if (scenario == "gate_choose_three_pregens") return " --select 1";
-  if (scenario == "create_narrow_sheet_open") return " --drawer";
-  return "";
-}
-
 std::vector<std::string> shipped_scenarios() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(fs::path(VAUN_SOURCE_DIR) / "data" / "scenarios")) {
@@ -177,22 +156,44 @@ std::vector<std::string> shipped_scenarios() {
 
 TEST(ShippedScenarios, AreThere) { EXPECT_FALSE(shipped_scenarios().empty()); }
 
+// The size a scenario's capture is drawn at: its own, else the default.
+std::pair<int, int> capture_size(const std::string& scenario) {
+  const vaun::client::Json json =
+      vaun::client::read_scenario(fs::path(VAUN_SOURCE_DIR) / "data" / "scenarios", scenario, 0);
+  int w = 1600;
+  int h = 1000;
+  std::sscanf(vaun::client::text_or(vaun::client::member(json, "capture"), "size", "").c_str(), "%dx%d", &w, &h);
+  return {w, h};
+}
+
+// The sheet, creation and level-up scenarios are drawn at both sizes by their own
+// tests below, one of them the picture this one would take again.
+std::vector<std::string> scenarios_captured_once() {
+  std::vector<std::string> names;
+  for (const std::string& name : shipped_scenarios()) {
+    if (!name.starts_with("sheet_") && !name.starts_with("create_") && !name.starts_with("level_")) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
 // One test per scenario, so the captures run side by side and a failure names its
-// scenario.
+// scenario. Each is drawn as the scenario's own capture options say.
 class EveryShippedScenario : public Cli, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(EveryShippedScenario, Captures) {
   const std::string& name = GetParam();
-  ASSERT_EQ(run_client(kClient, "--scenario " + name + " --shot " + out(name + ".png") + capture_options(name)), 0);
+  ASSERT_EQ(run_client(kClient, "--scenario " + name + " --shot " + out(name + ".png")), 0);
   Image img;
   ASSERT_TRUE(read_png(dir / (name + ".png"), img));
-  const std::string options = capture_options(name);
-  const size_t size = options.find("--size ");
-  EXPECT_EQ(img.width, size == std::string::npos ? 1600 : std::stoi(options.substr(size + 7)));
+  const auto [w, h] = capture_size(name);
+  EXPECT_EQ(img.width, w);
+  EXPECT_EQ(img.height, h);
   EXPECT_EQ(magenta_pixels(img), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, EveryShippedScenario, ::testing::ValuesIn(shipped_scenarios()),
+INSTANTIATE_TEST_SUITE_P(Cli, EveryShippedScenario, ::testing::ValuesIn(scenarios_captured_once()),
                          [](const ::testing::TestParamInfo<std::string>& scenario) { return scenario.param; });
 
 // Brightest pixel (summed channels) of a region.
@@ -281,14 +282,14 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SheetCapture, ::testing::ValuesIn(scenarios_
 
 class CreateCapture : public Cli, public ::testing::WithParamInterface<std::string> {};
 
-// Every creation scenario in the wide and the narrow layout.
+// Every creation scenario in the wide and the narrow layout, whatever size its own
+// capture takes.
 TEST_P(CreateCapture, CapturesWideAndNarrow) {
   const std::string& name = GetParam();
   for (const auto& [size, w, h] : {std::tuple{"1600x1000", 1600, 1000}, std::tuple{"900x700", 900, 700}}) {
     SCOPED_TRACE(size);
     const std::string png = name + size + ".png";
-    ASSERT_EQ(run_client(kClient, "--scenario " + name + capture_options(name) + " --size " + size + " --shot " +
-                                      out(png)), 0);
+    ASSERT_EQ(run_client(kClient, "--scenario " + name + " --size " + size + " --shot " + out(png)), 0);
     Image img;
     ASSERT_TRUE(read_png(dir / png, img));
     EXPECT_EQ(img.width, w);

@@ -7,6 +7,7 @@
 #include "tests/app/local_server.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/headless_sdl.h"
+#include "tests/support/pump_until.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ class LocalWorld : public vaun::test::LocalServer {
  protected:
   void SetUp() override {
     vaun::test::headless_sdl();
-    LocalServer::SetUp();
+    use_closed_port();
     silent = "ws://127.0.0.1:" + std::to_string(vaun::test::free_port());
     app.options.shot = "unused.png";  // keeps the window hidden
     app.prefs_folder = prefs();
@@ -54,16 +55,7 @@ class LocalWorld : public vaun::test::LocalServer {
     return client::read_settings(prefs(), broken).server;
   }
   void frame(float now) { app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, now, 1.0f / 60.0f); }
-  bool pump_until(const std::function<bool()>& done) {
-    return vaun::test::eventually(
-        [&] {
-          const float now = clock_seconds();
-          app.pump(now);
-          frame(now);
-          return done();
-        },
-        30s);
-  }
+  bool pump_until(const std::function<bool()>& done) { return vaun::test::pump_until(app, done, 30s); }
 
   std::string silent;  // nothing listens there
   App app;

@@ -1,4 +1,4 @@
-// The client's protocol against the real local game server on a free loopback port.
+// The client's protocol against the real local game server, on a port it picks.
 #include "app/app.h"
 #include "app/server_process.h"
 #include "local_server.h"
@@ -9,6 +9,7 @@
 #include "tests/support/sdl_log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/headless_sdl.h"
+#include "tests/support/pump_until.h"
 
 #include <SDL3/SDL_hints.h>
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ namespace fs = std::filesystem;
 using namespace vaun::client;
 using namespace std::chrono_literals;
 using vaun::test::eventually;
-using vaun::test::free_port;
 using vaun::test::port_open;
+using vaun::test::pump_until;
 using vaun::test::TempDir;
 
 namespace {
@@ -38,12 +39,6 @@ using vaun::test::kBin;
 
 class Protocol : public vaun::test::LocalServer {
  protected:
-  bool pump_until(App& app, const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
-    return eventually([&] {
-      app.pump(clock_seconds());
-      return done();
-    }, deadline);
-  }
   static size_t count_kind(const Model& m, const std::string& kind) {
     return static_cast<size_t>(std::count_if(m.story.begin(), m.story.end(),
                                              [&](const StoryEntry& e) { return e.kind == kind; }));
@@ -213,6 +208,7 @@ TEST_F(Protocol, ARefusedLevelUpWithNoLevelUpScreenOpenIsToldInTheStory) {
 }
 
 TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
+  use_closed_port();
   {
     App app;
     app.prefs_folder = dir / "prefs";
@@ -260,6 +256,7 @@ TEST_F(Protocol, TheBundledServerStartsOnTheFrameAfterTheAnsweringServerDrops) {
 }
 
 TEST_F(Protocol, KillingTheClientEndsTheServer) {
+  use_closed_port();
   // The program keeps its settings in the per-user folder the environment names: here,
   // the test's own.
   const std::string cmd = "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software "
@@ -308,6 +305,7 @@ TEST_F(Protocol, TheConnectivityCheckWinsOverSmokeAndShot) {
 }
 
 TEST_F(Protocol, CheckConnectGivesUpOnAClosedPort) {
+  use_closed_port();
   // Nothing listens on the port. In the program the check waits 20 s; the same
   // function is run here with a shorter limit.
   App app;
@@ -326,6 +324,7 @@ TEST_F(Protocol, CheckConnectGivesUpOnAClosedPort) {
 // The report names the server without what may be secret, and only its owner
 // may read it. A URL with credentials is refused at once, with the reason.
 TEST_F(Protocol, CheckConnectKeepsSecretsOutOfItsReport) {
+  use_closed_port();
   App app;
   app.options.server = "ws://wren:hunter2@127.0.0.1:" + std::to_string(port) + "/ws?token=abc#f";
   app.options.shot = (dir / "secret").string();

@@ -39,10 +39,11 @@ TEST_F(Scenarios, ADerivedScenarioMergesStateAppendsStoryAndReplacesTheRest) {
   put("base", R"({"state":{"place":{"name":"Ashford","region":"Vale"},"budget":{"fraction_left":0.5},
                            "time":{"day":2}},
                   "story":[{"text":"one"},{"text":"two"}],
-                  "screen":"choose","status":"base status","thinking":true,"offline":true})");
+                  "screen":"choose","status":"base status","thinking":true,"offline":true,
+                  "capture":{"select":1,"keys":true}})");
   put("renamed", R"({"base":"base","state":{"place":{"name":"Bridgend"}},
                      "story":[{"text":"ignored"}],"story_append":[{"text":"three"}],
-                     "status":"derived status","offline":false,"surprise":1})");
+                     "status":"derived status","offline":false,"surprise":1,"capture":{"size":"900x620"}})");
   put("no_budget", R"({"base":"base","state":{"budget":null}})");
 
   const Json renamed = read_scenario(folder, "renamed", 0);
@@ -56,6 +57,7 @@ TEST_F(Scenarios, ADerivedScenarioMergesStateAppendsStoryAndReplacesTheRest) {
   EXPECT_EQ(renamed["offline"], false);
   EXPECT_EQ(renamed["screen"], "choose");  // not named in the derived file: the base's
   EXPECT_EQ(renamed["thinking"], true);
+  EXPECT_EQ(renamed["capture"], (Json{{"size", "900x620"}}));  // replaced whole, not merged
   EXPECT_FALSE(renamed.contains("surprise"));
   EXPECT_FALSE(renamed.contains("base"));
 
@@ -63,6 +65,7 @@ TEST_F(Scenarios, ADerivedScenarioMergesStateAppendsStoryAndReplacesTheRest) {
   ASSERT_TRUE(no_budget.is_object());
   EXPECT_FALSE(no_budget["state"].contains("budget"));
   EXPECT_EQ(no_budget["state"]["place"]["name"], "Ashford");
+  EXPECT_EQ(no_budget["capture"], (Json{{"select", 1}, {"keys", true}}));
 
   // Through the model: only the place name differs from the base.
   Model from_base;

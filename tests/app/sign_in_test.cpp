@@ -2,11 +2,11 @@
 // mode on 127.0.0.2; the browser's part (open the page, submit its form) is played
 // over plain sockets.
 #include "app/app.h"
-#include "app/server_process.h"
 #include "common/files.h"
 #include "tests/support/eventually.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/ports.h"
+#include "tests/support/server_child.h"
+#include "tests/support/pump_until.h"
 #include "tests/support/sdl_log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/app/chaos_proxy.h"
@@ -26,14 +26,12 @@ namespace fs = std::filesystem;
 using namespace vaun::client;
 using namespace std::chrono_literals;
 using vaun::test::eventually;
-using vaun::test::free_port;
 using vaun::test::TempDir;
 
 namespace {
 
 using vaun::test::http;
 using vaun::test::post;
-const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
 
 // The value of a hidden input of the page's form.
 std::string hidden(const std::string& page, const std::string& name) {
@@ -47,13 +45,9 @@ std::string hidden(const std::string& page, const std::string& name) {
 class SignIn : public ::testing::Test {
  protected:
   void SetUp() override {
-    port = free_port();
+    ASSERT_TRUE(vaun::test::start_built_server(server, dir, {"--bind", "127.0.0.2", "--signin"}));
+    port = server.port;
     url = "ws://127.0.0.2:" + std::to_string(port);
-    server = std::make_unique<ServerProcess>();
-    ASSERT_TRUE(server->start(kBin / server_executable_name(), kBin,
-                              "--port " + std::to_string(port) + " --bind 127.0.0.2 --signin --state-dir '" +
-                                  (dir / "state").string() + "' --data '" +
-                                  (fs::path(VAUN_SOURCE_DIR) / "data").string() + "' --seed 5"));
   }
 
   std::unique_ptr<App> connect(const LinkSettings& settings = {}) {
@@ -66,8 +60,7 @@ class SignIn : public ::testing::Test {
     return app;
   }
   bool pump_until(App& app, const std::function<bool()>& done) {
-    return eventually([&] {
-      app.pump(clock_seconds());
+    return vaun::test::pump_until(app, [&] {
       if (app.model.screen == Screen::SignIn) saw_sign_in = true;
       return done();
     }, 30s);
@@ -116,7 +109,7 @@ class SignIn : public ::testing::Test {
   TempDir dir;
   uint16_t port = 0;
   std::string url;
-  std::unique_ptr<ServerProcess> server;
+  vaun::test::ServerChild server;
   std::string page;
   bool saw_sign_in = false;
 };
@@ -416,10 +409,7 @@ TEST(SignInSteps, ARefusalOfALoginSentBeforeTheFresherTokenCameKeepsTheFresherTo
   EXPECT_EQ(frames(1)[1], r1) << "the client has read nothing yet";
   server.send(1, R"({"t":"auth_fail","method":"firebase","reason":"spent"})");
 
-  ASSERT_TRUE(eventually([&] {
-    app.pump(clock_seconds());
-    return frames(1).size() >= 3;
-  }));
+  ASSERT_TRUE(vaun::test::pump_until(app, [&] { return frames(1).size() >= 3; }));
   EXPECT_EQ(frames(1)[2], r2);
   EXPECT_EQ(load_refresh_token(dir, app.options.server), "r2");
   EXPECT_NE(app.model.screen, Screen::SignIn);

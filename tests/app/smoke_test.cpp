@@ -1,11 +1,9 @@
 // The smoke test: the client binary against the real local server, and the App
 // against a server that never finishes a turn.
 #include "app/app.h"
-#include "app/server_process.h"
 #include "common/files.h"
 #include "common/json.h"
-#include "tests/support/eventually.h"
-#include "tests/support/ports.h"
+#include "tests/support/server_child.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/headless_sdl.h"
 
@@ -16,14 +14,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace vaun::client;
-using vaun::test::eventually;
-using vaun::test::free_port;
-using vaun::test::port_open;
 using vaun::test::TempDir;
 
 namespace {
@@ -33,13 +28,11 @@ const fs::path kData = fs::path(VAUN_SOURCE_DIR) / "data";
 
 class Smoke : public ::testing::Test {
  protected:
-  void SetUp() override { port = free_port(); }
-  void start(const fs::path& program, const std::string& args) {
-    server = std::make_unique<ServerProcess>();
-    ASSERT_TRUE(server->start(program, kBin, args));
-    ASSERT_TRUE(eventually([&] { return port_open(port); }));
+  // The bundled server with `extra` on its command line.
+  void start(const std::vector<std::string>& extra = {}) {
+    ASSERT_TRUE(vaun::test::start_built_server(server, dir, extra));
   }
-  std::string url() const { return "ws://127.0.0.1:" + std::to_string(port); }
+  std::string url() const { return "ws://127.0.0.1:" + std::to_string(server.port); }
   Json report(const std::string& png) const {
     const auto text = read_file(dir / (png + ".json"));
     return text ? parse_json(*text) : Json();
@@ -50,13 +43,11 @@ class Smoke : public ::testing::Test {
   }
 
   TempDir dir;
-  uint16_t port = 0;
-  std::unique_ptr<ServerProcess> server;
+  vaun::test::ServerChild server;
 };
 
 TEST_F(Smoke, TheClientMakesItsOwnCharacterAndPlaysATurn) {
-  start(kBin / server_executable_name(), "--port " + std::to_string(port) + " --no-pregens --state-dir '" +
-                                             (dir / "state").string() + "' --data '" + kData.string() + "' --seed 5");
+  start({"--no-pregens"});
   const std::string cmd = "cd '" + dir.path().string() +
                           "' && SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 '" +
                           (kBin / "vaun").string() + "' --smoke --server " + url() + " --act 'I listen.' 2>/dev/null";
@@ -91,8 +82,7 @@ class SmokeInProcess : public Smoke {
 };
 
 TEST_F(SmokeInProcess, WithoutRulesTheFirstReadyMadeCharacterIsTaken) {
-  start(kBin / server_executable_name(), "--port " + std::to_string(port) + " --state-dir '" +
-                                             (dir / "state").string() + "' --data '" + kData.string() + "' --seed 5");
+  start();
   App app;
   prepare(app, "ready", "ready.png");
   ASSERT_TRUE(app.init());
@@ -108,9 +98,7 @@ TEST_F(SmokeInProcess, WithoutRulesTheFirstReadyMadeCharacterIsTaken) {
 // A turn answered by one narration alone is a turn played.
 TEST_F(SmokeInProcess, AnAnswerOfOneNarrationIsATurnPlayed) {
   ASSERT_TRUE(write_file_atomic(dir / "narration.txt", "The wind turns the mill's sails."));
-  start(kBin / server_executable_name(), "--port " + std::to_string(port) + " --state-dir '" +
-                                             (dir / "state").string() + "' --data '" + kData.string() +
-                                             "' --seed 5 --narration '" + (dir / "narration.txt").string() + "'");
+  start({"--narration", (dir / "narration.txt").string()});
   App app;
   prepare(app, "brief", "brief.png");
   ASSERT_TRUE(app.init());
@@ -121,8 +109,9 @@ TEST_F(SmokeInProcess, AnAnswerOfOneNarrationIsATurnPlayed) {
 }
 
 TEST_F(SmokeInProcess, AServerThatNeverAnswersTimesOutWithAPictureAndExitsFive) {
-  start(kBin / "stalled_server", std::to_string(port) + " '" + (dir / "state").string() + "' '" +
-                                     (kData / "server" / "pregens.json").string() + "'");
+  ASSERT_TRUE(server.start(kBin / "stalled_server",
+                           {"0", (dir / "state").string(), (kData / "server" / "pregens.json").string()},
+                           dir / "server.log"));
   App app;
   prepare(app, "waiting", "stalled.png");
   app.smoke_seconds = 4.0;

@@ -1,6 +1,7 @@
 // A game server whose narrator never answers: everything up to play works as in
 // vaun_server, but an action gets no reply, so no turn ever finishes.
 //   stalled_server PORT STATE_DIR PREGENS_FILE
+// Prints "listening on ADDR:PORT" as vaun_server does, so PORT may be 0.
 #include "common/files.h"
 #include "common/json_read.h"
 #include "server/game_handler.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!server.listen(static_cast<uint16_t>(std::atoi(argv[1])), error)) return 1;
   server.stop_on_signals();
+  std::printf("listening on %s\n", server.host().c_str());
+  std::fflush(stdout);
   server.run();
   return 0;
 }

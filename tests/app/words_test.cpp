@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using namespace vaun::client;
 using namespace std::chrono_literals;
 using vaun::test::eventually;
+using vaun::test::pump_until;
 
 namespace {
 
@@ -36,13 +37,6 @@ LinkSettings quick_link() {
   settings.min_retry_seconds = 0.05;
   settings.max_retry_seconds = 0.15;
   return settings;
-}
-
-bool pump_app(App& app, const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
-  return eventually([&] {
-    app.pump(clock_seconds());
-    return done();
-  }, deadline);
 }
 
 // The act messages among a connection's frames.
@@ -68,7 +62,7 @@ bool into_play(App& app, vaun::test::TestWsServer& server) {
   app.link.start(server.url(), "wren", clock_seconds());
   if (!eventually([&] { return server.connections().size() == 1; })) return false;
   welcome_back(server, 0);
-  return pump_app(app, [&] { return app.model.screen == Screen::Play; });
+  return pump_until(app, [&] { return app.model.screen == Screen::Play; });
 }
 
 TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
@@ -89,17 +83,14 @@ TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
   // The server goes away holding the action: nobody is thinking any more and the
   // words show as waiting again.
   server.close(0);
-  ASSERT_TRUE(pump_app(app, [&] { return !app.link.connected; }));
+  ASSERT_TRUE(pump_until(app, [&] { return !app.link.connected; }));
   EXPECT_FALSE(app.model.thinking);
   EXPECT_TRUE(app.model.story.back().pending);
 
   ASSERT_TRUE(eventually([&] { return server.connections().size() == 2; }));
   welcome_back(server, 1);
   // The replayed story keeps the waiting words in view; after the state they go again.
-  ASSERT_TRUE(eventually([&] {
-    app.pump(clock_seconds());
-    return acts(server.connections()[1]).size() == 1;
-  }));
+  ASSERT_TRUE(pump_until(app, [&] { return acts(server.connections()[1]).size() == 1; }));
   EXPECT_EQ(acts(server.connections()[1])[0]["action_id"], first["action_id"]);
   EXPECT_EQ(app.model.story.back().text, "I knock.");
   EXPECT_FALSE(app.model.story.back().pending);
@@ -109,7 +100,7 @@ TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
   server.send(1, R"({"t":"entry","entry":{"kind":"player","text":"I knock."}})");
   server.send(1, R"({"t":"entry","entry":{"kind":"narration","text":"Nobody answers."}})");
   server.send(1, R"({"t":"state","character":{"name":"Wren"}})");
-  ASSERT_TRUE(pump_app(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
   EXPECT_EQ(app.model.story.back().text, "Nobody answers.");
   EXPECT_FALSE(fs::exists(app.outbox.file));
 }
@@ -150,13 +141,13 @@ TEST(Words, ARefusalGivesEveryWaitingActionBackInOrder) {
     app.link.start(server.url(), "wren", clock_seconds());
     ASSERT_TRUE(eventually([&] { return server.connections().size() == 1; }));
     welcome_back(server, 0);
-    ASSERT_TRUE(pump_app(app, [&] { return app.model.screen == Screen::Play; }));
+    ASSERT_TRUE(pump_until(app, [&] { return app.model.screen == Screen::Play; }));
     for (const char* words : {"I knock.", "I wait.", "I leave."}) app.send_words(words, clock_seconds());
     c.meanwhile(app.play.input);
     ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 1; }));
 
     std::size_t refused = 0;
-    ASSERT_TRUE(pump_app(app, [&] {
+    ASSERT_TRUE(pump_until(app, [&] {
       for (; refused < acts(server.connections()[0]).size(); ++refused) {
         server.send(0, R"({"t":"error","code":"not_saved","msg":"The server could not save your game."})");
       }
@@ -193,13 +184,13 @@ TEST(Words, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
   ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 1; }));
   server.send(0, R"({"t":"entry","entry":{"kind":"narration","text":"Nobody answers."}})");
   server.send(0, R"({"t":"state","character":{"name":"Wren"}})");
-  ASSERT_TRUE(pump_app(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
 
   app.send_words("I climb the wall.", clock_seconds());
   ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 2; }));
   ASSERT_TRUE(app.play.input.text.empty());
   server.send(0, R"({"t":"error","code":"bad_build","msg":"Not so.","problems":["Pick a class."]})");
-  ASSERT_TRUE(pump_app(app, [&] { return app.model.screen == Screen::Create; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.model.screen == Screen::Create; }));
   EXPECT_EQ(app.model.build_problems, std::vector<std::string>{"Pick a class."});
   EXPECT_EQ(app.play.input.text, "I climb the wall.");
   EXPECT_EQ(app.play.input.cursor, app.play.input.text.size());
@@ -208,7 +199,7 @@ TEST(Words, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
   app.play.input.set_text("");
   server.send(0, R"({"t":"error","code":"bad_build","msg":"Not so.","problems":["Pick a background."]})");
   const std::vector<std::string> second{"Pick a background."};
-  ASSERT_TRUE(pump_app(app, [&] { return app.model.build_problems == second; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.model.build_problems == second; }));
   EXPECT_TRUE(app.play.input.text.empty());
 }
 
@@ -219,13 +210,13 @@ TEST(Words, AFreshLoginEndsTheThinkingAndALongSilenceFreesTheInput) {
   app.prefs_folder = dir.path();
   ASSERT_TRUE(into_play(app, server));
   server.send(0, R"({"t":"thinking"})");
-  ASSERT_TRUE(pump_app(app, [&] { return app.model.thinking; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.model.thinking; }));
   // A login answered again (another session of the account, a server restarted in place).
   server.send(0, R"({"t":"auth_ok","account":"wren"})");
-  ASSERT_TRUE(pump_app(app, [&] { return !app.model.thinking; }));
+  ASSERT_TRUE(pump_until(app, [&] { return !app.model.thinking; }));
 
   server.send(0, R"({"t":"thinking"})");
-  ASSERT_TRUE(pump_app(app, [&] { return app.model.thinking; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.model.thinking; }));
   app.pump(app.model.thinking_since + 60.0f);
   EXPECT_TRUE(app.model.thinking);  // a long turn, still honestly shown
   app.pump(app.model.thinking_since + 600.0f);
@@ -236,9 +227,9 @@ class WordsOnServer : public vaun::test::AppOnServer {
  protected:
   void reach_play(App& a, const char* account) {
     a.link.start(url, account, clock_seconds());
-    ASSERT_TRUE(pump_app(a, [&] { return !a.model.pregens.empty(); }));
+    ASSERT_TRUE(vaun::test::pump_until(a, [&] { return !a.model.pregens.empty(); }));
     a.choose_character("fighter");
-    ASSERT_TRUE(pump_app(a, [&] { return a.model.screen == Screen::Play; }));
+    ASSERT_TRUE(vaun::test::pump_until(a, [&] { return a.model.screen == Screen::Play; }));
   }
   // The player's words in the account's saved story, oldest first.
   std::vector<std::string> saved_words(const std::string& account) {
@@ -255,7 +246,7 @@ class WordsOnServer : public vaun::test::AppOnServer {
 TEST_F(WordsOnServer, ClosingWithWordsWaitingAsksAndTheNextRunSendsThemOnce) {
   reach_play(app, "tamsin");
   stop_server();
-  ASSERT_TRUE(pump_app(app, [&] { return !app.link.connected; }));
+  ASSERT_TRUE(vaun::test::pump_until(app, [&] { return !app.link.connected; }));
   app.send_words("I bar the door.", clock_seconds());
   app.send_words("I listen.", clock_seconds());
 
@@ -276,7 +267,7 @@ TEST_F(WordsOnServer, ClosingWithWordsWaitingAsksAndTheNextRunSendsThemOnce) {
     App again;
     again.prefs_folder = dir / "prefs";
     again.link.start(url, "tamsin", clock_seconds());
-    ASSERT_TRUE(pump_app(again, [&] {
+    ASSERT_TRUE(vaun::test::pump_until(again, [&] {
       return again.model.screen == Screen::Play && again.outbox.words.empty() && !again.model.thinking;
     }));
     // Nothing waits any more, so closing goes at once.
@@ -317,20 +308,20 @@ TEST_F(WordsOnServer, AKilledBundledServerIsBackWithinSecondsAndTheWordsGoOut) {
 
   ASSERT_EQ(kill(first, SIGKILL), 0);
   const auto killed = std::chrono::steady_clock::now();
-  ASSERT_TRUE(pump_app(app, [&] { return !app.server.started(); }, 5s));
+  ASSERT_TRUE(vaun::test::pump_until(app, [&] { return !app.server.started(); }, 5s));
   EXPECT_NE(app.model.status.find("Waking it again"), std::string::npos) << app.model.status;
   app.send_words("I run for the well.", clock_seconds());
   // Signed in again on a new server; the old connection may still look open for a
   // moment after the kill, so a new child is part of what is waited for.
   pid_t second = -1;
-  ASSERT_TRUE(pump_app(app, [&] {
+  ASSERT_TRUE(vaun::test::pump_until(app, [&] {
     second = child_server();
     return second > 0 && second != first && app.link.connected && app.authenticated;
   }, 5s));
   EXPECT_LT(std::chrono::steady_clock::now() - killed, 5s);
   // The dead one was reaped: no zombie is left.
   EXPECT_NE(kill(first, 0), 0);
-  ASSERT_TRUE(pump_app(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
+  ASSERT_TRUE(vaun::test::pump_until(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
   EXPECT_EQ(saved_words("kit"), std::vector<std::string>{"I run for the well."});
 }
 
@@ -350,7 +341,7 @@ TEST_F(WordsOnServer, EveryWordArrivesOnceAndInOrderThroughABreakingConnection) 
   std::mt19937 random(17);
   int faults = 0;
   auto next_fault = std::chrono::steady_clock::now();
-  const bool done = pump_app(client, [&] {
+  const bool done = vaun::test::pump_until(client, [&] {
     if (typed.size() < kWords && client.outbox.words.size() < 3) {
       typed.push_back("Step " + std::to_string(typed.size() + 1) + ".");
       client.send_words(typed.back(), clock_seconds());

@@ -247,6 +247,11 @@ TEST_F(LevelScreen, OtherKeysAndMotionAreNotConsumed) {
   SDL_Event motion{};
   motion.type = SDL_EVENT_MOUSE_MOTION;
   EXPECT_FALSE(screen.handle_event(motion, 100.0f, 100.0f));
+  // The sheet beside still sees the pointer: its tab under it lights.
+  ASSERT_GE(screen.sheet.tabs.hit_rects.size(), 2u);
+  const SDL_FRect tab = screen.sheet.tabs.hit_rects[1];
+  EXPECT_FALSE(screen.handle_event(motion, tab.x + tab.w / 2.0f, tab.y + tab.h / 2.0f));
+  EXPECT_EQ(screen.sheet.tabs.hovered, 1);
 }
 
 TEST_F(LevelScreen, TheServersRefusalsLengthenTheBody) {
@@ -279,7 +284,11 @@ TEST_F(LevelScreen, TheWheelScrollsTheBodyButNotOverTheSheet) {
   EXPECT_TRUE(screen.handle_event(wheel, 400.0f, 300.0f));
   EXPECT_GT(screen.scroll.target, 0.0f);
   const float target = screen.scroll.target;
-  screen.handle_event(wheel, 1400.0f, 300.0f);
+  // Over the sheet the wheel is the sheet's.
+  const SDL_FRect sheet_body = screen.sheet.content_rect;
+  ASSERT_GT(screen.sheet.scroll.content, screen.sheet.scroll.view) << "the sheet must be long enough to scroll";
+  EXPECT_TRUE(screen.handle_event(wheel, sheet_body.x + sheet_body.w / 2.0f, sheet_body.y + sheet_body.h / 2.0f));
+  EXPECT_GT(screen.sheet.scroll.target, 0.0f);
   EXPECT_EQ(screen.scroll.target, target);
 }
 

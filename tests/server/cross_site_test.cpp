@@ -4,7 +4,7 @@
 // use, tell the player's own client and the server's own sign-in page from the rest.
 #include "common/json.h"
 #include "tests/app/http_client.h"
-#include "tests/server/server_child.h"
+#include "tests/support/server_child.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 
 using namespace vaun::client;
 using vaun::test::ServerChild;
+using vaun::test::start_built_server;
 using vaun::test::TempDir;
 
 namespace {
@@ -77,7 +78,7 @@ std::vector<std::string> foreign_origins(std::uint16_t port) {
 TEST(CrossSite, AWebSocketFromAnotherSitesPageIsRefusedBeforeItCanPlay) {
   TempDir dir;
   ServerChild server;
-  ASSERT_TRUE(server.start(dir));
+  ASSERT_TRUE(start_built_server(server, dir));
 
   for (const std::string& origin : foreign_origins(server.port)) {
     // An empty header is a header too: only its absence is a native client.
@@ -130,7 +131,7 @@ std::string hidden(const std::string& page, const std::string& name) {
 TEST(CrossSite, TheSignInPagesAnswerOnlyTheirOwnHostAndOrigin) {
   TempDir dir;
   ServerChild server;
-  ASSERT_TRUE(server.start(dir, 0, {"--signin"}));
+  ASSERT_TRUE(start_built_server(server, dir, {"--signin"}));
   const std::string own_host = "127.0.0.1:" + std::to_string(server.port);
   const std::string own = own_origin(server.port);
   const std::string page = "GET /signin?port=50000&state=Abc123";

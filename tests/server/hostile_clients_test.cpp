@@ -1,7 +1,7 @@
 // The real local server against clients that misbehave: one that sends and never
 // reads, and more connections than the server has descriptors for.
 #include "common/json.h"
-#include "tests/server/server_child.h"
+#include "tests/support/server_child.h"
 #include "tests/support/temp_dir.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -19,6 +19,7 @@
 using namespace vaun::client;
 using vaun::test::eventually;
 using vaun::test::ServerChild;
+using vaun::test::start_built_server;
 using vaun::test::TempDir;
 
 namespace {
@@ -68,7 +69,7 @@ struct Player {
 TEST(HostileClients, OneThatNeverReadsIsDroppedWhileOthersAreServed) {
   TempDir dir;
   ServerChild server;
-  ASSERT_TRUE(server.start(dir));
+  ASSERT_TRUE(start_built_server(server, dir));
 
   std::atomic<long> sent{0};
   std::atomic<bool> dropped{false};
@@ -107,7 +108,7 @@ TEST(HostileClients, OneThatNeverReadsIsDroppedWhileOthersAreServed) {
 TEST(HostileClients, RunningOutOfDescriptorsIsLoggedOnceAndOutlived) {
   TempDir dir;
   ServerChild server;
-  ASSERT_TRUE(server.start(dir, 32));
+  ASSERT_TRUE(start_built_server(server, dir, {}, 32));
   // More connections than the server can take; those beyond wait in its backlog and
   // every accept fails.
   net::io_context ioc;

@@ -1,5 +1,4 @@
-// Earning and taking a level against the real local server on a free loopback port.
-#include "app/server_process.h"
+// Earning and taking a level against the real local server, on a port it picks.
 #include "net/link.h"
 #include "rules/build.h"
 #include "rules/derive.h"
@@ -7,7 +6,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/first_session.h"
 #include "tests/support/game_rules.h"
-#include "tests/support/ports.h"
+#include "tests/support/server_child.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,28 +18,19 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using namespace vaun::client;
 using vaun::test::eventually;
 using vaun::test::game_rules;
 
 namespace {
 
-const fs::path kBin = fs::path(VAUN_BINARY_DIR) / "bin";
-const fs::path kData = fs::path(VAUN_SOURCE_DIR) / "data";
-
-
 class ServerLevelUp : public ::testing::Test {
  protected:
   void SetUp() override {
-    port = vaun::test::free_port();
-    const std::string args = "--port " + std::to_string(port) + " --state-dir '" +
-                             (dir / "state").string() + "' --data '" + kData.string() + "' --seed 7";
-    ASSERT_TRUE(server.start(kBin / server_executable_name(), kBin, args));
-    ASSERT_TRUE(eventually([&] { return vaun::test::port_open(port); }));
+    ASSERT_TRUE(server.start(vaun::test::built_server(), vaun::test::server_words(dir, 0, "7"), dir / "server.log"));
   }
 
-  std::string url() const { return "ws://127.0.0.1:" + std::to_string(port); }
+  std::string url() const { return "ws://127.0.0.1:" + std::to_string(server.port); }
 
   // The messages up to and including the first of type `t` (none when it never comes).
   std::optional<Json> wait_for(Link& link, const std::string& t) {
@@ -72,8 +62,7 @@ class ServerLevelUp : public ::testing::Test {
   }
 
   vaun::test::TempDir dir;
-  std::uint16_t port = 0;
-  ServerProcess server;
+  vaun::test::ServerChild server;
 };
 
 // What the level-up screen sends: the kept build's picks with the next level's

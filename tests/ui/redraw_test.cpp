@@ -1,6 +1,8 @@
 #include "ui/redraw.h"
 
 #include "ui/glossary.h"
+#include "ui/painter.h"
+#include "ui/part_skip.h"
 #include "ui/scroll.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +154,46 @@ TEST_F(Redraw, ATooltipGetsItsFramesWithoutEvents) {
   g.begin_frame(200, 200, shows + 2.0f);
   g.schedule_redraw();
   EXPECT_EQ(ui::take_redraw_due(), 0.0f);
+}
+
+// A frame drawn in part leaves out drawing no part reaches; what that drawing
+// asked for last time and is still to come stays asked for, what was due is not
+// asked again (or a part the drawing never reaches would be drawn every frame).
+TEST_F(Redraw, DrawingNoPartReachesIsLeftOutAndItsComingAsksAreKept) {
+  ui::Painter painter(nullptr);  // only its clips are read
+  const SDL_FRect sheet{1000, 0, 400, 900};
+  int drawn = 0;
+  ui::RedrawAsks asks;
+  auto draw = [&] {
+    ++drawn;
+    ui::redraw_area_at(5.0f, SDL_FRect{1100, 20, 10, 10});  // a glow's next step
+    ui::redraw_area_at(0.0f, SDL_FRect{1200, 40, 10, 10});  // something due now
+    ui::redraw_at(7.0f);
+  };
+  const SDL_FPoint away{10, 10};
+  ui::draw_if_reached(painter, sheet, away, 1.0f, asks, draw);  // a whole frame
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(asks.parts.size(), 2u);
+  EXPECT_FLOAT_EQ(asks.whole, 7.0f);
+  ui::take_redraw_plan();
+
+  painter.push_clip(SDL_FRect{100, 100, 600, 400});  // the story's words only
+  ui::draw_if_reached(painter, sheet, away, 2.0f, asks, draw);
+  EXPECT_EQ(drawn, 1);
+  ui::RedrawPlan plan = ui::take_redraw_plan();
+  EXPECT_FLOAT_EQ(plan.due, 5.0f);
+  EXPECT_FALSE(plan.whole);
+  ASSERT_EQ(plan.parts.size(), 1u);
+  EXPECT_FLOAT_EQ(plan.parts[0].area.x, 1100.0f);
+
+  // Under the pointer it registers its hover zones, so it is drawn; and drawn
+  // when a part reaches it.
+  ui::draw_if_reached(painter, sheet, SDL_FPoint{1050, 300}, 2.0f, asks, draw);
+  EXPECT_EQ(drawn, 2);
+  painter.pop_clip();
+  painter.push_clip(SDL_FRect{1150, 30, 20, 20});
+  ui::draw_if_reached(painter, sheet, away, 2.0f, asks, draw);
+  EXPECT_EQ(drawn, 3);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using vaun::test::Canvas;
@@ -68,18 +69,20 @@ TEST(ScrollState, EasesIndependentlyOfFrameRateAndSnapsTheLastHalfPixel) {
   EXPECT_EQ(shrunk.target, 600.0f);
 }
 
-TEST(ScrollState, AMovingScrollAsksForItsAreaOrTheWholeFrameAndAStillOneForNothing) {
-  const SDL_FRect view{100, 50, 600, 400};
+TEST(ScrollState, AMovingScrollAsksForItsAreasOrTheWholeFrameAndAStillOneForNothing) {
+  // The column's words and, apart from them, the scrollbar's track.
+  const std::array<SDL_FRect, 2> moves{SDL_FRect{100, 50, 600, 400}, SDL_FRect{780, 58, 3, 384}};
   vaun::ui::take_redraw_plan();
   ScrollState moving{0, 600, 1000, 400, false};
-  moving.update(1.0f / 60, view);
+  moving.update(1.0f / 60, moves);
   vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
   EXPECT_FALSE(plan.whole);
   EXPECT_EQ(plan.due, 0.0f);
-  EXPECT_EQ(plan.area.x, view.x);
-  EXPECT_EQ(plan.area.y, view.y);
-  EXPECT_EQ(plan.area.w, view.w);
-  EXPECT_EQ(plan.area.h, view.h);
+  const std::vector<SDL_FRect> due = vaun::ui::areas_due(plan.parts, 0.0f);
+  ASSERT_EQ(due.size(), 2u);
+  for (size_t i = 0; i < moves.size(); ++i) {
+    EXPECT_TRUE(SDL_RectsEqualFloat(&due[i], &moves[i])) << i;
+  }
 
   moving.update(1.0f / 60);
   plan = vaun::ui::take_redraw_plan();
@@ -87,7 +90,7 @@ TEST(ScrollState, AMovingScrollAsksForItsAreaOrTheWholeFrameAndAStillOneForNothi
   EXPECT_EQ(plan.due, 0.0f);
 
   ScrollState still{600, 600, 1000, 400, false};
-  still.update(1.0f / 60, view);
+  still.update(1.0f / 60, moves);
   EXPECT_EQ(vaun::ui::take_redraw_plan().due, vaun::ui::kNever);
 }
 
