@@ -4,9 +4,9 @@
 #include "rules/build.h"
 #include "rules/derive.h"
 #include "rules/rules.h"
-#include "tests/server/server_child.h"
 #include "tests/support/eventually.h"
 #include "tests/support/game_rules.h"
+#include "tests/support/server_child.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ Json next_level_picks(const Json& build_json, const Json& character_json) {
 class Adventure : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.start(dir.path()));
+    ASSERT_TRUE(server.start(vaun::test::built_server(), vaun::test::server_words(dir, 0, "7"), dir / "server.log"));
     link.start("ws://127.0.0.1:" + std::to_string(server.port), "pilgrim", 0.0);
     ASSERT_TRUE(next("need_character"));
     link.send({{"t", "choose_character"}, {"pregen", "fighter"}});
