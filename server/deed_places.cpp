@@ -103,7 +103,10 @@ bool go(Deed& d) {
     return false;
   }
   if (const Fixture* lock = shut_by(d.j, *target)) {
-    tell(d, "The way to " + target->name + " is shut. " + lock->text);
+    // A way never yet opened keeps the name of where it leads to itself.
+    const bool by_road =
+        std::any_of(here.exits.begin(), here.exits.end(), [&](const Exit& e) { return e.direction == object; });
+    tell(d, (by_road ? "The way " + object : "The way to " + target->name) + " is shut. " + lock->text);
     return false;
   }
   // A place only heard of is still new when first reached.

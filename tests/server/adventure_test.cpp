@@ -204,8 +204,9 @@ TEST_F(Adventure, ANewCharacterPlaysTheStoryToItsEnd) {
   ASSERT_TRUE(
       act_until("ask ilse about the toll keeper", [&](auto&) { return quest("The Empty Toll-House") == "visited"; }));
   EXPECT_EQ(quest("The Sleepers Under the Barrow"), "danger");
-  EXPECT_TRUE(act_until("go down", [&](auto& entries) { return text(entries).find("is shut") != std::string::npos; }))
-      << "the way below is closed";
+  EXPECT_TRUE(act_until("go down", [&](auto& entries) {
+    return text(entries).find("The way down is shut") != std::string::npos;
+  })) << "the way below is closed";
   EXPECT_EQ(place(), "The Low Barrow");
   ASSERT_TRUE(act_until("search the stones", [&](auto&) { return carries("Bone flute"); }));
   ASSERT_TRUE(act_until("play the bone flute",
