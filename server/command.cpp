@@ -45,6 +45,8 @@ constexpr Verb kVerbs[] = {
     {"wander", Intent::Go},
     {"hike", Intent::Go},
     {"continue", Intent::Go},
+    {"descend", Intent::Go},
+    {"climb", Intent::Go},
     {"talk", Intent::Talk},
     {"ask", Intent::Talk},
     {"speak", Intent::Talk},

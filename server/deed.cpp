@@ -2,6 +2,7 @@
 
 #include "common/json_read.h"
 #include "common/protocol.h"
+#include "server/story.h"
 
 #include <algorithm>
 
@@ -97,9 +98,30 @@ const Item* named_item(std::string_view phrase) {
   return nullptr;
 }
 
+int times_said_lately(const Journey& j, std::string_view text) {
+  int turns = 0, times = 0;
+  for (auto it = j.story.rbegin(); it != j.story.rend() && turns < kFreshTurns; ++it) {
+    const std::string kind = text_or(*it, wire::key::kind, "");
+    if (kind == wire::kind::player) ++turns;
+    if (kind == wire::kind::narration && text_or(*it, wire::key::text, "").find(text) != std::string::npos) ++times;
+  }
+  return times;
+}
+
 std::string_view by_turn(const Journey& j, std::initializer_list<std::string_view> lines) {
   const auto turn = static_cast<size_t>(j.turn < 0 ? -static_cast<int64_t>(j.turn) : j.turn);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string_view line = *(lines.begin() + static_cast<std::ptrdiff_t>((turn + k) % lines.size()));
+    if (!said_lately(j, line)) return line;
+  }
   return *(lines.begin() + static_cast<std::ptrdiff_t>(turn % lines.size()));
+}
+
+std::string fresh_line(const Journey& j, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (!said_lately(j, line)) return line;
+  }
+  return lines.empty() ? std::string() : lines.front();
 }
 
 void remember_place(Journey& j, const Place& place, const char* status) {
@@ -132,14 +154,30 @@ void set_condition(Journey& j, std::string_view condition, bool on) {
   }
 }
 
+const Person& person_at(const Journey& j, const Place& place) {
+  static const Person nobody;
+  const Person& p = place.person;
+  return !p.away.empty() && holds(j, p.away) ? nobody : p;
+}
+
 const Creature* foe_here(const Journey& j) {
   const Creature* c = creature_by_id(place_by_id(j.place).creature);
   return c && !marked(j, "defeated:" + c->id) ? c : nullptr;
 }
 
-std::string roads_from(const Place& place) {
+const Fixture* shut_by(const Journey& j, const Place& to) {
+  for (const Place& p : world_places()) {
+    for (const Fixture& f : p.fixtures) {
+      if (f.leads == to.id && !f.key.empty() && !marked(j, "opened:" + p.id + ":" + f.key)) return &f;
+    }
+  }
+  return nullptr;
+}
+
+std::string roads_from(const Journey& j, const Place& place) {
   std::string roads;
   for (const Exit& e : place.exits) {
+    if (shut_by(j, place_by_id(e.place))) continue;
     roads += (roads.empty() ? "" : ", ") + std::string(e.direction) + " to " + std::string(place_by_id(e.place).name);
   }
   return roads;

@@ -54,8 +54,19 @@ std::string gear_named(const Journey& j, std::string_view phrase);
 // Any world item a phrase names.
 const Item* named_item(std::string_view phrase);
 
-// One line of several, chosen by the turn, so answers vary yet repeat in tests.
+// How many turns back a line of the narrator's is still fresh in the player's mind.
+constexpr int kFreshTurns = 20;
+
+// How many of the narrator's entries of the last kFreshTurns turns hold the text.
+int times_said_lately(const Journey& j, std::string_view text);
+inline bool said_lately(const Journey& j, std::string_view text) { return times_said_lately(j, text) > 0; }
+
+// One line of several, chosen by the turn, so answers vary yet repeat in tests:
+// the first from the turn's own on that was not said lately.
 std::string_view by_turn(const Journey& j, std::initializer_list<std::string_view> lines);
+// The first of the lines not said lately: the plain one, and the others only so as
+// not to say it again word for word.
+std::string fresh_line(const Journey& j, const std::vector<std::string>& lines);
 
 // The journal's entry for a place, made or changed; "heard" never replaces what
 // the player has seen for themselves.
@@ -65,11 +76,18 @@ void remember_place(Journey& j, const Place& place, const char* status);
 bool has_condition(const Journey& j, std::string_view condition);
 void set_condition(Journey& j, std::string_view condition, bool on);
 
+// Whoever is at the place now: its person, or no one (no name, no phrases) once
+// the story has taken them elsewhere.
+const Person& person_at(const Journey& j, const Place& place);
+
 // The creature here that has not been beaten, if any.
 const Creature* foe_here(const Journey& j);
 
-// "east to Greywater Crossing, north to The Low Barrow".
-std::string roads_from(const Place& place);
+// The lock that shuts the way to a place and is not yet open; none when the way is free.
+const Fixture* shut_by(const Journey& j, const Place& to);
+
+// "east to Greywater Crossing, north to The Low Barrow": the roads open to the player.
+std::string roads_from(const Journey& j, const Place& place);
 
 // The deeds. Each returns whether time passed: a refusal or a question back costs none.
 bool look(Deed& d);
@@ -83,5 +101,15 @@ bool use(Deed& d);
 bool attack(Deed& d);
 // A spell's attack on the creature here; nothing when none is here.
 void spell_strike(Deed& d, const SpellEntry& spell);
+// The creature's attack on the player.
+void strike_back(Deed& d, const Creature& foe);
+
+// A creature's hit that can leave a condition: the save against it.
+void afflict(Deed& d, const Creature& foe);
+// The conditions that last some deeds run down by one deed, or end on a save; true
+// when one of them held the player fast and this deed could not be done.
+bool held_fast(Deed& d);
+// A night's sleep ends every condition that lasts some deeds.
+void end_lasting_conditions(Journey& j);
 
 }  // namespace vaun::client

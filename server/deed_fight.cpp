@@ -67,10 +67,12 @@ std::string hp_mark(const Creature& c) { return "hp:" + std::string(c.id); }
 
 const char* outcome_of(int die, bool hit) { return die == 20 ? "critical" : hit ? "success" : "failure"; }
 
-// Daylight shows a fight's end plainly; the dark lets the beaten thing slip away.
+// Daylight shows a fight's end plainly; the dark lets the beaten thing slip away,
+// except where there is nowhere to slip to.
 std::string defeat_line(const Journey& j, const Creature& foe) {
   const std::string phase = phase_of(j.minute);
   const std::string name(foe.name);
+  if (place_by_id(j.place).dark) return "The " + name + " falls in the dark and lies still.";
   if (phase == "Morning" || phase == "Afternoon") {
     return "The " + name + " falls in the open light and does not rise.";
   }
@@ -86,25 +88,37 @@ void knock_down(Deed& d, const Creature& foe) {
   const bool stands = save.die != 1 && (save.die == 20 || save.total() >= foe.prone_dc);
   d.out.push_back(story_entry(wire::kind::roll, save.text(), "Strength save", outcome_of(save.die, stands)));
   if (stands) {
-    tell(d, "You keep your feet as the " + foe.name + " drags at you.");
+    tell(d, fresh_line(d.j, {"You keep your feet as the " + foe.name + " drags at you.",
+                             "The " + foe.name + " hauls at you, and you stay standing.",
+                             "You plant your feet, and the " + foe.name + " cannot pull you down."}));
     return;
   }
   set_condition(d.j, "Prone", true);
   tell(d, "The " + foe.name + " drags you down: you are prone.");
 }
 
+}  // namespace
+
+// Against someone who cannot move, the attack has advantage and every hit is critical.
 void strike_back(Deed& d, const Creature& foe) {
   const Character ch = character_of(d.j);
+  const bool helpless = has_condition(d.j, "Paralyzed");
   D20Test hit{d.dice.roll(20), foe.attack_bonus};
+  if (helpless) hit.die = std::max(hit.die, d.dice.roll(20));
   const bool lands = hit.die == 20 || (hit.die != 1 && hit.total() >= ch.ac);
   d.out.push_back(story_entry(wire::kind::roll, hit.text(),
                               "The " + std::string(foe.name) + "'s " + std::string(foe.attack),
                               outcome_of(hit.die, lands)));
   if (!lands) {
-    tell(d, "The " + std::string(foe.name) + " lunges, and you turn the " + std::string(foe.attack) + " aside.");
+    const std::string& name = foe.name;
+    tell(d, fresh_line(d.j, {"The " + name + " lunges, and you turn the " + foe.attack + " aside.",
+                             "The " + name + "'s " + foe.attack + " snaps shut on empty air.",
+                             "You step back, and the " + name + " falls short.",
+                             "The " + name + " comes at you, and your guard holds.",
+                             "A quick twist, and the " + name + "'s " + foe.attack + " misses you by a hair."}));
     return;
   }
-  const Roll damage = roll_damage(d.dice, foe.damage, 0, hit.die == 20);
+  const Roll damage = roll_damage(d.dice, foe.damage, 0, hit.die == 20 || helpless);
   const int hp = std::max(0, int_or(d.j.character, "hp", 1) - damage.total);
   d.j.character["hp"] = hp;
   tell(d, "The " + std::string(foe.name) + "'s " + std::string(foe.attack) +
@@ -114,6 +128,25 @@ void strike_back(Deed& d, const Creature& foe) {
     return;
   }
   if (foe.prone_dc > 0) knock_down(d, foe);
+  afflict(d, foe);
+}
+
+namespace {
+
+// Whoever is quicker strikes first when a fight begins; after that blows are traded
+// deed for deed. True when the player is still on their feet to strike.
+bool first_blow(Deed& d, const Creature& foe) {
+  const std::string fighting = "fighting:" + foe.id;
+  if (marked(d.j, fighting)) return true;
+  mark(d.j, fighting);
+  const D20Test mine{d.dice.roll(20), character_of(d.j).initiative()};
+  const D20Test theirs{d.dice.roll(20), foe.initiative};
+  const bool first = mine.total() >= theirs.total();
+  d.out.push_back(story_entry(wire::kind::roll, mine.text(), "Initiative", first ? "success" : "failure"));
+  if (first) return true;
+  tell(d, "The " + foe.name + " is quicker (" + theirs.text() + ") and comes at you before you can strike.");
+  strike_back(d, foe);
+  return int_or(d.j.character, "hp", 1) > 0;
 }
 
 // A hit's damage on the foe; true when that beats it.
@@ -121,10 +154,15 @@ bool wound(Deed& d, const Creature& foe, int damage) {
   const int hp = mark_number(d.j, hp_mark(foe), foe.hp) - damage;
   if (hp > 0) {
     set_mark_number(d.j, hp_mark(foe), hp);
-    tell(d, "The " + std::string(foe.name) + " staggers, hurt but still on its feet.");
+    const std::string& name = foe.name;
+    tell(d, fresh_line(d.j,
+                       {"The " + name + " staggers, hurt but still on its feet.",
+                        "The " + name + " reels, and comes on again.", "The " + name + " is bleeding now, and angrier.",
+                        "The " + name + " shakes off the blow.", "The " + name + " gives ground, but only a step."}));
     return false;
   }
   d.j.marks.erase(hp_mark(foe));
+  d.j.marks.erase("fighting:" + foe.id);
   mark(d.j, "defeated:" + std::string(foe.id));
   tell(d, defeat_line(d.j, foe));
   d.out.push_back(gain_xp(d.j, foe.xp));
@@ -144,7 +182,7 @@ const Attack* weapon_named(const Character& ch, std::string_view phrase) {
 bool attack(Deed& d) {
   const Place& place = place_by_id(d.j.place);
   const Command& c = d.command;
-  if (said_of(c.object, place.person.called)) {
+  if (said_of(c.object, person_at(d.j, place).called)) {
     tell(d, "**" + std::string(place.person.name) + "** has given you no cause, and the narrator will not have it.");
     return false;
   }
@@ -164,6 +202,7 @@ bool attack(Deed& d) {
                 (ch.attacks.empty() ? std::string() : " You fight with your " + ch.attacks.front().name + " instead."));
   }
   if (!weapon && !ch.attacks.empty()) weapon = &ch.attacks.front();
+  if (!first_blow(d, *foe)) return true;
   D20Test hit;
   hit.die = d.dice.roll(20);
   hit.modifier = weapon ? ch.attack_bonus(*weapon) : ch.modifier(Ability::Str) + proficiency_bonus(ch.level);
@@ -178,7 +217,10 @@ bool attack(Deed& d) {
                 " damage (" + damage.text + ").");
     if (wound(d, *foe, damage.total)) return true;
   } else {
-    tell(d, "You swing at the " + std::string(foe->name) + " and miss.");
+    const std::string& name = foe->name;
+    tell(d, fresh_line(d.j, {"You swing at the " + name + " and miss.", "The " + name + " slips aside from your blow.",
+                             "Your " + label + " bites only air.", "The " + name + " is quicker than your stroke.",
+                             "You strike, and the " + name + " is not there."}));
   }
   strike_back(d, *foe);
   return true;
@@ -186,14 +228,16 @@ bool attack(Deed& d) {
 
 void spell_strike(Deed& d, const SpellEntry& spell) {
   const Creature* foe = foe_here(d.j);
-  if (!foe) return;
+  if (!foe || !first_blow(d, *foe)) return;
   const Character ch = character_of(d.j);
   D20Test hit{d.dice.roll(20), ch.spell_attack_bonus()};
   const bool lands = hit.die == 20 || (hit.die != 1 && hit.total() >= foe->ac);
   d.out.push_back(story_entry(wire::kind::roll, hit.text(), spell.name, outcome_of(hit.die, lands)));
   d.j.last_named = std::string(first_name(foe->called));
   if (!lands) {
-    tell(d, "The spell goes wide of the " + std::string(foe->name) + ".");
+    tell(d, fresh_line(d.j, {"The spell goes wide of the " + foe->name + ".",
+                             "The " + foe->name + " twists out of the spell's path.",
+                             "Your spell spends itself on the ground beside the " + foe->name + "."}));
     strike_back(d, *foe);
     return;
   }

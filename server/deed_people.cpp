@@ -20,14 +20,14 @@ const Place* home_of_named(std::string_view phrase) {
   return nullptr;
 }
 
-bool meet(Journey& j, const Person& person) {
-  mark(j, "met:" + std::string(person.id));
-  for (const Json& c : j.companions) {
-    if (is_text(member(c, wire::key::name), person.name)) return false;
+// Someone the story has brought along is at hand wherever the player is.
+const Person* companion_named(const Journey& j, std::string_view phrase) {
+  if (phrase.empty()) return nullptr;
+  for (const Place& p : world_places()) {
+    const Person& who = p.person;
+    if (marked(j, "joined:" + who.id) && !marked(j, "left:" + who.id) && said_of(phrase, who.called)) return &who;
   }
-  namespace key = wire::key;
-  j.companions.push_back({{key::name, person.name}, {key::role, person.role}, {key::attitude, person.attitude}});
-  return true;
+  return nullptr;
 }
 
 // Met before: marked, or (in an account older than the marks) already among the companions.
@@ -89,11 +89,23 @@ std::string next_news(Journey& j, const Person& person) {
 
 bool talk(Deed& d) {
   const Place& place = place_by_id(d.j.place);
-  const Person& person = place.person;
   const Command& c = d.command;
-  if (const Place* home = home_of_named(c.object); home && home->id != place.id) {
-    tell(d, "**" + std::string(home->person.name) + "** is not here; you last knew of them at " +
-                std::string(home->name) + ". Here there is **" + std::string(person.name) + "**.");
+  // Whoever is here comes first: "the woman" is the one in front of you.
+  const Person& here = person_at(d.j, place);
+  const Person* along = said_of(c.object, here.called) ? nullptr : companion_named(d.j, c.object);
+  const Person& person = along ? *along : here;
+  const Place* home = along ? nullptr : home_of_named(c.object);
+  if (home && (home->id != place.id || person.name.empty())) {
+    const Person& named = home->person;
+    const bool gone = &person_at(d.j, *home) != &named;
+    tell(d, gone && !named.away_text.empty()
+                ? named.away_text
+                : "**" + named.name + "** is not here; you last knew of them at " + home->name + "." +
+                      (here.name.empty() ? std::string() : " Here there is **" + here.name + "**."));
+    return false;
+  }
+  if (person.name.empty()) {
+    tell(d, "There is no one at " + place.name + " to talk to now.");
     return false;
   }
   d.j.last_named = std::string(first_name(person.called));
@@ -103,26 +115,31 @@ bool talk(Deed& d) {
     d.out.push_back(check.roll);
     if (!check.success) {
       tell(d, intro + ", looks you over. " +
-                  std::string(
-                      by_turn(d.j, {"\"I've nothing to say to strangers.\"", "\"Not now. Maybe not ever.\"",
-                                    "\"Strangers ask a lot of questions. Try again when you're less strange.\""})));
+                  std::string(by_turn(d.j, {"\"I've nothing to say to strangers.\"", "\"Not now. Maybe not ever.\"",
+                                            "\"Strangers ask a lot of questions. Try again when you're less strange.\"",
+                                            "A long look, and a turned shoulder.", "\"Do I know you? No. Well, then.\"",
+                                            "\"Come back when I've a reason to trust you.\""})));
       return true;
     }
     std::string text = intro + ", looks you over. " + std::string(person.line);
     if (!c.topic.empty()) text += " " + answer_topic(d.j, person, c.topic);
     tell(d, std::move(text));
-    if (meet(d.j, person)) d.out.push_back(gain_xp(d.j, kXpNewFriend));
+    mark(d.j, "met:" + person.id);
+    d.out.push_back(gain_xp(d.j, kXpNewFriend));
     return true;
   }
-  const std::string greeting =
-      std::string(by_turn(d.j, {", knows you at once. ", ", nods to you as to a friend. ", ", greets you by name. "}));
+  const std::string greeting = std::string(
+      along
+          ? by_turn(d.j, {", at your side, answers. ", ", walking with you, answers. ", ", beside you, turns to you. "})
+          : by_turn(d.j, {", knows you at once. ", ", nods to you as to a friend. ", ", greets you by name. ",
+                          ", looks up as you come. ", ", has been expecting you. ", ", smiles at the sight of you. "}));
   tell(d, intro + greeting + (c.topic.empty() ? next_news(d.j, person) : answer_topic(d.j, person, c.topic)));
   return true;
 }
 
 bool give(Deed& d) {
   const Place& place = place_by_id(d.j.place);
-  const Person& person = place.person;
+  const Person& person = person_at(d.j, place);
   const Command& c = d.command;
   const Item* item = carried_item(d.j, c.object);
   if (!item) {
@@ -137,6 +154,10 @@ bool give(Deed& d) {
     return false;
   }
   d.j.last_named = std::string(first_name(item->called));
+  if (person.name.empty()) {
+    tell(d, "There is no one at " + place.name + " to give it to.");
+    return false;
+  }
   if (person.wants != item->id) {
     tell(d, "**" + std::string(person.name) + "** turns the " + std::string(first_name(item->called)) +
                 " over and hands it back. \"Keep it. It's no use to me.\"");

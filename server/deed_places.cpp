@@ -14,12 +14,6 @@ constexpr int kXpCloseLook = 15;
 constexpr int kXpNewPlace = 50;
 constexpr int kXpFind = 40;
 
-// How the place looks at this time of day, when the world says; else nothing.
-std::string at_this_hour(const Journey& j, const Place& place) {
-  auto it = place.hours.find(phase_of(j.minute));
-  return it == place.hours.end() ? std::string() : " " + it->second;
-}
-
 bool the_place_itself(const Place& place, std::string_view object) {
   if (object.empty()) return true;
   for (const char* w : {"around", "room", "area", "surroundings", "place", "here", "about", "round"}) {
@@ -32,10 +26,10 @@ void look_around(Deed& d, const Place& place) {
   Check c = skill_check(d.j, "Perception", 12, d.dice);
   d.out.push_back(c.roll);
   std::string text =
-      c.success ? std::string(place.detail) : std::string(place.blurb) + " Nothing more shows itself, not yet.";
-  text += at_this_hour(d.j, place);
+      c.success ? std::string(place.detail) : blurb_of(d.j, place) + " Nothing more shows itself, not yet.";
+  text += hour_of(d.j, place) + weather_at(d.j, place);
   if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
-  text += " Roads lead " + roads_from(place) + ".";
+  text += " Roads lead " + roads_from(d.j, place) + ".";
   tell(d, std::move(text));
   if (c.success && !marked(d.j, "looked:" + std::string(place.id))) {
     mark(d.j, "looked:" + std::string(place.id));
@@ -45,8 +39,9 @@ void look_around(Deed& d, const Place& place) {
 
 // What is here to look at, for an answer that names nothing here.
 std::string what_is_here(const Journey& j, const Place& place) {
-  std::string list = "**" + std::string(place.person.name) + "**";
-  for (const Fixture& f : place.fixtures) list += ", the " + std::string(first_name(f.called));
+  const Person& person = person_at(j, place);
+  std::string list = person.name.empty() ? std::string() : "**" + person.name + "**";
+  for (const Fixture& f : place.fixtures) list += (list.empty() ? "the " : ", the ") + first_name(f.called);
   if (const Creature* foe = foe_here(j)) list += ", a " + std::string(foe->name);
   return list;
 }
@@ -60,7 +55,7 @@ bool look(Deed& d) {
     look_around(d, place);
     return true;
   }
-  const Person& person = place.person;
+  const Person& person = person_at(d.j, place);
   if (said_of(object, person.called)) {
     tell(d, "**" + std::string(person.name) + "**, the " + std::string(person.role) + ", meets your eye, " +
                 std::string(person.attitude) + " as ever.");
@@ -98,7 +93,7 @@ bool go(Deed& d) {
   for (const Place& p : world_places()) {
     if (!target && !object.empty() && said_of(object, p.called)) target = &p;
   }
-  const std::string roads = " From " + std::string(here.name) + " the roads lead " + roads_from(here) + ".";
+  const std::string roads = " From " + std::string(here.name) + " the roads lead " + roads_from(d.j, here) + ".";
   if (!target) {
     tell(d, object.empty() ? "Which way?" + roads : "You know of no road to " + object + "." + roads);
     return false;
@@ -107,15 +102,28 @@ bool go(Deed& d) {
     tell(d, (d.command.verb == "leave" ? "Where to?" : "You are already at " + std::string(here.name) + ".") + roads);
     return false;
   }
+  if (const Fixture* lock = shut_by(d.j, *target)) {
+    // A way never yet opened keeps the name of where it leads to itself.
+    const bool by_road =
+        std::any_of(here.exits.begin(), here.exits.end(), [&](const Exit& e) { return e.direction == object; });
+    tell(d, (by_road ? "The way " + object : "The way to " + target->name) + " is shut. " + lock->text);
+    return false;
+  }
   // A place only heard of is still new when first reached.
   const bool first_visit = std::none_of(d.j.journal.begin(), d.j.journal.end(), [&](const Json& e) {
     return is_text(member(e, wire::key::name), target->name) && !is_text(member(e, wire::key::status), "heard");
   });
   remember_place(d.j, here, foe_here(d.j) ? "danger" : "visited");
+  d.j.marks.erase("fighting:" + here.creature);  // a fight walked away from starts afresh
   d.j.place = std::string(target->id);
   remember_place(d.j, *target, "here");
-  std::string text = "The road takes you to *" + std::string(target->name) + "*. " + std::string(target->blurb);
-  text += at_this_hour(d.j, *target);
+  std::string text = (first_visit ? "The road takes you to *" + target->name + "*. "
+                                  : fresh_line(d.j, {"You come back to *" + target->name + "*. ",
+                                                     "The road brings you back to *" + target->name + "*. ",
+                                                     "Once again you reach *" + target->name + "*. ",
+                                                     "You return to *" + target->name + "*. "})) +
+                     blurb_of(d.j, *target);
+  text += hour_of(d.j, *target) + weather_at(d.j, *target);
   if (const Creature* foe = foe_here(d.j)) text += " " + std::string(foe->seen);
   tell(d, std::move(text));
   if (first_visit) d.out.push_back(gain_xp(d.j, kXpNewPlace));
@@ -130,13 +138,18 @@ bool search(Deed& d) {
     tell(d, std::string(by_turn(d.j, {"You have turned this place over already; it has nothing more to give.",
                                       "You search again, out of habit. Nothing new turns up here.",
                                       "Whatever this place hid, you already have it."})) +
-                " Roads lead " + roads_from(place) + ".");
+                " Roads lead " + roads_from(d.j, place) + ".");
     return false;
   }
   Check c = skill_check(d.j, "Investigation", 13, d.dice);
   d.out.push_back(c.roll);
   if (!c.success) {
-    tell(d, "You search until your fingers ache and find only dust.");
+    tell(d, fresh_line(d.j, {"You search until your fingers ache and find only dust.",
+                             "You turn over stones and poke into corners, and come up with nothing.",
+                             "An hour of looking, and nothing to show for it but dirty hands.",
+                             "Whatever is hidden here stays hidden for now.",
+                             "You search high and low. If something is here, it hides well.",
+                             "Nothing. You are sure you missed something, but not where."}));
     return true;
   }
   mark(d.j, found);

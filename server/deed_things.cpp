@@ -28,7 +28,8 @@ bool open_lock(Deed& d, const Place& place, const Fixture& lock) {
   }
   mark(d.j, opened_mark(place, lock));
   add_gold(d.j, lock.gold);
-  tell(d, std::string(lock.opened) + " You take " + std::to_string(lock.gold) + " gold into your purse.");
+  tell(d, std::string(lock.opened) +
+              (lock.gold > 0 ? " You take " + std::to_string(lock.gold) + " gold into your purse." : std::string()));
   return true;
 }
 
@@ -49,8 +50,8 @@ bool take(Deed& d) {
     tell(d, "You already carry the " + std::string(first_name(item->called)) + ".");
   } else if (item && item->id == place.item && !marked(d.j, "found:" + std::string(place.id))) {
     tell(d, "If it is here at all, it is hidden. A careful *search* might turn it up.");
-  } else if (said_of(object, place.person.called)) {
-    tell(d, "**" + std::string(place.person.name) + "** would not care to be carried off.");
+  } else if (said_of(object, person_at(d.j, place).called)) {
+    tell(d, "**" + place.person.name + "** would not care to be carried off.");
   } else {
     tell(d, "There is no " + (object.empty() ? std::string("such thing") : object) +
                 " here to take. What a *search* finds goes into your pack by itself.");

@@ -7,6 +7,7 @@
 #include "server/build_bounds.h"
 #include "server/fit_to_frames.h"
 #include "server/narrator.h"
+#include "server/story.h"
 
 namespace vaun::client {
 
@@ -245,7 +246,10 @@ void Game::begin_journey(SessionId s, const Json& build, const Json& character) 
   fresh.journal.push_back(journal_entry(place_by_id(fresh.place), "here"));
   record(fresh, opening_chronicle(fresh));
   record(fresh, story_entry(wire::kind::narration,
-                            "You arrive as the mill wheel turns. *Something here is waiting for you.*"));
+                            "You arrive to find the mill wheel standing still in the slow water. *Something here is waiting for you.*"));
+  std::vector<Json> begun;
+  follow_story(fresh, begun);
+  for (const Json& e : begun) record(fresh, e);
   journeys_[account] = std::move(fresh);
   if (!save(account)) {
     journeys_.erase(account);  // read again from the file, which has no character yet

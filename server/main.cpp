@@ -6,7 +6,8 @@
 // signs players in through the server's own browser page instead of by name, as a
 // remote server does; --no-pregens offers only characters of the player's own.
 // --check-world reads the data folder's world, says what is wrong with it (roads
-// to nowhere, found things with no use...) and exits: 0 when it can be played.
+// to nowhere, found things with no use, quests that cannot be finished...) and
+// exits: 0 when it can be played.
 #include "common/arguments.h"
 #include "common/exe_folder.h"
 #include "common/files.h"
@@ -110,9 +111,10 @@ int serve(int argc, char** argv) {
   if (o.check_world) {
     if (world_problems.empty()) {
       const std::string counts = std::to_string(w.places.size()) + " places, " + std::to_string(w.items.size()) +
-                                 " things and " + std::to_string(w.creatures.size()) + " creatures";
-      std::printf("the world has %s; every road leads somewhere, every place can be reached and every thing found "
-                  "has a use\n",
+                                 " things, " + std::to_string(w.creatures.size()) + " creatures and " +
+                                 std::to_string(w.quests.size()) + " quests";
+      std::printf("the world has %s; every road leads somewhere, every place can be reached, every thing found "
+                  "has a use and every quest can be finished\n",
                   counts.c_str());
     }
     return world_problems.empty() ? 0 : 1;

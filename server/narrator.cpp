@@ -3,6 +3,7 @@
 #include "server/narrator_answers.h"
 
 #include "server/deed.h"
+#include "server/story.h"
 
 #include "common/json_read.h"
 #include "common/protocol.h"
@@ -23,8 +24,8 @@ constexpr double kThreadPerAction = 0.06;
 constexpr int kMinutesPerDay = 1440;
 
 std::string ordinal_day(int day) {
-  static const std::array<const char*, 10> names = {"First", "Second", "Third", "Fourth", "Fifth",
-                                                    "Sixth", "Seventh", "Eighth", "Ninth", "Tenth"};
+  static const std::array<const char*, 10> names = {"First", "Second",  "Third",  "Fourth", "Fifth",
+                                                    "Sixth", "Seventh", "Eighth", "Ninth",  "Tenth"};
   if (day >= 1 && day <= 10) return std::string("The ") + names[static_cast<size_t>(day - 1)] + " Day";
   return "Day " + std::to_string(day);
 }
@@ -33,7 +34,7 @@ Json dawn_chronicle(const Journey& j) {
   const Place& place = place_by_id(j.place);
   return story_entry(kind::chronicle,
                      "\"Morning finds you at " + std::string(place.name) + ".\" " + std::string(place.region) +
-                         " wakes slowly around you, and the thread of a new day is spun.",
+                         " wakes slowly around you, and the thread of a new day is spun." + weather_at(j, place),
                      ordinal_day(j.day));
 }
 
@@ -74,6 +75,7 @@ void short_rest(Deed& d) {
 void rest(Journey& j, std::vector<Json>& out) {
   j.character["hp"] = int_or(j.character, "hp_max", 1);
   set_condition(j, "Prone", false);
+  end_lasting_conditions(j);
   j.character["death_successes"] = 0;
   j.character["death_failures"] = 0;
   renew_spell_slots(j);
@@ -122,7 +124,7 @@ namespace {
 // are said to them.
 void addressed(const Journey& j, std::string_view words, Command& c) {
   const std::string line = joined(words_of(words));
-  for (const std::string& phrase : place_by_id(j.place).person.called) {
+  for (const std::string& phrase : person_at(j, place_by_id(j.place)).called) {
     const std::string name = joined(words_of(phrase));
     if (!name.empty() && (line == name || line.rfind(name + " ", 0) == 0)) {
       c.intent = Intent::Talk;
@@ -146,9 +148,7 @@ bool play(Deed& d, std::string_view words) {
     case Intent::Use: return use(d);
     case Intent::Attack: return attack(d);
     case Intent::Cast: return cast_spell(d, words);
-    case Intent::Rest:
-      short_rest(d);
-      return true;
+    case Intent::Rest: short_rest(d); return true;
     case Intent::Help:
     case Intent::Inventory:
     case Intent::Other: break;
@@ -156,18 +156,36 @@ bool play(Deed& d, std::string_view words) {
   return false;
 }
 
-}  // namespace
+// A line the player read a few turns ago is not told again word for word: when the
+// same thing happens again, the narrator says that it is the same again.
+void no_echoes(const Journey& j, std::vector<Json>& out) {
+  static constexpr std::array<const char*, 6> kAgain = {"*Again.*",          "*Once more.*",      "*As before.*",
+                                                        "*Just as before.*", "*The same again.*", "*Still the same.*"};
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (text_or(out[i], wire::key::kind, "") != kind::narration) continue;
+    const std::string text = text_or(out[i], wire::key::text, "");
+    const auto echoes = [&](const std::string& t) {
+      const bool this_turn = std::any_of(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(i),
+                                         [&](const Json& e) { return text_or(e, wire::key::text, "") == t; });
+      return this_turn || said_lately(j, t);
+    };
+    if (text.empty() || !echoes(text)) continue;
+    std::string fresh = text + " *(" + std::to_string(times_said_lately(j, text) + 1) + " times now.)*";
+    for (const char* again : kAgain) {
+      if (!echoes(text + " " + again)) {
+        fresh = text + " " + again;
+        break;
+      }
+    }
+    out[i][wire::key::text] = fresh;
+  }
+}
 
-std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
+std::vector<Json> narrate_turn(Journey& j, Command command, std::string_view words, Dice& dice) {
   std::vector<Json> out;
-  ++j.turn;
-  Command command = read_command(words, j.last_named);
   if (command.intent == Intent::Other) addressed(j, words, command);
   const Intent intent = command.intent;
-  // Asking costs nothing, whatever state the character is in; nor do words the
-  // narrator did not follow.
-  if (intent == Intent::Help) return {help_answer()};
-  if (intent == Intent::Inventory) return {inventory_answer(j)};
+  // Words the narrator did not follow cost nothing, whatever state the character is in.
   if (intent == Intent::Other) return {other_answer(j)};
   const bool long_rest = intent == Intent::Rest && command.rest != "short";
   if (int_or(j.character, "hp", 1) <= 0 && !long_rest) {
@@ -185,17 +203,33 @@ std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
   // Standing up is the start of whatever comes next.
   if (has_condition(j, "Prone")) {
     set_condition(j, "Prone", false);
-    out.push_back(story_entry(kind::narration, "You get back to your feet."));
+    out.push_back(story_entry(kind::narration, fresh_line(j, {"You get back to your feet.", "You scramble up again.",
+                                                              "You push yourself up off the ground."})));
   }
   Deed deed{j, dice, out, command};
   const std::string named_before = j.last_named;
-  const bool passed = play(deed, words);
+  const bool passed = held_fast(deed) || play(deed, words);
+  follow_story(j, out);
   if (j.last_named == named_before && !command.object.empty() && intent != Intent::Go && intent != Intent::Cast) {
     j.last_named = command.object;
   }
   if (!passed) return out;
   j.fraction_left = std::max(0.0, j.fraction_left - kThreadPerAction);
   pass_time(j, intent == Intent::Go ? 90 : intent == Intent::Rest ? 60 : 20, out);
+  return out;
+}
+
+}  // namespace
+
+std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
+  ++j.turn;
+  const Command command = read_command(words, j.last_named);
+  // Help, the pack and the journal are answered as asked, however often.
+  if (command.intent == Intent::Help) return {help_answer()};
+  if (command.intent == Intent::Inventory) return {inventory_answer(j)};
+  if (asks_for_journal(command, words)) return {journal_answer(j)};
+  std::vector<Json> out = narrate_turn(j, command, words, dice);
+  no_echoes(j, out);
   return out;
 }
 

@@ -94,6 +94,7 @@ Json help_answer() {
       "*attack* what threatens you, *with* the weapon you name.\n"
       "*cast* a spell you know, as in *cast fire bolt at the wolf*.\n"
       "*inventory*, or *what do I carry*: take stock of your pack.\n"
+      "*journal*, or *what now?*: the quests you have taken up, and what each asks of you next.\n"
       "*short rest* for an hour's breath; *rest* to sleep until morning, mend your wounds and spin a new "
       "day's thread.\n"
       "*It* and *them* mean the last thing you named.\n"
@@ -118,7 +119,8 @@ Json inventory_answer(const Journey& j) {
                                                        : "You take stock of what you carry: " + carried + ".";
   std::string container;
   for (const auto& [in, entry] : inside) {
-    text += in == container ? ", " + entry : (container.empty() ? "" : ".") + std::string("\nIn the ") + in + ": " + entry;
+    text +=
+        in == container ? ", " + entry : (container.empty() ? "" : ".") + std::string("\nIn the ") + in + ": " + entry;
     container = in;
   }
   if (!container.empty()) text += ".";
@@ -130,6 +132,43 @@ Json inventory_answer(const Journey& j) {
     text += ".";
   }
   return story_entry(kind::narration, std::move(text));
+}
+
+bool asks_for_journal(const Command& command, std::string_view words) {
+  static constexpr std::array<const char*, 12> kAsked = {"what now",
+                                                         "now what",
+                                                         "what next",
+                                                         "what's next",
+                                                         "whats next",
+                                                         "where now",
+                                                         "where next",
+                                                         "where to now",
+                                                         "what should i do",
+                                                         "what should i do now",
+                                                         "what should i do next",
+                                                         "what do i do now"};
+  const std::vector<std::string> w = words_of(words);
+  const std::string line = joined(w);
+  if (std::any_of(kAsked.begin(), kAsked.end(), [&](const char* x) { return line == x; })) return true;
+  const bool about_quests = std::any_of(
+      w.begin(), w.end(), [](const std::string& x) { return x == "journal" || x == "quests" || x == "quest"; });
+  return about_quests && (command.intent == Intent::Other || command.intent == Intent::Look);
+}
+
+Json journal_answer(const Journey& j) {
+  std::string open, done;
+  for (const Quest& q : world_quests()) {
+    for (const Json& e : j.journal) {
+      if (!is_text(member(e, wire::key::name), q.name)) continue;
+      const bool finished = is_text(member(e, wire::key::status), "visited");
+      (finished ? done : open) +=
+          "\n*" + q.name + "*" + (finished ? " (done): " : ": ") + text_or(e, wire::key::note, "");
+    }
+  }
+  if (open.empty() && done.empty())
+    return story_entry(kind::narration,
+                       "Your journal holds no quests yet. *Look* around, and *talk* to whoever is here.");
+  return story_entry(kind::narration, "Your journal:" + open + done);
 }
 
 bool cast_spell(Deed& d, std::string_view words) {
@@ -146,7 +185,8 @@ bool cast_spell(Deed& d, std::string_view words) {
     return false;
   }
   if (spell->level > 0 && !spell->prepared) {
-    refuse(out, "*" + spell->name + "* is in your spellbook but not in your mind today. A long rest lets you prepare it.");
+    refuse(out,
+           "*" + spell->name + "* is in your spellbook but not in your mind today. A long rest lets you prepare it.");
     return false;
   }
   const int slot = spell->level > 0 ? slot_for(ch, spell->level) : 0;
@@ -157,7 +197,7 @@ bool cast_spell(Deed& d, std::string_view words) {
   }
   // An attack spell is not thrown away on nothing, nor at the people of the world.
   const bool attack = spell->text.find("spell attack") != std::string::npos;
-  const Person& person = place_by_id(j.place).person;
+  const Person& person = person_at(j, place_by_id(j.place));
   if (attack && said_of(d.command.target, person.called)) {
     refuse(out, "**" + person.name + "** has given you no cause, and the narrator will not have it.");
     return false;
@@ -187,8 +227,10 @@ Json other_answer(const Journey& j) {
   };
   put("{phase}", to_lower(phase_of(j.minute)));
   put("{place}", std::string(place.name));
-  text += " Here you could *look* around, *talk* to " + std::string(place.person.name) +
-          ", *search*, or take the road " + roads_from(place) + ". Say *help* for more.";
+  const Person& person = person_at(j, place);
+  text += " Here you could *look* around, " +
+          (person.name.empty() ? std::string() : "*talk* to " + person.name + ", ") + "*search*, or take the road " +
+          roads_from(j, place) + ". Say *help* for more.";
   return story_entry(kind::narration, std::move(text));
 }
 

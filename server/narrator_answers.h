@@ -16,6 +16,10 @@ namespace vaun::client {
 Json help_answer();
 // The character's items and coin. Costs no time.
 Json inventory_answer(const Journey& journey);
+// Whether the player asks after their quests or what to do next: "journal", "what now?".
+bool asks_for_journal(const Command& command, std::string_view words);
+// The quests begun, the open ones first with what is to do next. Costs no time.
+Json journal_answer(const Journey& journey);
 // Casts the known spell the words name, spending a slot when it needs one.
 // False (with a kind refusal in `out`) when nothing was cast: no time passes then.
 bool cast_spell(Deed& deed, std::string_view words);

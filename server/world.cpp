@@ -2,7 +2,9 @@
 
 #include "common/json_read.h"
 #include "common/protocol.h"
+#include "server/story.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vaun::client {
@@ -65,11 +67,40 @@ Json journal_entry(const Place& place, std::string_view status) {
   return {{key::name, place.name}, {key::status, status}, {key::note, place.blurb}};
 }
 
+namespace {
+
+const Change* change_now(const Journey& j, const Place& place) {
+  const Change* now = nullptr;
+  for (const Change& c : place.changes) {
+    if (holds(j, c.when)) now = &c;
+  }
+  return now;
+}
+
+}  // namespace
+
+const std::string& blurb_of(const Journey& j, const Place& place) {
+  const Change* now = change_now(j, place);
+  return now ? now->blurb : place.blurb;
+}
+
+std::string hour_of(const Journey& j, const Place& place) {
+  if (change_now(j, place)) return {};
+  auto it = place.hours.find(phase_of(j.minute));
+  return it == place.hours.end() ? std::string() : " " + it->second;
+}
+
+std::string weather_at(const Journey& j, const Place& place) {
+  const auto& weather = world().weather;
+  if (place.dark || weather.empty()) return {};
+  return " " + weather[static_cast<size_t>(std::max(j.day, 1) - 1) % weather.size()];
+}
+
 Json state_message(const Journey& j) {
   const Place& place = place_by_id(j.place);
   Json state = {
       {key::t, wire::msg::state},
-      {key::place, {{key::name, place.name}, {key::region, place.region}, {key::blurb, place.blurb}}},
+      {key::place, {{key::name, place.name}, {key::region, place.region}, {key::blurb, blurb_of(j, place)}}},
       {key::time,
        {{key::day, j.day},
         {key::minute, j.minute},

@@ -2,6 +2,9 @@
 // no longer knows.
 #include "server/world.h"
 
+#include "common/json_read.h"
+#include "rules/character.h"
+
 #include <algorithm>
 #include <set>
 
@@ -61,6 +64,8 @@ void check_place(const World& w, const Place& p, std::vector<std::string>& probl
     if (f.called.empty()) problems.push_back("a fixture at " + p.id + " has no phrases for it");
     if (!f.key.empty() && !item_in(w, f.key))
       problems.push_back("a lock at " + p.id + " takes an unknown key " + f.key);
+    if (!f.leads.empty() && (f.key.empty() || !is_place(w, f.leads)))
+      problems.push_back("a lock at " + p.id + " shuts the way to " + f.leads + ", which needs a place and a key");
   }
   const Person& who = p.person;
   if (who.id.empty() || who.name.empty() || who.called.empty())
@@ -92,6 +97,33 @@ void check_reach(const World& w, std::vector<std::string>& problems) {
   }
 }
 
+bool known_mark(const World& w, const std::string& mark);
+
+// A condition of the story names what the world has: a place to be at, or a mark
+// that can be made of its people, things, creatures and quests.
+void check_condition(const World& w, const std::string& condition, const std::string& whose,
+                     std::vector<std::string>& problems) {
+  if (condition.empty()) return;
+  const bool known = condition.rfind("at:", 0) == 0 ? is_place(w, condition.substr(3)) : known_mark(w, condition);
+  if (!known) problems.push_back(whose + " waits on " + condition + ", which names nothing in the world");
+}
+
+void check_story(const World& w, std::vector<std::string>& problems) {
+  for (const Quest& q : w.quests) {
+    if (q.name.empty() || q.steps.empty()) problems.push_back("the quest " + q.id + " needs a name and steps");
+    if (std::any_of(w.places.begin(), w.places.end(), [&](const Place& p) { return p.name == q.name; }))
+      problems.push_back("the quest " + q.id + " has the name of a place, and the journal would mix them up");
+    check_condition(w, q.begins, "the quest " + q.id, problems);
+    for (const QuestStep& step : q.steps) check_condition(w, step.when, "the quest " + q.id, problems);
+  }
+  for (const Place& p : w.places) {
+    check_condition(w, p.person.joins, p.person.id, problems);
+    check_condition(w, p.person.leaves, p.person.id, problems);
+    check_condition(w, p.person.away, p.person.id, problems);
+    for (const Change& c : p.changes) check_condition(w, c.when, "a change of " + p.id, problems);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> check_world(const World& w) {
@@ -112,7 +144,14 @@ std::vector<std::string> check_world(const World& w) {
   }
   for (const Creature& c : w.creatures) {
     if (c.hp <= 0 || c.xp <= 0) problems.push_back("the " + c.id + " needs hit points and experience");
+    const Affliction& a = c.afflicts;
+    if (!a.condition.empty() && (ability_index(a.save) < 0 || a.dc <= 0 || a.turns <= 0))
+      problems.push_back("what the " + c.id +
+                         " afflicts needs a save (STR, DEX, CON, INT, WIS or CHA), a DC and turns");
   }
+  no_twins(w.quests, "quest", problems);
+  check_story(w, problems);
+  for (std::string& p : unfinishable_quests(w)) problems.push_back(std::move(p));
   return problems;
 }
 
@@ -130,12 +169,53 @@ bool known_mark(const World& w, const std::string& mark) {
   const std::string& kind = parts[0];
   if (parts.size() == 2 && (kind == "found" || kind == "looked")) return is_place(w, parts[1]);
   if (parts.size() == 2 && kind == "met") return is_person(w, parts[1]);
-  if (parts.size() == 2 && (kind == "defeated" || kind == "hp")) return is_creature(w, parts[1]);
+  if (parts.size() == 2 && (kind == "defeated" || kind == "hp" || kind == "fighting")) return is_creature(w, parts[1]);
   if (parts.size() == 2 && (kind == "used" || kind == "given")) return item_in(w, parts[1]) != nullptr;
+  if (parts.size() == 2 && (kind == "joined" || kind == "left")) return is_person(w, parts[1]);
+  if (parts.size() == 2 && kind == "lasts") {
+    return std::any_of(w.creatures.begin(), w.creatures.end(),
+                       [&](const Creature& c) { return c.afflicts.condition == parts[1]; });
+  }
+  if (parts.size() == 2 && (kind == "quest" || kind == "done")) {
+    return std::any_of(w.quests.begin(), w.quests.end(), [&](const Quest& q) { return q.id == parts[1]; });
+  }
   if (parts.size() == 3 && kind == "asked") return is_person(w, parts[1]);
   if (parts.size() == 3 && (kind == "opened" || kind == "dropped"))
     return is_place(w, parts[1]) && item_in(w, parts[2]);
   return false;
+}
+
+const Person* person_named(const World& w, const std::string& name) {
+  for (const Place& p : w.places) {
+    if (!name.empty() && name == p.person.name) return &p.person;
+  }
+  return nullptr;
+}
+
+bool set_true(const Json& marks, const std::string& mark) {
+  const Json& m = member(marks, mark);
+  return m.is_boolean() && m.get<bool>();
+}
+
+// Companions are those the story has with the player now. Anyone else an account
+// lists (everyone met was once listed) is remembered as met, and no one the world
+// does not know is kept.
+void keep_story_companions(const World& w, Journey& j, std::vector<std::string>& gone) {
+  Json kept = Json::array();
+  for (const Json& c : j.companions) {
+    const std::string name = text_or(c, "name", "");
+    const Person* who = person_named(w, name);
+    if (who && set_true(j.marks, "joined:" + who->id) && !set_true(j.marks, "left:" + who->id)) {
+      kept.push_back(c);
+    } else if (who) {
+      j.marks["met:" + who->id] = true;
+      gone.push_back("the companion " + who->name + " was only met, and is remembered as met");
+    } else {
+      gone.push_back("dropped the companion " + (name.empty() ? std::string("without a name") : name) +
+                     ", who is not in the world");
+    }
+  }
+  j.companions = std::move(kept);
 }
 
 }  // namespace
@@ -156,6 +236,7 @@ std::vector<std::string> forget_unknown(Journey& j) {
     j.marks.erase(mark);
     gone.push_back("dropped " + mark + ", which names nothing in the world");
   }
+  keep_story_companions(w, j, gone);
   return gone;
 }
 

@@ -56,6 +56,12 @@ Person person_from(const Json& e, const std::string& place, std::vector<std::str
   p.wants = text_or(e, "wants", "");
   p.thanks = text_or(e, "thanks", "");
   p.pays = int_or(e, "pays", 0);
+  p.joins = text_or(e, "joins", "");
+  p.leaves = text_or(e, "leaves", "");
+  p.joins_text = text_or(e, "joins_text", "");
+  p.leaves_text = text_or(e, "leaves_text", "");
+  p.away = text_or(e, "away", "");
+  p.away_text = text_or(e, "away_text", "");
   return p;
 }
 
@@ -74,12 +80,21 @@ Place place_from(const Json& e, std::vector<std::string>& problems) {
   }
   for (const Json& f : array_or_empty(e, "fixtures")) {
     p.fixtures.push_back({names_of(f, "called"), text_or(f, "text", ""), text_or(f, "key", ""),
-                          text_or(f, "opened", ""), int_or(f, "gold", 0)});
+                          text_or(f, "opened", ""), int_or(f, "gold", 0), text_or(f, "leads", "")});
   }
   p.item = text_or(e, "item", "");
   p.find = text_or(e, "find", "");
   p.creature = text_or(e, "creature", "");
   p.person = person_from(member(e, "person"), p.id, problems);
+  for (const Json& c : array_or_empty(e, "changes")) {
+    Change change{text_or(c, "when", ""), text_or(c, "blurb", "")};
+    if (change.when.empty() || change.blurb.empty()) {
+      problems.push_back("a change of " + p.id + " without a condition or a look is left out");
+      continue;
+    }
+    p.changes.push_back(std::move(change));
+  }
+  if (const Json& dark = member(e, "dark"); dark.is_boolean()) p.dark = dark.get<bool>();
   if (const Json& hours = member(e, "hours"); hours.is_object()) {
     for (const auto& [phase, text] : hours.items()) {
       if (text.is_string()) p.hours[phase] = text.get<std::string>();
@@ -96,10 +111,38 @@ Item item_from(const Json& e) {
       text_or(e, "use_text", ""), text_or(e, "used_text", "Nothing more comes of it; what it could do here is done.")};
 }
 
+Affliction affliction_from(const Json& e) {
+  return {text_or(e, "condition", ""), text_or(e, "save", "CON"), int_or(e, "dc", 10), int_or(e, "turns", 1)};
+}
+
 Creature creature_from(const Json& e) {
-  return {text_or(e, "id", ""), text_or(e, "name", ""),   names_of(e, "called"),        int_or(e, "ac", 10),
-          int_or(e, "hp", 1),   text_or(e, "attack", ""), int_or(e, "attack_bonus", 0), text_or(e, "damage", "1d4"),
-          int_or(e, "xp", 0),   text_or(e, "seen", ""),   int_or(e, "prone_dc", 0)};
+  return {text_or(e, "id", ""),
+          text_or(e, "name", ""),
+          names_of(e, "called"),
+          int_or(e, "ac", 10),
+          int_or(e, "hp", 1),
+          text_or(e, "attack", ""),
+          int_or(e, "attack_bonus", 0),
+          text_or(e, "damage", "1d4"),
+          int_or(e, "xp", 0),
+          text_or(e, "seen", ""),
+          int_or(e, "prone_dc", 0),
+          int_or(e, "initiative", 0),
+          affliction_from(member(e, "afflicts"))};
+}
+
+Quest quest_from(const Json& e, std::vector<std::string>& problems) {
+  Quest q{text_or(e, "id", ""),   text_or(e, "name", ""),   text_or(e, "begins", ""), {},
+          text_or(e, "done", ""), text_or(e, "ending", ""), int_or(e, "xp", 0),       int_or(e, "gold", 0)};
+  for (const Json& s : array_or_empty(e, "steps")) {
+    QuestStep step{text_or(s, "when", ""), text_or(s, "note", "")};
+    if (step.when.empty()) {
+      problems.push_back("a step of the quest " + q.id + " without a condition is left out");
+      continue;
+    }
+    q.steps.push_back(std::move(step));
+  }
+  return q;
 }
 
 }  // namespace
@@ -118,6 +161,12 @@ World world_from_json(const Json& file, std::vector<std::string>& problems) {
   }
   for (const Json& e : array_or_empty(file, "creatures")) {
     if (named(e, "creature", problems)) w.creatures.push_back(creature_from(e));
+  }
+  for (const Json& e : array_or_empty(file, "weather")) {
+    if (e.is_string() && !e.get<std::string>().empty()) w.weather.push_back(e.get<std::string>());
+  }
+  for (const Json& e : array_or_empty(file, "quests")) {
+    if (named(e, "quest", problems)) w.quests.push_back(quest_from(e, problems));
   }
   return w;
 }
@@ -145,6 +194,7 @@ void use_world(World w) { installed() = std::move(w); }
 const std::vector<Place>& world_places() { return installed().places; }
 const std::vector<Item>& world_items() { return installed().items; }
 const std::vector<Creature>& world_creatures() { return installed().creatures; }
+const std::vector<Quest>& world_quests() { return installed().quests; }
 
 // With no world there is still somewhere to be, so nothing that asks for the place fails.
 const Place& place_by_id(std::string_view id) {

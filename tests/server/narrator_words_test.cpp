@@ -239,4 +239,210 @@ TEST(NarratorWords, TheNamedWeaponMakesTheAttack) {
   EXPECT_NE(all_text(narrate(j, "attack the wolf with a halberd", dice)).find("no halberd"), std::string::npos);
 }
 
+// Where in the entries a roll whose label starts so was made; -1 when none was.
+long roll_at(const std::vector<Json>& entries, std::string_view label_start) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].value("kind", "") == "roll" && entries[i].value("label", "").rfind(label_start, 0) == 0) {
+      return static_cast<long>(i);
+    }
+  }
+  return -1;
+}
+
+TEST(NarratorWords, InitiativeIsRolledOnceAFightAndTheQuickerStrikesFirst) {
+  bool player_first = false, wolf_first = false;
+  for (uint32_t seed = 1; seed < 40 && !(player_first && wolf_first); ++seed) {
+    Journey j = fighter_at("wood");
+    Dice dice(seed);
+    const auto opening = narrate(j, "attack the wolf", dice);
+    ASSERT_GE(roll_at(opening, "Initiative"), 0) << "seed " << seed;
+    const long mine = roll_at(opening, "Attack:"), theirs = roll_at(opening, "The grey wolf's bite");
+    const bool first = opening[static_cast<size_t>(roll_at(opening, "Initiative"))]["outcome"] == "success";
+    if (first) {
+      player_first = true;
+      EXPECT_TRUE(mine >= 0 && (theirs < 0 || mine < theirs)) << "seed " << seed << ": " << all_text(opening);
+    } else {
+      wolf_first = true;
+      EXPECT_TRUE(theirs >= 0 && (mine < 0 || theirs < mine)) << "seed " << seed << ": " << all_text(opening);
+    }
+    if (j.marks.contains("defeated:wolf") || j.character.value("hp", 0) <= 0) continue;
+    j.fraction_left = 1.0;
+    EXPECT_LT(roll_at(narrate(j, "attack the wolf", dice), "Initiative"), 0) << "once a fight";
+    narrate(j, "go north", dice);
+    narrate(j, "go south", dice);
+    j.fraction_left = 1.0;
+    j.character["hp"] = j.character["hp_max"];
+    EXPECT_GE(roll_at(narrate(j, "attack the wolf", dice), "Initiative"), 0) << "a fight walked away from starts afresh";
+  }
+  EXPECT_TRUE(player_first && wolf_first) << "both ways a fight can open";
+}
+
+bool has_condition_now(const Journey& j, const char* condition) {
+  const Json& list = j.character["conditions"];
+  return list.is_array() && std::find(list.begin(), list.end(), Json(condition)) != list.end();
+}
+
+TEST(NarratorWords, AGhoulsClawsParalyseForAWhileAndTheDeedsInBetweenAreLost) {
+  Journey j = fighter_at("vault");
+  Dice dice(7);
+  for (int i = 0; i < 80 && !has_condition_now(j, "Paralyzed"); ++i) {
+    j.marks["hp:ghoul"] = 22;  // the ghoul stays in the fight, the fighter on their feet
+    j.character["hp"] = j.character["hp_max"];
+    j.fraction_left = 1.0;
+    narrate(j, "attack the ghoul", dice);
+  }
+  ASSERT_TRUE(has_condition_now(j, "Paralyzed"));
+  int lost = 0;
+  for (int deed = 0; deed < 10 && has_condition_now(j, "Paralyzed"); ++deed) {
+    j.character["hp"] = j.character["hp_max"];
+    j.fraction_left = 1.0;
+    const auto entries = narrate(j, "look around", dice);
+    EXPECT_NE(all_text(entries).find("You cannot move"), std::string::npos) << all_text(entries);
+    EXPECT_FALSE(has_roll(entries, "Perception")) << "the look is not taken";
+    EXPECT_TRUE(has_roll(entries, "Constitution save")) << "the save is tried again after each deed";
+    ++lost;
+  }
+  EXPECT_FALSE(has_condition_now(j, "Paralyzed")) << "it lasts ten deeds at most";
+  EXPECT_FALSE(j.marks.contains("lasts:Paralyzed"));
+  EXPECT_GE(lost, 1);
+  EXPECT_TRUE(has_roll(narrate(j, "look around", dice), "Perception")) << "free again";
+
+  j.character["conditions"] = Json::array({"Paralyzed"});
+  j.marks["lasts:Paralyzed"] = 9;
+  narrate(j, "rest", dice);
+  EXPECT_FALSE(has_condition_now(j, "Paralyzed")) << "a night's sleep ends it";
+  EXPECT_FALSE(j.marks.contains("lasts:Paralyzed"));
+}
+
+TEST(NarratorWords, TheDaysWeatherShowsWhereTheSkyCanBeSeen) {
+  const auto& weather = world().weather;
+  ASSERT_GE(weather.size(), 2u);
+  const struct {
+    const char* place;
+    int day;
+    const char* line;
+    int seen;  // the weather told; -1: none
+  } cases[] = {
+      {"crossing", 1, "look around", 0},
+      {"crossing", 2, "look around", 1},
+      {"crossing", 2 + static_cast<int>(weather.size()), "look around", 1},
+      {"ashford", 2, "go east", 1},
+      {"vault", 2, "look around", -1},
+  };
+  for (const auto& c : cases) {
+    Journey j = fighter_at(c.place);
+    j.day = c.day;
+    Dice dice(7);
+    const std::string text = all_text(narrate(j, c.line, dice));
+    for (size_t w = 0; w < weather.size(); ++w) {
+      EXPECT_EQ(text.find(weather[w]) != std::string::npos, static_cast<int>(w) == c.seen)
+          << c.place << " on day " << c.day << ": " << text;
+    }
+  }
+}
+
+TEST(NarratorWords, AskingAfterTheJournalTellsTheQuestsAndWhatIsToDoNext) {
+  Journey j = fighter_at("crossing");
+  j.marks["done:wheel"] = true;
+  j.journal = Json::array({{{"name", "The Stilled Wheel"}, {"status", "visited"}, {"note", "The wheel turns."}},
+                           {{"name", "Ashford Mill"}, {"status", "visited"}, {"note", "A mill town."}},
+                           {{"name", "The Empty Toll-House"}, {"status", "danger"}, {"note", "Find a way in."}}});
+  const struct {
+    const char* line;
+    bool journal;
+  } cases[] = {
+      {"journal", true},           {"What now?", true},      {"check my journal", true}, {"look at my quests", true},
+      {"what should I do next?", true}, {"quest", true},     {"look at the ledger", false}, {"what can I do?", false},
+      {"ask hobb about the quest", false}, {"now what", true},
+  };
+  for (const auto& c : cases) {
+    Journey played = j;
+    Dice dice(7);
+    const auto entries = narrate(played, c.line, dice);
+    const std::string text = all_text(entries);
+    EXPECT_EQ(text.rfind("Your journal:", 0) == 0, c.journal) << c.line << ": " << text;
+    if (c.journal) {
+      EXPECT_LT(text.find("*The Empty Toll-House*: Find a way in."), text.find("*The Stilled Wheel* (done)")) << text;
+      EXPECT_EQ(text.find("Ashford Mill"), std::string::npos) << "places are not quests";
+      EXPECT_EQ(played.minute, j.minute) << c.line << ": asking costs no time";
+    }
+  }
+  Journey fresh = fighter_at("ashford");
+  Dice dice(7);
+  EXPECT_NE(all_text(narrate(fresh, "journal", dice)).find("no quests yet"), std::string::npos);
+}
+
+TEST(NarratorWords, AQuestsSavedStepOutOfRangeIsReadSafely) {
+  const struct {
+    Json step;
+    const char* status;  // of The Stilled Wheel in the journal after a look around
+  } cases[] = {
+      {99, "visited"},  // past the end: a world that lost steps since
+      {-5, "danger"},   // before the start: begun afresh, as the mill is where it begins
+      {"two", "danger"},
+  };
+  for (const auto& c : cases) {
+    Journey j = fighter_at("ashford");
+    j.marks["quest:wheel"] = c.step;
+    Dice dice(7);
+    narrate(j, "look around", dice);
+    std::string status = "(none)";
+    for (const Json& e : j.journal) {
+      if (e.value("name", "") == "The Stilled Wheel") status = e.value("status", "");
+    }
+    EXPECT_EQ(status, c.status) << c.step.dump();
+  }
+}
+
+TEST(NarratorWords, ACompanionCanBeTalkedToWhereverThePlayerIs) {
+  const struct {
+    const char* place;
+    bool along;  // Wenna Hale joined and not yet gone home
+    const char* line;
+    const char* said;
+  } cases[] = {
+      {"wood", true, "talk to wenna", "Wenna Hale**, the hunter, "},
+      {"crossing", true, "ask wenna about her hound", "Best dog in the Vale"},
+      {"ashford", true, "talk to the woman", "Maud Teller"},  // the one here comes first
+      {"wood", false, "talk to wenna", "is not here"},
+  };
+  for (const auto& c : cases) {
+    Journey j = fighter_at(c.place);
+    j.marks["met:wenna"] = true;
+    j.marks["met:maud"] = true;
+    j.marks["joined:wenna"] = true;
+    if (!c.along) j.marks["left:wenna"] = true;
+    Dice dice(7);
+    const std::string text = all_text(narrate(j, c.line, dice));
+    EXPECT_NE(text.find(c.said), std::string::npos) << c.place << ", " << c.line << ": " << text;
+  }
+}
+
+TEST(NarratorWords, SomeoneTheStoryHasTakenHomeIsNoLongerWhereTheyWere) {
+  const struct {
+    const char* place;
+    bool home;  // Edwin Marrow brought home to the crossing
+    const char* line;
+    const char* said;
+    const char* unsaid;
+  } cases[] = {
+      {"vault", false, "talk to edwin", "**Edwin Marrow**, the toll-keeper", "not here"},
+      {"vault", true, "talk to edwin", "home in his toll-house", "**Edwin Marrow**, the toll-keeper"},
+      {"crossing", true, "talk to edwin", "home in his toll-house", "**Edwin Marrow**, the toll-keeper"},
+      {"vault", true, "talk", "no one at The Barrow Vault", "Edwin"},
+      {"vault", true, "I dance a jig", "*look* around, *search*", "Edwin"},
+      {"vault", true, "look at edwin", "nothing of that name", "meets your eye"},
+      {"crossing", true, "talk to hobb", "**Old Hobb**", "home in his toll-house"},
+  };
+  for (const auto& c : cases) {
+    Journey j = fighter_at(c.place);
+    j.marks = {{"met:edwin", true}, {"met:hobb", true}, {"defeated:ghoul", true}};
+    if (c.home) j.marks.update({{"joined:edwin", true}, {"left:edwin", true}});
+    Dice dice(7);
+    const std::string text = all_text(narrate(j, c.line, dice));
+    EXPECT_NE(text.find(c.said), std::string::npos) << c.place << ", " << c.line << ": " << text;
+    EXPECT_EQ(text.find(c.unsaid), std::string::npos) << c.place << ", " << c.line << ": " << text;
+  }
+}
+
 }  // namespace

@@ -32,6 +32,7 @@ TEST(WorldCheck, TheShippedWorldPassesAndABrokenOneIsNamedAndNotServed) {
   const fs::path shipped = fs::path(VAUN_SOURCE_DIR) / "data";
   EXPECT_EQ(run_server("--check-world --data '" + shipped.string() + "'", log), 0);
   EXPECT_NE(read_file(log).value_or("").find("every road leads somewhere"), std::string::npos);
+  EXPECT_NE(read_file(log).value_or("").find("every quest can be finished"), std::string::npos);
 
   ASSERT_TRUE(write_file_atomic(dir / "data" / "world" / "world.json",
                                 R"({"places": [{"id": "a", "name": "A", "called": ["a"], "exits": {"up": "moon"},

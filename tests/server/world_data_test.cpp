@@ -18,7 +18,8 @@ using namespace vaun::client;
 
 namespace {
 
-// Two places a road apart; the key found at one opens the chest at the other.
+// Two places a road apart; the key found at one opens the chest at the other, which
+// with the rat beaten finishes the one quest.
 Json small_world() {
   return Json::parse(R"({
     "places": [
@@ -31,7 +32,9 @@ Json small_world() {
        "person": {"id": "bo", "name": "Bo", "called": ["bo"], "topics": [{"words": ["hall"], "line": "Old."}]}}
     ],
     "items": [{"id": "key", "name": "Key", "called": ["key"]}],
-    "creatures": [{"id": "rat", "name": "rat", "called": ["rat"], "hp": 3, "xp": 10}]
+    "creatures": [{"id": "rat", "name": "rat", "called": ["rat"], "hp": 3, "xp": 10}],
+    "quests": [{"id": "q", "name": "The Chest", "begins": "at:a",
+                "steps": [{"when": "opened:b:key", "note": "Open it."}, {"when": "defeated:rat", "note": "Rid the hall."}]}]
   })");
 }
 
@@ -78,6 +81,30 @@ TEST(WorldData, TheCheckNamesWhatMakesAWorldUnplayable) {
       {"a topic telling of no place", [](Json& w) { w["places"][0]["person"]["topics"][0]["place"] = "moon"; },
        "tells of an unknown place moon"},
       {"a creature worth nothing", [](Json& w) { w["creatures"][0]["xp"] = 0; }, "needs hit points and experience"},
+      {"a quest that never begins", [](Json& w) { w["quests"][0]["begins"] = "met:nobody"; },
+       "the quest q never begins: met:nobody never happens"},
+      {"a step on something the world lacks", [](Json& w) { w["quests"][0]["steps"][1]["when"] = "defeated:bear"; },
+       "the quest q cannot be finished: defeated:bear never happens"},
+      {"a key shut behind the lock it opens",
+       [](Json& w) {
+         w["places"][0].erase("item");
+         w["places"][1]["item"] = "key";
+         w["places"][0]["fixtures"] = Json::array({{{"called", {"gate"}}, {"key", "key"}, {"leads", "b"}}});
+       },
+       "the quest q cannot be finished: opened:b:key never happens"},
+      {"a lock shutting the way to no place",
+       [](Json& w) { w["places"][1]["fixtures"][0]["leads"] = "moon"; }, "shuts the way to moon"},
+      {"a quest without steps", [](Json& w) { w["quests"][0].erase("steps"); }, "needs a name and steps"},
+      {"a quest named like a place", [](Json& w) { w["quests"][0]["name"] = "Birch Hall"; }, "has the name of a place"},
+      {"a companion joining on nothing",
+       [](Json& w) { w["places"][0]["person"]["joins"] = "met:nobody"; },
+       "ann waits on met:nobody, which names nothing"},
+      {"a look changed by a place that is not",
+       [](Json& w) { w["places"][0]["changes"] = Json::array({{{"when", "at:moon"}, {"blurb", "Moonlit."}}}); },
+       "a change of a waits on at:moon"},
+      {"an affliction without a save",
+       [](Json& w) { w["creatures"][0]["afflicts"] = {{"condition", "Poisoned"}, {"save", "luck"}}; },
+       "what the rat afflicts needs a save"},
   };
   for (const auto& c : cases) {
     Json w = small_world();
@@ -105,6 +132,31 @@ TEST(WorldData, AJourneyKeepsWhatTheWorldKnowsAndDropsTheRest) {
     EXPECT_TRUE(std::any_of(gone.begin(), gone.end(), [&](const std::string& g) {
       return g.find(mark) != std::string::npos;
     })) << mark;
+  }
+}
+
+TEST(WorldData, CompanionsAreOnlyThoseTheStoryHasWithThePlayer) {
+  Journey j;
+  j.marks = {{"joined:wenna", true}, {"joined:edwin", true}, {"left:edwin", true}, {"quest:sleepers", 2},
+             {"done:wheel", true},   {"quest:tower", 1},     {"joined:ghost", true}};
+  j.companions = Json::array({{{"name", "Wenna Hale"}, {"role", "hunter"}},
+                              {{"name", "Edwin Marrow"}, {"role", "toll-keeper"}},
+                              {{"name", "Old Hobb"}, {"role", "ferryman"}},
+                              {{"name", "Sir Nobody"}},
+                              "not a record"});
+  const auto gone = forget_unknown(j);
+  EXPECT_EQ(j.companions, Json::array({{{"name", "Wenna Hale"}, {"role", "hunter"}}}));
+  EXPECT_TRUE(j.marks.value("met:edwin", false)) << "one who has left was still met";
+  EXPECT_TRUE(j.marks.value("met:hobb", false));
+  EXPECT_EQ(j.marks.value("quest:sleepers", 0), 2);
+  EXPECT_TRUE(j.marks.value("done:wheel", false));
+  EXPECT_FALSE(j.marks.contains("quest:tower"));
+  EXPECT_FALSE(j.marks.contains("joined:ghost"));
+  for (const char* said : {"Edwin Marrow was only met", "Old Hobb was only met", "Sir Nobody", "without a name",
+                           "quest:tower", "joined:ghost"}) {
+    EXPECT_TRUE(std::any_of(gone.begin(), gone.end(), [&](const std::string& g) {
+      return g.find(said) != std::string::npos;
+    })) << said;
   }
 }
 

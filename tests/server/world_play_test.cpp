@@ -72,6 +72,8 @@ class WorldPlay : public ::testing::Test {
     const Json& pack = state["character"]["inventory"];
     return std::any_of(pack.begin(), pack.end(), [&](const Json& i) { return i.value("name", "") == name; });
   }
+  // Whether the saved journey has met the person of this id.
+  bool met(const std::string& id) { return store.load("wren")["marks"].value("met:" + id, false); }
   bool companion(const std::string& name) const {
     const Json& all = state["companions"];
     return std::any_of(all.begin(), all.end(), [&](const Json& c) { return c.value("name", "") == name; });
@@ -136,18 +138,18 @@ TEST_F(WorldPlay, ExperienceComesOnceForEachDeedAndForACreatureByItsChallenge) {
   before = xp();
   ASSERT_TRUE(act_until(
       "attack the rat", [&] { return xp() > before; }, 60));
-  EXPECT_EQ(xp() - before, 25) << "a giant rat's challenge";
+  EXPECT_EQ(xp() - before, 25 + 50) << "a giant rat's challenge, and the quest its death ends";
   for (int i = 0; i < 5; ++i) {
     const auto entries = act("attack");
     EXPECT_NE(text(entries).find("nothing here to fight"), std::string::npos);
     EXPECT_FALSE(rolled(entries, "Attack"));
   }
-  EXPECT_EQ(xp() - before, 25) << "repeating the command earns nothing";
+  EXPECT_EQ(xp() - before, 25 + 50) << "repeating the command earns nothing";
 }
 
 TEST_F(WorldPlay, PeopleRememberThePlayerAndWhatTheyWereAsked) {
   act("go east");
-  ASSERT_TRUE(act_until("talk to old hobb", [&] { return companion("Old Hobb"); }));
+  ASSERT_TRUE(act_until("talk to old hobb", [&] { return met("hobb"); }));
   for (int i = 0; i < 4; ++i) {
     const auto entries = act("talk to the ferryman");
     EXPECT_FALSE(rolled(entries, "Persuasion")) << "no check for someone met";
@@ -166,7 +168,7 @@ TEST_F(WorldPlay, TheJournalHearsOfPlacesAndMarksWhereDangerWasLeft) {
   act("go east");
   EXPECT_EQ(journal_status("Ashford Mill"), "danger") << "the giant rat is still in the millrace";
   EXPECT_EQ(journal_status("Hollin Wood"), "(not in the journal)");
-  ASSERT_TRUE(act_until("talk to old hobb", [&] { return companion("Old Hobb"); }));
+  ASSERT_TRUE(act_until("talk to old hobb", [&] { return met("hobb"); }));
   act("ask hobb about the thing with claws");
   EXPECT_EQ(journal_status("Hollin Wood"), "heard");
   const int before = xp();
@@ -187,6 +189,7 @@ TEST_F(WorldPlay, AnAccountSavedBeforeTheWorldsMemoryStillKnowsWhoItMet) {
   const auto entries = act("talk to the miller");
   EXPECT_FALSE(rolled(entries, "Persuasion"));
   EXPECT_EQ(text(entries).find("strangers"), std::string::npos) << text(entries);
+  EXPECT_FALSE(companion("Maud Teller")) << "met, but the story never made her a companion";
 }
 
 TEST_F(WorldPlay, AWantedThingGivenIsTradedForCoin) {
@@ -199,6 +202,36 @@ TEST_F(WorldPlay, AWantedThingGivenIsTradedForCoin) {
   EXPECT_FALSE(carries("Silvered arrowhead"));
   EXPECT_EQ(gp(), purse + 6);
   EXPECT_NE(text(act("give the arrowhead to the tinker")).find("carry no"), std::string::npos);
+}
+
+TEST_F(WorldPlay, NoLineIsToldAgainWordForWordWithinTwentyTurns) {
+  // Lines played again and again, as a player stuck on something would; help and the
+  // pack are answered the same each time, as they should be.
+  const std::vector<std::string> lines = {
+      "look around",       "search the yard",    "search the yard",   "search",           "search again",
+      "talk to the miller", "talk to the miller", "talk to the miller", "talk to the miller", "ask maud about the weather",
+      "ask maud about the weather", "ask maud about the weather", "I dance a jig",   "I dance a jig",   "I dance a jig",
+      "I dance a jig",     "I dance a jig",      "I dance a jig",     "look at the wheel", "look at the wheel",
+      "look at the wheel", "take the moon",      "take the moon",     "take the moon",    "inventory",
+      "inventory",         "help",               "attack the rat",    "attack the rat",   "attack the rat",
+      "attack the rat",    "go east",            "go west",           "go east",          "go west",
+      "go east",           "search the parapet", "search the parapet", "search the parapet", "search the parapet",
+      "open the toll-house door", "open the toll-house door", "open the toll-house door", "look around", "look around"};
+  std::vector<std::pair<size_t, std::string>> told;  // turn, line
+  for (size_t turn = 0; turn < lines.size(); ++turn) {
+    const bool asked = lines[turn] == "inventory" || lines[turn] == "help";
+    for (const Json& e : act(lines[turn])) {
+      if (e.value("kind", "") != "narration" || asked) continue;
+      const std::string line = e.value("text", "");
+      for (const auto& [when, before] : told) {
+        if (turn - when < 20 && before == line) {
+          ADD_FAILURE() << "turn " << turn << " (" << lines[turn] << ") repeats turn " << when << ": " << line;
+        }
+      }
+      told.emplace_back(turn, line);
+    }
+  }
+  EXPECT_GT(told.size(), lines.size() - 3);
 }
 
 }  // namespace
