@@ -198,8 +198,12 @@ const std::vector<Quest>& world_quests() { return installed().quests; }
 
 // With no world there is still somewhere to be, so nothing that asks for the place fails.
 const Place& place_by_id(std::string_view id) {
-  static const Place nowhere{"", "Nowhere", {}, "", "A grey haze where a world should be.", "", {}, {}, "",
-                             "", "",        {}, {}};
+  static const Place nowhere = [] {
+    Place p;
+    p.name = "Nowhere";
+    p.blurb = "A grey haze where a world should be.";
+    return p;
+  }();
   const auto& places = world_places();
   for (const Place& p : places) {
     if (p.id == id) return p;
