@@ -246,6 +246,10 @@ TEST(Capture, EveryScenarioDrawnInPartsMatchesItsWholeFrames) {
     app.options.shot = "unused.png";
     app.options.scale = 1.0f;
     app.options.scenario = name;
+    // The pointer in a corner, over neither the header nor a side panel, so that
+    // a part which does not reach them leaves them out.
+    app.options.hover_x = 2.0f;
+    app.options.hover_y = 998.0f;
     ASSERT_TRUE(app.init()) << SDL_GetError();
     ASSERT_TRUE(vaun::client::load_scenario(vaun::client::scenarios_folder(), name, app.model, 30.0f));
     app.apply_scenario_create();
