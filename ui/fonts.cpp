@@ -36,6 +36,8 @@ bool Fonts::init(SDL_Renderer* target) {
   if (TTF_WasInit() == 0 && !TTF_Init()) return false;
   if (engine) return true;
   renderer = target;
+  const char* name = target ? SDL_GetRendererName(target) : nullptr;
+  bake = name && SDL_strcmp(name, SDL_SOFTWARE_RENDERER) == 0;
   engine = TTF_CreateRendererTextEngine(target);
   return engine != nullptr;
 }
@@ -142,6 +144,7 @@ const Fonts::Advance& Fonts::advance(TTF_Font* f, std::string_view text) {
 }
 
 void Fonts::drop_texts() {
+  baked.clear();
   for (auto& [key, text] : text_cache) TTF_DestroyText(text);
   text_cache.clear();
   width_cache.clear();
@@ -213,8 +216,20 @@ bool shows(TTF_Text* text, float x, float y) {
          y + static_cast<float>(h) + margin > static_cast<float>(clip.y);
 }
 
+Uint8 channel(float value) { return static_cast<Uint8>(nearest(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+
 void draw_prepared(TTF_Text* text, float x, float y, SDL_FColor c) {
   if (!shows(text, x, y)) return;
+  Fonts& fonts = Fonts::get();
+  // Text fading in or out keeps the engine's tint, whose alpha follows it.
+  if (fonts.bake && c.a >= 1.0f) {
+    const SDL_Color color{channel(c.r), channel(c.g), channel(c.b), 255};
+    if (SDL_Texture* picture = fonts.baked.get(fonts.renderer, text, color)) {
+      const SDL_FRect at{nearest(x), nearest(y), static_cast<float>(picture->w), static_cast<float>(picture->h)};
+      SDL_RenderTexture(fonts.renderer, picture, nullptr, &at);
+      return;
+    }
+  }
   TTF_SetTextColorFloat(text, c.r, c.g, c.b, c.a);
   TTF_DrawRendererText(text, nearest(x), nearest(y));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/baked_text.h"
+
 #include <SDL3/SDL_pixels.h>
 #include <SDL3/SDL_render.h>
 #include <SDL3_ttf/SDL_ttf.h>
@@ -96,6 +98,9 @@ class Fonts {
 
   TTF_TextEngine* engine = nullptr;
   SDL_Renderer* renderer = nullptr;  // the engine's, not owned
+  // Text in an opaque colour is drawn from pictures on the software renderer.
+  bool bake = false;
+  BakedTexts baked;
   std::map<FontKey, TTF_Font*, FontKeyLess> font_cache;
   std::unordered_map<TextKey, TTF_Text*, TextKeyHash, TextKeyEqual> text_cache;
   struct Advance {

@@ -241,3 +241,67 @@ TEST(SignedNumber, PlusForZeroAndATrueMinusWhenTheFontHasOne) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<vaun::test::Pixel> drawn_text(Canvas& canvas, bool from_picture, SDL_FColor ink) {
+  canvas.clear(SDL_FColor{0.1f, 0.08f, 0.06f, 1.0f});
+  Fonts::get().bake = from_picture;
+  TTF_Font* font = Fonts::get().font("story_italic", 22.0f);
+  ui::draw_text(font, "Fjords, quays & waves \xE2\x80\x94 Jig! 12\xE2\x80\xAF" "gp", 11.4f, 20.6f, ink, ui::kAlignLeft);
+  canvas.read();
+  std::vector<vaun::test::Pixel> pixels;
+  for (int y = 0; y < Canvas::kHeight; ++y) {
+    for (int x = 0; x < Canvas::kWidth; ++x) pixels.push_back(canvas.at(x, y));
+  }
+  return pixels;
+}
+
+// On the software renderer text in an opaque colour is drawn from a picture of
+// it in that colour: the same glyphs in the same places and ink as the engine
+// draws (a channel may round one step apart); fading text keeps the engine.
+TEST_F(FontsTest, TextDrawnFromItsPictureIsTheEnginesText) {
+  const SDL_FColor ink{0.85f, 0.78f, 0.62f, 1.0f};
+  const std::vector<vaun::test::Pixel> engine = drawn_text(canvas, false, ink);
+  const vaun::test::Box engine_box = canvas.lit(0, 0, Canvas::kWidth, Canvas::kHeight, 40);
+  EXPECT_EQ(Fonts::get().baked.bytes, 0u);
+  const std::vector<vaun::test::Pixel> picture = drawn_text(canvas, true, ink);
+  const vaun::test::Box picture_box = canvas.lit(0, 0, Canvas::kWidth, Canvas::kHeight, 40);
+  EXPECT_GT(Fonts::get().baked.bytes, 0u);
+  EXPECT_EQ(picture_box.left, engine_box.left);
+  EXPECT_EQ(picture_box.top, engine_box.top);
+  EXPECT_EQ(picture_box.right, engine_box.right);
+  EXPECT_EQ(picture_box.bottom, engine_box.bottom);
+  ASSERT_EQ(picture.size(), engine.size());
+  int far = 0;
+  int inked = 0;
+  for (size_t i = 0; i < engine.size(); ++i) {
+    const int d = std::max({std::abs(engine[i].r - picture[i].r), std::abs(engine[i].g - picture[i].g),
+                            std::abs(engine[i].b - picture[i].b)});
+    far += d > 24;
+    inked += engine[i].r > 40;
+  }
+  EXPECT_GT(inked, 200);
+  EXPECT_LE(far, inked / 100);
+
+  Fonts::get().flush();
+  drawn_text(canvas, true, SDL_FColor{ink.r, ink.g, ink.b, 0.5f});
+  EXPECT_EQ(Fonts::get().baked.bytes, 0u);
+}
+
+// The pictures are let go together once they would hold more than their limit.
+TEST_F(FontsTest, TextPicturesStayWithinTheirLimit) {
+  Fonts::get().bake = true;
+  Fonts::get().baked.byte_limit = 60000;
+  TTF_Font* font = Fonts::get().font("ui", 14.0f);
+  size_t most = 0;
+  for (int i = 0; i < 60; ++i) {
+    ui::draw_text(font, "word " + std::to_string(i), 10.0f, 10.0f, SDL_FColor{1, 1, 1, 1}, ui::kAlignLeft);
+    most = std::max(most, Fonts::get().baked.bytes);
+  }
+  EXPECT_GT(most, 30000u);
+  EXPECT_LE(most, 60000u);
+  Fonts::get().baked.byte_limit = size_t{64} << 20;
+}
+
+}  // namespace
