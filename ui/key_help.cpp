@@ -9,53 +9,45 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vaun::ui {
 
 namespace {
 
-constexpr std::array kStory{
-    KeyHelpRow{"Enter", "send your words"},
-    KeyHelpRow{"Shift+Enter", "a new line"},
-    KeyHelpRow{"Up / Down", "your earlier words"},
-    KeyHelpRow{"PageUp / PageDown", "turn the story's pages"},
-    KeyHelpRow{"Ctrl+Home / Ctrl+End", "the story's start / its end"},
-    KeyHelpRow{"Home / End", "the same, while the box is empty"},
-    KeyHelpRow{"Escape", "all the words at once; close the sheet"},
-    KeyHelpRow{"Ctrl+C", "copy the selected story text"},
-    KeyHelpRow{"Ctrl+Shift+C", "copy the whole story"},
-    KeyHelpRow{"Ctrl+S", "save the story as a transcript"},
-    KeyHelpRow{"Ctrl+F", "find words in the story"},
+constexpr std::array kHeadings{
+    std::pair{KeyPlace::Playing, std::string_view("PLAYING")},
+    std::pair{KeyPlace::TextField, std::string_view("IN ANY TEXT FIELD")},
+    std::pair{KeyPlace::Choosing, std::string_view("CHOOSING A CHARACTER")},
+    std::pair{KeyPlace::Connecting, std::string_view("CONNECTING")},
+    std::pair{KeyPlace::Everywhere, std::string_view("EVERYWHERE")},
 };
-constexpr std::array kWriting{
-    KeyHelpRow{"Shift+arrows / Ctrl+A", "select; select all"},
-    KeyHelpRow{"Ctrl+Left / Ctrl+Right", "a word back / on"},
-    KeyHelpRow{"Ctrl+Backspace / Delete", "remove a word"},
-    KeyHelpRow{"Ctrl+X / Ctrl+C / Ctrl+V", "cut, copy, paste"},
-    KeyHelpRow{"Ctrl+Z / Ctrl+Shift+Z", "undo, redo"},
-    KeyHelpRow{"Shift+F10, right-click", "cut, copy, paste menu"},
+
+// The list is read off the table the handlers use: one line for each row its
+// bindings name, in the table's order, so no bound key can go unlisted.
+struct KeyList {
+  std::array<std::vector<KeyHelpRow>, kHeadings.size()> lines;
+  std::vector<KeyHelpGroup> groups;
+
+  KeyList() {
+    std::vector<const KeyRow*> seen;
+    for (size_t g = 0; g < kHeadings.size(); ++g) {
+      for (const KeyBinding& b : kKeyBindings) {
+        if (b.row->place != kHeadings[g].first || std::ranges::find(seen, b.row) != seen.end()) continue;
+        seen.push_back(b.row);
+        lines[g].push_back(KeyHelpRow{b.row->keys, b.row->does});
+      }
+      groups.push_back(KeyHelpGroup{kHeadings[g].second, lines[g]});
+    }
+  }
 };
-constexpr std::array kChoose{
-    KeyHelpRow{"Arrows / Tab", "move between the characters"},
-    KeyHelpRow{"Enter", "pick, then wake as the one picked"},
-    KeyHelpRow{"Escape", "choose again; make your own"},
-};
-constexpr std::array kConnecting{
-    KeyHelpRow{"Enter", "play in a local world when the server is silent"},
-};
-// The keys of every screen come from the table their handlers read.
-constexpr auto kEverywhere = [] {
-  std::array<KeyHelpRow, kAppKeys.size()> rows{};
-  for (size_t i = 0; i < kAppKeys.size(); ++i) rows[i] = KeyHelpRow{kAppKeys[i].keys, kAppKeys[i].does};
-  return rows;
-}();
-constexpr std::array kGroups{
-    KeyHelpGroup{"PLAYING", kStory},
-    KeyHelpGroup{"IN ANY TEXT FIELD", kWriting},
-    KeyHelpGroup{"CHOOSING A CHARACTER", kChoose},
-    KeyHelpGroup{"CONNECTING", kConnecting},
-    KeyHelpGroup{"EVERYWHERE", kEverywhere},
-};
+
+const std::vector<KeyHelpGroup>& groups() {
+  static const KeyList list;
+  return list.groups;
+}
 
 constexpr float kKeyPoints = 13.0f;
 constexpr float kTextPoints = 15.0f;
@@ -76,8 +68,8 @@ bool heads_column(bool two, size_t i) { return i == 0 || (two && i == 1); }
 float column_heights(bool two, float& left, float& right) {
   left = 0.0f;
   right = 0.0f;
-  for (size_t i = 0; i < kGroups.size(); ++i) {
-    (two && i > 0 ? right : left) += group_height(kGroups[i]) + (heads_column(two, i) ? 0.0f : kGroupGap);
+  for (size_t i = 0; i < groups().size(); ++i) {
+    (two && i > 0 ? right : left) += group_height(groups()[i]) + (heads_column(two, i) ? 0.0f : kGroupGap);
   }
   return std::max(left, right);
 }
@@ -99,10 +91,10 @@ float draw_group(const KeyHelpGroup& g, float x, float y, float k) {
 
 }  // namespace
 
-std::span<const KeyHelpGroup> key_help_groups() { return kGroups; }
+std::span<const KeyHelpGroup> key_help_groups() { return groups(); }
 
 bool KeyHelp::handle_event(const SDL_Event& event) {
-  if (is_app_key(event, AppAction::KeyList)) {
+  if (is_command(event, KeyPlace::Everywhere, Command::KeyList)) {
     open = !open;
     return true;
   }
@@ -153,10 +145,10 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
   draw_caps("KEYS", panel.x + panel.w / 2.0f, y, 15.0f * k, theme.color(key::gold), kAlignCenter);
   y += kTitleRoom * ks;
   float column_y = y;
-  for (size_t i = 0; i < kGroups.size(); ++i) {
+  for (size_t i = 0; i < groups().size(); ++i) {
     const bool second = two && i > 0;
     const float top = heads_column(two, i) ? y : column_y + kGroupGap * ks;
-    column_y = draw_group(kGroups[i], second ? x + kColumnWidth * ks : x, top, k);
+    column_y = draw_group(groups()[i], second ? x + kColumnWidth * ks : x, top, k);
   }
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 using vaun::client::App;
 using vaun::client::Settings;
-using vaun::ui::AppAction;
+using vaun::ui::Command;
+using vaun::ui::KeyPlace;
 
 TEST(AppKeys, CtrlQAsksToQuitAsClosingTheWindowDoes) {
   ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS)) << SDL_GetError();
@@ -96,25 +97,26 @@ TEST(AppKeys, TheAppAnswersExactlyTheKeysOfItsTable) {
       const AppState before = state_of(app);
       app.handle_event(press);
       const AppState after = state_of(app);
-      const std::optional<AppAction> action = vaun::ui::app_action(press.key);
+      const std::optional<Command> action = vaun::ui::command_for(press.key, KeyPlace::Everywhere);
       EXPECT_EQ(after != before, action.has_value());
       if (!action) continue;
       switch (*action) {
-        case AppAction::ZoomIn: EXPECT_GT(after.zoom, kZoom); break;
-        case AppAction::ZoomOut: EXPECT_LT(after.zoom, kZoom); break;
-        case AppAction::ZoomReset: EXPECT_FLOAT_EQ(after.zoom, 1.0f); break;
-        case AppAction::Settings: EXPECT_TRUE(after.settings); break;
-        case AppAction::KeyList: EXPECT_TRUE(after.key_list); break;
-        case AppAction::ReloadTheme: EXPECT_GT(after.theme_revision, before.theme_revision); break;
-        case AppAction::Quit: EXPECT_TRUE(after.quit); break;
+        case Command::ZoomIn: EXPECT_GT(after.zoom, kZoom); break;
+        case Command::ZoomOut: EXPECT_LT(after.zoom, kZoom); break;
+        case Command::ZoomReset: EXPECT_FLOAT_EQ(after.zoom, 1.0f); break;
+        case Command::Settings: EXPECT_TRUE(after.settings); break;
+        case Command::KeyList: EXPECT_TRUE(after.key_list); break;
+        case Command::ReloadTheme: EXPECT_GT(after.theme_revision, before.theme_revision); break;
+        case Command::Quit: EXPECT_TRUE(after.quit); break;
+        default: ADD_FAILURE() << "not a command of every screen"; break;
       }
     }
   }
   SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
   // The keyboard above held every key of the table, the keypad's too.
-  for (const vaun::ui::KeyBinding& b : vaun::ui::kAppKeys) {
-    EXPECT_TRUE(pressed.contains(b.key)) << b.keys;
-    EXPECT_TRUE(b.keypad == SDLK_UNKNOWN || pressed.contains(b.keypad)) << b.keys;
+  for (const vaun::ui::KeyBinding& b : vaun::ui::kKeyBindings) {
+    EXPECT_TRUE(pressed.contains(b.key)) << b.row->keys;
+    EXPECT_TRUE(b.keypad == SDLK_UNKNOWN || pressed.contains(b.keypad)) << b.row->keys;
   }
 }
 

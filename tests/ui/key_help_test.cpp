@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,15 +61,21 @@ TEST(KeyHelp, ListsTheKeysOfEveryScreen) {
   }
 }
 
-// The keys of every screen are listed from the table their handlers read: each
-// binding shows, with its words, once.
-TEST(KeyHelp, ShowsEveryBindingOfTheKeysOfEveryScreen) {
-  for (const KeyBinding& b : kAppKeys) {
+// The list is the table its handlers read: every row a binding names shows once,
+// under the heading of the place where it works, and nothing else shows.
+TEST(KeyHelp, ShowsEveryRowOfTheKeyTableUnderItsPlaceAndNothingElse) {
+  const std::span<const KeyHelpGroup> groups = key_help_groups();
+  std::set<const KeyRow*> named;
+  for (const KeyBinding& b : kKeyBindings) named.insert(b.row);
+  size_t listed = 0;
+  for (const KeyHelpGroup& g : groups) listed += g.rows.size();
+  EXPECT_EQ(listed, named.size()) << "a line of the list that no binding names";
+  for (const KeyRow* row : named) {
+    const auto place = static_cast<size_t>(row->place);
+    ASSERT_LT(place, groups.size());
     int shown = 0;
-    for (const KeyHelpGroup& g : key_help_groups()) {
-      for (const KeyHelpRow& row : g.rows) shown += row.keys == b.keys && row.does == b.does ? 1 : 0;
-    }
-    EXPECT_EQ(shown, 1) << b.keys;
+    for (const KeyHelpRow& r : groups[place].rows) shown += r.keys == row->keys && r.does == row->does ? 1 : 0;
+    EXPECT_EQ(shown, 1) << row->keys;
   }
 }
 
