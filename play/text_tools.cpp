@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vaun::client {
 
@@ -24,20 +25,20 @@ using ui::Theme;
 
 namespace {
 
-bool shift(const SDL_Event& e) { return (e.key.mod & SDL_KMOD_SHIFT) != 0; }
-bool enter(const SDL_Event& e) { return e.key.key == SDLK_RETURN || e.key.key == SDLK_KP_ENTER; }
-
 bool handle_find_keys(FindBox& find, StoryView& story, const SDL_Event& event) {
-  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE) {
+  const std::optional<ui::Command> command =
+      event.type == SDL_EVENT_KEY_DOWN ? ui::command_for(event.key, ui::KeyPlace::Finding) : std::nullopt;
+  if (command == ui::Command::CloseFind) {
     find.open = false;
     ui::close_edit_menu(find.query);
     story.marks.found.clear();
     story.marks.current = -1;
     return true;
   }
-  if (event.type == SDL_EVENT_KEY_DOWN && enter(event)) {
+  if (command == ui::Command::FindNext || command == ui::Command::FindBack) {
+    const int step = command == ui::Command::FindBack ? -1 : 1;
     const int n = static_cast<int>(find.found.size());
-    if (n > 0) find.current = ((find.current < 0 ? 0 : find.current + (shift(event) ? -1 : 1)) + n) % n;
+    if (n > 0) find.current = ((find.current < 0 ? 0 : find.current + step) + n) % n;
     find.go = n > 0;
     return true;
   }

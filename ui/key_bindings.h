@@ -9,8 +9,9 @@
 
 namespace vaun::ui {
 
-// Where a key works. The key list shows one group for each, in this order.
-enum class KeyPlace { Playing, TextField, Choosing, Connecting, Everywhere };
+// Where a key works. The key list shows a group for each; the find box's keys
+// stand with the rest of the story's.
+enum class KeyPlace { Playing, Finding, TextField, Choosing, Connecting, Making, Everywhere };
 
 // What a key asks for, by name, so the handlers and the key list read one table.
 enum class Command {
@@ -36,6 +37,10 @@ enum class Command {
   CopySelection,
   SaveStory,
   FindInStory,
+  // The find box, while it is open.
+  FindNext,
+  FindBack,
+  CloseFind,
   // Any text field.
   SelectBack,
   SelectOn,
@@ -61,6 +66,11 @@ enum class Command {
   ChooseAgain,
   // Connecting.
   PlayLocal,
+  // Making a character and levelling up.
+  NextField,
+  PreviousField,
+  KeepField,
+  Dismiss,
 };
 
 // One line of the key list: several bindings may share it.
@@ -91,6 +101,8 @@ inline constexpr KeyRow kCopySelection{KeyPlace::Playing, "Ctrl+C", "copy the se
 inline constexpr KeyRow kCopyStory{KeyPlace::Playing, "Ctrl+Shift+C", "copy the whole story"};
 inline constexpr KeyRow kSave{KeyPlace::Playing, "Ctrl+S", "save the story as a transcript"};
 inline constexpr KeyRow kFind{KeyPlace::Playing, "Ctrl+F", "find words in the story"};
+inline constexpr KeyRow kFound{KeyPlace::Finding, "Enter / Shift+Enter", "find box: the next / the one before"};
+inline constexpr KeyRow kCloseFind{KeyPlace::Finding, "Escape", "close the find box"};
 
 inline constexpr KeyRow kSelect{KeyPlace::TextField, "Shift+arrows / Ctrl+A", "select; select all"};
 inline constexpr KeyRow kWords{KeyPlace::TextField, "Ctrl+Left / Ctrl+Right", "a word back / on"};
@@ -104,6 +116,10 @@ inline constexpr KeyRow kPick{KeyPlace::Choosing, "Enter / Space", "pick, then w
 inline constexpr KeyRow kAgain{KeyPlace::Choosing, "Escape", "choose again; make your own"};
 
 inline constexpr KeyRow kLocal{KeyPlace::Connecting, "Enter", "play in a local world when the server is silent"};
+
+inline constexpr KeyRow kFields{KeyPlace::Making, "Tab / Shift+Tab", "the next detail field / the one before"};
+inline constexpr KeyRow kKeepField{KeyPlace::Making, "Enter", "keep a field's words and move on"};
+inline constexpr KeyRow kDismiss{KeyPlace::Making, "Escape", "clear the filter, else close what is open"};
 
 inline constexpr KeyRow kZoomIn{KeyPlace::Everywhere, "Ctrl+=", "zoom in"};
 inline constexpr KeyRow kZoomOut{KeyPlace::Everywhere, "Ctrl+-", "zoom out"};
@@ -134,6 +150,9 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{SDLK_C, SDLK_UNKNOWN, kCtrlShift, Command::CopyStory, &rows::kCopyStory},
     KeyBinding{SDLK_S, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::SaveStory, &rows::kSave},
     KeyBinding{SDLK_F, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::FindInStory, &rows::kFind},
+    KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_NONE, Command::FindNext, &rows::kFound},
+    KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_SHIFT, Command::FindBack, &rows::kFound},
+    KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::CloseFind, &rows::kCloseFind},
 
     KeyBinding{SDLK_LEFT, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::SelectBack, &rows::kSelect},
     KeyBinding{SDLK_RIGHT, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::SelectOn, &rows::kSelect},
@@ -161,6 +180,11 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::ChooseAgain, &rows::kAgain},
 
     KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_NONE, Command::PlayLocal, &rows::kLocal},
+
+    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextField, &rows::kFields},
+    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::PreviousField, &rows::kFields},
+    KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_NONE, Command::KeepField, &rows::kKeepField},
+    KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::Dismiss, &rows::kDismiss},
 
     KeyBinding{SDLK_EQUALS, SDLK_KP_PLUS, SDL_KMOD_CTRL, Command::ZoomIn, &rows::kZoomIn},
     KeyBinding{SDLK_MINUS, SDLK_KP_MINUS, SDL_KMOD_CTRL, Command::ZoomOut, &rows::kZoomOut},

@@ -10,19 +10,25 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace vaun::ui {
 
 namespace {
 
+// A group of the list and the places whose keys it shows.
+struct Heading {
+  std::string_view words;
+  std::array<KeyPlace, 2> places;
+};
+
 constexpr std::array kHeadings{
-    std::pair{KeyPlace::Playing, std::string_view("PLAYING")},
-    std::pair{KeyPlace::TextField, std::string_view("IN ANY TEXT FIELD")},
-    std::pair{KeyPlace::Choosing, std::string_view("CHOOSING A CHARACTER")},
-    std::pair{KeyPlace::Connecting, std::string_view("CONNECTING")},
-    std::pair{KeyPlace::Everywhere, std::string_view("EVERYWHERE")},
+    Heading{"PLAYING", {KeyPlace::Playing, KeyPlace::Finding}},
+    Heading{"CREATION AND LEVEL-UP", {KeyPlace::Making, KeyPlace::Making}},
+    Heading{"IN ANY TEXT FIELD", {KeyPlace::TextField, KeyPlace::TextField}},
+    Heading{"CHOOSING A CHARACTER", {KeyPlace::Choosing, KeyPlace::Choosing}},
+    Heading{"CONNECTING", {KeyPlace::Connecting, KeyPlace::Connecting}},
+    Heading{"EVERYWHERE", {KeyPlace::Everywhere, KeyPlace::Everywhere}},
 };
 
 // The list is read off the table the handlers use: one line for each row its
@@ -35,11 +41,12 @@ struct KeyList {
     std::vector<const KeyRow*> seen;
     for (size_t g = 0; g < kHeadings.size(); ++g) {
       for (const KeyBinding& b : kKeyBindings) {
-        if (b.row->place != kHeadings[g].first || std::ranges::find(seen, b.row) != seen.end()) continue;
+        if (std::ranges::find(kHeadings[g].places, b.row->place) == kHeadings[g].places.end()) continue;
+        if (std::ranges::find(seen, b.row) != seen.end()) continue;
         seen.push_back(b.row);
         lines[g].push_back(KeyHelpRow{b.row->keys, b.row->does});
       }
-      groups.push_back(KeyHelpGroup{kHeadings[g].second, lines[g]});
+      groups.push_back(KeyHelpGroup{kHeadings[g].words, lines[g]});
     }
   }
 };
@@ -58,18 +65,20 @@ constexpr float kKeysWidth = 190.0f;
 constexpr float kPad = 28.0f;
 constexpr float kTitleRoom = 48.0f;
 constexpr float kGroupGap = 22.0f;  // above a heading that follows another group's rows
+// The groups of the left column when there are two: the story's keys and the
+// short list of making a character balance the rest.
+constexpr size_t kLeftGroups = 2;
 
 float group_height(const KeyHelpGroup& g) { return kHeadingRoom + static_cast<float>(g.rows.size()) * kRow; }
 
 // Whether the group stands first in its column, with no rows above its heading.
-bool heads_column(bool two, size_t i) { return i == 0 || (two && i == 1); }
+bool heads_column(bool two, size_t i) { return i == 0 || (two && i == kLeftGroups); }
 
-// The first group stands alone in the left column when there are two.
 float column_heights(bool two, float& left, float& right) {
   left = 0.0f;
   right = 0.0f;
   for (size_t i = 0; i < groups().size(); ++i) {
-    (two && i > 0 ? right : left) += group_height(groups()[i]) + (heads_column(two, i) ? 0.0f : kGroupGap);
+    (two && i >= kLeftGroups ? right : left) += group_height(groups()[i]) + (heads_column(two, i) ? 0.0f : kGroupGap);
   }
   return std::max(left, right);
 }
@@ -146,7 +155,7 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
   y += kTitleRoom * ks;
   float column_y = y;
   for (size_t i = 0; i < groups().size(); ++i) {
-    const bool second = two && i > 0;
+    const bool second = two && i >= kLeftGroups;
     const float top = heads_column(two, i) ? y : column_y + kGroupGap * ks;
     column_y = draw_group(groups()[i], second ? x + kColumnWidth * ks : x, top, k);
   }

@@ -26,6 +26,17 @@ struct CommandCase {
   std::function<bool(const PlayScreen&, int sent)> reached;
 };
 
+// The find box open on three places found, the second of them current, while the
+// story still reveals and the input box holds words.
+void open_find(PlayScreen& s) {
+  s.text_tools.find.open = true;
+  s.text_tools.find.found = {TextRange{{0, 0, 0}, {0, 0, 2}}, TextRange{{1, 0, 0}, {1, 0, 2}},
+                             TextRange{{2, 0, 0}, {2, 0, 2}}};
+  s.text_tools.find.current = 1;
+  s.story.revealing = true;
+  s.input.insert("Onward.");
+}
+
 const std::vector<CommandCase>& cases() {
   static const std::vector<CommandCase> all = {
       {Command::Send, [](PlayScreen& s) { s.input.insert("Onward."); },
@@ -57,12 +68,19 @@ const std::vector<CommandCase>& cases() {
       {Command::Hurry, [](PlayScreen& s) { s.story.revealing = true; },
        [](const PlayScreen& s, int) { return s.story.skip_reveal; }},
       {Command::CopySelection,
-       [](PlayScreen& s) { s.story.marks.selection = TextRange{TextPos{0, 0, 0}, TextPos{0, 0, 4}}; },
+       [](PlayScreen& s) {
+         s.story.marks.selection = TextRange{TextPos{0, 0, 0}, TextPos{0, 0, 4}};
+       },
        [](const PlayScreen& s, int) { return s.text_tools.copy_selection && !s.text_tools.copy_all; }},
       {Command::CopyStory, [](PlayScreen&) {},
        [](const PlayScreen& s, int) { return s.text_tools.copy_all && !s.text_tools.copy_selection; }},
       {Command::SaveStory, [](PlayScreen&) {}, [](const PlayScreen& s, int) { return s.text_tools.save; }},
       {Command::FindInStory, [](PlayScreen&) {}, [](const PlayScreen& s, int) { return s.text_tools.find.open; }},
+      {Command::FindNext, open_find,
+       [](const PlayScreen& s, int sent) { return s.text_tools.find.current == 2 && sent == 0; }},
+      {Command::FindBack, open_find, [](const PlayScreen& s, int) { return s.text_tools.find.current == 0; }},
+      {Command::CloseFind, open_find,
+       [](const PlayScreen& s, int) { return !s.text_tools.find.open && !s.story.skip_reveal; }},
   };
   return all;
 }
@@ -74,11 +92,12 @@ const CommandCase* case_of(Command command) {
   return nullptr;
 }
 
-// Each binding, on its key and on its number pad's, with exactly the modifiers it needs.
+// Each binding, on its key and on its number pad's, with exactly the modifiers it
+// needs; the find box's keys while it is open.
 TEST(PlayKeys, EveryKeyOfThePlayScreenReachesItsCommand) {
   test::Page::get();
   for (const ui::KeyBinding& b : ui::kKeyBindings) {
-    if (b.row->place != ui::KeyPlace::Playing) continue;
+    if (b.row->place != ui::KeyPlace::Playing && b.row->place != ui::KeyPlace::Finding) continue;
     const CommandCase* c = case_of(b.command);
     ASSERT_NE(c, nullptr) << b.row->keys << ": no case shows what this command does";
     for (const SDL_Keycode k : {b.key, b.keypad}) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -62,7 +63,7 @@ TEST(KeyHelp, ListsTheKeysOfEveryScreen) {
 }
 
 // The list is the table its handlers read: every row a binding names shows once,
-// under the heading of the place where it works, and nothing else shows.
+// the rows of one place under one heading, and nothing else shows.
 TEST(KeyHelp, ShowsEveryRowOfTheKeyTableUnderItsPlaceAndNothingElse) {
   const std::span<const KeyHelpGroup> groups = key_help_groups();
   std::set<const KeyRow*> named;
@@ -70,13 +71,20 @@ TEST(KeyHelp, ShowsEveryRowOfTheKeyTableUnderItsPlaceAndNothingElse) {
   size_t listed = 0;
   for (const KeyHelpGroup& g : groups) listed += g.rows.size();
   EXPECT_EQ(listed, named.size()) << "a line of the list that no binding names";
+  // The group each place's rows stand in: one per place.
+  std::map<KeyPlace, std::set<size_t>> groups_of;
   for (const KeyRow* row : named) {
-    const auto place = static_cast<size_t>(row->place);
-    ASSERT_LT(place, groups.size());
     int shown = 0;
-    for (const KeyHelpRow& r : groups[place].rows) shown += r.keys == row->keys && r.does == row->does ? 1 : 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+      for (const KeyHelpRow& r : groups[g].rows) {
+        if (r.keys != row->keys || r.does != row->does) continue;
+        ++shown;
+        groups_of[row->place].insert(g);
+      }
+    }
     EXPECT_EQ(shown, 1) << row->keys;
   }
+  for (const auto& [place, in] : groups_of) EXPECT_EQ(in.size(), 1u) << static_cast<int>(place);
 }
 
 TEST(KeyHelp, ThePanelStaysInsideTheWindowAtAnyScale) {
@@ -140,8 +148,9 @@ TEST(KeyHelp, AHeadingUnderAnotherGroupsRowsStandsApartFromThem) {
   ASSERT_GE(top, 0) << "the right column's first heading must fall on the canvas";
   const std::vector<std::pair<int, int>> bands =
       inked_bands(canvas, column, top, test::Canvas::kWidth - 4, test::Canvas::kHeight);
-  // "CHOOSING A CHARACTER", its three rows, then "EVERYWHERE".
-  const size_t rows = key_help_groups()[1].rows.size();
+  // The right column's first group (the third: two stand on the left), its rows,
+  // then the next heading.
+  const size_t rows = key_help_groups()[2].rows.size();
   ASSERT_GT(bands.size(), rows + 1);
   const int below_heading = bands[1].first - bands[0].second;
   const int above_next = bands[rows + 1].first - bands[rows].second;
