@@ -10,8 +10,9 @@
 namespace vaun::ui {
 
 // Where a key works. The key list shows a group for each; the find box's keys
-// stand with the rest of the story's.
-enum class KeyPlace { Playing, Finding, TextField, Choosing, Connecting, Making, Everywhere };
+// stand with the rest of the story's, and those of what stands over any screen
+// (the settings, the question before quitting) with the keys of every screen.
+enum class KeyPlace { Playing, Finding, TextField, Choosing, Connecting, Making, Over, Everywhere };
 
 // What a key asks for, by name, so the handlers and the key list read one table.
 enum class Command {
@@ -71,6 +72,8 @@ enum class Command {
   PreviousField,
   KeepField,
   Dismiss,
+  // Over any screen.
+  Close,
 };
 
 // One line of the key list: several bindings may share it.
@@ -121,6 +124,7 @@ inline constexpr KeyRow kFields{KeyPlace::Making, "Tab / Shift+Tab", "the next d
 inline constexpr KeyRow kKeepField{KeyPlace::Making, "Enter", "keep a field's words and move on"};
 inline constexpr KeyRow kDismiss{KeyPlace::Making, "Escape", "clear the filter, else close what is open"};
 
+inline constexpr KeyRow kClose{KeyPlace::Over, "Escape", "close the settings; stay when asked to quit"};
 inline constexpr KeyRow kZoomIn{KeyPlace::Everywhere, "Ctrl+=", "zoom in"};
 inline constexpr KeyRow kZoomOut{KeyPlace::Everywhere, "Ctrl+-", "zoom out"};
 inline constexpr KeyRow kZoomReset{KeyPlace::Everywhere, "Ctrl+0", "zoom back to 100 %"};
@@ -193,6 +197,7 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{SDLK_F1, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::KeyList, &rows::kKeyList},
     KeyBinding{SDLK_F5, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::ReloadTheme, &rows::kTheme},
     KeyBinding{SDLK_Q, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::Quit, &rows::kQuit},
+    KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::Close, &rows::kClose},
 };
 
 // The command a key press asks for where it was pressed; nothing for a key not bound there.

@@ -28,7 +28,7 @@ constexpr std::array kHeadings{
     Heading{"IN ANY TEXT FIELD", {KeyPlace::TextField, KeyPlace::TextField}},
     Heading{"CHOOSING A CHARACTER", {KeyPlace::Choosing, KeyPlace::Choosing}},
     Heading{"CONNECTING", {KeyPlace::Connecting, KeyPlace::Connecting}},
-    Heading{"EVERYWHERE", {KeyPlace::Everywhere, KeyPlace::Everywhere}},
+    Heading{"EVERYWHERE", {KeyPlace::Everywhere, KeyPlace::Over}},
 };
 
 // The list is read off the table the handlers use: one line for each row its

@@ -11,6 +11,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -118,6 +119,38 @@ TEST(AppKeys, TheAppAnswersExactlyTheKeysOfItsTable) {
     EXPECT_TRUE(pressed.contains(b.key)) << b.row->keys;
     EXPECT_TRUE(b.keypad == SDLK_UNKNOWN || pressed.contains(b.keypad)) << b.row->keys;
   }
+}
+
+// What stands over any screen closes with the key the table binds for it: the
+// settings close, and the question before quitting lets the player stay.
+TEST(AppKeys, EveryKeyOverAnyScreenReachesItsCommand) {
+  vaun::test::headless_sdl();
+  vaun::test::TempDir prefs;
+  App app;
+  app.options.shot = "unused.png";  // keeps the window hidden
+  app.prefs_folder = prefs.path();
+  ASSERT_TRUE(app.init()) << SDL_GetError();
+  struct OverCase {
+    const char* what;
+    std::function<void(App&)> open;
+    std::function<bool(const App&)> closed;
+  };
+  const OverCase cases[] = {
+      {"the settings", [](App& a) { a.settings_panel.open = true; }, [](const App& a) { return !a.settings_panel.open; }},
+      {"the question before quitting", [](App& a) { a.quit_asked = true; },
+       [](const App& a) { return !a.quit_asked && !a.quit; }},
+  };
+  for (const vaun::ui::KeyBinding& b : vaun::ui::kKeyBindings) {
+    if (b.row->place != KeyPlace::Over) continue;
+    ASSERT_EQ(b.command, Command::Close) << b.row->keys;
+    for (const OverCase& c : cases) {
+      SCOPED_TRACE(std::string(b.row->keys) + " over " + c.what);
+      c.open(app);
+      app.handle_event(vaun::test::key(b.key, b.held));
+      EXPECT_TRUE(c.closed(app));
+    }
+  }
+  SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
 }
 
 }  // namespace
