@@ -136,7 +136,8 @@ TEST(AppKeys, EveryKeyOverAnyScreenReachesItsCommand) {
     std::function<bool(const App&)> closed;
   };
   const OverCase cases[] = {
-      {"the settings", [](App& a) { a.settings_panel.open = true; }, [](const App& a) { return !a.settings_panel.open; }},
+      {"the settings", [](App& a) { a.settings_panel.open = true; },
+       [](const App& a) { return !a.settings_panel.open; }},
       {"the question before quitting", [](App& a) { a.quit_asked = true; },
        [](const App& a) { return !a.quit_asked && !a.quit; }},
   };

@@ -94,7 +94,8 @@ TEST_F(InputClipboard, EveryKeyOfATextFieldReachesItsCommand) {
   const std::vector<FieldCase> cases = {
       {Command::SelectBack, {}, [](const InputBox& b, auto&) { return ui::selection_start(b) == 6 && b.cursor == 6; }},
       {Command::SelectOn, {home}, [](const InputBox& b, auto&) { return ui::selection_end(b) == 1 && b.cursor == 1; }},
-      {Command::SelectAll, {}, [](const InputBox& b, auto&) { return ui::selection_end(b) - ui::selection_start(b) == 7; }},
+      {Command::SelectAll, {},
+       [](const InputBox& b, auto&) { return ui::selection_end(b) - ui::selection_start(b) == 7; }},
       {Command::WordBack, {}, [](const InputBox& b, auto&) { return b.cursor == 4 && !ui::has_selection(b); }},
       {Command::WordOn, {home}, [](const InputBox& b, auto&) { return b.cursor > 0 && b.cursor < 7; }},
       {Command::EraseWordBack, {}, [](const InputBox& b, auto&) { return b.text == "one "; }},
