@@ -232,7 +232,7 @@ void App::handle_event(const SDL_Event& event) {
       apply_ui_scale();
       break;
     case SDL_EVENT_KEY_DOWN:
-      if (quit_asked && event.key.key == SDLK_ESCAPE) {
+      if (quit_asked && ui::is_command(event, ui::KeyPlace::Over, ui::Command::Close)) {
         quit_asked = false;
         return;
       }

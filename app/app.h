@@ -194,7 +194,7 @@ class App {
   bool hidden() const;
   void reload_theme();
   // What a key of every screen does beyond quitting.
-  void follow_app_key(ui::AppAction action);
+  void follow_app_key(ui::Command action);
   // The window pointer in render-output pixels, the unit of every rectangle drawn.
   SDL_FPoint pointer() const;
   void wire_callbacks();

@@ -23,9 +23,9 @@ bool push_quit_event() {
 }
 
 bool App::handle_app_key(const SDL_Event& event) {
-  const std::optional<ui::AppAction> action =
-      event.type == SDL_EVENT_KEY_DOWN ? ui::app_action(event.key) : std::nullopt;
-  if (action == ui::AppAction::Quit) {
+  const std::optional<ui::Command> action =
+      event.type == SDL_EVENT_KEY_DOWN ? ui::command_for(event.key, ui::KeyPlace::Everywhere) : std::nullopt;
+  if (action == ui::Command::Quit) {
     push_quit_event();
     return true;
   }
@@ -33,27 +33,26 @@ bool App::handle_app_key(const SDL_Event& event) {
   return key_help.handle_event(event);
 }
 
-void App::follow_app_key(ui::AppAction action) {
+void App::follow_app_key(ui::Command action) {
   Settings zoomed = settings_in_use();
   switch (action) {
-    case ui::AppAction::ZoomIn:
+    case ui::Command::ZoomIn:
       zoomed.zoom = zoom_step(zoom, 1);
       break;
-    case ui::AppAction::ZoomOut:
+    case ui::Command::ZoomOut:
       zoomed.zoom = zoom_step(zoom, -1);
       break;
-    case ui::AppAction::ZoomReset:
+    case ui::Command::ZoomReset:
       zoomed.zoom = 1.0f;
       break;
-    case ui::AppAction::ReloadTheme:
+    case ui::Command::ReloadTheme:
       reload_theme();
       ui::Fonts::get().flush();
       return;
-    case ui::AppAction::Quit:
+    case ui::Command::Quit:
       push_quit_event();
       return;
-    case ui::AppAction::KeyList:  // the list and the settings panel answer their own keys
-    case ui::AppAction::Settings:
+    default:  // the list and the settings panel answer their own keys
       return;
   }
   change_settings(zoomed);

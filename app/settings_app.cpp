@@ -66,7 +66,7 @@ bool App::settings_event(const SDL_Event& event, SDL_FPoint at) {
   if (typed) return true;
   switch (event.type) {
     case SDL_EVENT_KEY_DOWN:
-      if (event.key.key == SDLK_ESCAPE) settings_panel.open = false;
+      if (ui::is_command(event, ui::KeyPlace::Over, ui::Command::Close)) settings_panel.open = false;
       return true;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
       if (event.button.button != SDL_BUTTON_LEFT) return true;

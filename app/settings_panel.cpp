@@ -91,7 +91,9 @@ void server_row(Row& row, const Settings& settings) {
 
 }  // namespace
 
-bool is_settings_key(const SDL_KeyboardEvent& key) { return ui::app_action(key) == ui::AppAction::Settings; }
+bool is_settings_key(const SDL_KeyboardEvent& key) {
+  return ui::command_for(key, ui::KeyPlace::Everywhere) == ui::Command::Settings;
+}
 
 void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const SDL_FRect& rect) {
   hits.clear();

@@ -6,12 +6,14 @@
 #include "rules/build.h"
 #include "ui/edit_menu.h"
 #include "ui/fonts.h"
+#include "ui/key_bindings.h"
 #include "ui/painter.h"
 #include "ui/rich_text.h"
 #include "ui/theme.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,9 +25,9 @@ namespace {
 
 constexpr std::array<const char*, 3> kFieldLabels{"NAME", "APPEARANCE", "A BELIEF OR A WANT"};
 
+// Shift+Enter is left to the field: a line break where the field takes one.
 bool is_enter(const SDL_Event& event) {
-  return event.type == SDL_EVENT_KEY_DOWN && (event.key.key == SDLK_RETURN || event.key.key == SDLK_KP_ENTER) &&
-         (event.key.mod & SDL_KMOD_SHIFT) == 0;
+  return ui::is_command(event, ui::KeyPlace::Making, ui::Command::KeepField) && (event.key.mod & SDL_KMOD_SHIFT) == 0;
 }
 
 }  // namespace
@@ -48,9 +50,10 @@ void CreateScreen::sync_fields() {
 }
 
 bool CreateScreen::handle_details_event(const SDL_Event& event) {
-  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_TAB) {
-    const bool back = (event.key.mod & SDL_KMOD_SHIFT) != 0;
-    focus = (focus + (back ? 2 : 1)) % 3;
+  const std::optional<ui::Command> command =
+      event.type == SDL_EVENT_KEY_DOWN ? ui::command_for(event.key, ui::KeyPlace::Making) : std::nullopt;
+  if (command == ui::Command::NextField || command == ui::Command::PreviousField) {
+    focus = (focus + (command == ui::Command::PreviousField ? 2 : 1)) % 3;
     return true;
   }
   if (is_enter(event)) {

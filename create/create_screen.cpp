@@ -10,6 +10,7 @@
 #include "create/sheet_beside.h"
 #include "rules/build.h"
 #include "ui/fonts.h"
+#include "ui/key_bindings.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
 #include "ui/painter.h"
@@ -398,7 +399,7 @@ bool CreateScreen::handle_event(const SDL_Event& event, float x, float y) {
 }
 
 bool CreateScreen::handle_key(const SDL_Event& event) {
-  if (event.key.key != SDLK_ESCAPE) return false;
+  if (!ui::is_command(event, ui::KeyPlace::Making, ui::Command::Dismiss)) return false;
   if (ListFilter* typed = filters.focused(); typed != nullptr && !typed->text.empty()) {
     ui::clear_words(*typed);
     return true;

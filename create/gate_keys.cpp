@@ -6,6 +6,7 @@
 #include "create/gate_screen.h"
 
 #include "ui/geometry.h"
+#include "ui/key_bindings.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -66,8 +67,7 @@ int32_t up(const GateScreen& gate) {
 bool GateScreen::handle_offer(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model) {
   if (local_rect.h <= 0.0f || model.screen != Screen::Connecting) return false;
   const bool pressed = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && ui::contains(local_rect, mouse_x, mouse_y);
-  const bool entered = event.type == SDL_EVENT_KEY_DOWN &&
-                       (event.key.key == SDLK_RETURN || event.key.key == SDLK_KP_ENTER);
+  const bool entered = ui::is_command(event, ui::KeyPlace::Connecting, ui::Command::PlayLocal);
   if (!pressed && !entered) return false;
   if (on_play_local) on_play_local();
   return true;
@@ -95,25 +95,26 @@ bool GateScreen::activate_focus(const Model& model) {
 }
 
 bool GateScreen::handle_key(const SDL_KeyboardEvent& key, const Model& model) {
-  switch (key.key) {
-    case SDLK_TAB:
-      focus = cycled(focus_order(*this), focus, (key.mod & SDL_KMOD_SHIFT) != 0 ? -1 : 1);
+  const std::optional<ui::Command> command = ui::command_for(key, ui::KeyPlace::Choosing);
+  if (!command) return false;
+  switch (*command) {
+    case ui::Command::PreviousCard:
+    case ui::Command::NextCard:
+      focus = cycled(focus_order(*this), focus, *command == ui::Command::PreviousCard ? -1 : 1);
       return true;
-    case SDLK_LEFT:
+    case ui::Command::CardLeft:
       focus = across(*this, -1);
       return true;
-    case SDLK_RIGHT:
+    case ui::Command::CardRight:
       focus = across(*this, 1);
       return true;
-    case SDLK_DOWN:
+    case ui::Command::CardDown:
       focus = down(*this);
       return true;
-    case SDLK_UP:
+    case ui::Command::CardUp:
       focus = up(*this);
       return true;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-    case SDLK_SPACE:
+    case ui::Command::Pick:
       return activate_focus(model);
     default:
       return false;

@@ -4,6 +4,7 @@
 #include "create/gate_parts.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
+#include "ui/key_bindings.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/rich_text.h"
@@ -224,7 +225,7 @@ bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse
     if (on_sign_in) on_sign_in();
     return true;
   }
-  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE) {
+  if (ui::is_command(event, ui::KeyPlace::Choosing, ui::Command::ChooseAgain)) {
     if (chosen == -1) {
       if (on_create_own) on_create_own();
     } else {

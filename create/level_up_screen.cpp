@@ -8,6 +8,7 @@
 #include "rules/build.h"
 #include "rules/rules.h"
 #include "ui/fonts.h"
+#include "ui/key_bindings.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
 #include "ui/painter.h"
@@ -286,7 +287,7 @@ bool LevelUpScreen::handle_event(const SDL_Event& event, float x, float y) {
       if (ui::contains(body_rect, x, y)) scroll.scroll_by(60.0f * Theme::get().scale * event.wheel.y);
       return true;
     case SDL_EVENT_KEY_DOWN:
-      if (event.key.key == SDLK_ESCAPE) {
+      if (ui::is_command(event, ui::KeyPlace::Making, ui::Command::Dismiss)) {
         if (ListFilter* typed = filters.focused(); typed != nullptr && !typed->text.empty() && !confirming) {
           ui::clear_words(*typed);
         } else {

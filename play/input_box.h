@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,7 @@ struct InputBox : ui::TextEdit {
  private:
   void edited(const ui::EditResult& result);
   bool handle_key(const SDL_KeyboardEvent& key);
+  std::optional<bool> command_key(const SDL_KeyboardEvent& key);
   float wrap_width(float width) const;
   std::vector<LineRange> wrapped(float width) const;
 };

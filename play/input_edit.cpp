@@ -3,6 +3,7 @@
 #include "play/input_box.h"
 
 #include "ui/edit_menu.h"
+#include "ui/key_bindings.h"
 
 #include <algorithm>
 #include <utility>
@@ -81,28 +82,33 @@ std::string InputBox::unsent_words() const {
   return text;
 }
 
-bool InputBox::handle_key(const SDL_KeyboardEvent& key) {
-  const bool shift = (key.mod & SDL_KMOD_SHIFT) != 0;
-  switch (key.key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      if (shift && !single_line) {
-        insert("\n");
-      } else {
-        send();
-      }
-      return true;
-    case SDLK_UP:
-      if (cursor != 0 && !text.empty() && history_index < 0) return false;
-      history_step(-1);
-      return true;
-    case SDLK_DOWN:
-      if (history_index < 0) return false;
-      history_step(+1);
-      return true;
-    default:
-      break;
+// Enter sends (Shift+Enter breaks the line where lines may break); Up and Down
+// step through the words sent before. Nothing when the key is none of those.
+std::optional<bool> InputBox::command_key(const SDL_KeyboardEvent& key) {
+  const std::optional<ui::Command> command = ui::command_for(key, ui::KeyPlace::Playing);
+  if (command == ui::Command::NewLine && !single_line) {
+    insert("\n");
+    return true;
   }
+  if (command == ui::Command::NewLine || command == ui::Command::Send) {
+    send();
+    return true;
+  }
+  if (command == ui::Command::EarlierWords) {
+    if (cursor != 0 && !text.empty() && history_index < 0) return false;
+    history_step(-1);
+    return true;
+  }
+  if (command == ui::Command::LaterWords) {
+    if (history_index < 0) return false;
+    history_step(+1);
+    return true;
+  }
+  return std::nullopt;
+}
+
+bool InputBox::handle_key(const SDL_KeyboardEvent& key) {
+  if (const std::optional<bool> used = command_key(key)) return *used;
   const ui::EditResult result = ui::edit_key(*this, limits(), key);
   // Home and End leave the blink alone, as moving to a known place needs no
   // caret to find.

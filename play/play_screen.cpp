@@ -7,6 +7,7 @@
 #include "ui/edit_menu.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
+#include "ui/key_bindings.h"
 #include "ui/part_skip.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
@@ -112,7 +113,7 @@ bool PlayScreen::handle_event(const SDL_Event& event, float x, float y) {
   if (handle_find_menu(text_tools, event, x, y) || input.handle_menu_event(event, x, y)) return true;
   if (handle_text_keys(text_tools, story, event)) return true;
   const bool press = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
-  const bool escape = event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE;
+  const bool escape = ui::is_command(event, ui::KeyPlace::Playing, ui::Command::Hurry);
   if (narrow) {
     if (press && ui::contains(tab_rect, x, y)) {
       drawer_open = !drawer_open;
@@ -157,7 +158,7 @@ bool PlayScreen::handle_story_event(const SDL_Event& event, float x, float y) {
       break;
   }
   if (event.type == SDL_EVENT_KEY_DOWN && story_key(story, event.key, input.text.empty())) return true;
-  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE && story.revealing) {
+  if (ui::is_command(event, ui::KeyPlace::Playing, ui::Command::Hurry) && story.revealing) {
     story.skip();
     return true;
   }

@@ -1,5 +1,7 @@
 #include "play/story_keys.h"
 
+#include "ui/key_bindings.h"
+
 namespace vaun::client {
 
 namespace {
@@ -13,19 +15,21 @@ constexpr float kFar = 1e9f;
 bool story_key(StoryView& story, const SDL_KeyboardEvent& key, bool input_empty) {
   const bool ctrl = (key.mod & SDL_KMOD_CTRL) != 0;
   const float page = story.scroll.view * kPageFraction;
-  switch (key.key) {
-    case SDLK_PAGEUP:
+  const std::optional<ui::Command> command = ui::command_for(key, ui::KeyPlace::Playing);
+  if (!command) return false;
+  switch (*command) {
+    case ui::Command::PageBack:
       story.scroll.scroll_by(page);
       break;
-    case SDLK_PAGEDOWN:
+    case ui::Command::PageOn:
       story.scroll.scroll_by(-page);
       if (story.scroll.follow) story.new_below = false;
       break;
-    case SDLK_HOME:
+    case ui::Command::StoryStart:
       if (!ctrl && !input_empty) return false;
       story.scroll.scroll_by(kFar);
       break;
-    case SDLK_END:
+    case ui::Command::StoryEnd:
       if (!ctrl && !input_empty) return false;
       story.jump_to_end();
       break;

@@ -9,6 +9,7 @@
 #include "ui/edit_keys.h"
 #include "ui/edit_menu.h"
 #include "ui/geometry.h"
+#include "ui/key_bindings.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vaun::client {
 
@@ -23,21 +25,20 @@ using ui::Theme;
 
 namespace {
 
-bool ctrl(const SDL_Event& e) { return (e.key.mod & SDL_KMOD_CTRL) != 0; }
-bool shift(const SDL_Event& e) { return (e.key.mod & SDL_KMOD_SHIFT) != 0; }
-bool enter(const SDL_Event& e) { return e.key.key == SDLK_RETURN || e.key.key == SDLK_KP_ENTER; }
-
 bool handle_find_keys(FindBox& find, StoryView& story, const SDL_Event& event) {
-  if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE) {
+  const std::optional<ui::Command> command =
+      event.type == SDL_EVENT_KEY_DOWN ? ui::command_for(event.key, ui::KeyPlace::Finding) : std::nullopt;
+  if (command == ui::Command::CloseFind) {
     find.open = false;
     ui::close_edit_menu(find.query);
     story.marks.found.clear();
     story.marks.current = -1;
     return true;
   }
-  if (event.type == SDL_EVENT_KEY_DOWN && enter(event)) {
+  if (command == ui::Command::FindNext || command == ui::Command::FindBack) {
+    const int step = command == ui::Command::FindBack ? -1 : 1;
     const int n = static_cast<int>(find.found.size());
-    if (n > 0) find.current = ((find.current < 0 ? 0 : find.current + (shift(event) ? -1 : 1)) + n) % n;
+    if (n > 0) find.current = ((find.current < 0 ? 0 : find.current + step) + n) % n;
     find.go = n > 0;
     return true;
   }
@@ -192,20 +193,21 @@ StoryPointer handle_story_pointer(TextTools& tools, StoryView& story, const SDL_
 
 bool handle_text_keys(TextTools& tools, StoryView& story, const SDL_Event& event) {
   if (tools.find.open && handle_find_keys(tools.find, story, event)) return true;
-  if (event.type != SDL_EVENT_KEY_DOWN || !ctrl(event)) return false;
-  switch (event.key.key) {
-    case SDLK_C:
-      if (shift(event)) {
-        tools.copy_all = true;
-        return true;
-      }
+  if (event.type != SDL_EVENT_KEY_DOWN) return false;
+  const std::optional<ui::Command> command = ui::command_for(event.key, ui::KeyPlace::Playing);
+  if (!command) return false;
+  switch (*command) {
+    case ui::Command::CopyStory:
+      tools.copy_all = true;
+      return true;
+    case ui::Command::CopySelection:
       if (story.marks.selection.empty()) return false;
       tools.copy_selection = true;
       return true;
-    case SDLK_S:
+    case ui::Command::SaveStory:
       tools.save = true;
       return true;
-    case SDLK_F:
+    case ui::Command::FindInStory:
       // The last search comes back whole and selected, so typing starts a new one.
       tools.find.open = true;
       tools.find.stale = true;

@@ -9,53 +9,52 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <vector>
 
 namespace vaun::ui {
 
 namespace {
 
-constexpr std::array kStory{
-    KeyHelpRow{"Enter", "send your words"},
-    KeyHelpRow{"Shift+Enter", "a new line"},
-    KeyHelpRow{"Up / Down", "your earlier words"},
-    KeyHelpRow{"PageUp / PageDown", "turn the story's pages"},
-    KeyHelpRow{"Ctrl+Home / Ctrl+End", "the story's start / its end"},
-    KeyHelpRow{"Home / End", "the same, while the box is empty"},
-    KeyHelpRow{"Escape", "all the words at once; close the sheet"},
-    KeyHelpRow{"Ctrl+C", "copy the selected story text"},
-    KeyHelpRow{"Ctrl+Shift+C", "copy the whole story"},
-    KeyHelpRow{"Ctrl+S", "save the story as a transcript"},
-    KeyHelpRow{"Ctrl+F", "find words in the story"},
+// A group of the list and the places whose keys it shows.
+struct Heading {
+  std::string_view words;
+  std::array<KeyPlace, 2> places;
 };
-constexpr std::array kWriting{
-    KeyHelpRow{"Shift+arrows / Ctrl+A", "select; select all"},
-    KeyHelpRow{"Ctrl+Left / Ctrl+Right", "a word back / on"},
-    KeyHelpRow{"Ctrl+Backspace / Delete", "remove a word"},
-    KeyHelpRow{"Ctrl+X / Ctrl+C / Ctrl+V", "cut, copy, paste"},
-    KeyHelpRow{"Ctrl+Z / Ctrl+Shift+Z", "undo, redo"},
-    KeyHelpRow{"Shift+F10, right-click", "cut, copy, paste menu"},
+
+constexpr std::array kHeadings{
+    Heading{"PLAYING", {KeyPlace::Playing, KeyPlace::Finding}},
+    Heading{"CREATION AND LEVEL-UP", {KeyPlace::Making, KeyPlace::Making}},
+    Heading{"IN ANY TEXT FIELD", {KeyPlace::TextField, KeyPlace::TextField}},
+    Heading{"CHOOSING A CHARACTER", {KeyPlace::Choosing, KeyPlace::Choosing}},
+    Heading{"CONNECTING", {KeyPlace::Connecting, KeyPlace::Connecting}},
+    Heading{"EVERYWHERE", {KeyPlace::Everywhere, KeyPlace::Over}},
 };
-constexpr std::array kChoose{
-    KeyHelpRow{"Arrows / Tab", "move between the characters"},
-    KeyHelpRow{"Enter", "pick, then wake as the one picked"},
-    KeyHelpRow{"Escape", "choose again; make your own"},
+
+// The list is read off the table the handlers use: one line for each row its
+// bindings name, in the table's order, so no bound key can go unlisted.
+struct KeyList {
+  std::array<std::vector<KeyHelpRow>, kHeadings.size()> lines;
+  std::vector<KeyHelpGroup> groups;
+
+  KeyList() {
+    std::vector<const KeyRow*> seen;
+    for (size_t g = 0; g < kHeadings.size(); ++g) {
+      for (const KeyBinding& b : kKeyBindings) {
+        if (std::ranges::find(kHeadings[g].places, b.row->place) == kHeadings[g].places.end()) continue;
+        if (std::ranges::find(seen, b.row) != seen.end()) continue;
+        seen.push_back(b.row);
+        lines[g].push_back(KeyHelpRow{b.row->keys, b.row->does});
+      }
+      groups.push_back(KeyHelpGroup{kHeadings[g].words, lines[g]});
+    }
+  }
 };
-constexpr std::array kConnecting{
-    KeyHelpRow{"Enter", "play in a local world when the server is silent"},
-};
-// The keys of every screen come from the table their handlers read.
-constexpr auto kEverywhere = [] {
-  std::array<KeyHelpRow, kAppKeys.size()> rows{};
-  for (size_t i = 0; i < kAppKeys.size(); ++i) rows[i] = KeyHelpRow{kAppKeys[i].keys, kAppKeys[i].does};
-  return rows;
-}();
-constexpr std::array kGroups{
-    KeyHelpGroup{"PLAYING", kStory},
-    KeyHelpGroup{"IN ANY TEXT FIELD", kWriting},
-    KeyHelpGroup{"CHOOSING A CHARACTER", kChoose},
-    KeyHelpGroup{"CONNECTING", kConnecting},
-    KeyHelpGroup{"EVERYWHERE", kEverywhere},
-};
+
+const std::vector<KeyHelpGroup>& groups() {
+  static const KeyList list;
+  return list.groups;
+}
 
 constexpr float kKeyPoints = 13.0f;
 constexpr float kTextPoints = 15.0f;
@@ -66,18 +65,20 @@ constexpr float kKeysWidth = 190.0f;
 constexpr float kPad = 28.0f;
 constexpr float kTitleRoom = 48.0f;
 constexpr float kGroupGap = 22.0f;  // above a heading that follows another group's rows
+// The groups of the left column when there are two: the story's keys and the
+// short list of making a character balance the rest.
+constexpr size_t kLeftGroups = 2;
 
 float group_height(const KeyHelpGroup& g) { return kHeadingRoom + static_cast<float>(g.rows.size()) * kRow; }
 
 // Whether the group stands first in its column, with no rows above its heading.
-bool heads_column(bool two, size_t i) { return i == 0 || (two && i == 1); }
+bool heads_column(bool two, size_t i) { return i == 0 || (two && i == kLeftGroups); }
 
-// The first group stands alone in the left column when there are two.
 float column_heights(bool two, float& left, float& right) {
   left = 0.0f;
   right = 0.0f;
-  for (size_t i = 0; i < kGroups.size(); ++i) {
-    (two && i > 0 ? right : left) += group_height(kGroups[i]) + (heads_column(two, i) ? 0.0f : kGroupGap);
+  for (size_t i = 0; i < groups().size(); ++i) {
+    (two && i >= kLeftGroups ? right : left) += group_height(groups()[i]) + (heads_column(two, i) ? 0.0f : kGroupGap);
   }
   return std::max(left, right);
 }
@@ -99,10 +100,10 @@ float draw_group(const KeyHelpGroup& g, float x, float y, float k) {
 
 }  // namespace
 
-std::span<const KeyHelpGroup> key_help_groups() { return kGroups; }
+std::span<const KeyHelpGroup> key_help_groups() { return groups(); }
 
 bool KeyHelp::handle_event(const SDL_Event& event) {
-  if (is_app_key(event, AppAction::KeyList)) {
+  if (is_command(event, KeyPlace::Everywhere, Command::KeyList)) {
     open = !open;
     return true;
   }
@@ -153,10 +154,10 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
   draw_caps("KEYS", panel.x + panel.w / 2.0f, y, 15.0f * k, theme.color(key::gold), kAlignCenter);
   y += kTitleRoom * ks;
   float column_y = y;
-  for (size_t i = 0; i < kGroups.size(); ++i) {
-    const bool second = two && i > 0;
+  for (size_t i = 0; i < groups().size(); ++i) {
+    const bool second = two && i >= kLeftGroups;
     const float top = heads_column(two, i) ? y : column_y + kGroupGap * ks;
-    column_y = draw_group(kGroups[i], second ? x + kColumnWidth * ks : x, top, k);
+    column_y = draw_group(groups()[i], second ? x + kColumnWidth * ks : x, top, k);
   }
 }
 

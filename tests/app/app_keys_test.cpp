@@ -11,6 +11,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -18,7 +19,8 @@ namespace {
 
 using vaun::client::App;
 using vaun::client::Settings;
-using vaun::ui::AppAction;
+using vaun::ui::Command;
+using vaun::ui::KeyPlace;
 
 TEST(AppKeys, CtrlQAsksToQuitAsClosingTheWindowDoes) {
   ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS)) << SDL_GetError();
@@ -96,26 +98,60 @@ TEST(AppKeys, TheAppAnswersExactlyTheKeysOfItsTable) {
       const AppState before = state_of(app);
       app.handle_event(press);
       const AppState after = state_of(app);
-      const std::optional<AppAction> action = vaun::ui::app_action(press.key);
+      const std::optional<Command> action = vaun::ui::command_for(press.key, KeyPlace::Everywhere);
       EXPECT_EQ(after != before, action.has_value());
       if (!action) continue;
       switch (*action) {
-        case AppAction::ZoomIn: EXPECT_GT(after.zoom, kZoom); break;
-        case AppAction::ZoomOut: EXPECT_LT(after.zoom, kZoom); break;
-        case AppAction::ZoomReset: EXPECT_FLOAT_EQ(after.zoom, 1.0f); break;
-        case AppAction::Settings: EXPECT_TRUE(after.settings); break;
-        case AppAction::KeyList: EXPECT_TRUE(after.key_list); break;
-        case AppAction::ReloadTheme: EXPECT_GT(after.theme_revision, before.theme_revision); break;
-        case AppAction::Quit: EXPECT_TRUE(after.quit); break;
+        case Command::ZoomIn: EXPECT_GT(after.zoom, kZoom); break;
+        case Command::ZoomOut: EXPECT_LT(after.zoom, kZoom); break;
+        case Command::ZoomReset: EXPECT_FLOAT_EQ(after.zoom, 1.0f); break;
+        case Command::Settings: EXPECT_TRUE(after.settings); break;
+        case Command::KeyList: EXPECT_TRUE(after.key_list); break;
+        case Command::ReloadTheme: EXPECT_GT(after.theme_revision, before.theme_revision); break;
+        case Command::Quit: EXPECT_TRUE(after.quit); break;
+        default: ADD_FAILURE() << "not a command of every screen"; break;
       }
     }
   }
   SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
   // The keyboard above held every key of the table, the keypad's too.
-  for (const vaun::ui::KeyBinding& b : vaun::ui::kAppKeys) {
-    EXPECT_TRUE(pressed.contains(b.key)) << b.keys;
-    EXPECT_TRUE(b.keypad == SDLK_UNKNOWN || pressed.contains(b.keypad)) << b.keys;
+  for (const vaun::ui::KeyBinding& b : vaun::ui::kKeyBindings) {
+    EXPECT_TRUE(pressed.contains(b.key)) << b.row->keys;
+    EXPECT_TRUE(b.keypad == SDLK_UNKNOWN || pressed.contains(b.keypad)) << b.row->keys;
   }
+}
+
+// What stands over any screen closes with the key the table binds for it: the
+// settings close, and the question before quitting lets the player stay.
+TEST(AppKeys, EveryKeyOverAnyScreenReachesItsCommand) {
+  vaun::test::headless_sdl();
+  vaun::test::TempDir prefs;
+  App app;
+  app.options.shot = "unused.png";  // keeps the window hidden
+  app.prefs_folder = prefs.path();
+  ASSERT_TRUE(app.init()) << SDL_GetError();
+  struct OverCase {
+    const char* what;
+    std::function<void(App&)> open;
+    std::function<bool(const App&)> closed;
+  };
+  const OverCase cases[] = {
+      {"the settings", [](App& a) { a.settings_panel.open = true; },
+       [](const App& a) { return !a.settings_panel.open; }},
+      {"the question before quitting", [](App& a) { a.quit_asked = true; },
+       [](const App& a) { return !a.quit_asked && !a.quit; }},
+  };
+  for (const vaun::ui::KeyBinding& b : vaun::ui::kKeyBindings) {
+    if (b.row->place != KeyPlace::Over) continue;
+    ASSERT_EQ(b.command, Command::Close) << b.row->keys;
+    for (const OverCase& c : cases) {
+      SCOPED_TRACE(std::string(b.row->keys) + " over " + c.what);
+      c.open(app);
+      app.handle_event(vaun::test::key(b.key, b.held));
+      EXPECT_TRUE(c.closed(app));
+    }
+  }
+  SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
 }
 
 }  // namespace

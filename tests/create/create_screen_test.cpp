@@ -9,11 +9,13 @@
 #include "rules/build.h"
 #include "rules/rules.h"
 #include "tests/support/sdl_events.h"
+#include "ui/key_bindings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,42 @@ TEST_F(Screen, TabAndEnterMoveBetweenTheFieldsAndEnterKeepsWhatWasTyped) {
   const SDL_FRect appearance = screen.field_rects.at(1);
   press(appearance.x + 20.0f, appearance.y + 10.0f);
   EXPECT_EQ(screen.focus, 1);
+}
+
+// Every key the table binds for making a character, pressed through the screen's
+// own event handler, does what its command names: on the details step, the
+// second field focused; for Escape, the review of the wake button open.
+TEST_F(Screen, EveryKeyOfMakingACharacterReachesItsCommand) {
+  using vaun::ui::Command;
+  struct MakingCase {
+    Command command;
+    std::function<bool(const CreateScreen&)> reached;
+  };
+  const MakingCase cases[] = {
+      {Command::NextField, [](const CreateScreen& s) { return s.focus == 2; }},
+      {Command::PreviousField, [](const CreateScreen& s) { return s.focus == 0; }},
+      {Command::KeepField, [](const CreateScreen& s) { return s.focus == 2 && s.appearance_field.text == "Tall."; }},
+      {Command::Dismiss, [](const CreateScreen& s) { return !s.confirming; }},
+  };
+  complete("rogue", "Nim");
+  for (const vaun::ui::KeyBinding& b : vaun::ui::kKeyBindings) {
+    if (b.row->place != vaun::ui::KeyPlace::Making) continue;
+    const auto c = std::ranges::find(cases, b.command, &MakingCase::command);
+    ASSERT_NE(c, std::end(cases)) << b.row->keys << ": no case shows what this command does";
+    for (const SDL_Keycode k : {b.key, b.keypad}) {
+      if (k == SDLK_UNKNOWN) continue;
+      SCOPED_TRACE(std::string(b.row->keys) + " pressed as " + SDL_GetKeyName(k));
+      screen.state.step = CreateStep::Details;
+      screen.focus = 1;
+      screen.appearance_field.set_text("Tall.");
+      draw();
+      if (c->command == Command::Dismiss) press(kWakeX, kButtonY);
+      ASSERT_EQ(screen.confirming, c->command == Command::Dismiss);
+      EXPECT_TRUE(send_key(key(k, b.held)));
+      EXPECT_TRUE(c->reached(screen));
+    }
+  }
+  EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(Screen, AlignmentChipsSetAndClearTheAlignment) {

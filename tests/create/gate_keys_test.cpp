@@ -5,9 +5,12 @@
 
 #include "../ui/canvas.h"
 #include "tests/support/sdl_events.h"
+#include "ui/key_bindings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,54 @@ TEST(GateKeys, ArrowsTabAndEnterPickThenConfirm) {
   gate.focus = GateScreen::kFocusOwn;
   press(gate, m, SDLK_RETURN);
   EXPECT_EQ(own, 1);
+}
+
+// Every key the table binds for choosing a character or for the connecting screen,
+// pressed through the gate's own event handler, does what its command names.
+struct GateCase {
+  ui::Command command;
+  Screen screen;
+  int32_t focus;
+  int32_t chosen;
+  std::function<bool(const GateScreen&, int local)> reached;
+};
+
+TEST(GateKeys, EveryKeyOfTheGateReachesItsCommand) {
+  using ui::Command;
+  const std::vector<GateCase> cases = {
+      {Command::NextCard, Screen::Choose, 1, -1, [](const GateScreen& g, int) { return g.focus == 2; }},
+      {Command::PreviousCard, Screen::Choose, 1, -1, [](const GateScreen& g, int) { return g.focus == 0; }},
+      {Command::CardLeft, Screen::Choose, 1, -1, [](const GateScreen& g, int) { return g.focus == 0; }},
+      {Command::CardRight, Screen::Choose, 1, -1, [](const GateScreen& g, int) { return g.focus == 2; }},
+      {Command::CardDown, Screen::Choose, 1, -1,
+       [](const GateScreen& g, int) { return g.focus == GateScreen::kFocusOwn; }},
+      {Command::CardUp, Screen::Choose, GateScreen::kFocusOwn, -1,
+       [](const GateScreen& g, int) { return g.focus == 0; }},
+      {Command::Pick, Screen::Choose, 1, -1, [](const GateScreen& g, int) { return g.chosen == 1; }},
+      {Command::ChooseAgain, Screen::Choose, 1, 1, [](const GateScreen& g, int) { return g.chosen == -1; }},
+      {Command::PlayLocal, Screen::Connecting, -1, -1, [](const GateScreen&, int local) { return local == 1; }},
+  };
+  for (const ui::KeyBinding& b : ui::kKeyBindings) {
+    if (b.row->place != ui::KeyPlace::Choosing && b.row->place != ui::KeyPlace::Connecting) continue;
+    const auto c = std::ranges::find(cases, b.command, &GateCase::command);
+    ASSERT_NE(c, cases.end()) << b.row->keys << ": no case shows what this command does";
+    for (const SDL_Keycode k : {b.key, b.keypad}) {
+      if (k == SDLK_UNKNOWN) continue;
+      SCOPED_TRACE(std::string(b.row->keys) + " pressed as " + SDL_GetKeyName(k));
+      Model m = offering(3);
+      m.screen = c->screen;
+      GateScreen gate;
+      gate.can_create_own = true;
+      gate.offer_local = true;
+      int local = 0;
+      gate.on_play_local = [&local] { ++local; };
+      gate.chosen = c->chosen;
+      draw(gate, m);
+      gate.focus = c->focus;
+      EXPECT_TRUE(gate.handle_event(key(k, b.held), 0, 0, m));
+      EXPECT_TRUE(c->reached(gate, local));
+    }
+  }
 }
 
 TEST(GateKeys, TheFocusRingIsDrawnAroundTheFocusedCard) {

@@ -5,10 +5,13 @@
 
 #include "page.h"
 #include "tests/support/sdl_events.h"
+#include "ui/key_bindings.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,57 @@ std::string selected_by_copy(InputBox& box) {
   std::string words = copied ? copied : "";
   SDL_free(copied);
   return words == unchanged ? "" : words;
+}
+
+// Every key the table binds for any text field, pressed on the input box, does
+// what its command names. Each case starts from "one two" typed, the caret at
+// its end, "clip" on the clipboard.
+struct FieldCase {
+  ui::Command command;
+  std::vector<Act> before;
+  std::function<bool(const InputBox&, const std::string& clipboard)> reached;
+};
+
+std::string clipboard_words() {
+  char* words = SDL_GetClipboardText();
+  std::string got = words ? words : "";
+  SDL_free(words);
+  return got;
+}
+
+TEST_F(InputClipboard, EveryKeyOfATextFieldReachesItsCommand) {
+  using ui::Command;
+  const Act home = press(SDLK_HOME);
+  const Act all = press(SDLK_A, kCtrl);
+  const std::vector<FieldCase> cases = {
+      {Command::SelectBack, {}, [](const InputBox& b, auto&) { return ui::selection_start(b) == 6 && b.cursor == 6; }},
+      {Command::SelectOn, {home}, [](const InputBox& b, auto&) { return ui::selection_end(b) == 1 && b.cursor == 1; }},
+      {Command::SelectAll, {},
+       [](const InputBox& b, auto&) { return ui::selection_end(b) - ui::selection_start(b) == 7; }},
+      {Command::WordBack, {}, [](const InputBox& b, auto&) { return b.cursor == 4 && !ui::has_selection(b); }},
+      {Command::WordOn, {home}, [](const InputBox& b, auto&) { return b.cursor > 0 && b.cursor < 7; }},
+      {Command::EraseWordBack, {}, [](const InputBox& b, auto&) { return b.text == "one "; }},
+      {Command::EraseWordOn, {home},
+       [](const InputBox& b, auto&) { return !b.text.starts_with("one") && b.text.ends_with("two"); }},
+      {Command::Cut, {all}, [](const InputBox& b, auto& clip) { return b.text.empty() && clip == "one two"; }},
+      {Command::Copy, {all}, [](const InputBox& b, auto& clip) { return b.text == "one two" && clip == "one two"; }},
+      {Command::Paste, {}, [](const InputBox& b, auto&) { return b.text == "one twoclip"; }},
+      {Command::Undo, {}, [](const InputBox& b, auto&) { return b.text.size() < 7; }},
+      {Command::Redo, {press(SDLK_Z, kCtrl)}, [](const InputBox& b, auto&) { return b.text == "one two"; }},
+      {Command::EditMenu, {}, [](const InputBox& b, auto&) { return b.menu.open; }},
+  };
+  for (const ui::KeyBinding& b : ui::kKeyBindings) {
+    if (b.row->place != ui::KeyPlace::TextField) continue;
+    const auto c = std::ranges::find(cases, b.command, &FieldCase::command);
+    ASSERT_NE(c, cases.end()) << b.row->keys << ": no case shows what this command does";
+    SCOPED_TRACE(std::string(b.row->keys) + " pressed as " + SDL_GetKeyName(b.key));
+    InputBox box;
+    act(box, type("one two"));
+    for (const Act& a : c->before) act(box, a);
+    ASSERT_TRUE(SDL_SetClipboardText("clip"));
+    act(box, press(b.key, b.held));
+    EXPECT_TRUE(c->reached(box, clipboard_words()));
+  }
 }
 
 TEST_F(InputClipboard, EditingKeysTable) {

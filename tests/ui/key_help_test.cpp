@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,16 +62,29 @@ TEST(KeyHelp, ListsTheKeysOfEveryScreen) {
   }
 }
 
-// The keys of every screen are listed from the table their handlers read: each
-// binding shows, with its words, once.
-TEST(KeyHelp, ShowsEveryBindingOfTheKeysOfEveryScreen) {
-  for (const KeyBinding& b : kAppKeys) {
+// The list is the table its handlers read: every row a binding names shows once,
+// the rows of one place under one heading, and nothing else shows.
+TEST(KeyHelp, ShowsEveryRowOfTheKeyTableUnderItsPlaceAndNothingElse) {
+  const std::span<const KeyHelpGroup> groups = key_help_groups();
+  std::set<const KeyRow*> named;
+  for (const KeyBinding& b : kKeyBindings) named.insert(b.row);
+  size_t listed = 0;
+  for (const KeyHelpGroup& g : groups) listed += g.rows.size();
+  EXPECT_EQ(listed, named.size()) << "a line of the list that no binding names";
+  // The group each place's rows stand in: one per place.
+  std::map<KeyPlace, std::set<size_t>> groups_of;
+  for (const KeyRow* row : named) {
     int shown = 0;
-    for (const KeyHelpGroup& g : key_help_groups()) {
-      for (const KeyHelpRow& row : g.rows) shown += row.keys == b.keys && row.does == b.does ? 1 : 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+      for (const KeyHelpRow& r : groups[g].rows) {
+        if (r.keys != row->keys || r.does != row->does) continue;
+        ++shown;
+        groups_of[row->place].insert(g);
+      }
     }
-    EXPECT_EQ(shown, 1) << b.keys;
+    EXPECT_EQ(shown, 1) << row->keys;
   }
+  for (const auto& [place, in] : groups_of) EXPECT_EQ(in.size(), 1u) << static_cast<int>(place);
 }
 
 TEST(KeyHelp, ThePanelStaysInsideTheWindowAtAnyScale) {
@@ -124,7 +140,7 @@ TEST(KeyHelp, AHeadingUnderAnotherGroupsRowsStandsApartFromThem) {
   KeyHelp help;
   help.open = true;
   // A window wide enough for two columns, placed so the right one falls on the canvas.
-  help.draw(canvas.painter(), SDL_FRect{-450, -100, 1000, 800});
+  help.draw(canvas.painter(), SDL_FRect{-450, -80, 1000, 800});
   canvas.read();
   ASSERT_EQ(help.text_scale, 1.0f);
   const int column = static_cast<int>(help.panel.x + 28.0f + 420.0f);
@@ -132,8 +148,9 @@ TEST(KeyHelp, AHeadingUnderAnotherGroupsRowsStandsApartFromThem) {
   ASSERT_GE(top, 0) << "the right column's first heading must fall on the canvas";
   const std::vector<std::pair<int, int>> bands =
       inked_bands(canvas, column, top, test::Canvas::kWidth - 4, test::Canvas::kHeight);
-  // "CHOOSING A CHARACTER", its three rows, then "EVERYWHERE".
-  const size_t rows = key_help_groups()[1].rows.size();
+  // The right column's first group (the third: two stand on the left), its rows,
+  // then the next heading.
+  const size_t rows = key_help_groups()[2].rows.size();
   ASSERT_GT(bands.size(), rows + 1);
   const int below_heading = bands[1].first - bands[0].second;
   const int above_next = bands[rows + 1].first - bands[rows].second;
