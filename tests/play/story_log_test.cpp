@@ -84,9 +84,10 @@ TEST(StoryLog, EveryEntryIsWrittenOnceAndInOrderAcrossSessionsAndReplays) {
     first.replay({all.begin(), all.begin() + 3});
     first.arrive(all[3]);
     first.arrive(all[4]);
-    // A reconnection replays the story the server keeps.
-    first.replay({all.begin(), all.begin() + 5});
+    // A reconnection replays the story the server keeps, which may have let its oldest go.
+    first.replay({all.begin() + 2, all.begin() + 5});
     first.arrive(all[5]);
+    EXPECT_EQ(prints_in(first.log.path), prints_of({all.begin(), all.begin() + 6}));
   }
   Session second(folder);
   second.replay({all.begin(), all.begin() + 6});
@@ -163,12 +164,13 @@ TEST(StoryLog, AnEntryCutOffByACrashIsWrittenAgain) {
   }
   {
     std::string text = read_file(path).value_or("");
-    text.resize(text.rfind("<!-- ") + 3);
+    text.resize(text.rfind("Entry 2") + 5);
     ASSERT_TRUE(write_file_atomic(path, text));
   }
   Session second(dir.path());
   second.replay(all);
   EXPECT_EQ(prints_in(path), prints_of(all));
+  EXPECT_NE(read_file(path).value_or("").find("\n\nEntry 2.\n<!-- "), std::string::npos) << "written whole";
 }
 
 // A session longer than the story the client keeps in memory loses nothing from the log.
