@@ -5,7 +5,6 @@
 #include "common/files.h"
 #include "common/log.h"
 #include "common/new_file.h"
-#include "common/text.h"
 #include "common/utf8.h"
 #include "net/ws_url.h"
 
