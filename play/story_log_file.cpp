@@ -8,8 +8,6 @@
 #include "common/utf8.h"
 #include "net/ws_url.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <fstream>
 #include <system_error>
 
@@ -32,9 +30,9 @@ constexpr int kOtherNames = 20;
 constexpr std::size_t kServerNameBytes = 80;
 
 std::string fingerprint_line(uint64_t fingerprint) {
-  char text[40];
-  std::snprintf(text, sizeof text, "<!-- %016" PRIx64 " -->", fingerprint);
-  return text;
+  std::string hex(16, '0');
+  for (std::size_t i = 16; i-- > 0; fingerprint >>= 4) hex[i] = "0123456789abcdef"[fingerprint & 0xF];
+  return "<!-- " + hex + " -->";
 }
 
 // Entry text never makes such a line: Markdown's "<" is escaped in every entry.
