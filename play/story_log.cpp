@@ -36,6 +36,7 @@ void sync_story_log(StoryLog& log, const Model& model, const std::string& server
   if (!log.enabled || log.folder.empty()) {
     // Turned on again later, the log starts by finding what the file lacks.
     log.path.clear();
+    log.out.close();
     log.failed = false;
     return;
   }

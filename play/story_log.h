@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,12 +46,14 @@ std::string log_server_name(std::string_view url);
 // the folder or hide what the file is.
 std::string story_log_file_name(std::string_view character, std::string_view server_url);
 
-// One log being written. Plain data; the functions below do the work.
+// One log being written; the functions below do the work.
 struct StoryLog {
   std::filesystem::path folder;  // where logs go; empty: none is written
   bool enabled = true;
   // The file in use and whose story it holds; empty while none is open.
   std::filesystem::path path;
+  // Open while `path` is in use: a flood of entries costs a write each, not an open.
+  std::ofstream out;
   std::string character;
   std::string server;
   std::vector<uint64_t> tail;  // fingerprints of the newest entries in the file, oldest first

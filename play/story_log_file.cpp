@@ -104,8 +104,7 @@ std::string header(const std::string& character, const std::string& server_url) 
 }
 
 // Writes bytes at the end of the file and hands them to the system before returning.
-bool append_bytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::app);
+bool append_bytes(std::ofstream& out, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.flush();
   return static_cast<bool>(out);
@@ -137,6 +136,8 @@ std::string story_log_file_name(std::string_view character, std::string_view ser
 
 bool open_story_log(StoryLog& log, const std::string& character, const std::string& server_url) {
   log.path.clear();
+  log.out.close();
+  log.out.clear();
   log.character = character;
   log.server = server_url;
   log.tail.clear();
@@ -157,15 +158,16 @@ bool open_story_log(StoryLog& log, const std::string& character, const std::stri
       const NewFile made = write_new_file(path, header(character, server_url), false);
       if (made == NewFile::name_taken) continue;
       if (made == NewFile::failed) break;
-    } else if (existing.empty && !append_bytes(path, header(character, server_url))) {
-      break;
     }
+    log.out.open(path, std::ios::binary | std::ios::app);
+    if (!log.out || (existing.empty && !append_bytes(log.out, header(character, server_url)))) break;
     log.path = path;
     log.tail = std::move(existing.tail);
     log_line("story log: writing to %s", path_utf8(path).c_str());
     return true;
   }
   log_line("story log: no file for the story could be had in %s", path_utf8(log.folder).c_str());
+  log.out.close();
   log.failed = true;
   return false;
 }
@@ -178,8 +180,9 @@ bool append_log_entry(StoryLog& log, const StoryEntry& entry, const Stamp& arriv
   if (!md.empty()) block += md + "\n";
   // The fingerprint last: an entry cut off by a crash has none, and is written again.
   block += fingerprint_line(fingerprint) + "\n";
-  if (!append_bytes(log.path, block)) {
+  if (!append_bytes(log.out, block)) {
     log_line("story log: writing to %s failed; the log stops here for this session", path_utf8(log.path).c_str());
+    log.out.close();
     log.failed = true;
     return false;
   }

@@ -5,6 +5,7 @@
 
 #include "common/files.h"
 #include "entries.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,23 @@ TEST(StoryLog, EntriesLetGoFromMemoryAreAlreadyWritten) {
   EXPECT_EQ(prints_in(s.log.path), prints_of(all));
 }
 
+// A documents folder that cannot hold the log: said once in the client's log, and
+// the story goes on without it.
+TEST(StoryLog, NoFileToBeHadIsSaidOnce) {
+  test::TempDir dir;
+  const fs::path not_a_folder = dir / "Documents";
+  ASSERT_TRUE(write_file_atomic(not_a_folder, "x"));
+  test::LogCapture log;
+  Session s(not_a_folder);
+  s.replay(numbered(1, 2));
+  s.arrive(said("narration", "More."));
+  EXPECT_TRUE(s.log.path.empty());
+  EXPECT_EQ(read_file(not_a_folder), "x");
+  size_t said_so = 0;
+  for (const std::string& line : log.lines()) said_so += line.find("no file for the story") != std::string::npos;
+  EXPECT_EQ(said_so, 1u) << testing::PrintToString(log.lines());
+}
+
 TEST(StoryLog, TurnedOffItWritesNothing) {
   test::TempDir dir;
   Session s(dir / "Documents");
@@ -192,6 +210,14 @@ TEST(StoryLog, TurnedOffItWritesNothing) {
   s.arrive(said("narration", "More."));
   EXPECT_TRUE(s.log.path.empty());
   EXPECT_FALSE(fs::exists(dir / "Documents"));
+
+  // Turned on again, the log takes the story as it stands, once.
+  s.log.enabled = true;
+  s.arrive(said("narration", "Later."));
+  s.arrive(said("narration", "Later still."));
+  std::vector<StoryEntry> all = numbered(1, 3);
+  for (const char* text : {"More.", "Later.", "Later still."}) all.push_back(said("narration", text));
+  EXPECT_EQ(prints_in(s.log.path), prints_of(all));
 }
 
 // Whatever else stands at the log's name is kept as it is; the log goes beside it,
