@@ -122,9 +122,8 @@ TEST(StoryLog, WaitingWordsAndTheClientsOwnNoticesAreNotWrittenTwice) {
   s.apply(Json{{"t", "error"}, {"msg", "The narrator stumbled."}});
   s.replay(server);
   s.arrive(said("narration", "A hall."));
-  EXPECT_EQ(prints_in(s.log.path),
-            prints_of({server[0], server[1], server[2], said("system", "The narrator stumbled."),
-                       said("narration", "A hall.")}));
+  EXPECT_EQ(prints_in(s.log.path), prints_of({server[0], server[1], server[2], said("system", "The narrator stumbled."),
+                                              said("narration", "A hall.")}));
 }
 
 TEST(StoryLog, AReplayIsLaidAgainstTheNewestEntriesOfTheLog) {
