@@ -18,6 +18,7 @@
 #include "net/link.h"
 #include "net/model.h"
 #include "play/play_screen.h"
+#include "play/story_log.h"
 #include "rules/rules.h"
 
 #include <SDL3/SDL_events.h>
@@ -187,6 +188,12 @@ class App {
   std::optional<std::filesystem::path> prefs_folder;
   Settings settings;
   SettingsPanel settings_panel;
+  // The player's own log of the story; its folder is set with the settings that last,
+  // so the runs that keep no settings (capture, smoke, check) write none.
+  StoryLog story_log;
+  // The folder of the story log: found when the settings start (the user's documents
+  // folder), set beforehand only by tests. Empty: no log is written.
+  std::optional<std::filesystem::path> documents_folder;
 
  private:
   int run_mode();
@@ -208,6 +215,9 @@ class App {
   // Once a frame: a lost connection and an answer that never comes free the input box.
   void watch_words(float now);
   void tell_refused_level_up(float now);
+  // The story log brought up to the model: after every message, so none is let go
+  // unwritten, and once a frame for the player's own words.
+  void keep_story_log();
   void start_local_server(float now);
   void start_link(float now);
   void switch_server(const RunServer& run, float now);

@@ -95,6 +95,11 @@ void App::handle_message(const Json& message, const Json& answered_login, float 
   if (type == msg::error && model.screen == Screen::LevelUp) tell_refused_level_up(now);
   if (type == msg::entry) last_sent_text.clear();
   follow_words(type, message, now);
+  keep_story_log();
+}
+
+void App::keep_story_log() {
+  if (!story_log.folder.empty()) sync_story_log(story_log, model, link.url(), stamp_now());
 }
 
 void App::pump(float now) {
@@ -105,6 +110,7 @@ void App::pump(float now) {
     handle_message(in.message, in.answered_login, now);
   }
   watch_words(now);
+  keep_story_log();
   model.offline = model.screen == Screen::Play && !link.connected;
   poll_sign_in();
   offer_local_world(now);

@@ -78,6 +78,7 @@ Settings settings_from_json(const Json& j) {
   }
   s.weave_pulse = bool_or(j, "weave_pulse", s.weave_pulse);
   s.flash = bool_or(j, "flash", s.flash);
+  s.story_log = bool_or(j, "story_log", s.story_log);
   s.server = server_or(j, s.server);
   return s;
 }
@@ -87,6 +88,7 @@ Json settings_to_json(const Settings& s) {
               {"reveal", reveal_name(s.reveal)},
               {"weave_pulse", s.weave_pulse},
               {"flash", s.flash},
+              {"story_log", s.story_log},
               {"server", s.server}};
 }
 

@@ -23,6 +23,7 @@ struct Settings {
   bool flash = true;        // the window flashes when narration arrives in the background
   // The game server: kLocalWorld or a ws:// or wss:// URL (read_server_choice).
   std::string server = std::string(default_server_choice());
+  bool story_log = true;  // every entry is kept in the player's own log in the documents folder
   bool operator==(const Settings&) const = default;
 };
 

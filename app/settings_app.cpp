@@ -4,6 +4,7 @@
 #include "app/app.h"
 
 #include "app/scenario.h"
+#include "play/transcript.h"
 #include "common/json_read.h"
 #include "common/protocol.h"
 
@@ -16,6 +17,8 @@ void App::start_settings() {
   settings = load_settings(sign_in_folder());
   play.input.history = read_history(sign_in_folder());
   restore_unsent_line();
+  if (!documents_folder) documents_folder = transcript_folder().value_or(std::filesystem::path());
+  story_log.folder = *documents_folder;
   apply_settings();
 }
 
@@ -24,6 +27,7 @@ void App::apply_settings() {
   apply_ui_scale();
   play.story.reveal_rate = reveal_rate(settings.reveal);
   play.story.weave_moves = settings.weave_pulse;
+  story_log.enabled = settings.story_log;
 }
 
 Settings App::settings_in_use() const {

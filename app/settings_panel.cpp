@@ -102,7 +102,7 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   const float s = theme.scale;
   painter.fill_rect(rect, theme.color(key::shadow, 0.55f));
   const float w = std::min(kCardWidth * s, rect.w - 24.0f * s);
-  const float h = (92.0f + 5.0f * kRowHeight + kServerNoteHeight + 24.0f) * s;
+  const float h = (92.0f + 6.0f * kRowHeight + kServerNoteHeight + 24.0f) * s;
   card = SDL_FRect{ui::nearest(rect.x + (rect.w - w) / 2.0f), ui::nearest(rect.y + (rect.h - h) / 2.0f), w, h};
   painter.soft_round_rect(SDL_FRect{card.x, card.y + 8.0f * s, card.w, card.h}, 12.0f * s, 22.0f * s,
                           theme.color(key::shadow, 0.6f));
@@ -127,6 +127,9 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   row.y += step;
   label(row, "Flash the window", "When new words arrive in the background");
   on_off(row, settings.flash, &Settings::flash);
+  row.y += step;
+  label(row, "Story log", "Every entry kept in your documents folder");
+  on_off(row, settings.story_log, &Settings::story_log);
   row.y += step;
   server_row(row, settings);
 }

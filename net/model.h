@@ -94,6 +94,9 @@ class Model {
   // the model's life; a replayed story leaves it as it is. With the story's length
   // it tells a view which entries it laid out are gone and which are new.
   size_t story_dropped = 0;
+  // Stories replaced whole (a login's replay, a scenario) over the model's life: what
+  // follows one may repeat entries already seen.
+  size_t story_replays = 0;
 
  private:
   // Set by the readers when a present field had the wrong type.

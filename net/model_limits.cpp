@@ -44,6 +44,7 @@ void replace_story(Model& model, const Json* list) {
     }
   }
   ++model.story_version;
+  ++model.story_replays;
 }
 
 }  // namespace vaun::client

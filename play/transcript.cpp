@@ -88,6 +88,8 @@ std::string roll_markdown(const StoryEntry& entry) {
   return out;
 }
 
+}  // namespace
+
 std::string entry_markdown(const StoryEntry& entry) {
   auto same = [](const std::string& md) { return md; };
   const std::string& kind = entry.kind;
@@ -109,11 +111,19 @@ std::string entry_markdown(const StoryEntry& entry) {
   return paragraphs_markdown(entry.text, 0, "\n\n", same);
 }
 
+namespace {
+
 std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace
 
 std::string date_text(const Stamp& t) {
   return std::to_string(t.year) + "-" + two(t.month) + "-" + two(t.day);
 }
+
+std::string time_text(const Stamp& t) { return two(t.hour) + ":" + two(t.minute); }
+
+namespace {
 
 // A character that may stand in a file name: one a file system reads as itself
 // and a reader can see. Invisible and direction-changing characters could make a
@@ -133,7 +143,9 @@ bool name_character(const CodePoint& c, std::string_view text) {
          !(v >= 0xFE00 && v <= 0xFE0F) && v != 0xFEFF && !(v >= 0xFFF0 && v <= 0xFFFF);
 }
 
-std::string name_part(std::string_view place) {
+}  // namespace
+
+std::string file_name_part(std::string_view place, std::string_view fallback) {
   std::string out;
   for (const CodePoint& c : decode_utf8(place)) {
     if (name_character(c, place)) {
@@ -145,10 +157,8 @@ std::string name_part(std::string_view place) {
   out = trim(out);
   out.resize(utf8_fit(out, 60));
   out = trim(out);
-  return out.empty() ? "Somewhere" : out;
+  return out.empty() ? std::string(fallback) : out;
 }
-
-}  // namespace
 
 Stamp stamp_now() {
   Stamp s;
@@ -179,7 +189,7 @@ std::string transcript_markdown(const Model& model, const Stamp& saved) {
 }
 
 std::string transcript_file_name(std::string_view place, const Stamp& saved) {
-  return "The Vaun - " + name_part(place) + " - " + date_text(saved) + " " + two(saved.hour) + "-" +
+  return "The Vaun - " + file_name_part(place, "Somewhere") + " - " + date_text(saved) + " " + two(saved.hour) + "-" +
          two(saved.minute) + ".md";
 }
 

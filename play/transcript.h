@@ -25,6 +25,18 @@ Stamp stamp_now();
 // would read as its own escaped.
 std::string markup_to_markdown(std::string_view text);
 
+// One entry as Markdown, shaped by its kind; "" when it says nothing.
+std::string entry_markdown(const StoryEntry& entry);
+
+// "2026-12-14" and "08:05".
+std::string date_text(const Stamp& t);
+std::string time_text(const Stamp& t);
+
+// Text from outside made fit to stand in a file name: letters, digits, spaces, hyphens
+// and apostrophes (no separator, no dot), at most 60 bytes; `fallback` when nothing
+// is left.
+std::string file_name_part(std::string_view text, std::string_view fallback);
+
 // The whole story as a Markdown document: the place and day, then every entry
 // by its kind.
 std::string transcript_markdown(const Model& model, const Stamp& saved);

@@ -17,6 +17,7 @@ struct HiddenClient {
     app.options.shot = "unused.png";
     app.options.scale = 1.0f;
     app.prefs_folder = folder;
+    app.documents_folder = folder / "Documents";
     ok = app.init();
   }
   client::App app;

@@ -38,6 +38,7 @@ TEST(SettingsFile, WhatIsWrittenIsReadBack) {
       Settings{1.0f, RevealSpeed::Normal, true, true, "wss://play.example.org/ws"},
       Settings{1.0f, RevealSpeed::Normal, true, true, "ws://127.0.0.1:7400"},
       Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::kLocalWorld)},
+      Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::kLocalWorld), false},
   };
   for (const Settings& s : cases) {
     TempDir dir;
@@ -57,6 +58,9 @@ TEST(SettingsFile, AKeyOfTheWrongShapeKeepsItsDefaultAndTheOthersAreRead) {
       {R"({"zoom": 40, "reveal": "warp", "flash": false})", Settings{client::kZoomMost, RevealSpeed::Normal, true, false}},
       {R"({"zoom": -2, "weave_pulse": "no", "flash": 0})", Settings{}},
       {R"({"zoom": 0.01, "weave_pulse": false})", Settings{client::kZoomLeast, RevealSpeed::Normal, false, true}},
+      {R"({"story_log": "off", "flash": false})", Settings{1.0f, RevealSpeed::Normal, true, false}},
+      {R"({"story_log": false})",
+       Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::default_server_choice()), false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -221,6 +225,22 @@ TEST(SettingsInTheClient, CtrlCommaOpensThePanelWhosePressesChangeAndKeepTheSett
   bool broken = true;
   EXPECT_EQ(client::read_settings(dir, broken).reveal, RevealSpeed::Instant);
   EXPECT_EQ(app.play.story.reveal_rate, 0.0f);
+
+  // The story log's Off: kept, and the log stops.
+  app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 5.0f, 1.0f / 60.0f);
+  const SDL_FRect* log_off = nullptr;
+  for (const auto& hit : app.settings_panel.hits) {
+    Settings s;
+    hit.change(s);
+    if (!s.story_log) log_off = &hit.rect;
+  }
+  ASSERT_NE(log_off, nullptr);
+  const std::optional<Settings> without_log =
+      app.settings_panel.press(app.settings, log_off->x + log_off->w / 2.0f, log_off->y + log_off->h / 2.0f);
+  ASSERT_TRUE(without_log.has_value());
+  app.change_settings(*without_log);
+  EXPECT_FALSE(client::read_settings(dir, broken).story_log);
+  EXPECT_FALSE(app.story_log.enabled);
 
   // Typed words do not reach the input box behind the panel; Escape closes it.
   app.handle_event(vaun::test::typed("x"));

@@ -1,0 +1,62 @@
+// The story log kept by a client playing on the real local server: two sessions of
+// one character, each starting with the story the server replays, make one file
+// holding every entry once, in the order the client showed them.
+#include "app/app.h"
+#include "common/files.h"
+#include "tests/app/app_on_server.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace vaun::client;
+
+namespace {
+
+class StoryLogOnServer : public vaun::test::AppOnServer {
+ protected:
+  // One run of the client with the log in the test's own documents folder.
+  void play(App& a, const std::vector<std::string>& actions) {
+    a.story_log.folder = dir / "Documents";
+    a.link.start(url, "mira", clock_seconds());
+    ASSERT_TRUE(vaun::test::pump_until(a, [&] { return !a.model.pregens.empty() || a.model.has_character; }));
+    if (!a.model.has_character) a.choose_character("fighter");
+    ASSERT_TRUE(vaun::test::pump_until(a, [&] { return a.model.screen == Screen::Play && !a.model.story.empty(); }));
+    for (const std::string& words : actions) {
+      a.send_words(words, clock_seconds());
+      ASSERT_TRUE(vaun::test::pump_until(a, [&] { return a.outbox.words.empty() && !a.model.thinking; }));
+    }
+  }
+};
+
+// The fingerprints closing the file's entries, in order.
+std::vector<uint64_t> prints_in(const fs::path& path) {
+  std::vector<uint64_t> out;
+  const std::string text = read_file(path).value_or("");
+  for (size_t at = text.find("\n<!-- "); at != std::string::npos; at = text.find("\n<!-- ", at + 1)) {
+    const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    if (line.size() == 25) out.push_back(std::stoull(line.substr(5, 16), nullptr, 16));
+  }
+  return out;
+}
+
+TEST_F(StoryLogOnServer, TwoSessionsWriteEveryEntryOnceAndInOrder) {
+  play(app, {"I look around.", "I rest."});
+  app.shutdown();
+  App again;
+  again.prefs_folder = dir / "prefs";
+  play(again, {"I rest."});
+  // The second session's story is the server's whole story: the first session's
+  // and its own.
+  std::vector<uint64_t> shown;
+  for (const StoryEntry& e : again.model.story) shown.push_back(entry_fingerprint(e));
+  ASSERT_FALSE(again.story_log.path.empty());
+  EXPECT_EQ(again.story_log.path.parent_path(), dir / "Documents");
+  EXPECT_EQ(prints_in(again.story_log.path), shown) << read_file(again.story_log.path).value_or("");
+  EXPECT_GT(shown.size(), 6u) << "both sessions' actions were answered";
+  again.request_quit();
+}
+
+}  // namespace
