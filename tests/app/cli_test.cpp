@@ -104,6 +104,14 @@ TEST_F(Cli, ARendererIsChosenByNameAndAWrongNameIsACleanStartUpFailure) {
   EXPECT_NE(said.find("software"), std::string::npos) << said;
 }
 
+// Two captures of one size.
+void read_pair(const fs::path& a, const fs::path& b, Image& first, Image& second) {
+  ASSERT_TRUE(read_png(a, first));
+  ASSERT_TRUE(read_png(b, second));
+  ASSERT_EQ(first.width, second.width);
+  ASSERT_EQ(first.height, second.height);
+}
+
 // How far two pictures of the same size are apart: the mean difference of a
 // channel, and the share of pixels where some channel differs by more than a tenth.
 struct Difference {
@@ -146,10 +154,7 @@ TEST_F(Cli, OpenGlDrawsThePicturesOfTheSoftwareRendererWithinATolerance) {
     }
     Image soft;
     Image gl;
-    ASSERT_TRUE(read_png(dir / "soft.png", soft));
-    ASSERT_TRUE(read_png(dir / "gl.png", gl));
-    ASSERT_EQ(soft.width, gl.width);
-    ASSERT_EQ(soft.height, gl.height);
+    ASSERT_NO_FATAL_FAILURE(read_pair(dir / "soft.png", dir / "gl.png", soft, gl));
     const Difference d = difference(soft, gl);
     EXPECT_LT(d.mean, 1.0);
     EXPECT_LT(d.share_far, 0.01);
@@ -163,10 +168,7 @@ TEST_F(Cli, ShowRedrawTintsOnlyThePartTheNextFrameDrawsAlone) {
   ASSERT_EQ(run_client(kClient, scene + out("tinted.png") + " --show-redraw"), 0);
   Image plain;
   Image tinted;
-  ASSERT_TRUE(read_png(dir / "plain.png", plain));
-  ASSERT_TRUE(read_png(dir / "tinted.png", tinted));
-  ASSERT_EQ(plain.width, tinted.width);
-  ASSERT_EQ(plain.height, tinted.height);
+  ASSERT_NO_FATAL_FAILURE(read_pair(dir / "plain.png", dir / "tinted.png", plain, tinted));
   // A screen at rest asks only for the sun's glow and the caret: small, tinted
   // towards magenta, and nothing else touched.
   int left = plain.width;

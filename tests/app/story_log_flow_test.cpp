@@ -3,6 +3,7 @@
 // holding every entry once, in the order the client showed them.
 #include "app/app.h"
 #include "common/files.h"
+#include "tests/support/story_log_prints.h"
 #include "tests/app/app_on_server.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +32,7 @@ class StoryLogOnServer : public vaun::test::AppOnServer {
   }
 };
 
-// The fingerprints closing the file's entries, in order.
-std::vector<uint64_t> prints_in(const fs::path& path) {
-  std::vector<uint64_t> out;
-  const std::string text = read_file(path).value_or("");
-  for (size_t at = text.find("\n<!-- "); at != std::string::npos; at = text.find("\n<!-- ", at + 1)) {
-    const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
-    if (line.size() == 25) out.push_back(std::stoull(line.substr(5, 16), nullptr, 16));
-  }
-  return out;
-}
+using vaun::test::prints_in;
 
 TEST_F(StoryLogOnServer, TwoSessionsWriteEveryEntryOnceAndInOrder) {
   play(app, {"I look around.", "I rest."});

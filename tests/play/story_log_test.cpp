@@ -4,6 +4,7 @@
 #include "play/story_log.h"
 
 #include "common/files.h"
+#include "tests/support/story_log_prints.h"
 #include "entries.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -61,16 +62,7 @@ std::vector<uint64_t> prints_of(const std::vector<StoryEntry>& story) {
   return out;
 }
 
-// The fingerprints the file closes its entries with, in order.
-std::vector<uint64_t> prints_in(const fs::path& path) {
-  std::vector<uint64_t> out;
-  const std::string text = read_file(path).value_or("");
-  for (size_t at = text.find("\n<!-- "); at != std::string::npos; at = text.find("\n<!-- ", at + 1)) {
-    const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
-    if (line.size() == 25) out.push_back(std::stoull(line.substr(5, 16), nullptr, 16));
-  }
-  return out;
-}
+using vaun::test::prints_in;
 
 size_t files_in(const fs::path& folder) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));

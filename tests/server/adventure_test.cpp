@@ -6,6 +6,7 @@
 #include "rules/rules.h"
 #include "tests/support/eventually.h"
 #include "tests/support/game_rules.h"
+#include "tests/support/level_picks.h"
 #include "tests/support/server_child.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,23 +25,6 @@ using vaun::test::eventually;
 using vaun::test::game_rules;
 
 namespace {
-
-// What the level-up screen sends: the kept build's picks with the next level's
-// choices answered.
-Json next_level_picks(const Json& build_json, const Json& character_json) {
-  std::string error;
-  std::optional<Build> build = read_build(build_json, error);
-  std::optional<Character> live = read_character(character_json, error);
-  if (!build || !live) {
-    ADD_FAILURE() << error;
-    return Json::object();
-  }
-  build->level = live->level + 1;
-  const FilledBuild filled = autofill_and_derive(game_rules(), *build, std::nullopt, &*live);
-  Json picks = Json::object();
-  for (const auto& [id, list] : filled.build.picks) picks[id] = list;
-  return picks;
-}
 
 class Adventure : public ::testing::Test {
  protected:
@@ -94,7 +78,7 @@ class Adventure : public ::testing::Test {
   // Takes every level the character has earned, as the level-up screen would.
   void take_levels() {
     for (int level = level_now(); xp_now() >= game_rules().xp_for_level(level + 1) && level < 20; level = level_now()) {
-      link.send({{"t", "level_up"}, {"picks", next_level_picks(state["build"], state["character"])}});
+      link.send({{"t", "level_up"}, {"picks", vaun::test::next_level_picks(state["build"], state["character"])}});
       ASSERT_TRUE(next("state"));
       ASSERT_EQ(state["character"].value("level", 0), level + 1) << "the level was not granted";
     }

@@ -6,6 +6,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/first_session.h"
 #include "tests/support/game_rules.h"
+#include "tests/support/level_picks.h"
 #include "tests/support/server_child.h"
 #include "tests/support/temp_dir.h"
 
@@ -65,23 +66,6 @@ class ServerLevelUp : public ::testing::Test {
   vaun::test::ServerChild server;
 };
 
-// What the level-up screen sends: the kept build's picks with the next level's
-// choices answered.
-Json next_level_picks(const Json& build_json, const Json& character_json) {
-  std::string error;
-  std::optional<Build> build = read_build(build_json, error);
-  std::optional<Character> live = read_character(character_json, error);
-  if (!build || !live) {
-    ADD_FAILURE() << error;
-    return Json::object();
-  }
-  build->level = live->level + 1;
-  const FilledBuild filled = autofill_and_derive(game_rules(), *build, std::nullopt, &*live);
-  EXPECT_TRUE(filled.derived.problems.empty()) << filled.derived.problems.front();
-  Json picks = Json::object();
-  for (const auto& [id, list] : filled.build.picks) picks[id] = list;
-  return picks;
-}
 
 TEST_F(ServerLevelUp, AShortSessionEarnsTheSecondLevelWhichTheServerThenGrants) {
   Link link;
@@ -98,7 +82,7 @@ TEST_F(ServerLevelUp, AShortSessionEarnsTheSecondLevelWhichTheServerThenGrants) 
   ASSERT_GE(state["character"].value("xp", 0), 300) << "after " << actions << " actions";
   EXPECT_GE(actions, 8) << "the second level should take some playing";
 
-  link.send({{"t", "level_up"}, {"picks", next_level_picks(state["build"], state["character"])}});
+  link.send({{"t", "level_up"}, {"picks", vaun::test::next_level_picks(state["build"], state["character"])}});
   const std::optional<Json> levelled = wait_for(link, "state");
   ASSERT_TRUE(levelled);
   const Json& character = (*levelled)["character"];
