@@ -65,6 +65,11 @@ constexpr float kKeysWidth = 190.0f;
 constexpr float kPad = 28.0f;
 constexpr float kTitleRoom = 48.0f;
 constexpr float kGroupGap = 22.0f;  // above a heading that follows another group's rows
+// Below the keys: where the story the player reads is kept.
+constexpr std::array<std::string_view, 2> kNote{"Your story is kept as you play in your documents folder,",
+                                                "as \"The Vaun - name - server.md\" (settings: Story log)."};
+constexpr float kNoteLine = 21.0f;
+constexpr float kNoteRoom = 18.0f + kNote.size() * kNoteLine;
 // The groups of the left column when there are two: the story's keys and the
 // short list of making a character balance the rest.
 constexpr size_t kLeftGroups = 2;
@@ -133,7 +138,7 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
   const bool two = 2.0f * kColumnWidth * s + 2.0f * kPad * s <= window.w - 2.0f * margin;
   float left = 0.0f;
   float right = 0.0f;
-  const float content = kTitleRoom + column_heights(two, left, right);
+  const float content = kTitleRoom + column_heights(two, left, right) + kNoteRoom;
   const float natural_w = ((two ? 2.0f : 1.0f) * kColumnWidth + 2.0f * kPad) * s;
   const float natural_h = (content + 2.0f * kPad) * s;
   // Smaller type only when the window cannot hold the list at this zoom.
@@ -158,6 +163,12 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
     const bool second = two && i >= kLeftGroups;
     const float top = heads_column(two, i) ? y : column_y + kGroupGap * ks;
     column_y = draw_group(groups()[i], second ? x + kColumnWidth * ks : x, top, k);
+  }
+  TTF_Font* note = Fonts::get().font("story_italic", 13.0f * k);
+  float note_y = panel.y + panel.h - (kPad + static_cast<float>(kNote.size()) * kNoteLine) * ks;
+  for (std::string_view line : kNote) {
+    draw_text(note, line, x, note_y, theme.color(key::ink_dim), kAlignLeft);
+    note_y += kNoteLine * ks;
   }
 }
 
