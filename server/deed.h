@@ -99,7 +99,17 @@ bool drop(Deed& d);
 bool give(Deed& d);
 bool use(Deed& d);
 bool attack(Deed& d);
-// A spell's attack on the creature here; nothing when none is here.
+// How a spell harms a creature: by an attack roll, by darts that never miss, by
+// a save the creature makes against the caster, or not at all.
+enum class SpellHarm { None, Attack, Darts, Save };
+struct Harm {
+  SpellHarm how = SpellHarm::None;
+  std::string dice;  // "3d6", "1d4+1": what one hit or dart deals; for an attack, what its text names first
+};
+// Read from the spell's text: an attack roll anywhere, or one sentence that names
+// both the damage dice and a save (or darts that never miss).
+Harm harm_of(const SpellEntry& spell);
+// The spell's harm to the creature here; nothing when none is here.
 void spell_strike(Deed& d, const SpellEntry& spell);
 // The creature's attack on the player.
 void strike_back(Deed& d, const Creature& foe);

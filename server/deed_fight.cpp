@@ -6,7 +6,10 @@
 #include "common/protocol.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <regex>
+#include <utility>
 
 namespace vaun::client {
 
@@ -226,10 +229,95 @@ bool attack(Deed& d) {
   return true;
 }
 
+Harm harm_of(const SpellEntry& spell) {
+  const std::string& t = spell.text;
+  if (t.find("spell attack") != std::string::npos) return Harm{SpellHarm::Attack, dice_in(t)};
+  // "3d6 Fire damage", "1d4 + 1 Force damage"
+  static const std::regex kDamage(R"((\d+d\d+)(?: ?\+ ?(\d+))? [A-Z][a-z]+ damage)");
+  for (size_t start = 0; start < t.size();) {
+    size_t end = t.find(". ", start);
+    end = end == std::string::npos ? t.size() : end + 1;
+    const std::string sentence = t.substr(start, end - start);
+    start = end;
+    std::smatch m;
+    if (!std::regex_search(sentence, m, kDamage)) continue;
+    const std::string dice = m[1].str() + (m[2].matched ? "+" + m[2].str() : "");
+    if (sentence.find("never miss") != std::string::npos) return Harm{SpellHarm::Darts, dice};
+    if (sentence.find(" save") != std::string::npos) return Harm{SpellHarm::Save, dice};
+  }
+  return Harm{};
+}
+
+namespace {
+
+// Darts that never miss: as many as the text's first word counts, each its dice.
+void spell_darts(Deed& d, const SpellEntry& spell, const Creature& foe) {
+  static const std::array<std::pair<std::string_view, int>, 4> kCounts{
+      {{"Two ", 2}, {"Three ", 3}, {"Four ", 4}, {"Five ", 5}}};
+  int darts = 1;
+  for (const auto& [word, count] : kCounts) {
+    if (spell.text.starts_with(word)) darts = count;
+  }
+  int total = 0;
+  std::string rolls;
+  for (int k = 0; k < darts; ++k) {
+    const Roll dart = roll_damage(d.dice, harm_of(spell).dice, 0, false);
+    total += dart.total;
+    rolls += (k ? "; " : "") + dart.text;
+  }
+  tell(d, "The " + std::to_string(darts) + (darts == 1 ? " dart strikes" : " darts strike") + " the " +
+              std::string(foe.name) + " for " + std::to_string(total) + " damage (" + rolls + ").");
+  if (!wound(d, foe, total)) strike_back(d, foe);
+}
+
+// A save the creature makes against the caster: the whole damage on a failure,
+// half on a success where the spell says so, else none.
+void spell_save(Deed& d, const SpellEntry& spell, const Creature& foe, const Character& ch) {
+  static const std::array<std::string_view, 6> kAbilities{"Strength", "Dexterity", "Constitution",
+                                                          "Intelligence", "Wisdom", "Charisma"};
+  std::string_view ability = "Dexterity";
+  size_t first = std::string::npos;
+  for (std::string_view a : kAbilities) {
+    const size_t at = spell.text.find(std::string(a) + " save");
+    if (at < first) {
+      first = at;
+      ability = a;
+    }
+  }
+  // Its quickness is all a stat block here tells of its abilities.
+  const D20Test save{d.dice.roll(20), ability == "Dexterity" ? foe.initiative : 0};
+  const bool saved = save.total() >= ch.spell_save_dc();
+  d.out.push_back(story_entry(wire::kind::roll, save.text(), std::string(foe.name) + "'s " + std::string(ability) + " save",
+                              saved ? "success" : "failure"));
+  const bool half = spell.text.find("half") != std::string::npos;
+  if (saved && !half) {
+    tell(d, "The " + std::string(foe.name) + " shrugs off your " + spell.name + ".");
+    strike_back(d, foe);
+    return;
+  }
+  Roll damage = roll_damage(d.dice, harm_of(spell).dice, 0, false);
+  if (saved) damage.total = std::max(1, damage.total / 2);
+  tell(d, "Your " + spell.name + " catches the " + std::string(foe.name) + (saved ? ", though it twists half clear," : "") +
+              " for " + std::to_string(damage.total) + " damage (" + damage.text + (saved ? ", halved" : "") + ").");
+  if (!wound(d, foe, damage.total)) strike_back(d, foe);
+}
+
+}  // namespace
+
 void spell_strike(Deed& d, const SpellEntry& spell) {
   const Creature* foe = foe_here(d.j);
   if (!foe || !first_blow(d, *foe)) return;
   const Character ch = character_of(d.j);
+  d.j.last_named = std::string(first_name(foe->called));
+  const SpellHarm how = harm_of(spell).how;
+  if (how == SpellHarm::Darts) {
+    spell_darts(d, spell, *foe);
+    return;
+  }
+  if (how == SpellHarm::Save) {
+    spell_save(d, spell, *foe, ch);
+    return;
+  }
   D20Test hit{d.dice.roll(20), ch.spell_attack_bonus()};
   const bool lands = hit.die == 20 || (hit.die != 1 && hit.total() >= foe->ac);
   d.out.push_back(story_entry(wire::kind::roll, hit.text(), spell.name, outcome_of(hit.die, lands)));

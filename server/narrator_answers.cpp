@@ -195,8 +195,8 @@ bool cast_spell(Deed& d, std::string_view words) {
                     " spell slots left. A long rest renews them.");
     return false;
   }
-  // An attack spell is not thrown away on nothing, nor at the people of the world.
-  const bool attack = spell->text.find("spell attack") != std::string::npos;
+  // A harmful spell is not thrown away on nothing, nor at the people of the world.
+  const bool attack = harm_of(*spell).how != SpellHarm::None;
   const Person& person = person_at(j, place_by_id(j.place));
   if (attack && said_of(d.command.target, person.called)) {
     refuse(out, "**" + person.name + "** has given you no cause, and the narrator will not have it.");

@@ -1,6 +1,7 @@
 #include "server/narrator.h"
 
 #include "common/files.h"
+#include "server/deed.h"
 #include "server/game.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,44 @@ TEST(NarratorAnswers, TheInventoryListsTheCharactersItemsHoweverItIsAskedFor) {
   EXPECT_TRUE(contains(narrate(empty, "inventory", dice)[0], "nothing"));
 }
 
+// Spells that harm without an attack roll: darts that never miss, and a save
+// against the caster's DC for half; neither is spent on nothing.
+TEST(NarratorAnswers, SpellsWithoutAnAttackRollHarmByDartsOrBySave) {
+  const struct {
+    const char* spell;
+    const char* words;
+    bool save_card;
+  } cases[] = {{"Magic Missile", "cast magic missile at it", false},
+               {"Burning Hands", "I cast burning hands", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spell);
+    Journey j = journey_of("wizard");
+    const Creature* foe = foe_here(j);
+    ASSERT_NE(foe, nullptr) << "a creature where the journey starts";
+    Dice dice(11);
+    const auto entries = narrate(j, c.words, dice);
+    EXPECT_EQ(j.character["spell_slots"]["1"]["current"].get<int>(), 1);
+    const bool save_card = std::any_of(entries.begin(), entries.end(), [&](const Json& e) {
+      const std::string label = e.value("label", "");
+      return e["kind"] == "roll" && label.find("save") != std::string::npos &&
+             label.find(foe->name) != std::string::npos;
+    });
+    EXPECT_EQ(save_card, c.save_card);
+    const bool harmed = marked(j, "defeated:" + foe->id) || mark_number(j, "hp:" + foe->id, foe->hp) < foe->hp;
+    EXPECT_TRUE(harmed || (c.save_card && std::any_of(entries.begin(), entries.end(), [](const Json& e) {
+                             return contains(e, "shrugs off");
+                           })));
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const Json& e) { return contains(e, " damage ("); }));
+
+    // Once it is beaten, the spell is not spent on the empty air.
+    mark(j, "defeated:" + foe->id);
+    const auto refused = narrate(j, c.words, dice);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(contains(refused[0], "nothing here to strike")) << text_of(refused[0]);
+    EXPECT_EQ(j.character["spell_slots"]["1"]["current"].get<int>(), 1);
+  }
+}
+
 TEST(NarratorAnswers, CastingUsesASlotWhenTheSpellNeedsOneAndRefusesKindly) {
   Journey j = journey_of("wizard");
   Dice dice(5);
@@ -99,8 +138,8 @@ TEST(NarratorAnswers, CastingUsesASlotWhenTheSpellNeedsOneAndRefusesKindly) {
   EXPECT_LT(j.fraction_left, 1.0);
 
   for (const auto& [left, said] : {std::pair{1, "1 left"}, std::pair{0, "none left"}}) {
-    entries = narrate(j, "I cast magic missile", dice);
-    EXPECT_TRUE(contains(entries[0], "Magic Missile"));
+    entries = narrate(j, "I cast shield", dice);
+    EXPECT_TRUE(contains(entries[0], "Shield"));
     EXPECT_EQ(slots(), left);
     EXPECT_TRUE(contains(entries[1], said)) << text_of(entries[1]);
   }
