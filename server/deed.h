@@ -9,6 +9,7 @@
 #include "server/world.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,13 @@ struct Harm {
 // Read from the spell's text: an attack roll anywhere, or one sentence that names
 // both the damage dice and a save (or darts that never miss).
 Harm harm_of(const SpellEntry& spell);
+// A class feature with uses named by the player's words ("use second wind"): one
+// use spent and its effect played; true when done, false when refused, nothing
+// when the words name no such feature.
+std::optional<bool> use_feature(Deed& d);
+// A rest gives features their uses back: a long rest all of them, a short rest
+// what the feature says.
+void renew_feature_uses(Journey& j, bool long_rest);
 // The spell's harm to the creature here; nothing when none is here.
 void spell_strike(Deed& d, const SpellEntry& spell);
 // The creature's attack on the player.

@@ -80,6 +80,9 @@ bool use(Deed& d) {
   const Place& place = place_by_id(d.j.place);
   const Command& c = d.command;
   const Item* item = carried_item(d.j, c.object);
+  if (!item) {
+    if (const std::optional<bool> done = use_feature(d)) return *done;
+  }
   if (!item && c.object.empty()) {
     // "open the door": the key is used when the player carries it.
     const Fixture* lock = lock_for(place, c.target, nullptr);

@@ -53,6 +53,7 @@ void pass_time(Journey& j, int minutes, std::vector<Json>& out) {
 // An hour's breath: one hit die spent on wounds, if any are left.
 void short_rest(Deed& d) {
   Journey& j = d.j;
+  renew_feature_uses(j, false);
   const Character ch = character_of(j);
   const int left = int_or(j.character, "hit_dice_left", 0);
   const int hp = int_or(j.character, "hp", 1);
@@ -79,6 +80,7 @@ void rest(Journey& j, std::vector<Json>& out) {
   j.character["death_successes"] = 0;
   j.character["death_failures"] = 0;
   renew_spell_slots(j);
+  renew_feature_uses(j, true);
   out.push_back(story_entry(kind::narration,
                             "You find a sheltered corner and sleep. The night passes "
                             "without dreams, and your wounds close."));

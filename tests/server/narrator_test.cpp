@@ -123,6 +123,36 @@ TEST(NarratorAnswers, SpellsWithoutAnAttackRollHarmByDartsOrBySave) {
   }
 }
 
+// A feature with uses is spent by using it, plays its effect, and comes back with rest.
+TEST(NarratorAnswers, AFeatureWithUsesIsSpentAndComesBackWithRest) {
+  Journey j = journey_of("fighter");
+  Dice dice(3);
+  auto second_wind = [&]() -> Json& {
+    for (Json& f : j.character["features"]) {
+      if (f.value("name", "") == "Second Wind") return f["uses"];
+    }
+    ADD_FAILURE() << "no Second Wind";
+    static Json none = Json::object();
+    return none;
+  };
+  ASSERT_EQ(second_wind()["current"].get<int>(), 2);
+  j.character["hp"] = 3;
+  auto entries = narrate(j, "I use my second wind", dice);
+  EXPECT_EQ(second_wind()["current"].get<int>(), 1);
+  EXPECT_GT(j.character["hp"].get<int>(), 3);
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                          [](const Json& e) { return e["kind"] == "roll" && e["label"] == "Second Wind"; }));
+  narrate(j, "use second wind", dice);
+  EXPECT_EQ(second_wind()["current"].get<int>(), 0);
+  entries = narrate(j, "use second wind", dice);
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const Json& e) { return contains(e, "is spent"); }));
+  EXPECT_EQ(second_wind()["current"].get<int>(), 0);
+  narrate(j, "take a short rest", dice);
+  EXPECT_EQ(second_wind()["current"].get<int>(), 1) << "one comes back on a short rest";
+  narrate(j, "rest until morning", dice);
+  EXPECT_EQ(second_wind()["current"].get<int>(), 2);
+}
+
 TEST(NarratorAnswers, CastingUsesASlotWhenTheSpellNeedsOneAndRefusesKindly) {
   Journey j = journey_of("wizard");
   Dice dice(5);
