@@ -8,7 +8,8 @@
 #include "common/text.h"
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
+#include <string_view>
 
 namespace vaun::client {
 
@@ -29,11 +30,19 @@ Json* feature_named(Journey& j, std::string_view named) {
 
 // "regain 1d10 + your Fighter level in hit points": the dice, with the level added.
 void heal_by_text(Deed& d, const std::string& text, const std::string& name) {
-  static const std::regex kRegain(R"(regain (\d+)d(\d+) \+ your \w+ level in hit points)");
-  std::smatch m;
-  if (!std::regex_search(text, m, kRegain)) return;
-  const int count = std::clamp(std::stoi(m[1].str()), 1, 20);
-  const int faces = std::clamp(std::stoi(m[2].str()), 1, 100);
+  constexpr std::string_view kRegain = "regain ";
+  const size_t at = text.find(kRegain);
+  if (at == std::string::npos || text.find(" level in hit points", at) == std::string::npos) return;
+  size_t i = at + kRegain.size();
+  int count = 0;
+  int faces = 0;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) count = std::min(count * 10 + (text[i++] - '0'), 1000);
+  if (i >= text.size() || text[i] != 'd') return;
+  ++i;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) faces = std::min(faces * 10 + (text[i++] - '0'), 1000);
+  if (count < 1 || faces < 1 || text.compare(i, 8, " + your ") != 0) return;
+  count = std::min(count, 20);
+  faces = std::min(faces, 100);
   const int level = int_or(d.j.character, "level", 1);
   int total = level;
   std::string rolls;
@@ -46,8 +55,8 @@ void heal_by_text(Deed& d, const std::string& text, const std::string& name) {
   const int hp_max = int_or(d.j.character, "hp_max", 1);
   d.j.character["hp"] = std::min(hp_max, hp + total);
   d.out.push_back(story_entry(wire::kind::roll,
-                              m[1].str() + "d" + m[2].str() + "+" + std::to_string(level) + ": [" + rolls + "] = " +
-                                  std::to_string(total),
+                              std::to_string(count) + "d" + std::to_string(faces) + "+" + std::to_string(level) + ": [" +
+                                  rolls + "] = " + std::to_string(total),
                               name, "success"));
   tell(d, "You regain " + std::to_string(std::min(total, hp_max - hp)) + " hit points.");
 }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <regex>
 #include <utility>
 
 namespace vaun::client {
@@ -229,21 +228,58 @@ bool attack(Deed& d) {
   return true;
 }
 
+namespace {
+
+bool digit_at(std::string_view text, size_t i) {
+  return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+size_t digits_from(std::string_view text, size_t i) {
+  while (digit_at(text, i)) ++i;
+  return i;
+}
+
+// The dice of the first "3d6 Fire damage" or "1d4 + 1 Force damage" in `text`, as
+// "3d6" or "1d4+1"; empty when it names none.
+std::string damage_dice(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!digit_at(text, i) || (i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1])))) continue;
+    size_t j = digits_from(text, i);
+    if (j >= text.size() || text[j] != 'd' || !digit_at(text, j + 1)) continue;
+    j = digits_from(text, j + 1);
+    std::string dice(text.substr(i, j - i));
+    size_t k = j;
+    while (k < text.size() && text[k] == ' ') ++k;
+    if (k < text.size() && text[k] == '+') {
+      size_t n = k + 1;
+      while (n < text.size() && text[n] == ' ') ++n;
+      const size_t e = digits_from(text, n);
+      if (e == n) continue;
+      dice += "+" + std::string(text.substr(n, e - n));
+      j = e;
+    }
+    // Then the kind of damage, one capitalised word, and "damage".
+    if (j + 1 >= text.size() || text[j] != ' ' || !std::isupper(static_cast<unsigned char>(text[j + 1]))) continue;
+    const size_t word_end = text.find(' ', j + 1);
+    if (word_end != std::string_view::npos && text.substr(word_end).starts_with(" damage")) return dice;
+  }
+  return {};
+}
+
+}  // namespace
+
 Harm harm_of(const SpellEntry& spell) {
   const std::string& t = spell.text;
   if (t.find("spell attack") != std::string::npos) return Harm{SpellHarm::Attack, dice_in(t)};
-  // "3d6 Fire damage", "1d4 + 1 Force damage"
-  static const std::regex kDamage(R"((\d+d\d+)(?: ?\+ ?(\d+))? [A-Z][a-z]+ damage)");
   for (size_t start = 0; start < t.size();) {
     size_t end = t.find(". ", start);
     end = end == std::string::npos ? t.size() : end + 1;
-    const std::string sentence = t.substr(start, end - start);
+    const std::string_view sentence = std::string_view(t).substr(start, end - start);
     start = end;
-    std::smatch m;
-    if (!std::regex_search(sentence, m, kDamage)) continue;
-    const std::string dice = m[1].str() + (m[2].matched ? "+" + m[2].str() : "");
-    if (sentence.find("never miss") != std::string::npos) return Harm{SpellHarm::Darts, dice};
-    if (sentence.find(" save") != std::string::npos) return Harm{SpellHarm::Save, dice};
+    const std::string dice = damage_dice(sentence);
+    if (dice.empty()) continue;
+    if (sentence.find("never miss") != std::string_view::npos) return Harm{SpellHarm::Darts, dice};
+    if (sentence.find(" save") != std::string_view::npos) return Harm{SpellHarm::Save, dice};
   }
   return Harm{};
 }
