@@ -103,7 +103,8 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
 }
 
 SDL_FRect PlayScreen::docked_sheet(const SDL_FRect& rect) const {
-  const PlayLayout l = play_layout(rect, [this](float width) { return input.height(width); });
+  // The sheet's place does not depend on the input box: no need to wrap its text.
+  const PlayLayout l = play_layout(rect, [](float) { return 0.0f; });
   if (l.narrow || Theme::get().color(ui::key::panel).a < 1.0f) return SDL_FRect{};
   return SDL_FRect{rect.x + l.main_width, rect.y, l.sheet_width, rect.h};
 }

@@ -117,6 +117,13 @@ std::optional<bool> use_feature(Deed& d);
 // A rest gives features their uses back: a long rest all of them, a short rest
 // what the feature says.
 void renew_feature_uses(Journey& j, bool long_rest);
+// Dice rolled: "2d4+2" (doubled on a critical hit) with `extra` added; the total
+// (at least 1) and the text of the roll, such as "2d4+2: [3, 1] = 6".
+struct Roll {
+  int total = 0;
+  std::string text;
+};
+Roll roll_damage(Dice& dice, std::string_view spec, int extra, bool critical);
 // The spell's harm to the creature here; nothing when none is here.
 void spell_strike(Deed& d, const SpellEntry& spell);
 // The creature's attack on the player.

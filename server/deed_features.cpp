@@ -32,33 +32,18 @@ Json* feature_named(Journey& j, std::string_view named) {
 void heal_by_text(Deed& d, const std::string& text, const std::string& name) {
   constexpr std::string_view kRegain = "regain ";
   const size_t at = text.find(kRegain);
-  if (at == std::string::npos || text.find(" level in hit points", at) == std::string::npos) return;
-  size_t i = at + kRegain.size();
-  int count = 0;
-  int faces = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) count = std::min(count * 10 + (text[i++] - '0'), 1000);
-  if (i >= text.size() || text[i] != 'd') return;
-  ++i;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) faces = std::min(faces * 10 + (text[i++] - '0'), 1000);
-  if (count < 1 || faces < 1 || text.compare(i, 8, " + your ") != 0) return;
-  count = std::min(count, 20);
-  faces = std::min(faces, 100);
-  const int level = int_or(d.j.character, "level", 1);
-  int total = level;
-  std::string rolls;
-  for (int k = 0; k < count; ++k) {
-    const int die = d.dice.roll(faces);
-    total += die;
-    rolls += (k ? ", " : "") + std::to_string(die);
-  }
+  if (at == std::string::npos) return;
+  const size_t dice_at = at + kRegain.size();
+  const size_t dice_end = text.find(" + your ", dice_at);
+  if (dice_end == std::string::npos || text.find(" level in hit points", dice_end) == std::string::npos) return;
+  const std::string dice = text.substr(dice_at, dice_end - dice_at);
+  if (dice.find('d') == std::string::npos || !std::isdigit(static_cast<unsigned char>(dice.front()))) return;
+  const Roll healed = roll_damage(d.dice, dice, int_or(d.j.character, "level", 1), false);
   const int hp = int_or(d.j.character, "hp", 1);
   const int hp_max = int_or(d.j.character, "hp_max", 1);
-  d.j.character["hp"] = std::min(hp_max, hp + total);
-  d.out.push_back(story_entry(wire::kind::roll,
-                              std::to_string(count) + "d" + std::to_string(faces) + "+" + std::to_string(level) + ": [" +
-                                  rolls + "] = " + std::to_string(total),
-                              name, "success"));
-  tell(d, "You regain " + std::to_string(std::min(total, hp_max - hp)) + " hit points.");
+  d.j.character["hp"] = std::min(hp_max, hp + healed.total);
+  d.out.push_back(story_entry(wire::kind::roll, healed.text, name, "success"));
+  tell(d, "You regain " + std::to_string(std::clamp(hp_max - hp, 0, healed.total)) + " hit points.");
 }
 
 }  // namespace

@@ -14,38 +14,6 @@ namespace vaun::client {
 
 namespace {
 
-struct Roll {
-  int total = 0;
-  std::string text;
-};
-
-// "2d4+2": the dice, doubled on a critical hit, and the modifier.
-Roll roll_damage(Dice& dice, std::string_view spec, int extra, bool critical) {
-  int count = 0, faces = 0, modifier = extra;
-  size_t i = 0;
-  while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i]))) count = count * 10 + (spec[i++] - '0');
-  if (i < spec.size() && spec[i] == 'd') ++i;
-  while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i]))) faces = faces * 10 + (spec[i++] - '0');
-  if (i < spec.size() && (spec[i] == '+' || spec[i] == '-')) {
-    const int sign = spec[i++] == '-' ? -1 : 1;
-    int n = 0;
-    while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i]))) n = n * 10 + (spec[i++] - '0');
-    modifier += sign * n;
-  }
-  count = std::clamp(count, 1, 20) * (critical ? 2 : 1);
-  faces = std::clamp(faces, 1, 100);
-  Roll r;
-  r.text = std::to_string(count) + "d" + std::to_string(faces) + (modifier > 0 ? "+" : "") +
-           (modifier != 0 ? std::to_string(modifier) : "") + ": [";
-  for (int k = 0; k < count; ++k) {
-    const int die = dice.roll(faces);
-    r.total += die;
-    r.text += (k ? ", " : "") + std::to_string(die);
-  }
-  r.total = std::max(1, r.total + modifier);
-  r.text += "] = " + std::to_string(r.total);
-  return r;
-}
 
 // The first dice a spell's text names: "1d10".
 std::string dice_in(std::string_view text) {
@@ -100,6 +68,33 @@ void knock_down(Deed& d, const Creature& foe) {
 }
 
 }  // namespace
+
+Roll roll_damage(Dice& dice, std::string_view spec, int extra, bool critical) {
+  int count = 0, faces = 0, modifier = extra;
+  size_t i = 0;
+  while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i]))) count = std::min(count * 10 + (spec[i++] - '0'), 1000);
+  if (i < spec.size() && spec[i] == 'd') ++i;
+  while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i]))) faces = std::min(faces * 10 + (spec[i++] - '0'), 1000);
+  if (i < spec.size() && (spec[i] == '+' || spec[i] == '-')) {
+    const int sign = spec[i++] == '-' ? -1 : 1;
+    int n = 0;
+    while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i]))) n = std::min(n * 10 + (spec[i++] - '0'), 1000);
+    modifier += sign * n;
+  }
+  count = std::clamp(count, 1, 20) * (critical ? 2 : 1);
+  faces = std::clamp(faces, 1, 100);
+  Roll r;
+  r.text = std::to_string(count) + "d" + std::to_string(faces) + (modifier > 0 ? "+" : "") +
+           (modifier != 0 ? std::to_string(modifier) : "") + ": [";
+  for (int k = 0; k < count; ++k) {
+    const int die = dice.roll(faces);
+    r.total += die;
+    r.text += (k ? ", " : "") + std::to_string(die);
+  }
+  r.total = std::max(1, r.total + modifier);
+  r.text += "] = " + std::to_string(r.total);
+  return r;
+}
 
 // Against someone who cannot move, the attack has advantage and every hit is critical.
 void strike_back(Deed& d, const Creature& foe) {
@@ -287,7 +282,7 @@ Harm harm_of(const SpellEntry& spell) {
 namespace {
 
 // Darts that never miss: as many as the text's first word counts, each its dice.
-void spell_darts(Deed& d, const SpellEntry& spell, const Creature& foe) {
+void spell_darts(Deed& d, const SpellEntry& spell, const std::string& dice, const Creature& foe) {
   static const std::array<std::pair<std::string_view, int>, 4> kCounts{
       {{"Two ", 2}, {"Three ", 3}, {"Four ", 4}, {"Five ", 5}}};
   int darts = 1;
@@ -297,7 +292,7 @@ void spell_darts(Deed& d, const SpellEntry& spell, const Creature& foe) {
   int total = 0;
   std::string rolls;
   for (int k = 0; k < darts; ++k) {
-    const Roll dart = roll_damage(d.dice, harm_of(spell).dice, 0, false);
+    const Roll dart = roll_damage(d.dice, dice, 0, false);
     total += dart.total;
     rolls += (k ? "; " : "") + dart.text;
   }
@@ -308,7 +303,8 @@ void spell_darts(Deed& d, const SpellEntry& spell, const Creature& foe) {
 
 // A save the creature makes against the caster: the whole damage on a failure,
 // half on a success where the spell says so, else none.
-void spell_save(Deed& d, const SpellEntry& spell, const Creature& foe, const Character& ch) {
+void spell_save(Deed& d, const SpellEntry& spell, const std::string& dice, const Creature& foe,
+                const Character& ch) {
   static const std::array<std::string_view, 6> kAbilities{"Strength", "Dexterity", "Constitution",
                                                           "Intelligence", "Wisdom", "Charisma"};
   std::string_view ability = "Dexterity";
@@ -331,7 +327,7 @@ void spell_save(Deed& d, const SpellEntry& spell, const Creature& foe, const Cha
     strike_back(d, foe);
     return;
   }
-  Roll damage = roll_damage(d.dice, harm_of(spell).dice, 0, false);
+  Roll damage = roll_damage(d.dice, dice, 0, false);
   if (saved) damage.total = std::max(1, damage.total / 2);
   tell(d, "Your " + spell.name + " catches the " + std::string(foe.name) + (saved ? ", though it twists half clear," : "") +
               " for " + std::to_string(damage.total) + " damage (" + damage.text + (saved ? ", halved" : "") + ").");
@@ -345,13 +341,13 @@ void spell_strike(Deed& d, const SpellEntry& spell) {
   if (!foe || !first_blow(d, *foe)) return;
   const Character ch = character_of(d.j);
   d.j.last_named = std::string(first_name(foe->called));
-  const SpellHarm how = harm_of(spell).how;
-  if (how == SpellHarm::Darts) {
-    spell_darts(d, spell, *foe);
+  const Harm harm = harm_of(spell);
+  if (harm.how == SpellHarm::Darts) {
+    spell_darts(d, spell, harm.dice, *foe);
     return;
   }
-  if (how == SpellHarm::Save) {
-    spell_save(d, spell, *foe, ch);
+  if (harm.how == SpellHarm::Save) {
+    spell_save(d, spell, harm.dice, *foe, ch);
     return;
   }
   D20Test hit{d.dice.roll(20), ch.spell_attack_bonus()};
@@ -365,7 +361,7 @@ void spell_strike(Deed& d, const SpellEntry& spell) {
     strike_back(d, *foe);
     return;
   }
-  const Roll damage = roll_damage(d.dice, dice_in(spell.text), 0, hit.die == 20);
+  const Roll damage = roll_damage(d.dice, harm.dice, 0, hit.die == 20);
   tell(d, "It strikes the " + std::string(foe->name) + " for " + std::to_string(damage.total) + " damage (" +
               damage.text + ").");
   if (!wound(d, *foe, damage.total)) strike_back(d, *foe);
