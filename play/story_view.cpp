@@ -214,9 +214,13 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   scroll.content = bottom + content_height + top_pad;
 
   // Following, the view keeps the line being revealed in sight rather than
-  // jumping to the end.
+  // jumping to the end. It lifts the words a third of the view at a time, once
+  // the line reaches the bottom: the lines a player reads stand still between
+  // lifts, and the column is not drawn again on every frame of a long answer.
   auto follow_target = [&](float line_bottom) {
-    return std::min(std::max(bottom + line_bottom - rect.h, 0.0f) + top_pad, scroll.max_offset());
+    const float least = std::max(top_pad + line_bottom + bottom - rect.h, 0.0f);
+    if (least <= scroll.target) return scroll.target;
+    return std::min(least + rect.h * kFollowLift, scroll.max_offset());
   };
   const bool following = scroll.follow;
   if (following) {

@@ -67,6 +67,10 @@ inline constexpr float kLongestRevealSeconds = 8.0f;
 // words, well past the step between two frames the loop draws in part.
 inline constexpr float kRevealAheadSeconds = 0.25f;
 
+// How far a view that follows a reveal lifts the words when the line being
+// revealed reaches its bottom, as a part of the view's height.
+inline constexpr float kFollowLift = 1.0f / 3.0f;
+
 // The story as one scrolling column of prose and cards, revealed word by word.
 struct StoryView {
   std::vector<EntryLayout> layouts;

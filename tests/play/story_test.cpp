@@ -171,6 +171,34 @@ TEST_F(StoryTest, TheViewFollowsTheRevealedLineRatherThanJumping) {
   EXPECT_FALSE(view.new_below);
 }
 
+// Followed, the words stand still between lifts of a third of the view: a reader
+// reads lines that do not move, and most frames of a long answer scroll nothing.
+TEST_F(StoryTest, AFollowedRevealLiftsTheWordsAPartOfTheViewAtATime) {
+  Model model;
+  for (int i = 0; i < 12; ++i) add(model, entry("narration", words(60)));
+  StoryView view;
+  run(view, model, 0.0f, 1.0f);
+  add(model, entry("narration", words(400), 2.0f));
+  std::vector<float> targets{view.scroll.target};
+  int still = 0;
+  int frames = 0;
+  for (float t = 2.0f; view.revealing || t < 2.1f; t += 1.0f / 60.0f) {
+    const float before = view.scroll.offset;
+    frame(view, model, t);
+    ++frames;
+    if (view.scroll.offset == before) ++still;
+    if (view.scroll.target != targets.back()) targets.push_back(view.scroll.target);
+    ASSERT_LT(t, 20.0f) << "the reveal ends";
+  }
+  ASSERT_GE(targets.size(), 4u) << "the answer is longer than the view";
+  // The first lift also brings the gap before the answer in; the last one stops at the end.
+  for (size_t i = 2; i + 1 < targets.size(); ++i) {
+    EXPECT_NEAR(targets[i] - targets[i - 1], rect.h * kFollowLift, 40.0f) << "lift " << i;
+  }
+  EXPECT_GT(still, frames / 2) << "the words stand still between lifts";
+  EXPECT_LE(targets.back(), view.scroll.max_offset());
+}
+
 TEST_F(StoryTest, NewWordsWaitBelowAReaderWhoScrolledUp) {
   Model model;
   for (int i = 0; i < 12; ++i) add(model, entry("narration", words(60)));
