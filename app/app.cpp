@@ -166,12 +166,17 @@ int App::main_loop() {
   const float frame_time = frame_seconds(window);
   while (!quit) {
     bool changed = false;
+    bool in_parts = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       handle_event(event);
-      changed = true;
+      const bool parts_only = ui::take_event_changes_only_parts();
+      in_parts = in_parts || parts_only;
+      changed = changed || !parts_only;
     }
     const float now = clock_seconds();
+    // A wheel turn over the story alone is drawn like its scrolling after it: in part.
+    if (in_parts && !fold_event_parts(pacing, now)) changed = true;
     const bool was_offline = model.offline;
     pump(now);
     changed = changed || model.offline != was_offline || reload_theme_if_changed();

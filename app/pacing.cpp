@@ -30,6 +30,19 @@ float frame_step(const Pacing& pacing, float now) {
   return std::min(step, pacing.slept ? kStepAfterSleep : kLongestStep);
 }
 
+bool fold_event_parts(Pacing& pacing, float now) {
+  ui::RedrawPlan asked = ui::take_redraw_plan();
+  if (asked.due == ui::kNever) return true;
+  if (asked.whole) return false;
+  if (pacing.due > now) pacing.whole = false;
+  pacing.due = std::min(pacing.due, now);
+  for (ui::RedrawPart& part : asked.parts) {
+    part.t = std::min(part.t, now);
+    pacing.parts.push_back(part);
+  }
+  return true;
+}
+
 bool draw_in_part(const Pacing& pacing, float now) {
   return !pacing.whole && now - std::max(pacing.due, pacing.last_frame) <= kLatestPartSeconds;
 }

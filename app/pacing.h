@@ -43,6 +43,11 @@ float frame_step(const Pacing& pacing, float now);
 // clock, a reveal's words, may have moved past the part it asked for.
 inline constexpr float kLatestPartSeconds = 0.1f;
 
+// Folds what events that change only parts asked for into the plan, due at
+// `now`; false when they asked for the whole picture. What the plan held for
+// later is asked for again by the frame drawn now, as after any frame.
+bool fold_event_parts(Pacing& pacing, float now);
+
 // Whether the frame at `now` may draw only `pacing.area` over the kept frame.
 bool draw_in_part(const Pacing& pacing, float now);
 

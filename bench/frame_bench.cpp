@@ -4,8 +4,10 @@
 // and text objects exist; the start-up benchmark counts everything from an App
 // not yet started to its first frame drawn.
 #include "app/app.h"
+#include "app/pacing.h"
 #include "app/scenario.h"
 #include "ui/layer.h"
+#include "ui/redraw.h"
 #include "ui/theme.h"
 
 #include <SDL3/SDL.h>
@@ -130,37 +132,85 @@ double thread_cpu_ms() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// A player reading back through a long story at 4K (3840x2160, scale 2): the
-// wheel, four notches every third frame, from the newest of 1000 entries towards
-// the first and back, each step eased over the frames after it. Every frame here
-// is drawn whole (the interactive loop redraws only the column while it scrolls);
-// `worst_ms` is the slowest frame's CPU time, which 60 frames a second needs under
-// 16.7 ms.
-void BM_ScrollStory4K(benchmark::State& state) {
-  Stage stage(Frame{"play_long_session", false, "", 2.0f, true});
+// The long session at 4K (3840x2160, scale 2) grown to 1000 entries, its first
+// frames drawn; false, with the benchmark told, when it cannot be staged.
+bool stage_long_story(benchmark::State& state, Stage& stage, float& now) {
   if (!stage.ok || stage.app.model.story.empty()) {
     state.SkipWithError("no headless renderer, fonts or scenario");
-    return;
+    return false;
   }
   std::vector<client::StoryEntry>& story = stage.app.model.story;
   const size_t given = story.size();
   for (size_t i = given; i < 1000; ++i) story.push_back(story[i % given]);
-  float now = kTime;
   for (int i = 0; i < 10; ++i) stage.draw(now += kStep);
-  client::StoryView& view = stage.app.play.story;
-  const float notch = 60.0f * vaun::ui::Theme::get().scale;
-  float direction = 4.0f;  // towards the top first
+  return true;
+}
+
+// Four notches of the wheel over the middle of the story, towards the top until
+// it is reached, then back to the end; true when the turn changed only parts.
+bool turn_wheel(client::PlayScreen& play, float& direction) {
+  SDL_Event wheel{};
+  wheel.type = SDL_EVENT_MOUSE_WHEEL;
+  wheel.wheel.y = direction;
+  const SDL_FRect& over = play.story_rect;
+  play.handle_event(wheel, over.x + over.w / 2.0f, over.y + over.h / 2.0f);
+  if (play.story.scroll.target <= 0.0f) direction = -4.0f;
+  if (play.story.scroll.target >= play.story.scroll.max_offset()) direction = 4.0f;
+  return vaun::ui::take_event_changes_only_parts();
+}
+
+// A player reading back through a long story at 4K: a wheel turn every third
+// frame, from the newest of 1000 entries towards the first and back, each step
+// eased over the frames after it. Frames are drawn as the interactive loop draws
+// them on the software renderer: whole, or only the parts asked for when the
+// plan allows (a wheel turn over the story asks only for its column).
+// `worst_ms` is the slowest frame's CPU time, which 60 frames a second needs
+// under 16.7 ms; `whole` counts the frames drawn whole.
+void BM_ScrollStory4K(benchmark::State& state) {
+  Stage stage(Frame{"play_long_session", false, "", 2.0f, true});
+  float now = kTime;
+  if (!stage_long_story(state, stage, now)) return;
+  float direction = 4.0f;
+  double worst = 0.0;
+  int frame = 0;
+  int whole = 0;
+  vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
+  client::Pacing pacing{plan.due, now, true, plan.whole, plan.area, std::move(plan.parts)};
+  for (auto _ : state) {
+    now += kStep;
+    const double start = thread_cpu_ms();
+    const bool turned = frame++ % 3 == 0;
+    const bool changed = turned && (!turn_wheel(stage.app.play, direction) || !client::fold_event_parts(pacing, now));
+    if (!changed && client::draw_in_part(pacing, now)) {
+      stage.app.draw_parts(SDL_FRect{0, 0, stage.w, stage.h}, vaun::ui::areas_due(pacing.parts, now), now, kStep);
+      SDL_FlushRenderer(stage.app.renderer);
+    } else {
+      stage.draw(now);
+      ++whole;
+    }
+    plan = vaun::ui::take_redraw_plan();
+    pacing = client::Pacing{plan.due, now, false, plan.whole, plan.area, std::move(plan.parts)};
+    worst = std::max(worst, thread_cpu_ms() - start);
+  }
+  state.counters["worst_ms"] = worst;
+  state.counters["whole"] = whole;
+}
+
+// The same with every frame drawn whole, as on a renderer that keeps no frame.
+void BM_ScrollStory4KWhole(benchmark::State& state) {
+  Stage stage(Frame{"play_long_session", false, "", 2.0f, true});
+  float now = kTime;
+  if (!stage_long_story(state, stage, now)) return;
+  vaun::ui::take_redraw_plan();
+  float direction = 4.0f;
   double worst = 0.0;
   int frame = 0;
   for (auto _ : state) {
-    if (frame++ % 3 == 0) {
-      view.scroll.scroll_by(direction * notch);
-      view.last_wheel = now;
-      if (view.scroll.target <= 0.0f) direction = -4.0f;
-      if (view.scroll.target >= view.scroll.max_offset()) direction = 4.0f;
-    }
+    now += kStep;
     const double start = thread_cpu_ms();
-    stage.draw(now += kStep);
+    if (frame++ % 3 == 0) turn_wheel(stage.app.play, direction);
+    stage.draw(now);
+    vaun::ui::take_redraw_plan();
     worst = std::max(worst, thread_cpu_ms() - start);
   }
   state.counters["worst_ms"] = worst;
@@ -192,6 +242,11 @@ BENCHMARK(BM_FramePlayDrawerScale2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramePlayDrawer4K)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStory4K)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStory4KWhole)
+    ->Iterations(600)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramePlay)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameGate)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSheetJournal)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);

@@ -143,8 +143,7 @@ bool PlayScreen::handle_story_event(const SDL_Event& event, float x, float y) {
   const bool over_story = ui::contains(story_rect, x, y);
   if (event.type == SDL_EVENT_MOUSE_WHEEL && over_story) {
     const float amount = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-    story.scroll.scroll_by(60.0f * Theme::get().scale * amount);
-    story.last_wheel = story.now;
+    story.wheel(amount);
     return true;
   }
   // A press may start a drag that selects; only a press released in place is a click.

@@ -137,6 +137,15 @@ void StoryView::jump_to_end() {
   new_below = false;
 }
 
+void StoryView::wheel(float notches) {
+  scroll.scroll_by(60.0f * Theme::get().scale * notches);
+  last_wheel = now;
+  // A tooltip over the words, or the pill below them, may reach beyond the column.
+  if (ui::Glossary::get().tooltip_shown || new_below || scroll_areas[0].w <= 0.0f) return;
+  for (const SDL_FRect& area : scroll_areas) ui::redraw_area_at(0.0f, area);
+  ui::event_changes_only_parts();
+}
+
 bool StoryView::at_end() const {
   return scroll.target >= scroll.max_offset() - 4.0f * Theme::get().scale;
 }
@@ -231,7 +240,9 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   // Scrolling moves only the column's words and the scrollbar (the page around
   // them stays), unless a tooltip stands over the words, which may reach beyond.
   const bool tooltip = ui::Glossary::get().tooltip_shown;
-  const std::array<SDL_FRect, 2> moving{column_band(rect, x, column_width), scrollbar_track(rect)};
+  // The thumb's soft edge reaches a pixel beyond its track.
+  const std::array<SDL_FRect, 2> moving{column_band(rect, x, column_width), ui::outset(scrollbar_track(rect), 1.0f)};
+  scroll_areas = moving;
   if (tooltip) {
     scroll.update(dt);
   } else {

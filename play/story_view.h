@@ -7,6 +7,7 @@
 
 #include <SDL3/SDL_rect.h>
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -101,6 +102,8 @@ struct StoryView {
   // Where the last frame put the column's left and the content's top.
   float column_x = 0.0f;
   float content_top = 0.0f;
+  // What a scroll moved in the last frame: the column's band and the scrollbar's track.
+  std::array<SDL_FRect, 2> scroll_areas{};
 
   void draw(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float column_width, float time,
             float dt);
@@ -116,6 +119,10 @@ struct StoryView {
   // entries draw beside them, and the scrollbar's track; the page around stays.
   static SDL_FRect column_band(const SDL_FRect& rect, float x, float width);
   static SDL_FRect scrollbar_track(const SDL_FRect& rect);
+  // A turn of the wheel by `notches` (positive: towards the top). Unless
+  // something over the column may move with it, the event changes only the
+  // column and its scrollbar, and says so.
+  void wheel(float notches);
   // Shows everything that has arrived so far at once.
   void skip();
   // Back to the newest words: the end of the story, following again.

@@ -23,16 +23,17 @@ trap 'rm -f "$json"' EXIT
 python3 - "$json" "$before" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
-def figure(prefix, aggregate="median", field="cpu_time"):
+def figure(name, aggregate="median", field="cpu_time"):
     for r in runs:
-        if r["name"].startswith(prefix) and r.get("aggregate_name", aggregate) == aggregate:
+        if r.get("run_name", r["name"]).split("/")[0] == name and r.get("aggregate_name", aggregate) == aggregate:
             return r[field]
     return None
 rows = [
-    ("play frame with the drawer, 1600x1000 (`BM_FramePlayDrawer/1`)", "8 ms", figure("BM_FramePlayDrawer/1/"), "ms"),
+    ("play frame with the drawer, 1600x1000 (`BM_FramePlayDrawer/1`)", "8 ms", figure("BM_FramePlayDrawer"), "ms"),
     ("the same at 3840x2160, scale 2 (`BM_FramePlayDrawer4K`)", "12 ms", figure("BM_FramePlayDrawer4K"), "ms"),
-    ("scrolling a 1000-entry story at 4K, mean frame (`BM_ScrollStory4K`)", "", figure("BM_ScrollStory4K"), "ms"),
+    ("scrolling a 1000-entry story at 4K as the loop draws it, mean frame (`BM_ScrollStory4K`)", "", figure("BM_ScrollStory4K"), "ms"),
     ("the same, worst frame", "16.7 ms", figure("BM_ScrollStory4K", field="worst_ms"), "ms"),
+    ("the same scroll with every frame drawn whole, worst frame (`BM_ScrollStory4KWhole`)", "", figure("BM_ScrollStory4KWhole", field="worst_ms"), "ms"),
 ]
 for name, goal, value, unit in rows:
     shown = "not run" if value is None else f"{value:.1f} {unit}"

@@ -20,6 +20,9 @@ inline bool contains(const SDL_FRect& r, float x, float y) {
   return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 }
 
+// `r` grown by `by` on every side: what a shape drawn with soft edges touches.
+inline SDL_FRect outset(const SDL_FRect& r, float by) { return SDL_FRect{r.x - by, r.y - by, r.w + 2.0f * by, r.h + 2.0f * by}; }
+
 inline SDL_FColor with_alpha(SDL_FColor c, float factor) {
   c.a *= factor;
   return c;

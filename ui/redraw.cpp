@@ -1,6 +1,7 @@
 #include "ui/redraw.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace vaun::ui {
@@ -12,12 +13,17 @@ constexpr float kSameFrame = 1.0f / 60.0f;
 
 float g_whole = kNever;
 std::vector<RedrawPart> g_parts;
+bool g_event_in_parts = false;
 
 }  // namespace
 
 void redraw_at(float t) { g_whole = std::min(g_whole, t); }
 
 void redraw_area_at(float t, const SDL_FRect& area) { g_parts.push_back(RedrawPart{t, area}); }
+
+void event_changes_only_parts() { g_event_in_parts = true; }
+
+bool take_event_changes_only_parts() { return std::exchange(g_event_in_parts, false); }
 
 void redraw_during(float now, float start, float end) {
   if (now < start) {

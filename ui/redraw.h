@@ -30,6 +30,13 @@ void redraw_during(float now, float start, float end);
 // its last frame may redraw just that part.
 void redraw_area_at(float t, const SDL_FRect& area);
 
+// The event being handled changes the picture only in the parts its handler
+// asked for (a wheel turn over the story moves only its column): the loop may
+// draw it in part over the kept frame rather than whole. Any other event is drawn whole.
+void event_changes_only_parts();
+// Whether the event handled since the last call said so; starts over.
+bool take_event_changes_only_parts();
+
 // One part asked for: `area` changes at clock value `t`.
 struct RedrawPart {
   float t = 0.0f;

@@ -1,6 +1,7 @@
 // Frames drawn with their static layers kept in textures look exactly like frames
 // drawn afresh, on every kind of screen, at scale 1 and 2.
 #include "app/app.h"
+#include "app/pacing.h"
 #include "app/scenario.h"
 #include "sheet/drawer.h"
 #include "ui/layer.h"
@@ -219,6 +220,55 @@ TEST(Capture, ARevealDrawnInPartsMatchesTheWholeFrames) {
   const RevealParts still = reveal_in_parts(false);
   EXPECT_GT(still.parts, 60);
   EXPECT_GT(still.small, 60);
+}
+
+// A wheel turn over the story changes only its column and scrollbar, so the
+// loop draws it, and the scrolling after it, in part over the last frame; each
+// such frame leaves exactly the whole frame of its time.
+TEST(Capture, AWheelTurnOverTheStoryDrawnInPartsMatchesTheWholeFrames) {
+  software_only();
+  App app;
+  app.options.shot = "unused.png";
+  app.options.scale = 1.0f;
+  app.options.hover_x = 2.0f;  // the pointer away from the header and the sheet
+  app.options.hover_y = 998.0f;
+  ASSERT_TRUE(app.init()) << SDL_GetError();
+  ASSERT_TRUE(vaun::client::load_scenario(vaun::client::scenarios_folder(), "play_long_session", app.model, 30.0f));
+  Target target(app, 1600.0f, 1000.0f);
+  ASSERT_NE(target.texture, nullptr);
+  constexpr float kStep = 1.0f / 60.0f;
+  for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
+  vaun::ui::take_redraw_plan();
+  float now = 30.0f;
+  target.draw(now, 0.0f);
+  vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
+  vaun::client::Pacing pacing{plan.due, now, true, plan.whole, plan.area, std::move(plan.parts)};
+  const SDL_FRect story = app.play.story_rect;
+  int in_part = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE(frame);
+    now += kStep;
+    if (frame % 12 == 0) {
+      SDL_Event wheel{};
+      wheel.type = SDL_EVENT_MOUSE_WHEEL;
+      wheel.wheel.y = frame < 36 ? 3.0f : -2.0f;
+      ASSERT_TRUE(app.play.handle_event(wheel, story.x + story.w / 2.0f, story.y + story.h / 2.0f));
+      ASSERT_TRUE(vaun::ui::take_event_changes_only_parts());
+      ASSERT_TRUE(vaun::client::fold_event_parts(pacing, now));
+    }
+    if (vaun::client::draw_in_part(pacing, now)) {
+      ++in_part;
+      app.draw_parts(SDL_FRect{0, 0, 1600.0f, 1000.0f}, vaun::ui::areas_due(pacing.parts, now), now, kStep);
+      const std::vector<uint8_t> drawn = read_pixels(app);
+      target.draw(now, 0.0f);
+      ASSERT_EQ(largest_difference(drawn, read_pixels(app)), 0);
+    } else {
+      target.draw(now, kStep);
+    }
+    plan = vaun::ui::take_redraw_plan();
+    pacing = vaun::client::Pacing{plan.due, now, false, plan.whole, plan.area, std::move(plan.parts)};
+  }
+  EXPECT_GT(in_part, 40) << "the turns and the scrolling after them are drawn in part";
 }
 
 }  // namespace
