@@ -60,7 +60,7 @@ struct Stage {
     headless();
     app.options = options_for(f);
     if (!app.init()) return;
-    if (!client::load_scenario(client::scenarios_folder(), f.scenario, app.model, kTime)) return;
+    if (!app.show_scenario(f.scenario, kTime)) return;
     if (f.tab[0] != '\0') app.play.sheet.set_tab(f.tab);
     app.play.drawer_open = f.drawer;
     const float factor = f.scale > 0.0f ? vaun::ui::Theme::get().scale : 1.0f;
@@ -138,11 +138,11 @@ double thread_cpu_ms() {
 // 16.7 ms.
 void BM_ScrollStory4K(benchmark::State& state) {
   Stage stage(Frame{"play_long_session", false, "", 2.0f, true});
-  if (!stage.ok || stage.app.model.story.empty()) {
+  if (!stage.ok || stage.app.session.model.story.empty()) {
     state.SkipWithError("no headless renderer, fonts or scenario");
     return;
   }
-  std::vector<client::StoryEntry>& story = stage.app.model.story;
+  std::vector<client::StoryEntry>& story = stage.app.session.model.story;
   const size_t given = story.size();
   for (size_t i = given; i < 1000; ++i) story.push_back(story[i % given]);
   float now = kTime;

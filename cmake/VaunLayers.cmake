@@ -11,16 +11,17 @@
 set(VAUN_LAYERS
   "common: "
   "rules: common"
-  "net: common rules boost openssl"
+  "net: common boost openssl"
+  "session: common rules net"
   "ui: common SDL png"
-  "play: common rules net/model.h net/ws_url.h ui sheet SDL"
-  "sheet: common rules net/model.h ui SDL"
-  "create: common rules net/model.h play/input_box.h ui sheet SDL"
-  "app: common rules net ui play sheet create SDL"
+  "play: common rules session/model.h net/ws_url.h ui sheet SDL"
+  "sheet: common rules session/model.h ui SDL"
+  "create: common rules session/model.h play/input_box.h ui sheet SDL"
+  "app: common rules net session ui play sheet create SDL"
   "server: common rules boost openssl"
   "tools: common rules ui SDL"
-  "bench: common rules net ui play sheet create app SDL benchmark"
-  "fuzz: common rules net ui app server SDL openssl"
+  "bench: common rules net session ui play sheet create app SDL benchmark"
+  "fuzz: common rules net session ui app server SDL openssl"
   "tests: *")
 
 # Outside libraries kept to some folders: "group: include prefixes | link targets".
