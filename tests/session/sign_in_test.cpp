@@ -6,12 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace vaun::client;
 using vaun::test::TempDir;
 
 namespace {
+
+const std::string kRemote = "wss://play.example.org/ws";
+
+// A session for `server` keeping its sign-ins in `folder`, with the login it would send.
+void prepare(Session& session, const std::string& server, const std::filesystem::path& folder) {
+  session.server = server;
+  session.prefs_folder = folder;
+  prepare_login(session, "unused");
+}
 
 // The sign-in step against messages as a remote server would send them.
 TEST(SessionSignIn, RemoteAndLocalServersAnswerDifferently) {
@@ -27,9 +37,7 @@ TEST(SessionSignIn, RemoteAndLocalServersAnswerDifferently) {
                         Case{"ws://localhost:7341", false, "Signing in..."},
                         Case{"ws://127.0.0.3:7480/?x=://localhost", true, "Sign in to wake in the world."}}) {
     Session session;
-    session.server = c.url;
-    session.prefs_folder = dir.path();
-    prepare_login(session, "unused");
+    prepare(session, c.url, dir.path());
     EXPECT_EQ(session.remote, c.remote) << c.url;
     const Json welcome = {{"t", "welcome"}, {"signin_url", "https://play.example.org/signin"}};
     receive_message(session, welcome, Json(), 0.0f);
@@ -49,9 +57,7 @@ TEST(SessionSignIn, ASignInPageThatIsNoWebAddressIsNotOpened) {
   TempDir dir;
   for (const char* page : {"file:///etc/passwd", "javascript:alert(1)", "vaun-helper:run"}) {
     Session session;
-    session.server = "wss://play.example.org/ws";
-    session.prefs_folder = dir.path();
-    prepare_login(session, "unused");
+    prepare(session, kRemote, dir.path());
     receive_message(session, Json{{"t", "welcome"}, {"signin_url", page}}, Json(), 0.0f);
     ASSERT_EQ(session.model.screen, Screen::SignIn) << page;
     start_sign_in(session);
@@ -92,11 +98,9 @@ TEST(SessionSignIn, OnlyTheRefusalOfTheKeptTokenForgetsItAndLoginsFollowTheFresh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    Session session;
-    session.server = server;
-    session.prefs_folder = dir.path();
     store_refresh_token(dir, server, c.kept);
-    prepare_login(session, "unused");
+    Session session;
+    prepare(session, server, dir.path());
     if (!c.answered.is_null()) session.link.set_login(c.answered);
     EXPECT_EQ(receive_message(session, c.message, c.answered, 0.0f), c.shown);
     EXPECT_EQ(load_refresh_token(dir, server), c.kept_after);
@@ -110,9 +114,7 @@ TEST(SessionSignIn, OnlyTheRefusalOfTheKeptTokenForgetsItAndLoginsFollowTheFresh
 TEST(SessionSignIn, TheSignInScreenKeepsItsWordsThroughAReconnection) {
   TempDir dir;
   Session session;
-  session.server = "wss://play.example.org/ws";
-  session.prefs_folder = dir.path();
-  prepare_login(session, "unused");
+  prepare(session, kRemote, dir.path());
   const Json welcome = {{"t", "welcome"}, {"signin_url", "https://play.example.org/signin"}};
   auto welcomed = [&] {
     receive_message(session, welcome, Json(), 0.0f);
@@ -131,9 +133,7 @@ TEST(SessionSignIn, TheSignInScreenKeepsItsWordsThroughAReconnection) {
 TEST(SessionSignIn, AuthOkKeepsTheFresherTokenAndAnEmptyOneForgetsIt) {
   TempDir dir;
   Session session;
-  session.server = "wss://play.example.org/ws";
-  session.prefs_folder = dir.path();
-  prepare_login(session, "unused");
+  prepare(session, kRemote, dir.path());
   receive_message(session, Json{{"t", "auth_ok"}, {"account", "a"}, {"refresh_token", "fresh"}}, Json(), 0.0f);
   EXPECT_EQ(load_refresh_token(dir, session.server), "fresh");
   // With a stored token the welcome does not call for the browser, but its page is
