@@ -111,7 +111,8 @@ void App::load_game_rules(const fs::path& folder) {
   std::string error;
   rules = load_rules(folder, error);
   if (!rules) SDL_Log("rules not loaded (%s); only ready-made characters", error.c_str());
-  create.init(rules ? &*rules : nullptr);
+  session.rules = rules ? &*rules : nullptr;
+  create.init(session.rules);
   gate.can_create_own = rules.has_value();
 }
 
@@ -123,10 +124,7 @@ int App::run_mode() {
 }
 
 int App::run_capture() {
-  if (!options.scenario.empty() &&
-      !load_scenario(scenarios_folder(), options.scenario, model, options.anim_time)) {
-    return 2;
-  }
+  if (!options.scenario.empty() && !show_scenario(options.scenario, options.anim_time)) return 2;
   if (!options.type.empty()) play.input.set_text(options.type);
   // A capture that places the pointer shows its tooltip at once, without the hover delay.
   if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;
@@ -156,7 +154,7 @@ void App::apply_scenario_tab() {
 }
 
 int App::main_loop() {
-  link.set_wake(main_loop_waker());
+  session.link.set_wake(main_loop_waker());
   begin_session(clock_seconds());
   Pacing pacing;
   // The software renderer draws straight into the window's pixels, which stay as
@@ -177,9 +175,9 @@ int App::main_loop() {
     const float now = clock_seconds();
     // A wheel turn over the story alone is drawn like its scrolling after it: in part.
     if (in_parts && !fold_event_parts(pacing, now)) changed = true;
-    const bool was_offline = model.offline;
+    const bool was_offline = session.model.offline;
     pump(now);
-    changed = changed || model.offline != was_offline || reload_theme_if_changed();
+    changed = changed || session.model.offline != was_offline || reload_theme_if_changed();
     if (!changed && now < pacing.due) {
       SDL_WaitEventTimeout(nullptr, sleep_milliseconds(pacing, now));
       pacing.slept = true;
@@ -271,13 +269,13 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.begin_frame(at.x, at.y, now);
   // The page is not copied where the docked sheet's panel covers it next.
-  const SDL_FRect covered = model.screen == Screen::Play ? play.docked_sheet(rect) : SDL_FRect{};
+  const SDL_FRect covered = session.model.screen == Screen::Play ? play.docked_sheet(rect) : SDL_FRect{};
   backdrop.draw(*painter, rect, theme.color(ui::key::bg), theme.size(ui::key::weave_strength), 1.0f, true,
                 covered);
-  create.state.sync_from_model(model);
-  update_level_state();
+  create.state.sync_from_model(session.model);
+  update_level_state(session);
   draw_screen(rect, now, dt);
-  if (quit_asked && !outbox.words.empty()) draw_quit_question(*painter, rect, outbox.words.size());
+  if (quit_asked && !session.outbox.words.empty()) draw_quit_question(*painter, rect, session.outbox.words.size());
   glossary.draw(*painter, rect);
   if (settings_panel.open) settings_panel.server.note = run_server_note();
   settings_panel.draw(*painter, settings_in_use(), rect);
@@ -343,7 +341,7 @@ bool App::capture(const fs::path& png, float t) {
 }
 
 void App::shutdown() {
-  link.stop();
+  session.link.stop();
   backdrop.release();
   card_weave().release();
   drawer_panel().release();

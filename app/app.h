@@ -3,7 +3,6 @@
 #include "app/options.h"
 #include "app/server_choice.h"
 #include "app/server_process.h"
-#include "app/waiting_words.h"
 #include "app/window_size.h"
 #include "app/settings_panel.h"
 #include "ui/backdrop.h"
@@ -15,8 +14,7 @@
 #include "create/gate_screen.h"
 #include "create/level_up_screen.h"
 #include "net/browser_sign_in.h"
-#include "net/link.h"
-#include "net/model.h"
+#include "session/session.h"
 #include "play/play_screen.h"
 #include "play/story_log.h"
 #include "rules/rules.h"
@@ -50,6 +48,20 @@ std::string default_account_name();
 // there is none.
 std::filesystem::path preferences_folder();
 
+// The bundled game server beside the client's executable, started with the command
+// line's server arguments.
+class BundledServer : public LocalServer {
+ public:
+  explicit BundledServer(const Options& options) : options_(options) {}
+  bool start() override;
+  bool started() const override { return process_.started(); }
+  bool exited() override { return process_.exited(); }
+
+ private:
+  const Options& options_;
+  ServerProcess process_;
+};
+
 // The sign-in settings of the shipped client: the page opens in the system browser.
 BrowserSignInSettings browser_sign_in_settings();
 
@@ -57,7 +69,7 @@ BrowserSignInSettings browser_sign_in_settings();
 // in it, and runs exactly one mode per process.
 class App {
  public:
-  App() = default;
+  App() { session.local_server = &server; }
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -85,16 +97,11 @@ class App {
   int check_connect();
   int smoke();
 
-  // What the screens ask for; each becomes a message to the server.
+  // The player's words from the story's input box, kept in its history and sent.
   void send_words(const std::string& words, float now);
-  // The oldest waiting words, when the server may take them now.
-  void send_waiting_words(float now);
-  void choose_character(const std::string& pregen);
-  void create_character(const Json& build);
-  void roll_abilities();
-  void level_up(const Json& picks);
-  // Where the character stands on the way to the next level; once a frame.
-  void update_level_state();
+  // A scenario of the shipped folder: the model set up from it for clock t, and the
+  // screen it names; false when it cannot be read.
+  bool show_scenario(const std::string& name, float t);
   // A capture scenario's "create" section: the build, rolled scores and step of
   // the creation screen, and a filled build for the play and level-up screens.
   void apply_scenario_create();
@@ -106,15 +113,6 @@ class App {
   void apply_scenario_tab();
   // A capture scenario's "selection" in the story and its open search ("find").
   void apply_scenario_text();
-
-  // Browser sign-in: the login chosen before the link starts, the server's answers
-  // to it, the gate's sign-in button, and the browser's result once a frame.
-  // `answered_login` is the login an "auth_ok" or "auth_fail" answers (Link::Incoming);
-  // false when the message answers a login no longer in use and is not to be shown.
-  void prepare_login();
-  bool handle_auth(const Json& message, const Json& answered_login = Json());
-  void start_sign_in();
-  void poll_sign_in();
 
   // The server of an interactive run: the settings are read, the command line or
   // the server setting picks the server, and the link starts (the main loop's start).
@@ -145,37 +143,25 @@ class App {
   // from ten on bring the offer of the local world.
   void apply_scenario_offer();
 
-  Options options;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<ui::Painter> painter;
   ui::Backdrop backdrop;
   ui::KeyHelp key_help;
-  Model model;
+  Options options;
+  // The game: the link, the model, the words on their way, the sign-in and the screen.
+  Session session{browser_sign_in_settings(), preferences_folder};
   PlayScreen play;
   GateScreen gate;
   CreateScreen create;
   LevelUpScreen level_screen;
+  // Set only by load_game_rules, which points the session and the creation screen at it.
   std::optional<Rules> rules;
-  Link link;
-  BrowserSignIn sign_in{browser_sign_in_settings()};
-  bool remote = false;
-  ServerProcess server;
-  ServerRestart server_restart;
+  BundledServer server{options};
   float zoom = 1.0f;
-  bool authenticated = false;
-  Outbox outbox;
-  // Waiting words are kept on disk for a later run; not the smoke test's.
-  bool keep_words = true;
-  // The words of the last action sent, until the narrator answers: a refused build or
-  // level-up gives them back to an empty input box.
-  std::string last_sent_text;
   bool quit = false;
   // Closing was asked for while words wait: the next close goes, Escape stays.
   bool quit_asked = false;
-  // A character was asked for and the world is waking: what the player types now
-  // belongs to the story's input box, which is not on screen yet.
-  bool waking = false;
   // Closing the window and the quit key both come here; with words waiting it asks first.
   void request_quit();
   // How long the connectivity check waits for a welcome. Not an option: players
@@ -183,9 +169,6 @@ class App {
   double check_connect_seconds = 20.0;
   // How long the smoke test plays before it gives up; likewise 120 s but in tests.
   double smoke_seconds = 120.0;
-  // The folder of the sign-in file; found on first use (the per-user preferences
-  // folder), set beforehand only by tests. Empty: none, nothing is kept.
-  std::optional<std::filesystem::path> prefs_folder;
   Settings settings;
   SettingsPanel settings_panel;
   // The player's own log of the story; its folder is set with the settings that last,
@@ -207,27 +190,19 @@ class App {
   void wire_callbacks();
   void wire_create();
   void wire_level();
-  void handle_message(const Json& message, const Json& answered_login, float now);
-  // What a server message means for the waiting words and the thinking indicator.
-  void follow_words(const std::string& type, const Json& message, float now);
-  // An error: a refused action comes back with every one behind it.
-  void follow_error(const Json& message, float now);
-  // Once a frame: a lost connection and an answer that never comes free the input box.
-  void watch_words(float now);
-  void tell_refused_level_up(float now);
+  // After each server message the session took: the words it gave back, the
+  // window's flash and the story log.
+  void after_message(const Json& message);
   // The story log brought up to the model: after every message, so none is let go
   // unwritten, and once a frame for the player's own words.
   void keep_story_log();
-  void start_local_server(float now);
   void start_link(float now);
   void switch_server(const RunServer& run, float now);
   // Once a frame: whether the connecting screen offers the local world.
   void offer_local_world(float now);
   bool smoke_can_create() const;
   void smoke_create();
-  const std::filesystem::path& sign_in_folder();
-  void login_accepted(const Json& message);
-  bool login_refused(const Json& refused);
+  const std::filesystem::path& prefs_folder() { return kept_files_folder(session); }
   // Events and frames go to the screen the model names.
   void route_event(const SDL_Event& event, SDL_FPoint at);
   void draw_screen(const SDL_FRect& rect, float now, float dt);

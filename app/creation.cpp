@@ -1,4 +1,4 @@
-// The creation screen's side of App: its requests become messages, and a capture
+// The creation screen's side of App: its requests go to the session, and a capture
 // scenario can set it up (or fill a finished character for the other screens).
 #include "app/app.h"
 
@@ -8,6 +8,7 @@
 #include "create/create_steps.h"
 #include "rules/build.h"
 #include "rules/derive.h"
+#include "session/requests.h"
 #include "ui/text_edit.h"
 
 #include <algorithm>
@@ -46,13 +47,13 @@ std::optional<Scores> rolled_scores(const Json& section) {
 }  // namespace
 
 void App::wire_create() {
-  create.on_create = [this](const Json& build) { create_character(build); };
-  create.on_roll = [this] { roll_abilities(); };
-  create.on_pregen = [this] { model.screen = Screen::Choose; };
+  create.on_create = [this](const Json& build) { create_character(session, build); };
+  create.on_roll = [this] { roll_abilities(session); };
+  create.on_pregen = [this] { show_ready_made(session); };
 }
 
 void App::apply_scenario_create() {
-  const Json& section = model.create;
+  const Json& section = session.model.create;
   if (!section.is_object()) return;
   std::string error;
   const Json& build = member(section, "build");
@@ -62,12 +63,12 @@ void App::apply_scenario_create() {
     log_line("scenario: the creation build was not read (%s)", error.c_str());
   }
   if (std::optional<Scores> rolled = rolled_scores(section)) {
-    model.rolled = *rolled;
-    model.has_rolled = true;
+    session.model.rolled = *rolled;
+    session.model.has_rolled = true;
   }
   if (std::optional<CreateStep> step = step_named(text_or(section, "step", "class"))) create.state.step = *step;
-  if (model.has_rolled) create.state.sync_from_model(model);
-  create.state.server_problems = model.build_problems;
+  if (session.model.has_rolled) create.state.sync_from_model(session.model);
+  create.state.server_problems = session.model.build_problems;
   create.state.recompute();
   create.load_fields();
   // A capture may show the wake button waiting for its second press.
@@ -101,7 +102,7 @@ void App::apply_scenario_create() {
 }
 
 void App::apply_scenario_fill() {
-  const Json& fill = member(model.create, "fill_build");
+  const Json& fill = member(session.model.create, "fill_build");
   if (!fill.is_object() || !rules) return;
   CreateState filled;
   filled.rules = &*rules;
@@ -112,11 +113,11 @@ void App::apply_scenario_fill() {
   filled.build.name = text_or(fill, "name", "Wren");
   filled.build = autofill_build(*rules, filled.build, filled.rolled);
   filled.recompute();
-  model.build = build_to_json(filled.build);
-  model.character = filled.character;
-  model.character.xp = int_or(fill, "xp", 0);
-  model.has_character = true;
-  update_level_state();
+  session.model.build = build_to_json(filled.build);
+  session.model.character = filled.character;
+  session.model.character.xp = int_or(fill, "xp", 0);
+  session.model.has_character = true;
+  update_level_state(session);
 }
 
 }  // namespace vaun::client

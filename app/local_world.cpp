@@ -42,29 +42,21 @@ void App::begin_session(float now) {
 void App::start_link(float now) {
   log_line("playing on %s%s", url_without_secrets(options.server).c_str(),
            options.launch ? ", started here when nothing answers" : "");
-  prepare_login();
-  link.start(options.server, options.account.empty() ? default_account_name() : options.account, now);
+  session.launch = options.launch;
+  start_session(session, options.server, options.account, now);
   answered_at_ = now;
   gate.offer_local = false;
 }
 
 void App::switch_server(const RunServer& run, float now) {
-  sign_in.stop();
   options.server = run.url;
   options.launch = run.launch;
-  // A fresh picture of the game; the story's version moves on so nothing drawn from
-  // the old one is taken for the new.
-  const int32_t version = model.story_version;
-  model = Model{};
-  model.story_version = version + 1;
-  authenticated = false;
-  waking = false;
-  last_sent_text.clear();
+  reset_session(session);
   start_link(now);
 }
 
 void App::follow_server_setting(float now) {
-  if (!answered_at_ || server_pinned_ || !before_a_world(model.screen)) return;
+  if (!answered_at_ || server_pinned_ || !before_a_world(session.model.screen)) return;
   const RunServer wanted = server_for_choice(settings.server, local_world_url);
   if (wanted == RunServer{options.server, options.launch}) return;
   switch_server(wanted, now);
@@ -77,8 +69,8 @@ void App::play_local_world(float now) {
 
 void App::offer_local_world(float now) {
   if (!answered_at_) return;
-  if (link.connected) answered_at_ = now;
-  const bool offer = model.screen == Screen::Connecting && !options.launch && now - *answered_at_ >= kOfferLocalAfter;
+  if (session.link.connected) answered_at_ = now;
+  const bool offer = session.model.screen == Screen::Connecting && !options.launch && now - *answered_at_ >= kOfferLocalAfter;
   if (offer && !gate.offer_local)
     log_line("no answer from the server for %g s; the local world is offered", static_cast<double>(kOfferLocalAfter));
   gate.offer_local = offer;
@@ -90,7 +82,7 @@ void App::apply_scenario_offer() {
   const std::optional<double> silent =
       read_number(read_scenario(scenarios_folder(), options.scenario, 0), "unanswered_for", bad);
   if (bad) log_line("scenario %s: \"unanswered_for\" is not a number and was ignored", options.scenario.c_str());
-  gate.offer_local = silent && *silent >= kOfferLocalAfter && model.screen == Screen::Connecting;
+  gate.offer_local = silent && *silent >= kOfferLocalAfter && session.model.screen == Screen::Connecting;
 }
 
 std::string App::run_server_note() const {

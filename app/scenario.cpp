@@ -6,6 +6,7 @@
 #include "common/json_read.h"
 #include "common/files.h"
 #include "common/log.h"
+#include "session/screen.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -109,6 +110,10 @@ size_t scenario_entries_left_out(const Json& scenario, const Model& model) {
   const auto entries =
       static_cast<size_t>(std::count_if(list->begin(), list->end(), [](const Json& e) { return e.is_object(); }));
   return entries > model.story.size() ? entries - model.story.size() : 0;
+}
+
+Json scenario_cue(const Json& scenario) {
+  return Json{{"t", cue::scenario}, {"screen", text_or(scenario, "screen", "play")}};
 }
 
 bool load_scenario(const fs::path& folder, const std::string& name, Model& model, float t) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/json.h"
-#include "net/model.h"
+#include "session/model.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -31,6 +31,9 @@ Json read_scenario(const std::filesystem::path& folder, const std::string& name,
 // than the model keeps loses its oldest entries, so the scenario's entry n is the
 // model's entry n minus this.
 size_t scenario_entries_left_out(const Json& scenario, const Model& model);
+
+// The cue that moves a session to the screen a scenario names ("play" when none).
+Json scenario_cue(const Json& scenario);
 
 // Sets the model up from a scenario for a capture drawn at clock t: entries with
 // "appeared_ago" appeared that long before t, and a thinking narrator has been

@@ -1,4 +1,4 @@
-// Which screen gets the window's events and draws the frame: the one the model
+// Which screen gets the window's events and draws the frame: the one the session
 // names. Screens never send anything themselves; App wires their callbacks.
 #include "app/app.h"
 
@@ -7,12 +7,12 @@
 namespace vaun::client {
 
 void App::route_event(const SDL_Event& event, SDL_FPoint at) {
-  waking = waking && model.screen == Screen::Connecting;
-  if (waking && event.type == SDL_EVENT_TEXT_INPUT) {
+  session.waking = session.waking && session.model.screen == Screen::Connecting;
+  if (session.waking && event.type == SDL_EVENT_TEXT_INPUT) {
     play.input.handle_event(event);
     return;
   }
-  switch (model.screen) {
+  switch (session.model.screen) {
     case Screen::Play:
       play.handle_event(event, at.x, at.y);
       break;
@@ -20,19 +20,19 @@ void App::route_event(const SDL_Event& event, SDL_FPoint at) {
       if (create.state.rules) {
         create.handle_event(event, at.x, at.y);
       } else {
-        gate.handle_event(event, at.x, at.y, model);
+        gate.handle_event(event, at.x, at.y, session.model);
       }
       break;
     case Screen::LevelUp:
       if (level_screen.state.rules) {
         level_screen.handle_event(event, at.x, at.y);
       } else {
-        gate.handle_event(event, at.x, at.y, model);
+        gate.handle_event(event, at.x, at.y, session.model);
       }
       break;
     default:
       // The gate stands in for every screen that is not built yet.
-      gate.handle_event(event, at.x, at.y, model);
+      gate.handle_event(event, at.x, at.y, session.model);
       break;
   }
 }
@@ -45,28 +45,28 @@ void App::draw_screen(const SDL_FRect& rect, float now, float dt) {
   glossary.side_content_right = -1.0f;
   // A tooltip hovered or pinned on the last screen (the sheet's "Experience" over
   // its LEVEL UP button) has nothing to explain on this one.
-  if (model.screen != tooltip_screen_) glossary.forget();
-  tooltip_screen_ = model.screen;
-  switch (model.screen) {
+  if (session.model.screen != tooltip_screen_) glossary.forget();
+  tooltip_screen_ = session.model.screen;
+  switch (session.model.screen) {
     case Screen::Play:
-      play.draw(*painter, model, rect, now, dt);
+      play.draw(*painter, session.model, rect, now, dt);
       break;
     case Screen::Create:
       if (create.state.rules) {
-        create.draw(*painter, model, rect, now, dt);
+        create.draw(*painter, session.model, rect, now, dt);
       } else {
-        gate.draw(*painter, model, rect, now);
+        gate.draw(*painter, session.model, rect, now);
       }
       break;
     case Screen::LevelUp:
       if (level_screen.state.rules) {
-        level_screen.draw(*painter, model, rect, now, dt);
+        level_screen.draw(*painter, session.model, rect, now, dt);
       } else {
-        gate.draw(*painter, model, rect, now);
+        gate.draw(*painter, session.model, rect, now);
       }
       break;
     default:
-      gate.draw(*painter, model, rect, now);
+      gate.draw(*painter, session.model, rect, now);
       break;
   }
 }

@@ -46,14 +46,6 @@ class ServerProcess {
 #endif
 };
 
-// When the bundled server is started again after it ended: the wait doubles with
-// each end in a row, up to a cap, and starts over once a server has stayed up.
-struct ServerRestart {
-  float due = 0.0f;         // clock value before which no new start is tried
-  float wait = 0.5f;        // seconds to wait after the next end
-  float started_at = 0.0f;  // clock value of the last start
-};
-
 // Argument text split into words the way a shell splits plain words: blanks separate
 // them; single quotes, double quotes and backslashes keep blanks (and quotes) inside
 // a word. Nothing is expanded and no shell runs, so no text can become a command.

@@ -2,6 +2,8 @@
 // with no one at the keyboard; a report and a picture of where it got to.
 #include "app/app.h"
 
+#include "session/requests.h"
+
 #include "common/files.h"
 #include "common/json.h"
 #include "create/create_state.h"
@@ -37,13 +39,13 @@ bool App::smoke_can_create() const { return rules.has_value(); }
 // own state and sent through the screen's own callback, as the wake button does.
 void App::smoke_create() {
   CreateState& state = create.state;
-  state.sync_from_model(model);
+  state.sync_from_model(session.model);
   state.auto_complete("Smoke Test");
   if (!state.problems.empty()) return;
   if (create.on_create) {
     create.on_create(build_to_json(state.build));
   } else {
-    create_character(build_to_json(state.build));
+    create_character(session, build_to_json(state.build));
   }
 }
 
@@ -51,8 +53,8 @@ int App::smoke() {
   const std::string account = options.account.empty() ? std::string("smoke") : options.account;
   const float started = clock_seconds();
   // A check's action is not the player's: it is never kept for a later run.
-  keep_words = false;
-  link.start(options.server, account, started);
+  session.keep_words = false;
+  session.link.start(options.server, account, started);
   std::string outcome = "timeout";
   bool acted = false;
   bool sent = false;
@@ -63,25 +65,25 @@ int App::smoke() {
     while (SDL_PollEvent(&event)) {
     }
     pump(clock_seconds());
-    if (model.screen == Screen::Create && !acted && smoke_can_create()) {
+    if (session.model.screen == Screen::Create && !acted && smoke_can_create()) {
       smoke_create();
       acted = true;
     }
     const bool choosing =
-        model.screen == Screen::Choose || (model.screen == Screen::Create && !smoke_can_create());
+        session.model.screen == Screen::Choose || (session.model.screen == Screen::Create && !smoke_can_create());
     if (choosing && !acted) {
-      if (!model.pregens.empty()) gate.on_choose(model.pregens.front().id);
+      if (!session.model.pregens.empty()) gate.on_choose(session.model.pregens.front().id);
       acted = true;
     }
     if (!sent) {
-      if (model.screen != Screen::Play || model.story.empty() || !link.connected) continue;
+      if (session.model.screen != Screen::Play || session.model.story.empty() || !session.link.connected) continue;
       play.on_send(options.act);
-      told = model.story.size();
+      told = session.model.story.size();
       sent_at = clock_seconds();
       sent = true;
     }
     // The player's own line is already in the story: anything told after it is the answer.
-    if (!model.thinking && model.story.size() > told && clock_seconds() - sent_at > 0.5f) {
+    if (!session.model.thinking && session.model.story.size() > told && clock_seconds() - sent_at > 0.5f) {
       outcome = "ok";
       break;
     }
@@ -89,7 +91,7 @@ int App::smoke() {
   const std::string png = options.shot.empty() ? std::string("smoke.png") : options.shot;
   const bool pictured = capture(path_from_utf8(png), clock_seconds() + 60.0f);
   // An unwritable place loses the report, not the outcome.
-  if (!write_file_atomic(path_from_utf8(png + ".json"), dump_json(smoke_report(model, outcome), 2))) {
+  if (!write_file_atomic(path_from_utf8(png + ".json"), dump_json(smoke_report(session.model, outcome), 2))) {
     SDL_Log("could not save %s.json", png.c_str());
   }
   return outcome == "ok" && pictured ? 0 : 5;

@@ -52,7 +52,7 @@ void App::apply_scenario_text() {
     const TextPos to = read_pos(*selection, "to");
     // Places count the scenario's entries; the model may have kept only the newest.
     play.story.marks.selection =
-        range_after_trim(TextRange{std::min(from, to), std::max(from, to)}, scenario_entries_left_out(scenario, model));
+        range_after_trim(TextRange{std::min(from, to), std::max(from, to)}, scenario_entries_left_out(scenario, session.model));
   }
   if (const std::optional<std::string> find = read_text(scenario, "find", bad)) {
     FindBox& box = play.text_tools.find;

@@ -62,7 +62,7 @@ struct Stage {
     headless();
     app.options = options_for(f);
     if (!app.init()) return;
-    if (!client::load_scenario(client::scenarios_folder(), f.scenario, app.model, kTime)) return;
+    if (!app.show_scenario(f.scenario, kTime)) return;
     if (f.tab[0] != '\0') app.play.sheet.set_tab(f.tab);
     app.play.drawer_open = f.drawer;
     const float factor = f.scale > 0.0f ? vaun::ui::Theme::get().scale : 1.0f;
@@ -135,11 +135,11 @@ double thread_cpu_ms() {
 // The long session at 4K (3840x2160, scale 2) grown to 1000 entries, its first
 // frames drawn; false, with the benchmark told, when it cannot be staged.
 bool stage_long_story(benchmark::State& state, Stage& stage, float& now) {
-  if (!stage.ok || stage.app.model.story.empty()) {
+  if (!stage.ok || stage.app.session.model.story.empty()) {
     state.SkipWithError("no headless renderer, fonts or scenario");
     return false;
   }
-  std::vector<client::StoryEntry>& story = stage.app.model.story;
+  std::vector<client::StoryEntry>& story = stage.app.session.model.story;
   const size_t given = story.size();
   for (size_t i = given; i < 1000; ++i) story.push_back(story[i % given]);
   for (int i = 0; i < 10; ++i) stage.draw(now += kStep);

@@ -11,16 +11,17 @@
 set(VAUN_LAYERS
   "common: "
   "rules: common"
-  "net: common rules boost openssl"
+  "net: common boost openssl"
+  "session: common rules net"
   "ui: common SDL png"
-  "play: common rules net/model.h net/ws_url.h ui sheet SDL"
-  "sheet: common rules net/model.h ui SDL"
-  "create: common rules net/model.h play/input_box.h ui sheet SDL"
-  "app: common rules net ui play sheet create SDL"
+  "play: common rules session/model.h net/ws_url.h ui sheet SDL"
+  "sheet: common rules session/model.h ui SDL"
+  "create: common rules session/model.h play/input_box.h ui sheet SDL"
+  "app: common rules net session ui play sheet create SDL"
   "server: common rules boost openssl"
   "tools: common rules ui SDL"
-  "bench: common rules net ui play sheet create app SDL benchmark"
-  "fuzz: common rules net ui app server SDL openssl"
+  "bench: common rules net session ui play sheet create app SDL benchmark"
+  "fuzz: common rules net session ui app server SDL openssl"
   "tests: *")
 
 # Outside libraries kept to some folders: "group: include prefixes | link targets".
@@ -190,4 +191,40 @@ function(vaun_check_layer_links)
     list(JOIN problems "\n  " text)
     message(FATAL_ERROR "The build breaks the layering of cmake/VaunLayers.cmake:\n  ${text}")
   endif()
+endfunction()
+
+# vaun_link_closure(<target> <out>): every target <target> links, directly or through
+# the libraries it links.
+function(vaun_link_closure target out)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo current)
+    if(NOT TARGET ${current} OR current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(links ${current} LINK_LIBRARIES)
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(lib IN LISTS links interface)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+      if(TARGET ${lib})
+        list(APPEND todo ${lib})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_ITEM seen ${target})
+  set(${out} "${seen}" PARENT_SCOPE)
+endfunction()
+
+# vaun_check_links_none_of(<target> <group>): stops the configuration when <target>
+# links, however indirectly, a library of the outside group <group>.
+function(vaun_check_links_none_of target group)
+  vaun_link_closure(${target} linked)
+  foreach(lib IN LISTS linked)
+    vaun_outside_group(${lib} used)
+    if(used STREQUAL group)
+      message(FATAL_ERROR "${target} links ${lib}; it must run without ${group}")
+    endif()
+  endforeach()
 endfunction()

@@ -7,7 +7,7 @@
 
 #include "create/create_state.h"
 #include "create/create_ui.h"
-#include "net/model.h"
+#include "session/model.h"
 #include "play/input_box.h"
 #include "sheet/drawer.h"
 #include "ui/scroll.h"

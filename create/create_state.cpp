@@ -2,7 +2,7 @@
 
 #include "common/json_read.h"
 #include "common/log.h"
-#include "net/model.h"
+#include "session/model.h"
 #include "rules/derive.h"
 #include "rules/rules.h"
 

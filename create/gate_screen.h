@@ -1,7 +1,7 @@
 #pragma once
 
 #include "create/choose_layout.h"
-#include "net/model.h"
+#include "session/model.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>

@@ -3,7 +3,7 @@
 #include "fuzz_json.h"
 
 #include "common/protocol.h"
-#include "net/model.h"
+#include "session/model.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 
 #include "app/scenario.h"
 #include "common/files.h"
-#include "net/model.h"
+#include "session/model.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/model.h"
+#include "session/model.h"
 #include "ui/rich_text.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/model.h"
+#include "session/model.h"
 
 #include <SDL3/SDL_rect.h>
 

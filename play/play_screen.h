@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/model.h"
+#include "session/model.h"
 #include "play/input_box.h"
 #include "play/story_view.h"
 #include "play/text_tools.h"

@@ -9,7 +9,7 @@
 // newest fingerprints of the file, and only what follows the part the file already
 // holds is written.
 
-#include "net/model.h"
+#include "session/model.h"
 #include "play/transcript.h"
 
 #include <cstddef>

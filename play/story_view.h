@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/model.h"
+#include "session/model.h"
 #include "play/text_range.h"
 #include "ui/rich_text.h"
 #include "ui/scroll.h"

@@ -5,7 +5,7 @@
 // is, their vitals and ability scores; below it a tab bar and a scrolling body with
 // the Character, Gear, Spells and Journal tabs. Any screen can own one.
 
-#include "net/model.h"
+#include "session/model.h"
 #include "ui/rich_text.h"
 #include "ui/scroll.h"
 #include "ui/tab_bar.h"

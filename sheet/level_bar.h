@@ -3,7 +3,7 @@
 // The sheet's status widgets: the experience bar with its "LEVEL UP" button, and
 // how long a condition still lasts, in words.
 
-#include "net/model.h"
+#include "session/model.h"
 
 #include <SDL3/SDL_rect.h>
 

@@ -3,7 +3,7 @@
 // The four tabs of the sheet's scrolling body, and what they decide to show: the
 // rows, their marks and values, the groups and the colours a player reads.
 
-#include "net/model.h"
+#include "session/model.h"
 #include "rules/character.h"
 #include "sheet/sheet_ctx.h"
 #include "ui/theme_keys.h"

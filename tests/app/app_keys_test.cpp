@@ -70,7 +70,7 @@ TEST(AppKeys, TheAppAnswersExactlyTheKeysOfItsTable) {
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
   app.options.scale = 1.0f;
-  app.prefs_folder = prefs.path();
+  app.session.prefs_folder = prefs.path();
   ASSERT_TRUE(app.init()) << SDL_GetError();
   constexpr float kZoom = 1.21f;  // room to zoom either way, and back to 1
   const SDL_Keymod mods[] = {SDL_KMOD_NONE,
@@ -93,7 +93,7 @@ TEST(AppKeys, TheAppAnswersExactlyTheKeysOfItsTable) {
       app.change_settings(start);
       app.key_help.open = false;
       app.settings_panel.open = false;
-      app.model.screen = vaun::client::Screen::Connecting;
+      app.session.model.screen = vaun::client::Screen::Connecting;
       SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
       const AppState before = state_of(app);
       app.handle_event(press);
@@ -128,7 +128,7 @@ TEST(AppKeys, EveryKeyOverAnyScreenReachesItsCommand) {
   vaun::test::TempDir prefs;
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
-  app.prefs_folder = prefs.path();
+  app.session.prefs_folder = prefs.path();
   ASSERT_TRUE(app.init()) << SDL_GetError();
   struct OverCase {
     const char* what;

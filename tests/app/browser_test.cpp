@@ -88,19 +88,18 @@ class Browser : public ::testing::Test {
     app->options.server = url;
     app->options.shot = "unused.png";  // hidden window
     if (window && !app->init()) return nullptr;
-    if (!window) app->prefs_folder = prefs();
+    if (!window) app->session.prefs_folder = prefs();
     log = std::make_unique<vaun::test::LogCapture>();  // after init, which points the log at SDL's
-    app->prepare_login();
-    app->link.start(url, "unused", clock_seconds());
+    start_session(app->session, url, "unused", clock_seconds());
     return app;
   }
   bool run_until(App& app, const std::function<bool()>& done) {
     return vaun::test::pump_until(app, [&] {
-      if (app.model.screen == Screen::SignIn) saw_sign_in = true;
+      if (app.session.model.screen == Screen::SignIn) saw_sign_in = true;
       return done();
     }, 60s);
   }
-  static bool signed_in(const App& app) { return !app.model.pregens.empty() && !app.model.account.empty(); }
+  static bool signed_in(const App& app) { return !app.session.model.pregens.empty() && !app.session.model.account.empty(); }
   fs::path prefs() const { return dir / "data" / "Brevant" / "TheVaun"; }
   void expect_no_secret_in(const std::string& text, const std::string& where) {
     for (const std::string& secret : secrets) EXPECT_EQ(text.find(secret), std::string::npos) << where;
@@ -122,21 +121,21 @@ TEST_F(Browser, SignsInThroughTheBrowserThenWithTheKeptTokenUntilItIsRevoked) {
 
   auto app = start_client(true);
   ASSERT_TRUE(app);
-  ASSERT_TRUE(run_until(*app, [&] { return app->model.screen == Screen::SignIn && app->gate.sign_in_rect.w > 0; }));
+  ASSERT_TRUE(run_until(*app, [&] { return app->session.model.screen == Screen::SignIn && app->gate.sign_in_rect.w > 0; }));
   SDL_Event press{};
   press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
   const SDL_FRect button = app->gate.sign_in_rect;
-  app->gate.handle_event(press, button.x + button.w / 2, button.y + button.h / 2, app->model);
-  EXPECT_EQ(app->model.status, "Finish signing in in your browser, then come back here.");
+  app->gate.handle_event(press, button.x + button.w / 2, button.y + button.h / 2, app->session.model);
+  EXPECT_EQ(app->session.model.status, "Finish signing in in your browser, then come back here.");
   ASSERT_TRUE(run_until(*app, [&] { return signed_in(*app); })) << read_text(dir / "browser.log");
-  const std::string account = app->model.account;
+  const std::string account = app->session.model.account;
   const std::string first_token = load_refresh_token(prefs(), url);
   ASSERT_FALSE(first_token.empty());
   struct stat st {};
   ASSERT_EQ(::stat((prefs() / "signin.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ASSERT_TRUE(app->prefs_folder.has_value());
-  EXPECT_TRUE(fs::equivalent(*app->prefs_folder, prefs())) << app->prefs_folder->string();
+  ASSERT_TRUE(app->session.prefs_folder.has_value());
+  EXPECT_TRUE(fs::equivalent(*app->session.prefs_folder, prefs())) << app->session.prefs_folder->string();
   secrets.push_back(first_token);
   app.reset();
 
@@ -145,7 +144,7 @@ TEST_F(Browser, SignsInThroughTheBrowserThenWithTheKeptTokenUntilItIsRevoked) {
   ASSERT_TRUE(app);
   ASSERT_TRUE(run_until(*app, [&] { return signed_in(*app); }));
   EXPECT_FALSE(saw_sign_in) << "the kept token signs in without the browser";
-  EXPECT_EQ(app->model.account, account);
+  EXPECT_EQ(app->session.model.account, account);
   const std::string kept = load_refresh_token(prefs(), url);
   secrets.push_back(kept);
   app.reset();
@@ -155,7 +154,7 @@ TEST_F(Browser, SignsInThroughTheBrowserThenWithTheKeptTokenUntilItIsRevoked) {
   ASSERT_NE(answer.find("200 OK"), std::string::npos);
   app = start_client(false);
   ASSERT_TRUE(app);
-  ASSERT_TRUE(run_until(*app, [&] { return app->model.screen == Screen::SignIn && load_refresh_token(prefs(), url).empty(); }));
+  ASSERT_TRUE(run_until(*app, [&] { return app->session.model.screen == Screen::SignIn && load_refresh_token(prefs(), url).empty(); }));
   EXPECT_EQ(load_refresh_token(prefs(), "wss://elsewhere.example"), "other-servers-token");
   app.reset();
 

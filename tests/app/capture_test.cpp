@@ -116,7 +116,7 @@ TEST(Capture, KeptLayersChangeNoPixel) {
     app.options.shot = "unused.png";  // a hidden window
     app.options.scale = screen.scale;
     ASSERT_TRUE(app.init()) << SDL_GetError();
-    ASSERT_TRUE(vaun::client::load_scenario(vaun::client::scenarios_folder(), screen.scenario, app.model, 30.0f));
+    ASSERT_TRUE(app.show_scenario(screen.scenario, 30.0f));
     app.play.drawer_open = screen.drawer;
     const float w = std::round(1600.0f * screen.scale);
     const float h = std::round(1000.0f * screen.scale);
@@ -143,7 +143,7 @@ TEST(Capture, APartDrawnAloneOverTheLastFrameMatchesTheWholeFrame) {
   app.options.shot = "unused.png";
   app.options.scale = 1.0f;
   ASSERT_TRUE(app.init()) << SDL_GetError();
-  ASSERT_TRUE(vaun::client::load_scenario(vaun::client::scenarios_folder(), "play_first_morning", app.model, 30.0f));
+  ASSERT_TRUE(app.show_scenario("play_first_morning", 30.0f));
   Target target(app, 1600.0f, 1000.0f);
   ASSERT_NE(target.texture, nullptr);
   for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
@@ -179,7 +179,7 @@ RevealParts reveal_in_parts(bool follow) {
   app.options.scale = 1.0f;
   RevealParts counted;
   EXPECT_TRUE(app.init()) << SDL_GetError();
-  EXPECT_TRUE(vaun::client::load_scenario(vaun::client::scenarios_folder(), "play_words_appearing", app.model, 30.0f));
+  EXPECT_TRUE(app.show_scenario("play_words_appearing", 30.0f));
   Target target(app, 1600.0f, 1000.0f);
   if (!target.texture) return counted;
   constexpr float kStep = 1.0f / 60.0f;
@@ -233,7 +233,7 @@ TEST(Capture, AWheelTurnOverTheStoryDrawnInPartsMatchesTheWholeFrames) {
   app.options.hover_x = 2.0f;  // the pointer away from the header and the sheet
   app.options.hover_y = 998.0f;
   ASSERT_TRUE(app.init()) << SDL_GetError();
-  ASSERT_TRUE(vaun::client::load_scenario(vaun::client::scenarios_folder(), "play_long_session", app.model, 30.0f));
+  ASSERT_TRUE(app.show_scenario("play_long_session", 30.0f));
   Target target(app, 1600.0f, 1000.0f);
   ASSERT_NE(target.texture, nullptr);
   constexpr float kStep = 1.0f / 60.0f;
@@ -301,7 +301,7 @@ TEST(Capture, EveryScenarioDrawnInPartsMatchesItsWholeFrames) {
     app.options.hover_x = 2.0f;
     app.options.hover_y = 998.0f;
     ASSERT_TRUE(app.init()) << SDL_GetError();
-    ASSERT_TRUE(vaun::client::load_scenario(vaun::client::scenarios_folder(), name, app.model, 30.0f));
+    ASSERT_TRUE(app.show_scenario(name, 30.0f));
     app.apply_scenario_create();
     app.apply_scenario_fill();
     app.apply_scenario_level();

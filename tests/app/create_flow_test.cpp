@@ -3,6 +3,8 @@
 // handlers and sent with two presses, and a refused build comes back as problems
 // with everything the player chose still there.
 #include "app/app.h"
+#include "app/scenario.h"
+#include "session/screen.h"
 #include "create/create_steps.h"
 #include "app_on_server.h"
 #include "tests/support/eventually.h"
@@ -178,36 +180,36 @@ class CreateFlow : public vaun::test::AppOnServer {
 };
 
 TEST_F(CreateFlow, ANewPlayerBuildsAWizardAndWakesAsThem) {
-  app.link.start(url, "ilse", clock_seconds());
-  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Create; }));
-  EXPECT_TRUE(app.model.can_create);
+  app.session.link.start(url, "ilse", clock_seconds());
+  ASSERT_TRUE(pump_until([&] { return app.session.model.screen == Screen::Create; }));
+  EXPECT_TRUE(app.session.model.can_create);
   frame();
   build_wizard("Ilse Marrow");
 
   press(kRightButtonX, kButtonY);
   EXPECT_TRUE(app.create.confirming);
-  EXPECT_EQ(app.model.screen, Screen::Create);  // the first press only asks
+  EXPECT_EQ(app.session.model.screen, Screen::Create);  // the first press only asks
   press(kRightButtonX, kButtonY);
-  EXPECT_EQ(app.model.screen, Screen::Connecting);
-  EXPECT_EQ(app.model.status, "Waking...");
-  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Play; }));
+  EXPECT_EQ(app.session.model.screen, Screen::Connecting);
+  EXPECT_EQ(app.session.model.status, "Waking...");
+  ASSERT_TRUE(pump_until([&] { return app.session.model.screen == Screen::Play; }));
 
-  EXPECT_EQ(app.model.character.name, "Ilse Marrow");
-  EXPECT_EQ(app.model.character.level, 1);
-  EXPECT_NE(app.model.character.class_.find("Wizard"), std::string::npos) << app.model.character.class_;
+  EXPECT_EQ(app.session.model.character.name, "Ilse Marrow");
+  EXPECT_EQ(app.session.model.character.level, 1);
+  EXPECT_NE(app.session.model.character.class_.find("Wizard"), std::string::npos) << app.session.model.character.class_;
   // The sheet beside the story shows the wizard, spells and all.
   const auto& tabs = app.play.sheet.tabs.labels;
   EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Spells"), tabs.end());
 }
 
 TEST_F(CreateFlow, ARefusedBuildComesBackAsProblemsWithNothingLost) {
-  app.link.start(url, "restless", clock_seconds());
-  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Create; }));
+  app.session.link.start(url, "restless", clock_seconds());
+  ASSERT_TRUE(pump_until([&] { return app.session.model.screen == Screen::Create; }));
   frame();
   // Rolled scores are kept by the server that rolled them; one that restarts in
   // between has none, and refuses the build that uses them.
   app.create.on_roll();
-  ASSERT_TRUE(pump_until([&] { return app.model.has_rolled; }));
+  ASSERT_TRUE(pump_until([&] { return app.session.model.has_rolled; }));
   app.create.state.set_method("rolled");
   build_wizard("Ilse Marrow");
   const Build chosen = app.create.state.build;
@@ -216,19 +218,19 @@ TEST_F(CreateFlow, ARefusedBuildComesBackAsProblemsWithNothingLost) {
   stop_server();
   // The drop must be seen before the restart, or the old connection would still
   // count as connected and the build would go to a server that is gone.
-  ASSERT_TRUE(pump_until([&] { return !app.link.connected; }));
+  ASSERT_TRUE(pump_until([&] { return !app.session.link.connected; }));
   // The new server's "need_character" refills the ready-made list: that, not the
   // socket opening, is when the new session can take a build.
-  app.model.pregens.clear();
+  app.session.model.pregens.clear();
   start_server();
-  ASSERT_TRUE(pump_until([&] { return !app.model.pregens.empty() && app.model.screen == Screen::Create; }, 30s));
+  ASSERT_TRUE(pump_until([&] { return !app.session.model.pregens.empty() && app.session.model.screen == Screen::Create; }, 30s));
   press(kRightButtonX, kButtonY);
   press(kRightButtonX, kButtonY);
-  ASSERT_EQ(app.model.screen, Screen::Connecting);
-  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Create; }));
+  ASSERT_EQ(app.session.model.screen, Screen::Connecting);
+  ASSERT_TRUE(pump_until([&] { return app.session.model.screen == Screen::Create; }));
 
-  ASSERT_FALSE(app.model.build_problems.empty());
-  EXPECT_EQ(app.create.state.server_problems, app.model.build_problems);
+  ASSERT_FALSE(app.session.model.build_problems.empty());
+  EXPECT_EQ(app.create.state.server_problems, app.session.model.build_problems);
   EXPECT_EQ(app.create.state.build, chosen);
   EXPECT_EQ(app.create.name_field.text, "Ilse Marrow");
   EXPECT_EQ(app.create.state.step, CreateStep::Details);
@@ -249,7 +251,8 @@ class CreateScenario : public ::testing::Test {
     ASSERT_TRUE(app.rules);
   }
   void apply(const Json& scenario) {
-    app.model.apply_scenario(scenario);
+    app.session.model.apply_scenario(scenario);
+    move_screen(app.session, scenario_cue(scenario));
     app.apply_scenario_create();
     app.apply_scenario_fill();
     app.apply_scenario_level();
@@ -260,7 +263,7 @@ class CreateScenario : public ::testing::Test {
 TEST_F(CreateScenario, OpensTheCreationScreenOnTheNamedStepWithTheBuild) {
   apply(Json::parse(R"({"screen": "create", "create": {"step": "gear", "rolled": [17, 16, 14, 12, 10, 9],
     "build": {"class": "fighter", "method": "rolled", "name": "Tamsin"}}})"));
-  EXPECT_EQ(app.model.screen, Screen::Create);
+  EXPECT_EQ(app.session.model.screen, Screen::Create);
   EXPECT_EQ(app.create.state.step, CreateStep::Gear);
   EXPECT_EQ(app.create.state.build.class_, "fighter");
   EXPECT_EQ(app.create.name_field.text, "Tamsin");
@@ -271,12 +274,12 @@ TEST_F(CreateScenario, OpensTheCreationScreenOnTheNamedStepWithTheBuild) {
 
 TEST_F(CreateScenario, AFilledBuildGivesThePlayScreenALevelOneCharacter) {
   apply(Json::parse(R"({"create": {"fill_build": {"class": "wizard"}}})"));
-  EXPECT_EQ(app.model.screen, Screen::Play);
-  ASSERT_TRUE(app.model.has_character);
-  EXPECT_EQ(app.model.character.name, "Wren");
-  EXPECT_EQ(app.model.character.level, 1);
-  EXPECT_NE(app.model.character.class_.find("Wizard"), std::string::npos);
-  EXPECT_EQ(app.model.build["class"], "wizard");
+  EXPECT_EQ(app.session.model.screen, Screen::Play);
+  ASSERT_TRUE(app.session.model.has_character);
+  EXPECT_EQ(app.session.model.character.name, "Wren");
+  EXPECT_EQ(app.session.model.character.level, 1);
+  EXPECT_NE(app.session.model.character.class_.find("Wizard"), std::string::npos);
+  EXPECT_EQ(app.session.model.build["class"], "wizard");
 }
 
 TEST_F(CreateScenario, ABuildOfTheWrongShapeIsLoggedAndTheRestStillApplies) {
@@ -288,7 +291,7 @@ TEST_F(CreateScenario, ABuildOfTheWrongShapeIsLoggedAndTheRestStillApplies) {
 TEST_F(CreateScenario, ALevelUpOpensOnTheFilledCharacterWithThePicksGiven) {
   apply(Json::parse(R"({"screen": "level_up", "create": {"fill_build": {"class": "wizard", "level": 3},
     "level_picks": {"made/up": ["x"], "odd": [1, "kept"], "not_a_list": 5}}})"));
-  EXPECT_EQ(app.model.screen, Screen::LevelUp);
+  EXPECT_EQ(app.session.model.screen, Screen::LevelUp);
   EXPECT_EQ(app.level_screen.live.level, 3);
   EXPECT_EQ(app.level_screen.state.build.level, 4);
   EXPECT_EQ(app.level_screen.state.character.level, 4);
@@ -316,7 +319,7 @@ TEST_F(CreateScenario, TheTabAskedForTurnsTheCreationAndLevelUpSheets) {
   app.options.tab = "Spells";
   apply(Json::parse(R"({"screen": "level_up", "create": {"fill_build": {"class": "wizard", "level": 3}}})"));
   app.apply_scenario_tab();
-  ASSERT_EQ(app.model.screen, Screen::LevelUp);
+  ASSERT_EQ(app.session.model.screen, Screen::LevelUp);
   app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 1.0f, 1.0f / 60.0f);
   EXPECT_EQ(app.level_screen.sheet.selected_tab(), "Spells");
 }

@@ -16,7 +16,7 @@ struct HiddenClient {
     vaun::test::headless_sdl();
     app.options.shot = "unused.png";
     app.options.scale = 1.0f;
-    app.prefs_folder = folder;
+    app.session.prefs_folder = folder;
     app.documents_folder = folder / "Documents";
     ok = app.init();
   }

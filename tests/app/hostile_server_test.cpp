@@ -75,14 +75,14 @@ class HostileServer : public ::testing::Test {
   void SetUp() override {
     vaun::test::headless_sdl();
     app.options.shot = "unused.png";  // keeps the window hidden
-    app.prefs_folder = prefs.path();  // the waiting words stay out of the player's folder
+    app.session.prefs_folder = prefs.path();  // the waiting words stay out of the player's folder
     ASSERT_TRUE(app.init());
-    app.link.set_wake(main_loop_waker());
-    app.link.start(server.url(), "ann", clock_seconds());
-    ASSERT_TRUE(run_until([&] { return app.link.connected && server.connections().size() == 1; }));
+    app.session.link.set_wake(main_loop_waker());
+    app.session.link.start(server.url(), "ann", clock_seconds());
+    ASSERT_TRUE(run_until([&] { return app.session.link.connected && server.connections().size() == 1; }));
     server.send(0, R"({"t":"auth_ok","account":"ann"})");
     server.send(0, R"({"t":"state","character":{"name":"Wren","level":3},"place":{"name":"Ashford"}})");
-    ASSERT_TRUE(run_until([&] { return app.model.screen == Screen::Play; }));
+    ASSERT_TRUE(run_until([&] { return app.session.model.screen == Screen::Play; }));
     app.play.input.set_text(kTyped);
   }
 
@@ -106,13 +106,13 @@ class HostileServer : public ::testing::Test {
   // A marker sent after everything else: once it shows, all before it was taken.
   bool settle(const std::string& marker) {
     server.send(0, dump_json(Json{{"t", "state"}, {"time", {{"clock", marker}}}}));
-    return run_until([&] { return app.model.clock == marker; });
+    return run_until([&] { return app.session.model.clock == marker; });
   }
   void expect_still_playing(const char* name) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(app.link.connected);
+    EXPECT_TRUE(app.session.link.connected);
     EXPECT_EQ(app.play.input.text, kTyped);
-    EXPECT_EQ(app.model.character.name, "Wren");
+    EXPECT_EQ(app.session.model.character.name, "Wren");
     const long kib = resident_kib();
 #ifdef __linux__
     EXPECT_GT(kib, 0);
@@ -151,8 +151,8 @@ TEST_F(HostileServer, EachBadCaseLeavesTheClientPlayingWithinItsMemory) {
     EXPECT_GT(frames, before + 5) << c.name;
     expect_still_playing(c.name);
   }
-  EXPECT_LE(app.model.place_name.size(), 4096u);
-  EXPECT_LE(app.model.pregens.size(), 200u);
+  EXPECT_LE(app.session.model.place_name.size(), 4096u);
+  EXPECT_LE(app.session.model.pregens.size(), 200u);
 }
 
 // Frames of small values cost twenty times their text once parsed: frames of two
@@ -163,12 +163,12 @@ TEST_F(HostileServer, FramesOfMillionsOfValuesAreRefusedAndChangeNothing) {
   std::string frame = R"({"t":"error","code":"bad_build","problems":[)";
   for (int i = 0; i < 2000000; ++i) frame += i ? ",\"a\"" : "\"a\"";
   frame += "]}";
-  const std::size_t story_before = app.model.story.size();
+  const std::size_t story_before = app.session.model.story.size();
   for (int i = 0; i < 4; ++i) server.send(0, frame);
   ASSERT_TRUE(settle("after the problems"));
-  EXPECT_EQ(app.model.screen, Screen::Play);
-  EXPECT_TRUE(app.model.build_problems.empty());
-  EXPECT_EQ(app.model.story.size(), story_before);
+  EXPECT_EQ(app.session.model.screen, Screen::Play);
+  EXPECT_TRUE(app.session.model.build_problems.empty());
+  EXPECT_EQ(app.session.model.story.size(), story_before);
   std::size_t refused = 0;
   for (const std::string& line : log.lines()) refused += line.find("more than 100000 values") != std::string::npos;
   EXPECT_EQ(refused, 4u) << testing::PrintToString(log.lines());
@@ -190,12 +190,12 @@ TEST_F(HostileServer, AFloodIsTakenAShareAFrameAndQuitStillComes) {
     SDL_Event peeked[8];
     most_wakes = std::max(most_wakes, SDL_PeepEvents(peeked, 8, SDL_PEEKEVENT, SDL_EVENT_USER, SDL_EVENT_LAST));
     if (!quit_sent && frames - before > 20) quit_sent = SDL_PushEvent(&quit);
-    return !app.model.story.empty() && app.model.story.back().text == "drip " + std::to_string(kFlood - 1);
+    return !app.session.model.story.empty() && app.session.model.story.back().text == "drip " + std::to_string(kFlood - 1);
   }));
   EXPECT_GE(frames - before, kFlood / 200);  // a bounded share each frame
   EXPECT_LE(most_wakes, 1);
   EXPECT_TRUE(saw_quit);
-  EXPECT_LE(app.model.story.size(), 1250u);
+  EXPECT_LE(app.session.model.story.size(), 1250u);
   expect_still_playing("flood");
 }
 

@@ -35,11 +35,11 @@ class LevelFlow : public vaun::test::AppOnServer {
  protected:
   void SetUp() override {
     AppOnServer::SetUp();
-    app.link.start(url, "wren", clock_seconds());
-    ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Choose || app.model.screen == Screen::Create; }));
+    app.session.link.start(url, "wren", clock_seconds());
+    ASSERT_TRUE(pump_until([&] { return app.session.model.screen == Screen::Choose || app.session.model.screen == Screen::Create; }));
     app.gate.on_choose("fighter");
-    ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Play; }));
-    ASSERT_EQ(app.model.character.level, 1);
+    ASSERT_TRUE(pump_until([&] { return app.session.model.screen == Screen::Play; }));
+    ASSERT_EQ(app.session.model.character.level, 1);
   }
 
   void press_level(float x, float y) {
@@ -81,13 +81,13 @@ TEST_F(LevelFlow, PlayingEarnsTheLevelWhichTheScreenTakesAndTheSheetShows) {
   frame();
   EXPECT_EQ(app.play.sheet.level_up_rect.w, 0.0f) << "nothing earned yet";
   for (const char* words : vaun::test::kFirstSession) {
-    if (app.model.can_level_up) break;
-    const size_t told = app.model.story.size();
+    if (app.session.model.can_level_up) break;
+    const size_t told = app.session.model.story.size();
     app.send_words(words, clock_seconds());
-    ASSERT_TRUE(pump_until([&] { return !app.model.thinking && app.model.story.size() > told + 1; })) << words;
+    ASSERT_TRUE(pump_until([&] { return !app.session.model.thinking && app.session.model.story.size() > told + 1; })) << words;
   }
-  ASSERT_TRUE(app.model.can_level_up) << "xp " << app.model.character.xp;
-  const Character before = app.model.character;
+  ASSERT_TRUE(app.session.model.can_level_up) << "xp " << app.session.model.character.xp;
+  const Character before = app.session.model.character;
 
   // The play screen's sheet now carries the button; a press on it opens the screen.
   frame();
@@ -95,40 +95,40 @@ TEST_F(LevelFlow, PlayingEarnsTheLevelWhichTheScreenTakesAndTheSheetShows) {
   ASSERT_GT(button.w, 0.0f);
   app.play.handle_event(press_at(), button.x + button.w / 2.0f, button.y + button.h / 2.0f);
   frame();
-  ASSERT_EQ(app.model.screen, Screen::LevelUp);
+  ASSERT_EQ(app.session.model.screen, Screen::LevelUp);
   EXPECT_EQ(app.level_screen.state.build.level, 2);
   answer_choices();
 
   press_level(kConfirmX, kButtonY);
   EXPECT_TRUE(app.level_screen.confirming);
-  EXPECT_EQ(app.model.character.level, 1) << "the first press only asks";
+  EXPECT_EQ(app.session.model.character.level, 1) << "the first press only asks";
   press_level(kConfirmX, kButtonY);
-  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Play; }));
+  ASSERT_TRUE(pump_until([&] { return app.session.model.screen == Screen::Play; }));
 
-  EXPECT_EQ(app.model.character.level, 2);
-  EXPECT_GT(app.model.character.hp_max, before.hp_max);
-  EXPECT_EQ(app.model.character.xp, before.xp);
-  EXPECT_TRUE(app.model.level_problems.empty());
+  EXPECT_EQ(app.session.model.character.level, 2);
+  EXPECT_GT(app.session.model.character.hp_max, before.hp_max);
+  EXPECT_EQ(app.session.model.character.xp, before.xp);
+  EXPECT_TRUE(app.session.model.level_problems.empty());
   frame();
   EXPECT_EQ(app.play.sheet.level_up_rect.w, 0.0f) << "the next level is not earned yet";
 }
 
 TEST_F(LevelFlow, ARefusedLevelUpKeepsTheCharacterAndSaysWhy) {
-  const Character before = app.model.character;
+  const Character before = app.session.model.character;
   // The sheet's button is not offered yet; what it would do is asked for anyway.
   app.play.sheet.on_level_up();
   frame();
-  ASSERT_EQ(app.model.screen, Screen::LevelUp);
+  ASSERT_EQ(app.session.model.screen, Screen::LevelUp);
   answer_choices();
   const Build chosen = app.level_screen.state.build;
   const float plain = app.level_screen.scroll.content;
   press_level(kConfirmX, kButtonY);
   press_level(kConfirmX, kButtonY);
-  ASSERT_TRUE(pump_until([&] { return !app.model.level_problems.empty(); }));
+  ASSERT_TRUE(pump_until([&] { return !app.session.model.level_problems.empty(); }));
 
-  EXPECT_EQ(app.model.screen, Screen::LevelUp);
-  EXPECT_EQ(app.model.level_problems.front(), "You have not earned the next level yet.");
-  EXPECT_EQ(app.model.character, before);
+  EXPECT_EQ(app.session.model.screen, Screen::LevelUp);
+  EXPECT_EQ(app.session.model.level_problems.front(), "You have not earned the next level yet.");
+  EXPECT_EQ(app.session.model.character, before);
   EXPECT_EQ(app.level_screen.state.build, chosen) << "nothing the player chose is lost";
   frame();
   EXPECT_GT(app.level_screen.scroll.content, plain) << "the reasons stand at the end of the body";
@@ -136,8 +136,8 @@ TEST_F(LevelFlow, ARefusedLevelUpKeepsTheCharacterAndSaysWhy) {
 
   // Back to the story, and the character is the one the server holds.
   app.level_screen.on_cancel();
-  EXPECT_EQ(app.model.screen, Screen::Play);
-  EXPECT_EQ(app.model.character, before);
+  EXPECT_EQ(app.session.model.screen, Screen::Play);
+  EXPECT_EQ(app.session.model.character, before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // one run, a changed setting, and the local world the connecting screen offers when
 // the server stays silent, taken against the real bundled server.
 #include "app/app.h"
+#include "session/requests.h"
 #include "app/scenario.h"
 #include "app/settings.h"
 #include "tests/app/local_server.h"
@@ -37,7 +38,7 @@ class LocalWorld : public vaun::test::LocalServer {
     use_closed_port();
     silent = "ws://127.0.0.1:" + std::to_string(vaun::test::free_port());
     app.options.shot = "unused.png";  // keeps the window hidden
-    app.prefs_folder = prefs();
+    app.session.prefs_folder = prefs();
     app.documents_folder = dir / "Documents";
     // The local world is this test's own server, started by the client as a
     // player's would be, on a port of its own.
@@ -77,11 +78,11 @@ TEST_F(LocalWorld, TheOfferComesAfterTenSilentSecondsOnTheConnectingScreenOnly) 
 
   // A screen of its own (signing in, choosing) means the server did answer.
   for (const Screen other : {Screen::SignIn, Screen::Choose, Screen::Play}) {
-    app.model.screen = other;
+    app.session.model.screen = other;
     app.pump(111.0f);
     EXPECT_FALSE(app.gate.offer_local) << static_cast<int>(other);
   }
-  app.model.screen = Screen::Connecting;
+  app.session.model.screen = Screen::Connecting;
   app.pump(111.0f);
   EXPECT_TRUE(app.gate.offer_local);
   EXPECT_FALSE(app.server.started()) << "offered, not started before it is taken";
@@ -95,7 +96,7 @@ TEST_F(LocalWorld, EnterOnTheOfferStartsTheBundledServerAndReachesTheWorldForThi
   save_server(silent);
   // The run began eleven seconds ago and nothing has answered since.
   app.begin_session(clock_seconds() - 11.0f);
-  ASSERT_EQ(app.link.url(), silent);
+  ASSERT_EQ(app.session.link.url(), silent);
   const float now = clock_seconds();
   app.pump(now);
   frame(now);
@@ -103,15 +104,15 @@ TEST_F(LocalWorld, EnterOnTheOfferStartsTheBundledServerAndReachesTheWorldForThi
   EXPECT_FALSE(app.server.started());
 
   app.handle_event(vaun::test::key(SDLK_RETURN));
-  EXPECT_EQ(app.link.url(), url);
+  EXPECT_EQ(app.session.link.url(), url);
   EXPECT_TRUE(app.options.launch);
   EXPECT_FALSE(app.gate.offer_local);
-  ASSERT_TRUE(pump_until([&] { return !app.model.pregens.empty(); })) << app.model.status;
+  ASSERT_TRUE(pump_until([&] { return !app.session.model.pregens.empty(); })) << app.session.model.status;
   EXPECT_TRUE(app.server.started());
-  EXPECT_FALSE(app.remote) << "the local world signs in by name";
-  app.choose_character(app.model.pregens.front().id);
-  ASSERT_TRUE(pump_until([&] { return app.model.screen == Screen::Play; }));
-  EXPECT_TRUE(app.model.has_character);
+  EXPECT_FALSE(app.session.remote) << "the local world signs in by name";
+  choose_character(app.session, app.session.model.pregens.front().id);
+  ASSERT_TRUE(pump_until([&] { return app.session.model.screen == Screen::Play; }));
+  EXPECT_TRUE(app.session.model.has_character);
 
   // The setting is what it was; the panel says what this run plays on.
   EXPECT_EQ(saved_server(), silent);
@@ -125,7 +126,7 @@ TEST_F(LocalWorld, TheCommandLinesServerWinsForItsRunAndIsNeverSaved) {
   app.options.server = given;
   app.options.server_given = true;
   app.begin_session(0.0f);
-  EXPECT_EQ(app.link.url(), given);
+  EXPECT_EQ(app.session.link.url(), given);
   EXPECT_FALSE(app.options.launch);
   EXPECT_EQ(app.settings.server, client::kLocalWorld);
 
@@ -140,41 +141,41 @@ TEST_F(LocalWorld, TheCommandLinesServerWinsForItsRunAndIsNeverSaved) {
   moved.server = "wss://play.example.org/ws";
   app.change_settings(moved);
   EXPECT_EQ(saved_server(), "wss://play.example.org/ws");
-  EXPECT_EQ(app.link.url(), given);
+  EXPECT_EQ(app.session.link.url(), given);
   EXPECT_EQ(app.run_server_note(), "This run plays on " + given + ", as the command line asked.");
 }
 
 TEST_F(LocalWorld, AChangedServerReconnectsBeforeAWorldAndWaitsForTheNextStartInOne) {
   save_server(silent);
   app.begin_session(0.0f);
-  EXPECT_EQ(app.link.url(), silent);
+  EXPECT_EQ(app.session.link.url(), silent);
   EXPECT_FALSE(app.options.launch);
   EXPECT_EQ(app.run_server_note(), "");
 
   const std::string other = silent + "/other";
   for (const Screen gate : {Screen::Connecting, Screen::SignIn, Screen::Choose}) {
     SCOPED_TRACE(static_cast<int>(gate));
-    app.model.screen = gate;
-    app.model.pregens.push_back({"fighter", "Tamsin", ""});
+    app.session.model.screen = gate;
+    app.session.model.pregens.push_back({"fighter", "Tamsin", ""});
     Settings changed = app.settings;
     changed.server = changed.server == other ? silent : other;
     app.change_settings(changed);
-    EXPECT_EQ(app.link.url(), changed.server);
-    EXPECT_EQ(app.model.screen, Screen::Connecting) << "the new server is found afresh";
-    EXPECT_TRUE(app.model.pregens.empty()) << "nothing of the old server stays";
+    EXPECT_EQ(app.session.link.url(), changed.server);
+    EXPECT_EQ(app.session.model.screen, Screen::Connecting) << "the new server is found afresh";
+    EXPECT_TRUE(app.session.model.pregens.empty()) << "nothing of the old server stays";
   }
   Settings local = app.settings;
   local.server = client::kLocalWorld;
   app.change_settings(local);
-  EXPECT_EQ(app.link.url(), url);
+  EXPECT_EQ(app.session.link.url(), url);
   EXPECT_TRUE(app.options.launch);
 
   // In a world the change is kept for the next start and the run goes on.
-  app.model.screen = Screen::Play;
+  app.session.model.screen = Screen::Play;
   Settings later = app.settings;
   later.server = silent;
   app.change_settings(later);
-  EXPECT_EQ(app.link.url(), url);
+  EXPECT_EQ(app.session.link.url(), url);
   EXPECT_EQ(saved_server(), silent);
   EXPECT_EQ(app.run_server_note(), "This run plays in the local world; the setting applies at the next start.");
 }
@@ -228,7 +229,7 @@ TEST_F(LocalWorld, TheCapturedOfferIsDrawnWhereItsButtonListens) {
   app.options.scale = 1.0f;
   app.apply_ui_scale();
   app.options.scenario = "gate_connecting_no_answer";
-  ASSERT_TRUE(client::load_scenario(client::scenarios_folder(), app.options.scenario, app.model, 30.0f));
+  ASSERT_TRUE(app.show_scenario(app.options.scenario, 30.0f));
   app.apply_scenario_offer();
   ASSERT_TRUE(app.gate.offer_local);
   const std::vector<uint8_t> offered = frame_pixels(app, 30.0f);

@@ -27,7 +27,7 @@ class Offers : public ::testing::Test {
   void SetUp() override {
     vaun::test::headless_sdl();
     app.options.shot = "unused.png";  // keeps the window hidden
-    app.prefs_folder = dir / "prefs";
+    app.session.prefs_folder = dir / "prefs";
     ASSERT_TRUE(app.init());
     ASSERT_TRUE(app.rules);
   }
@@ -38,7 +38,7 @@ class Offers : public ::testing::Test {
     Json message{{wire::key::t, wire::msg::need_character},
                  {wire::key::pregens, Json::array({{{"id", "ash"}, {"name", "Ash"}, {"summary", "A scout."}}})}};
     if (!create.is_null()) message[wire::key::create] = create;
-    app.model.apply(message, 1.0f);
+    receive_message(app.session, message, Json(), 1.0f);
     frame();
   }
   // Escape on the ready-made characters with none picked: the way to one's own.
@@ -65,12 +65,12 @@ TEST_F(Offers, OwnCreationOnlyWhenTheServerAllowsIt) {
     SCOPED_TRACE(c.what);
     need_character(c.create);
     // Offered: the creation screen opens at once; the ready-made ones are a step back.
-    EXPECT_EQ(app.model.screen, c.offered ? Screen::Create : Screen::Choose);
-    app.model.screen = Screen::Choose;
+    EXPECT_EQ(app.session.model.screen, c.offered ? Screen::Create : Screen::Choose);
+    app.session.model.screen = Screen::Choose;
     frame();
     EXPECT_EQ(app.gate.own_rect.w > 0.0f, c.offered);  // the "MAKE YOUR OWN" link
     escape();
-    EXPECT_EQ(app.model.screen, c.offered ? Screen::Create : Screen::Choose);
+    EXPECT_EQ(app.session.model.screen, c.offered ? Screen::Create : Screen::Choose);
   }
 }
 
@@ -90,11 +90,11 @@ TEST_F(Offers, WithoutRulesTheLogSaysSoAndOwnCreationIsNeverOpened) {
   need_character(true);
   EXPECT_TRUE(app.create.hits.empty());
   for (const Screen from : {Screen::Create, Screen::Choose}) {
-    app.model.screen = from;
+    app.session.model.screen = from;
     frame();
     EXPECT_EQ(app.gate.own_rect.w, 0.0f);
     escape();
-    EXPECT_EQ(app.model.screen, from);
+    EXPECT_EQ(app.session.model.screen, from);
     EXPECT_TRUE(app.create.hits.empty());
   }
 }
@@ -118,16 +118,16 @@ TEST_F(Offers, ALevelUpNeedsALevelBelowTwentyAndTheServersBuild) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     app.rules->advancement["levels"] = c.levels;
-    app.model.apply_scenario(
+    app.session.model.apply_scenario(
         Json{{"create", {{"fill_build", {{"class", "fighter"}, {"level", c.level}, {"xp", 400000}}}}}});
     app.apply_scenario_fill();
-    if (!c.keep_build) app.model.build = Json();
-    app.model.screen = Screen::Play;
+    if (!c.keep_build) app.session.model.build = Json();
+    app.session.model.screen = Screen::Play;
     frame();
-    EXPECT_EQ(app.model.can_level_up, c.offered);
+    EXPECT_EQ(app.session.model.can_level_up, c.offered);
     if (!c.keep_build) {
       app.play.sheet.on_level_up();  // even asked for, nothing opens without a build
-      EXPECT_EQ(app.model.screen, Screen::Play);
+      EXPECT_EQ(app.session.model.screen, Screen::Play);
     }
   }
 }
@@ -135,11 +135,11 @@ TEST_F(Offers, ALevelUpNeedsALevelBelowTwentyAndTheServersBuild) {
 // The press on LEVEL UP also lands on the level bar's "Experience" tooltip; the
 // level-up screen it opens must not carry that tooltip along.
 TEST_F(Offers, TheLevelUpButtonsTooltipStaysBehindOnThePlayScreen) {
-  app.model.apply_scenario(Json{{"create", {{"fill_build", {{"class", "wizard"}, {"level", 1}, {"xp", 400}}}}}});
+  app.session.model.apply_scenario(Json{{"create", {{"fill_build", {{"class", "wizard"}, {"level", 1}, {"xp", 400}}}}}});
   app.apply_scenario_fill();
-  app.model.screen = Screen::Play;
+  app.session.model.screen = Screen::Play;
   frame();
-  ASSERT_TRUE(app.model.can_level_up);
+  ASSERT_TRUE(app.session.model.can_level_up);
   const SDL_FRect button = app.play.sheet.level_up_rect;
   ASSERT_GT(button.w, 0.0f);
   const float scale = vaun::ui::Theme::get().scale;
@@ -154,7 +154,7 @@ TEST_F(Offers, TheLevelUpButtonsTooltipStaysBehindOnThePlayScreen) {
 
   glossary.click();              // the press pins the tooltip under it...
   app.play.sheet.on_level_up();  // ...and the button opens the level-up screen
-  ASSERT_EQ(app.model.screen, Screen::LevelUp);
+  ASSERT_EQ(app.session.model.screen, Screen::LevelUp);
   frame();
   const auto due = glossary.due();
   EXPECT_TRUE(!due || !due->text.starts_with("**Experience**")) << "the tooltip followed onto the new screen";

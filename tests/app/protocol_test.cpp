@@ -1,5 +1,6 @@
 // The client's protocol against the real local game server, on a port it picks.
 #include "app/app.h"
+#include "session/requests.h"
 #include "app/server_process.h"
 #include "local_server.h"
 #include "common/files.h"
@@ -45,16 +46,16 @@ class Protocol : public vaun::test::LocalServer {
   }
   // Signs in, takes the ready-made fighter and waits for the play screen.
   void reach_play(App& app, const char* account) {
-    app.prefs_folder = dir / "prefs";  // waiting words stay out of the user's own folder
-    app.link.start(url, account, clock_seconds());
-    ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
-    EXPECT_EQ(app.model.account, account);
-    ASSERT_EQ(app.model.pregens.size(), 3u);
-    app.choose_character("fighter");
-    EXPECT_EQ(app.model.screen, Screen::Connecting);
-    ASSERT_TRUE(pump_until(app, [&] { return app.model.screen == Screen::Play; }));
-    EXPECT_EQ(app.model.character.name, "Tamsin Vey");
-    EXPECT_FALSE(app.model.place_name.empty());
+    app.session.prefs_folder = dir / "prefs";  // waiting words stay out of the user's own folder
+    app.session.link.start(url, account, clock_seconds());
+    ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
+    EXPECT_EQ(app.session.model.account, account);
+    ASSERT_EQ(app.session.model.pregens.size(), 3u);
+    choose_character(app.session, "fighter");
+    EXPECT_EQ(app.session.model.screen, Screen::Connecting);
+    ASSERT_TRUE(pump_until(app, [&] { return app.session.model.screen == Screen::Play; }));
+    EXPECT_EQ(app.session.model.character.name, "Tamsin Vey");
+    EXPECT_FALSE(app.session.model.place_name.empty());
   }
 
 };
@@ -63,13 +64,13 @@ class Protocol : public vaun::test::LocalServer {
 TEST_F(Protocol, TypingWhileTheWorldWakesLandsInTheInputBox) {
   start_server();
   App app;
-  app.prefs_folder = dir / "prefs";
-  app.link.start(url, "early", clock_seconds());
-  ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
-  app.choose_character("fighter");
+  app.session.prefs_folder = dir / "prefs";
+  app.session.link.start(url, "early", clock_seconds());
+  ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
+  choose_character(app.session, "fighter");
   app.handle_event(vaun::test::typed("look "));
   app.handle_event(vaun::test::typed("around"));
-  ASSERT_TRUE(pump_until(app, [&] { return app.model.screen == Screen::Play; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.session.model.screen == Screen::Play; }));
   EXPECT_EQ(app.play.input.text, "look around");
   app.handle_event(vaun::test::typed("!"));
   EXPECT_EQ(app.play.input.text, "look around!");
@@ -79,19 +80,19 @@ TEST_F(Protocol, SignInChooseAndPlayATurn) {
   start_server();
   App app;
   reach_play(app, "tamsin");
-  const size_t before = app.model.story.size();
+  const size_t before = app.session.model.story.size();
   app.send_words("I look around the mill.", clock_seconds());
-  EXPECT_TRUE(app.model.thinking);
-  EXPECT_FALSE(app.model.story.back().pending);  // connected and signed in: sent at once
+  EXPECT_TRUE(app.session.model.thinking);
+  EXPECT_FALSE(app.session.model.story.back().pending);  // connected and signed in: sent at once
   ASSERT_TRUE(pump_until(app, [&] {
-    return !app.model.thinking && app.model.story.size() >= before + 3;
+    return !app.session.model.thinking && app.session.model.story.size() >= before + 3;
   }));
   // The server's echo of the player's words is not shown twice.
-  EXPECT_EQ(count_kind(app.model, "player"), 1u);
-  EXPECT_EQ(app.model.story[before].text, "I look around the mill.");
-  EXPECT_EQ(app.model.story[before + 1].kind, "roll");
-  EXPECT_EQ(app.model.story[before + 2].kind, "narration");
-  EXPECT_TRUE(app.last_sent_text.empty());
+  EXPECT_EQ(count_kind(app.session.model, "player"), 1u);
+  EXPECT_EQ(app.session.model.story[before].text, "I look around the mill.");
+  EXPECT_EQ(app.session.model.story[before + 1].kind, "roll");
+  EXPECT_EQ(app.session.model.story[before + 2].kind, "narration");
+  EXPECT_TRUE(app.session.last_sent_text.empty());
 }
 
 TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
@@ -102,31 +103,31 @@ TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
-  app.prefs_folder = dir / "prefs";
+  app.session.prefs_folder = dir / "prefs";
   ASSERT_TRUE(app.init());
-  app.link.start(url, "gatekeeper", clock_seconds());
-  ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
+  app.session.link.start(url, "gatekeeper", clock_seconds());
+  ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
   // A new player starts on the creation screen; its first step offers the ready-made ones.
-  ASSERT_EQ(app.model.screen, Screen::Create);
+  ASSERT_EQ(app.session.model.screen, Screen::Create);
   ASSERT_TRUE(app.create.on_pregen);
   app.create.on_pregen();
   const SDL_FRect frame{0, 0, 1600, 1000};
   auto press = [&](SDL_EventType type, const SDL_FRect& r) {
     SDL_Event e{};
     e.type = type;
-    return app.gate.handle_event(e, r.x + r.w / 2.0f, r.y + r.h / 2.0f, app.model);
+    return app.gate.handle_event(e, r.x + r.w / 2.0f, r.y + r.h / 2.0f, app.session.model);
   };
   app.draw_frame(frame, clock_seconds(), 1.0f / 60.0f);
   ASSERT_EQ(app.gate.card_rects.size(), 3u);
   press(SDL_EVENT_MOUSE_MOTION, app.gate.card_rects[1]);
   ASSERT_TRUE(press(SDL_EVENT_MOUSE_BUTTON_DOWN, app.gate.card_rects[1]));
-  EXPECT_NE(app.model.screen, Screen::Connecting);  // picked, not yet chosen
+  EXPECT_NE(app.session.model.screen, Screen::Connecting);  // picked, not yet chosen
   app.draw_frame(frame, clock_seconds(), 1.0f / 60.0f);
   ASSERT_TRUE(press(SDL_EVENT_MOUSE_BUTTON_DOWN, app.gate.confirm_rect));
-  EXPECT_EQ(app.model.screen, Screen::Connecting);
-  EXPECT_EQ(app.model.status, "Waking...");
-  ASSERT_TRUE(pump_until(app, [&] { return app.model.screen == Screen::Play; }));
-  EXPECT_EQ(app.model.character.name, app.model.pregens[1].name);
+  EXPECT_EQ(app.session.model.screen, Screen::Connecting);
+  EXPECT_EQ(app.session.model.status, "Waking...");
+  ASSERT_TRUE(pump_until(app, [&] { return app.session.model.screen == Screen::Play; }));
+  EXPECT_EQ(app.session.model.character.name, app.session.model.pregens[1].name);
 }
 
 TEST_F(Protocol, WordsWaitWhileTheServerIsDownAndGoOutAfterRejoining) {
@@ -134,56 +135,56 @@ TEST_F(Protocol, WordsWaitWhileTheServerIsDownAndGoOutAfterRejoining) {
   App app;
   reach_play(app, "wren");
   stop_server();
-  ASSERT_TRUE(pump_until(app, [&] { return !app.link.connected; }));
-  EXPECT_TRUE(app.model.offline);
-  EXPECT_FALSE(app.authenticated);
+  ASSERT_TRUE(pump_until(app, [&] { return !app.session.link.connected; }));
+  EXPECT_TRUE(app.session.model.offline);
+  EXPECT_FALSE(app.session.authenticated);
 
   app.send_words("I search the mill.", clock_seconds());
   app.send_words("I search the mill again.", clock_seconds());
-  ASSERT_GE(app.model.story.size(), 2u);
-  EXPECT_TRUE(app.model.story[app.model.story.size() - 2].pending);  // both wait, in order
-  EXPECT_TRUE(app.model.story.back().pending);
-  EXPECT_FALSE(app.model.thinking);  // nothing is being woven while they wait
-  EXPECT_EQ(app.outbox.words.size(), 2u);
+  ASSERT_GE(app.session.model.story.size(), 2u);
+  EXPECT_TRUE(app.session.model.story[app.session.model.story.size() - 2].pending);  // both wait, in order
+  EXPECT_TRUE(app.session.model.story.back().pending);
+  EXPECT_FALSE(app.session.model.thinking);  // nothing is being woven while they wait
+  EXPECT_EQ(app.session.outbox.words.size(), 2u);
 
   // The link rejoins by itself, logs in again, and the waiting words go out one by
   // one after the new state.
   start_server();
   ASSERT_TRUE(pump_until(app, [&] {
-    return app.outbox.words.empty() && !app.model.thinking && app.model.story.back().kind != "player";
+    return app.session.outbox.words.empty() && !app.session.model.thinking && app.session.model.story.back().kind != "player";
   }, 30s));
-  EXPECT_TRUE(app.link.connected);
-  EXPECT_FALSE(app.model.offline);
+  EXPECT_TRUE(app.session.link.connected);
+  EXPECT_FALSE(app.session.model.offline);
   // The server's replayed story replaced the client's; the words are shown once each,
   // no longer waiting.
   auto shown = [&](const char* text) {
-    return std::count_if(app.model.story.begin(), app.model.story.end(),
+    return std::count_if(app.session.model.story.begin(), app.session.model.story.end(),
                          [&](const StoryEntry& e) { return e.kind == "player" && e.text == text; });
   };
   EXPECT_EQ(shown("I search the mill again."), 1);
   EXPECT_EQ(shown("I search the mill."), 1);
-  for (const StoryEntry& e : app.model.story) EXPECT_FALSE(e.pending);
+  for (const StoryEntry& e : app.session.model.story) EXPECT_FALSE(e.pending);
 }
 
 TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
   start_server();
   App app;
-  app.prefs_folder = dir / "prefs";
-  app.link.start(url, "ada", clock_seconds());
-  ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }));
+  app.session.prefs_folder = dir / "prefs";
+  app.session.link.start(url, "ada", clock_seconds());
+  ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
   // No character yet: the server refuses the action with an error.
   app.send_words("I wave.", clock_seconds());
-  ASSERT_TRUE(pump_until(app, [&] { return !app.model.thinking; }));
+  ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.thinking; }));
   EXPECT_EQ(app.play.input.text, "I wave.");
   EXPECT_EQ(app.play.input.cursor, app.play.input.text.size());
-  EXPECT_EQ(app.model.story.back().kind, "system");
+  EXPECT_EQ(app.session.model.story.back().kind, "system");
 
   // With words typed since, those stay and the refused ones come back before them.
   app.play.input.set_text("");
   app.send_words("I wave again.", clock_seconds());
   app.play.input.set_text("typed meanwhile");
   app.play.input.cursor = 5;
-  ASSERT_TRUE(pump_until(app, [&] { return !app.model.thinking && app.outbox.words.empty(); }));
+  ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.thinking && app.session.outbox.words.empty(); }));
   EXPECT_EQ(app.play.input.text, "I wave again.\ntyped meanwhile");
   EXPECT_EQ(app.play.input.cursor, std::string("I wave again.\ntyped").size()) << "the caret stays in the typing";
 }
@@ -196,27 +197,27 @@ TEST_F(Protocol, ARefusedLevelUpWithNoLevelUpScreenOpenIsToldInTheStory) {
   ASSERT_TRUE(app.init());
   reach_play(app, "hasty");
   ASSERT_TRUE(app.play.sheet.on_level_up);
-  const size_t before = app.model.story.size();
+  const size_t before = app.session.model.story.size();
   // A new character has not earned its next level: the server says no, and with no
   // level-up screen open to show why, the play screen stays and the story tells it.
-  app.level_up(Json::object());
-  ASSERT_TRUE(pump_until(app, [&] { return !app.model.level_problems.empty(); }));
-  EXPECT_EQ(app.model.screen, Screen::Play);
-  ASSERT_EQ(app.model.story.size(), before + app.model.level_problems.size());
-  EXPECT_EQ(app.model.story.back().kind, "system");
-  EXPECT_EQ(app.model.story.back().text, "The level-up was refused: " + app.model.level_problems.back());
+  level_up(app.session, Json::object());
+  ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.level_problems.empty(); }));
+  EXPECT_EQ(app.session.model.screen, Screen::Play);
+  ASSERT_EQ(app.session.model.story.size(), before + app.session.model.level_problems.size());
+  EXPECT_EQ(app.session.model.story.back().kind, "system");
+  EXPECT_EQ(app.session.model.story.back().text, "The level-up was refused: " + app.session.model.level_problems.back());
 }
 
 TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
   use_closed_port();
   {
     App app;
-    app.prefs_folder = dir / "prefs";
-    app.options.launch = true;
+    app.session.prefs_folder = dir / "prefs";
+    app.session.launch = true;
     app.options.server = url;
     app.options.server_args = server_args();
-    app.link.start(url, "launcher", clock_seconds());
-    ASSERT_TRUE(pump_until(app, [&] { return !app.model.pregens.empty(); }, 30s));
+    app.session.link.start(url, "launcher", clock_seconds());
+    ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }, 30s));
     EXPECT_TRUE(app.server.started());
   }
   EXPECT_TRUE(eventually([&] { return !port_open(port); }));
@@ -228,31 +229,31 @@ TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
 TEST_F(Protocol, TheBundledServerStartsOnTheFrameAfterTheAnsweringServerDrops) {
   start_server();
   App app;
-  app.prefs_folder = dir / "prefs";
-  app.options.launch = true;
+  app.session.prefs_folder = dir / "prefs";
+  app.session.launch = true;
   app.options.server = url;
   app.options.server_args = server_args();
   const float started = clock_seconds();
-  app.link.start(url, "watcher", started);
+  app.session.link.start(url, "watcher", started);
   // No frame runs before the link is in, so none could start the server early.
-  ASSERT_TRUE(eventually([&] { return app.link.connected.load(); }));
+  ASSERT_TRUE(eventually([&] { return app.session.link.connected.load(); }));
   // Checked after every frame: a server started by mistake would fail to take the
   // address, end and be forgotten on a later frame.
   bool started_early = false;
   ASSERT_TRUE(pump_until(app, [&] {
     started_early = started_early || app.server.started();
-    return clock_seconds() - started > 1.5f && !app.model.pregens.empty();
+    return clock_seconds() - started > 1.5f && !app.session.model.pregens.empty();
   }));
-  EXPECT_TRUE(app.link.connected);
+  EXPECT_TRUE(app.session.link.connected);
   EXPECT_FALSE(started_early);
 
   stop_server();
-  ASSERT_TRUE(eventually([&] { return !app.link.connected.load(); }));
+  ASSERT_TRUE(eventually([&] { return !app.session.link.connected.load(); }));
   app.pump(clock_seconds());
   EXPECT_TRUE(app.server.started());
-  EXPECT_EQ(app.model.status, "Waking the world...");
+  EXPECT_EQ(app.session.model.status, "Waking the world...");
   // The one it started serves the same address: the link is back and signed in.
-  EXPECT_TRUE(pump_until(app, [&] { return app.link.connected && app.authenticated; }, 30s));
+  EXPECT_TRUE(pump_until(app, [&] { return app.session.link.connected && app.session.authenticated; }, 30s));
 }
 
 TEST_F(Protocol, KillingTheClientEndsTheServer) {

@@ -3,6 +3,7 @@
 #include "common/files.h"
 #include "net/text_limits.h"
 #include "play/text_range.h"
+#include "session/screen.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,6 +20,9 @@ using vaun::client::load_scenario;
 using vaun::client::Model;
 using vaun::client::read_scenario;
 using vaun::client::Screen;
+using vaun::client::Session;
+using vaun::client::move_screen;
+using vaun::client::scenario_cue;
 
 namespace {
 
@@ -75,7 +79,10 @@ TEST_F(Scenarios, ADerivedScenarioMergesStateAppendsStoryAndReplacesTheRest) {
   EXPECT_EQ(from_renamed.place_name, "Bridgend");
   EXPECT_EQ(from_renamed.region, from_base.region);
   EXPECT_EQ(from_renamed.fraction_left, from_base.fraction_left);
-  EXPECT_EQ(from_renamed.screen, Screen::Choose);
+  // The screen is the session's: the scenario names it.
+  Session session;
+  move_screen(session, scenario_cue(renamed));
+  EXPECT_EQ(session.model.screen, Screen::Choose);
 }
 
 TEST_F(Scenarios, StoryAppendWithoutABaseStoryStartsOne) {

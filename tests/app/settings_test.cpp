@@ -182,20 +182,20 @@ TEST(SettingsInTheClient, SettingsAndHistoryComeBackAfterARestartAndTakeEffect) 
   EXPECT_FALSE(app.play.story.weave_moves);
 
   // Instant: an entry that has just arrived is shown whole at once.
-  app.model.screen = client::Screen::Play;
+  app.session.model.screen = client::Screen::Play;
   app.send_words("I wade in.", 10.0f);
-  app.model.apply(client::Json{{"t", "entry"}, {"entry", {{"kind", "narration"}, {"text", "The river is cold and fast."}}}},
+  app.session.model.apply(client::Json{{"t", "entry"}, {"entry", {{"kind", "narration"}, {"text", "The river is cold and fast."}}}},
                   10.0f);
-  ASSERT_EQ(app.model.story.size(), 2u);
+  ASSERT_EQ(app.session.model.story.size(), 2u);
   SDL_Texture* target = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, 1600, 1000);
   ASSERT_NE(target, nullptr);
   SDL_SetRenderTarget(app.renderer, target);
   app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 10.0f, 1.0f / 60.0f);
   ASSERT_EQ(app.play.story.layouts.size(), 2u);
-  EXPECT_LT(app.play.story.reveal_progress(app.model.story.back(), app.play.story.layouts.back()), 0.0f);
+  EXPECT_LT(app.play.story.reveal_progress(app.session.model.story.back(), app.play.story.layouts.back()), 0.0f);
   app.change_settings(Settings{1.21f, RevealSpeed::Normal, false, true});
   app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 10.0f, 1.0f / 60.0f);
-  EXPECT_GE(app.play.story.reveal_progress(app.model.story.back(), app.play.story.layouts.back()), 0.0f);
+  EXPECT_GE(app.play.story.reveal_progress(app.session.model.story.back(), app.play.story.layouts.back()), 0.0f);
   SDL_SetRenderTarget(app.renderer, nullptr);
   SDL_DestroyTexture(target);
 }
@@ -420,9 +420,9 @@ TEST(SettingsInTheClient, AStillWeaveAsksForNoFramesWhileTheNarratorThinks) {
   Client client(dir);
   ASSERT_TRUE(client.ok) << SDL_GetError();
   App& app = client.app;
-  app.model.screen = client::Screen::Play;
-  app.model.thinking = true;
-  app.model.thinking_since = 1.0f;
+  app.session.model.screen = client::Screen::Play;
+  app.session.model.thinking = true;
+  app.session.model.thinking_since = 1.0f;
   SDL_Texture* target = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, 1600, 1000);
   ASSERT_NE(target, nullptr);
   SDL_SetRenderTarget(app.renderer, target);

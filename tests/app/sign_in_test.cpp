@@ -2,6 +2,7 @@
 // mode on 127.0.0.2; the browser's part (open the page, submit its form) is played
 // over plain sockets.
 #include "app/app.h"
+#include "session/requests.h"
 #include "common/files.h"
 #include "tests/support/eventually.h"
 #include "tests/support/log_capture.h"
@@ -52,16 +53,14 @@ class SignIn : public ::testing::Test {
 
   std::unique_ptr<App> connect(const LinkSettings& settings = {}) {
     auto app = std::make_unique<App>();
-    app->options.server = url;
-    app->prefs_folder = dir / "prefs";
-    app->link.set_settings(settings);
-    app->prepare_login();
-    app->link.start(url, "unused", clock_seconds());
+    app->session.prefs_folder = dir / "prefs";
+    app->session.link.set_settings(settings);
+    start_session(app->session, url, "unused", clock_seconds());
     return app;
   }
   bool pump_until(App& app, const std::function<bool()>& done) {
     return vaun::test::pump_until(app, [&] {
-      if (app.model.screen == Screen::SignIn) saw_sign_in = true;
+      if (app.session.model.screen == Screen::SignIn) saw_sign_in = true;
       return done();
     }, 30s);
   }
@@ -70,12 +69,12 @@ class SignIn : public ::testing::Test {
     load_page(app);
     const std::string body = "state=" + hidden(page, "state") + "&id_token=" + hidden(page, "id_token") +
                              "&refresh_token=" + hidden(page, "refresh_token");
-    return post("127.0.0.1", static_cast<uint16_t>(app.sign_in.port()), "/callback", body, page_origin());
+    return post("127.0.0.1", static_cast<uint16_t>(app.session.sign_in.port()), "/callback", body, page_origin());
   }
   // The server's sign-in page for the client's running sign-in, kept in `page`.
   const std::string& load_page(const App& app) {
-    const std::string target = "/signin?port=" + std::to_string(app.sign_in.port()) +
-                               "&state=" + app.sign_in.state() + "&auto=1";
+    const std::string target = "/signin?port=" + std::to_string(app.session.sign_in.port()) +
+                               "&state=" + app.session.sign_in.state() + "&auto=1";
     page = http("127.0.0.2", port,
                 "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.2:" + std::to_string(port) + "\r\nConnection: close\r\n\r\n");
     return page;
@@ -84,14 +83,14 @@ class SignIn : public ::testing::Test {
   std::string page_origin() const { return "http://127.0.0.2:" + std::to_string(port); }
   // Signed in: the server offers its characters (the screen is the choose or the
   // creation screen, as the rules allow).
-  static bool chose(const App& app) { return !app.model.pregens.empty() && !app.model.account.empty(); }
+  static bool chose(const App& app) { return !app.session.model.pregens.empty() && !app.session.model.account.empty(); }
   // The words go out, the server takes them and the narrator answers.
   void play_turn(App& app, const std::string& words) {
     app.send_words(words, clock_seconds());
     ASSERT_TRUE(pump_until(app, [&] {
-      return app.outbox.words.empty() && !app.model.thinking && app.model.story.back().kind != "player";
+      return app.session.outbox.words.empty() && !app.session.model.thinking && app.session.model.story.back().kind != "player";
     })) << words;
-    EXPECT_EQ(std::count_if(app.model.story.begin(), app.model.story.end(),
+    EXPECT_EQ(std::count_if(app.session.model.story.begin(), app.session.model.story.end(),
                             [&](const StoryEntry& e) { return e.kind == "player" && e.text == words; }),
               1)
         << words;
@@ -99,9 +98,9 @@ class SignIn : public ::testing::Test {
   // Cuts the connection under a signed-in player and waits for the next login's answer.
   void cut_and_rejoin(App& app, vaun::test::ChaosProxy& proxy) {
     ASSERT_GT(proxy.inject(vaun::test::Fault::Cut), 0);
-    ASSERT_TRUE(pump_until(app, [&] { return !app.link.connected; }));
-    ASSERT_TRUE(pump_until(app, [&] { return app.authenticated || app.model.screen == Screen::SignIn; }));
-    ASSERT_NE(app.model.screen, Screen::SignIn) << app.model.status;
+    ASSERT_TRUE(pump_until(app, [&] { return !app.session.link.connected; }));
+    ASSERT_TRUE(pump_until(app, [&] { return app.session.authenticated || app.session.model.screen == Screen::SignIn; }));
+    ASSERT_NE(app.session.model.screen, Screen::SignIn) << app.session.model.status;
     ASSERT_FALSE(stored().empty());
   }
   std::string stored() const { return load_refresh_token(dir / "prefs", url); }
@@ -120,16 +119,16 @@ TEST_F(SignIn, FirstStartSignsInThroughTheBrowserLaterStartsUseTheStoredToken) {
   store_refresh_token(dir / "prefs", "wss://elsewhere.example", "other-servers-token");
 
   auto first = connect();
-  ASSERT_TRUE(pump_until(*first, [&] { return first->model.screen == Screen::SignIn; }));
-  EXPECT_EQ(first->model.signin_url, "http://127.0.0.2:" + std::to_string(port) + "/signin");
-  EXPECT_EQ(first->model.status, "Sign in to wake in the world.") << "nothing is signed in before the button";
-  first->start_sign_in();
-  EXPECT_EQ(first->model.status, "Finish signing in in your browser, then come back here.");
+  ASSERT_TRUE(pump_until(*first, [&] { return first->session.model.screen == Screen::SignIn; }));
+  EXPECT_EQ(first->session.model.signin_url, "http://127.0.0.2:" + std::to_string(port) + "/signin");
+  EXPECT_EQ(first->session.model.status, "Sign in to wake in the world.") << "nothing is signed in before the button";
+  start_sign_in(first->session);
+  EXPECT_EQ(first->session.model.status, "Finish signing in in your browser, then come back here.");
   EXPECT_NE(browse(*first).find("You're signed in."), std::string::npos);
   ASSERT_TRUE(pump_until(*first, [&] { return chose(*first); }));
-  EXPECT_EQ(first->model.account.rfind("reader-", 0), 0u) << first->model.account;
-  EXPECT_FALSE(first->sign_in.listening());
-  const std::string account = first->model.account;
+  EXPECT_EQ(first->session.model.account.rfind("reader-", 0), 0u) << first->session.model.account;
+  EXPECT_FALSE(first->session.sign_in.listening());
+  const std::string account = first->session.model.account;
   const std::string page_refresh = hidden(page, "refresh_token");
   ASSERT_EQ(stored(), page_refresh);
   first.reset();
@@ -138,7 +137,7 @@ TEST_F(SignIn, FirstStartSignsInThroughTheBrowserLaterStartsUseTheStoredToken) {
   auto second = connect();
   ASSERT_TRUE(pump_until(*second, [&] { return chose(*second); }));
   EXPECT_FALSE(saw_sign_in) << "the stored token signs in without the browser";
-  EXPECT_EQ(second->model.account, account);
+  EXPECT_EQ(second->session.model.account, account);
   const std::string fresh = stored();
   EXPECT_FALSE(fresh.empty());
   EXPECT_NE(fresh, page_refresh) << "the server's fresher token replaces the stored one";
@@ -146,8 +145,8 @@ TEST_F(SignIn, FirstStartSignsInThroughTheBrowserLaterStartsUseTheStoredToken) {
 
   EXPECT_NE(post("127.0.0.2", port, "/revoke", "token=" + fresh).find("200 OK"), std::string::npos);
   auto third = connect();
-  ASSERT_TRUE(pump_until(*third, [&] { return third->model.screen == Screen::SignIn && stored().empty(); }));
-  EXPECT_EQ(third->model.status.rfind("Could not sign in: ", 0), 0u) << third->model.status;
+  ASSERT_TRUE(pump_until(*third, [&] { return third->session.model.screen == Screen::SignIn && stored().empty(); }));
+  EXPECT_EQ(third->session.model.status.rfind("Could not sign in: ", 0), 0u) << third->session.model.status;
   EXPECT_EQ(load_refresh_token(dir / "prefs", "wss://elsewhere.example"), "other-servers-token");
 
   // No token ever reached a log line.
@@ -170,15 +169,15 @@ TEST_F(SignIn, StaysSignedInThroughCutConnectionsAfterOneBrowserSignIn) {
   settings.max_retry_seconds = 0.4;
 
   auto first = connect(settings);
-  ASSERT_TRUE(pump_until(*first, [&] { return first->model.screen == Screen::SignIn; }));
-  first->start_sign_in();
+  ASSERT_TRUE(pump_until(*first, [&] { return first->session.model.screen == Screen::SignIn; }));
+  start_sign_in(first->session);
   EXPECT_NE(browse(*first).find("You're signed in."), std::string::npos);
   ASSERT_TRUE(pump_until(*first, [&] { return chose(*first); }));
   saw_sign_in = false;
-  const std::string account = first->model.account;
+  const std::string account = first->session.model.account;
   const std::string page_refresh = hidden(page, "refresh_token");
-  first->choose_character(first->model.pregens.front().id);
-  ASSERT_TRUE(pump_until(*first, [&] { return first->model.screen == Screen::Play; }));
+  choose_character(first->session, first->session.model.pregens.front().id);
+  ASSERT_TRUE(pump_until(*first, [&] { return first->session.model.screen == Screen::Play; }));
   ASSERT_NO_FATAL_FAILURE(play_turn(*first, "I look around."));
 
   ASSERT_NO_FATAL_FAILURE(cut_and_rejoin(*first, proxy));
@@ -187,39 +186,39 @@ TEST_F(SignIn, StaysSignedInThroughCutConnectionsAfterOneBrowserSignIn) {
   first.reset();
 
   auto second = connect(settings);
-  ASSERT_TRUE(pump_until(*second, [&] { return second->model.screen == Screen::Play; }));
+  ASSERT_TRUE(pump_until(*second, [&] { return second->session.model.screen == Screen::Play; }));
   for (const char* words : {"I knock.", "I knock twice."}) {
     const std::string before = stored();
     ASSERT_NO_FATAL_FAILURE(cut_and_rejoin(*second, proxy));
     EXPECT_TRUE(stored() != before) << "the kept token was spent and a fresh one kept";
     ASSERT_NO_FATAL_FAILURE(play_turn(*second, words));
   }
-  EXPECT_EQ(second->model.account, account);
+  EXPECT_EQ(second->session.model.account, account);
   EXPECT_FALSE(saw_sign_in);
-  EXPECT_FALSE(second->sign_in.listening());
+  EXPECT_FALSE(second->session.sign_in.listening());
   second.reset();
 
   // What is kept at the end still signs in without the browser.
   auto third = connect(settings);
-  ASSERT_TRUE(pump_until(*third, [&] { return third->model.screen == Screen::Play; }));
-  EXPECT_EQ(third->model.account, account);
+  ASSERT_TRUE(pump_until(*third, [&] { return third->session.model.screen == Screen::Play; }));
+  EXPECT_EQ(third->session.model.account, account);
   EXPECT_FALSE(saw_sign_in);
 }
 
 TEST_F(SignIn, AnAnswerWithoutAnIdTokenTellsTheBrowserAndThePlayerThatItFailed) {
   auto app = connect();
-  ASSERT_TRUE(pump_until(*app, [&] { return app->model.screen == Screen::SignIn; }));
-  app->start_sign_in();
-  const std::string answer = post("127.0.0.1", static_cast<uint16_t>(app->sign_in.port()), "/callback",
-                                  "state=" + app->sign_in.state() + "&refresh_token=r", page_origin());
+  ASSERT_TRUE(pump_until(*app, [&] { return app->session.model.screen == Screen::SignIn; }));
+  start_sign_in(app->session);
+  const std::string answer = post("127.0.0.1", static_cast<uint16_t>(app->session.sign_in.port()), "/callback",
+                                  "state=" + app->session.sign_in.state() + "&refresh_token=r", page_origin());
   EXPECT_EQ(answer.find("signed in."), std::string::npos) << answer;
   EXPECT_NE(answer.find(std::string(sign_in_failed_page())), std::string::npos) << answer;
-  ASSERT_TRUE(pump_until(*app, [&] { return !app->sign_in.listening(); }));
-  EXPECT_EQ(app->model.screen, Screen::SignIn);
-  EXPECT_EQ(app->model.status.rfind("Could not sign in: ", 0), 0u) << app->model.status;
+  ASSERT_TRUE(pump_until(*app, [&] { return !app->session.sign_in.listening(); }));
+  EXPECT_EQ(app->session.model.screen, Screen::SignIn);
+  EXPECT_EQ(app->session.model.status.rfind("Could not sign in: ", 0), 0u) << app->session.model.status;
   EXPECT_EQ(stored(), "");
   // Pressing sign in again starts afresh.
-  app->start_sign_in();
+  start_sign_in(app->session);
   EXPECT_NE(browse(*app).find("You're signed in."), std::string::npos);
   ASSERT_TRUE(pump_until(*app, [&] { return chose(*app); }));
 }
@@ -229,11 +228,11 @@ TEST_F(SignIn, AnAnswerWithoutAnIdTokenTellsTheBrowserAndThePlayerThatItFailed) 
 // still signs the player in.
 TEST_F(SignIn, APostFromAnotherSiteCannotSignThePlayerIntoItsAccount) {
   auto app = connect();
-  ASSERT_TRUE(pump_until(*app, [&] { return app->model.screen == Screen::SignIn; }));
-  app->start_sign_in();
-  const uint16_t listener = static_cast<uint16_t>(app->sign_in.port());
+  ASSERT_TRUE(pump_until(*app, [&] { return app->session.model.screen == Screen::SignIn; }));
+  start_sign_in(app->session);
+  const uint16_t listener = static_cast<uint16_t>(app->session.sign_in.port());
   load_page(*app);
-  const std::string planted = "state=" + app->sign_in.state() + "&id_token=" + hidden(page, "id_token") +
+  const std::string planted = "state=" + app->session.sign_in.state() + "&id_token=" + hidden(page, "id_token") +
                               "&refresh_token=" + hidden(page, "refresh_token");
   for (const std::string& origin : {std::string("https://evil.example"), std::string("null"), std::string()}) {
     const std::string answer = post("127.0.0.1", listener, "/callback", planted, origin);
@@ -241,9 +240,9 @@ TEST_F(SignIn, APostFromAnotherSiteCannotSignThePlayerIntoItsAccount) {
     EXPECT_NE(answer.find(std::string(kSignInRefused)), std::string::npos) << "from " << origin;
   }
   app->pump(clock_seconds());
-  EXPECT_EQ(app->model.screen, Screen::SignIn);
+  EXPECT_EQ(app->session.model.screen, Screen::SignIn);
   EXPECT_EQ(stored(), "") << "the planted refresh token was kept";
-  ASSERT_TRUE(app->sign_in.listening());
+  ASSERT_TRUE(app->session.sign_in.listening());
 
   // The page's ID token names its account: "id.<account>.<expiry>...".
   const std::string planted_id = hidden(page, "id_token");
@@ -251,7 +250,7 @@ TEST_F(SignIn, APostFromAnotherSiteCannotSignThePlayerIntoItsAccount) {
   ASSERT_EQ(planted_account.rfind("reader-", 0), 0u) << planted_account;
   EXPECT_NE(browse(*app).find("You're signed in."), std::string::npos);
   ASSERT_TRUE(pump_until(*app, [&] { return chose(*app); }));
-  EXPECT_NE(app->model.account, planted_account);
+  EXPECT_NE(app->session.model.account, planted_account);
   EXPECT_EQ(stored(), hidden(page, "refresh_token"));
 }
 
@@ -260,10 +259,10 @@ TEST_F(SignIn, APostFromAnotherSiteCannotSignThePlayerIntoItsAccount) {
 TEST_F(SignIn, ARefusedKeptTokenLeavesTheSignInPageKnown) {
   store_refresh_token(dir / "prefs", url, "a-token-this-server-never-issued");
   auto app = connect();
-  ASSERT_TRUE(pump_until(*app, [&] { return app->model.screen == Screen::SignIn && stored().empty(); }));
-  EXPECT_EQ(app->model.status.rfind("Could not sign in: ", 0), 0u) << app->model.status;
-  app->start_sign_in();
-  EXPECT_EQ(app->model.status, "Finish signing in in your browser, then come back here.");
+  ASSERT_TRUE(pump_until(*app, [&] { return app->session.model.screen == Screen::SignIn && stored().empty(); }));
+  EXPECT_EQ(app->session.model.status.rfind("Could not sign in: ", 0), 0u) << app->session.model.status;
+  start_sign_in(app->session);
+  EXPECT_EQ(app->session.model.status, "Finish signing in in your browser, then come back here.");
   EXPECT_NE(browse(*app).find("You're signed in."), std::string::npos);
   ASSERT_TRUE(pump_until(*app, [&] { return chose(*app); }));
 }
@@ -271,111 +270,17 @@ TEST_F(SignIn, ARefusedKeptTokenLeavesTheSignInPageKnown) {
 TEST_F(SignIn, TheDevelopmentLoginIsRefusedAndWithoutAPageThePlayerIsTold) {
   auto app = std::make_unique<App>();
   app->options.server = url;
-  app->link.set_login(Json{{"t", "login"}, {"method", "dev"}, {"name", "wren"}});
-  app->link.start(url, "wren", clock_seconds());
+  app->session.link.set_login(Json{{"t", "login"}, {"method", "dev"}, {"name", "wren"}});
+  app->session.link.start(url, "wren", clock_seconds());
   std::vector<Json> seen;
   ASSERT_TRUE(eventually([&] {
-    for (Json& m : app->link.take_messages()) seen.push_back(std::move(m));
+    for (Json& m : app->session.link.take_messages()) seen.push_back(std::move(m));
     return !seen.empty() && seen.back().value("t", "") == "auth_fail";
   }, 30s));
   EXPECT_EQ(seen.back().value("method", ""), "dev");
-  app->model.signin_url.clear();
-  app->start_sign_in();
-  EXPECT_EQ(app->model.status, "This server has no sign-in page.");
-}
-
-// The sign-in step against messages as a remote server would send them.
-TEST(SignInSteps, RemoteAndLocalServersAnswerDifferently) {
-  TempDir dir;
-  struct Case {
-    const char* url;
-    bool remote;
-    const char* welcomed;  // the status once welcomed
-  };
-  // A remote server's sign-in screen invites the player until the button is pressed;
-  // a local server signs in by name at once. Only the URL's host makes it local.
-  for (const Case& c : {Case{"wss://play.example.org/ws", true, "Sign in to wake in the world."},
-                        Case{"ws://localhost:7341", false, "Signing in..."},
-                        Case{"ws://127.0.0.3:7480/?x=://localhost", true, "Sign in to wake in the world."}}) {
-    App app;
-    app.options.server = c.url;
-    app.prefs_folder = dir.path();
-    app.prepare_login();
-    EXPECT_EQ(app.remote, c.remote) << c.url;
-    const Json welcome = {{"t", "welcome"}, {"signin_url", "https://play.example.org/signin"}};
-    app.handle_auth(welcome);
-    app.model.apply(welcome, 0.0f);
-    EXPECT_EQ(app.model.screen, c.remote ? Screen::SignIn : Screen::Connecting) << c.url;
-    EXPECT_EQ(app.model.status, c.welcomed) << c.url;
-    app.model.screen = Screen::Connecting;
-    const Json refused = {{"t", "auth_fail"}, {"method", c.remote ? "firebase" : "dev"}};
-    app.handle_auth(refused);
-    app.model.apply(refused, 0.0f);
-    EXPECT_EQ(app.model.screen, c.remote ? Screen::SignIn : Screen::Connecting) << c.url;
-    EXPECT_EQ(app.model.status, "Could not sign in: unknown");
-  }
-}
-
-// A server whose sign-in page is no web address: nothing is opened or listened for,
-// since the browser's answer could not be told from another site's.
-TEST(SignInSteps, ASignInPageThatIsNoWebAddressIsNotOpened) {
-  TempDir dir;
-  for (const char* page : {"file:///etc/passwd", "javascript:alert(1)", "vaun-helper:run"}) {
-    App app;
-    app.options.server = "wss://play.example.org/ws";
-    app.prefs_folder = dir.path();
-    app.prepare_login();
-    app.handle_auth(Json{{"t", "welcome"}, {"signin_url", page}});
-    ASSERT_EQ(app.model.screen, Screen::SignIn) << page;
-    app.start_sign_in();
-    EXPECT_EQ(app.model.status, "This server's sign-in page is not a web address.") << page;
-    EXPECT_FALSE(app.sign_in.listening()) << page;
-  }
-}
-
-// Which token a refused or accepted login leaves kept, and what the next login is.
-TEST(SignInSteps, OnlyTheRefusalOfTheKeptTokenForgetsItAndLoginsFollowTheFreshest) {
-  const std::string server = "wss://play.example.org/ws";
-  const Json refresh_1 = {{"t", "login"}, {"method", "firebase"}, {"refresh_token", "r1"}};
-  const Json refresh_2 = {{"t", "login"}, {"method", "firebase"}, {"refresh_token", "r2"}};
-  const Json id_login = {{"t", "login"}, {"method", "firebase"}, {"id_token", "i1"}};
-  const Json refused = {{"t", "auth_fail"}, {"method", "firebase"}, {"reason", "spent"}};
-  const Json accepted = {{"t", "auth_ok"}, {"account", "a"}};
-  const Json accepted_fresh = {{"t", "auth_ok"}, {"account", "a"}, {"refresh_token", "r2"}};
-  struct Case {
-    const char* name;
-    const char* kept;
-    Json message;
-    Json answered;
-    const char* kept_after;
-    bool shown;
-    bool sign_in_screen;
-    Json next_login;
-  };
-  const Case cases[] = {
-      {"a refusal of an older token than the kept one", "r2", refused, refresh_1, "r2", false, false, refresh_2},
-      {"a refusal of the kept token", "r2", refused, refresh_2, "", true, true, Json()},
-      {"a stale ID token with a refresh token kept", "r1", refused, id_login, "r1", false, false, refresh_1},
-      {"a stale ID token and nothing kept", "", refused, id_login, "", true, true, Json()},
-      {"a refusal answering no known login, nothing kept", "", refused, Json(), "", true, true, Json()},
-      {"an acceptance with a fresh token", "r1", accepted_fresh, refresh_1, "r2", true, false, refresh_2},
-      {"an acceptance of the ID token", "r1", accepted, id_login, "r1", true, false, refresh_1},
-      {"an acceptance with nothing kept", "", accepted, id_login, "", true, false, id_login},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    App app;
-    app.options.server = server;
-    app.prefs_folder = dir.path();
-    store_refresh_token(dir, server, c.kept);
-    app.prepare_login();
-    if (!c.answered.is_null()) app.link.set_login(c.answered);
-    EXPECT_EQ(app.handle_auth(c.message, c.answered), c.shown);
-    EXPECT_EQ(load_refresh_token(dir, server), c.kept_after);
-    EXPECT_EQ(app.model.screen == Screen::SignIn, c.sign_in_screen);
-    EXPECT_EQ(app.link.login(), c.next_login);
-  }
+  app->session.model.signin_url.clear();
+  start_sign_in(app->session);
+  EXPECT_EQ(app->session.model.status, "This server has no sign-in page.");
 }
 
 // The race behind a quick reconnection: the answer to the first connection's login
@@ -386,15 +291,15 @@ TEST(SignInSteps, ARefusalOfALoginSentBeforeTheFresherTokenCameKeepsTheFresherTo
   TempDir dir;
   vaun::test::TestWsServer server;
   App app;
-  app.options.server = "wss://play.example.org/ws";  // remote, though the link goes to the test server
-  app.prefs_folder = dir.path();
-  store_refresh_token(dir, app.options.server, "r1");
+  app.session.server = "wss://play.example.org/ws";  // remote, though the link goes to the test server
+  app.session.prefs_folder = dir.path();
+  store_refresh_token(dir, app.session.server, "r1");
   LinkSettings settings;
   settings.min_retry_seconds = 0.05;
   settings.max_retry_seconds = 0.1;
-  app.link.set_settings(settings);
-  app.prepare_login();
-  app.link.start(server.url(), "unused", clock_seconds());
+  app.session.link.set_settings(settings);
+  prepare_login(app.session, "unused");
+  app.session.link.start(server.url(), "unused", clock_seconds());
   const auto frames = [&](std::size_t connection) {
     const auto all = server.connections();
     return connection < all.size() ? all[connection].frames : std::vector<std::string>{};
@@ -411,52 +316,9 @@ TEST(SignInSteps, ARefusalOfALoginSentBeforeTheFresherTokenCameKeepsTheFresherTo
 
   ASSERT_TRUE(vaun::test::pump_until(app, [&] { return frames(1).size() >= 3; }));
   EXPECT_EQ(frames(1)[2], r2);
-  EXPECT_EQ(load_refresh_token(dir, app.options.server), "r2");
-  EXPECT_NE(app.model.screen, Screen::SignIn);
-  EXPECT_EQ(app.model.status.find("Could not sign in"), std::string::npos) << app.model.status;
-}
-
-// What the sign-in screen says follows the player, not the connection: a welcome
-// after a reconnection keeps the words of the step the player is at.
-TEST(SignInSteps, TheSignInScreenKeepsItsWordsThroughAReconnection) {
-  TempDir dir;
-  App app;
-  app.options.server = "wss://play.example.org/ws";
-  app.prefs_folder = dir.path();
-  app.prepare_login();
-  const Json welcome = {{"t", "welcome"}, {"signin_url", "https://play.example.org/signin"}};
-  auto welcomed = [&] {
-    app.handle_auth(welcome);
-    app.model.apply(welcome, 0.0f);
-  };
-  welcomed();
-  ASSERT_EQ(app.model.screen, Screen::SignIn);
-  welcomed();
-  EXPECT_EQ(app.model.status, "Sign in to wake in the world.");
-  app.start_sign_in();
-  ASSERT_TRUE(app.sign_in.listening());
-  welcomed();
-  EXPECT_EQ(app.model.screen, Screen::SignIn);
-  EXPECT_EQ(app.model.status, "Finish signing in in your browser, then come back here.");
-}
-
-TEST(SignInSteps, AuthOkKeepsTheFresherTokenAndAnEmptyOneForgetsIt) {
-  TempDir dir;
-  App app;
-  app.options.server = "wss://play.example.org/ws";
-  app.prefs_folder = dir.path();
-  app.prepare_login();
-  app.handle_auth(Json{{"t", "auth_ok"}, {"account", "a"}, {"refresh_token", "fresh"}});
-  EXPECT_EQ(load_refresh_token(dir, app.options.server), "fresh");
-  // With a stored token the welcome does not call for the browser, but its page is
-  // kept for when the token is refused.
-  app.handle_auth(Json{{"t", "welcome"}, {"signin_url", "https://x/signin"}});
-  EXPECT_EQ(app.model.screen, Screen::Connecting);
-  EXPECT_EQ(app.model.signin_url, "https://x/signin");
-  app.handle_auth(Json{{"t", "auth_ok"}, {"account", "a"}});
-  EXPECT_EQ(load_refresh_token(dir, app.options.server), "fresh") << "no token in the message: kept";
-  app.handle_auth(Json{{"t", "auth_ok"}, {"account", "a"}, {"refresh_token", ""}});
-  EXPECT_EQ(load_refresh_token(dir, app.options.server), "");
+  EXPECT_EQ(load_refresh_token(dir, app.session.server), "r2");
+  EXPECT_NE(app.session.model.screen, Screen::SignIn);
+  EXPECT_EQ(app.session.model.status.find("Could not sign in"), std::string::npos) << app.session.model.status;
 }
 
 }  // namespace

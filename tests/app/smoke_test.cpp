@@ -86,12 +86,12 @@ TEST_F(SmokeInProcess, WithoutRulesTheFirstReadyMadeCharacterIsTaken) {
   App app;
   prepare(app, "ready", "ready.png");
   ASSERT_TRUE(app.init());
-  app.rules.reset();  // as a client whose rules did not load: the gate offers the ready-made ones
+  app.load_game_rules(dir / "no_rules");  // as a client whose rules did not load: the gate offers the ready-made ones
   EXPECT_EQ(app.smoke(), 0);
-  ASSERT_FALSE(app.model.pregens.empty());
+  ASSERT_FALSE(app.session.model.pregens.empty());
   const Json r = report("ready.png");
   EXPECT_EQ(r.value("outcome", ""), "ok");
-  EXPECT_EQ(r.value("character", ""), app.model.pregens.front().name);
+  EXPECT_EQ(r.value("character", ""), app.session.model.pregens.front().name);
   EXPECT_TRUE(is_png("ready.png"));
 }
 
@@ -116,9 +116,9 @@ TEST_F(SmokeInProcess, AServerThatNeverAnswersTimesOutWithAPictureAndExitsFive) 
   prepare(app, "waiting", "stalled.png");
   app.smoke_seconds = 4.0;
   ASSERT_TRUE(app.init());
-  app.rules.reset();  // this server checks no builds: a ready-made character it is
+  app.load_game_rules(dir / "no_rules");  // this server checks no builds: a ready-made character it is
   EXPECT_EQ(app.smoke(), 5);
-  EXPECT_EQ(app.model.screen, Screen::Play) << "it got as far as sending its action";
+  EXPECT_EQ(app.session.model.screen, Screen::Play) << "it got as far as sending its action";
   EXPECT_TRUE(is_png("stalled.png"));
   const Json r = report("stalled.png");
   EXPECT_EQ(r.value("outcome", ""), "timeout");

@@ -53,7 +53,7 @@ TEST(SettingsInTheClient, ALineTypedAndNotSentComesBackAfterQuitting) {
     ASSERT_TRUE(first.ok) << SDL_GetError();
     App& app = first.app;
     app.start_settings();
-    app.model.screen = client::Screen::Play;
+    app.session.model.screen = client::Screen::Play;
     app.handle_event(vaun::test::typed("I follow the heron "));
     app.handle_event(vaun::test::typed("upstream"));
     app.handle_event(vaun::test::key(SDLK_Q, SDL_KMOD_LCTRL));
@@ -75,7 +75,7 @@ TEST(SettingsInTheClient, ALineTypedAndNotSentComesBackAfterQuitting) {
     app.start_settings();
     EXPECT_EQ(app.play.input.text, "I follow the heron upstream");
     EXPECT_EQ(app.play.input.cursor, app.play.input.text.size());
-    app.model.screen = client::Screen::Play;
+    app.session.model.screen = client::Screen::Play;
     app.handle_event(vaun::test::key(SDLK_A, SDL_KMOD_LCTRL));
     app.handle_event(vaun::test::key(SDLK_BACKSPACE));
     SDL_Event close{};

@@ -2,6 +2,7 @@
 // go out once with an id that a resend keeps, survive a closed window, a dead
 // bundled server and a connection that keeps breaking.
 #include "app/app.h"
+#include "session/requests.h"
 #include "common/files.h"
 #include "common/protocol.h"
 #include "tests/app/app_on_server.h"
@@ -59,18 +60,18 @@ void welcome_back(vaun::test::TestWsServer& server, std::size_t c) {
 
 // Connects the app to the test server as its only client and plays it into the story.
 bool into_play(App& app, vaun::test::TestWsServer& server) {
-  app.link.start(server.url(), "wren", clock_seconds());
+  app.session.link.start(server.url(), "wren", clock_seconds());
   if (!eventually([&] { return server.connections().size() == 1; })) return false;
   welcome_back(server, 0);
-  return pump_until(app, [&] { return app.model.screen == Screen::Play; });
+  return pump_until(app, [&] { return app.session.model.screen == Screen::Play; });
 }
 
 TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
   vaun::test::TempDir dir;
   vaun::test::TestWsServer server;
   App app;
-  app.prefs_folder = dir.path();
-  app.link.set_settings(quick_link());
+  app.session.prefs_folder = dir.path();
+  app.session.link.set_settings(quick_link());
   ASSERT_TRUE(into_play(app, server));
 
   app.send_words("I knock.", clock_seconds());
@@ -78,31 +79,31 @@ TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
   const Json first = acts(server.connections()[0])[0];
   EXPECT_EQ(first["text"], "I knock.");
   ASSERT_TRUE(first["action_id"].is_string());
-  EXPECT_TRUE(app.model.thinking);
+  EXPECT_TRUE(app.session.model.thinking);
 
   // The server goes away holding the action: nobody is thinking any more and the
   // words show as waiting again.
   server.close(0);
-  ASSERT_TRUE(pump_until(app, [&] { return !app.link.connected; }));
-  EXPECT_FALSE(app.model.thinking);
-  EXPECT_TRUE(app.model.story.back().pending);
+  ASSERT_TRUE(pump_until(app, [&] { return !app.session.link.connected; }));
+  EXPECT_FALSE(app.session.model.thinking);
+  EXPECT_TRUE(app.session.model.story.back().pending);
 
   ASSERT_TRUE(eventually([&] { return server.connections().size() == 2; }));
   welcome_back(server, 1);
   // The replayed story keeps the waiting words in view; after the state they go again.
   ASSERT_TRUE(pump_until(app, [&] { return acts(server.connections()[1]).size() == 1; }));
   EXPECT_EQ(acts(server.connections()[1])[0]["action_id"], first["action_id"]);
-  EXPECT_EQ(app.model.story.back().text, "I knock.");
-  EXPECT_FALSE(app.model.story.back().pending);
-  EXPECT_TRUE(app.model.thinking);
+  EXPECT_EQ(app.session.model.story.back().text, "I knock.");
+  EXPECT_FALSE(app.session.model.story.back().pending);
+  EXPECT_TRUE(app.session.model.thinking);
 
   server.send(1, R"({"t":"thinking"})");
   server.send(1, R"({"t":"entry","entry":{"kind":"player","text":"I knock."}})");
   server.send(1, R"({"t":"entry","entry":{"kind":"narration","text":"Nobody answers."}})");
   server.send(1, R"({"t":"state","character":{"name":"Wren"}})");
-  ASSERT_TRUE(pump_until(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
-  EXPECT_EQ(app.model.story.back().text, "Nobody answers.");
-  EXPECT_FALSE(fs::exists(app.outbox.file));
+  ASSERT_TRUE(pump_until(app, [&] { return app.session.outbox.words.empty() && !app.session.model.thinking; }));
+  EXPECT_EQ(app.session.model.story.back().text, "Nobody answers.");
+  EXPECT_FALSE(fs::exists(app.session.outbox.file));
 }
 
 // A server that cannot save (a full disk) refuses every action it is sent. The one
@@ -137,11 +138,11 @@ TEST(Words, ARefusalGivesEveryWaitingActionBackInOrder) {
     vaun::test::TempDir dir;
     vaun::test::TestWsServer server;
     App app;
-    app.prefs_folder = dir.path();
-    app.link.start(server.url(), "wren", clock_seconds());
+    app.session.prefs_folder = dir.path();
+    app.session.link.start(server.url(), "wren", clock_seconds());
     ASSERT_TRUE(eventually([&] { return server.connections().size() == 1; }));
     welcome_back(server, 0);
-    ASSERT_TRUE(pump_until(app, [&] { return app.model.screen == Screen::Play; }));
+    ASSERT_TRUE(pump_until(app, [&] { return app.session.model.screen == Screen::Play; }));
     for (const char* words : {"I knock.", "I wait.", "I leave."}) app.send_words(words, clock_seconds());
     c.meanwhile(app.play.input);
     ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 1; }));
@@ -151,12 +152,12 @@ TEST(Words, ARefusalGivesEveryWaitingActionBackInOrder) {
       for (; refused < acts(server.connections()[0]).size(); ++refused) {
         server.send(0, R"({"t":"error","code":"not_saved","msg":"The server could not save your game."})");
       }
-      return app.outbox.words.empty() && !app.model.thinking;
+      return app.session.outbox.words.empty() && !app.session.model.thinking;
     }));
     EXPECT_EQ(app.play.input.text, c.text);
     EXPECT_EQ(app.play.input.cursor, c.cursor);
-    EXPECT_FALSE(fs::exists(app.outbox.file));
-    for (const StoryEntry& e : app.model.story) EXPECT_FALSE(e.pending) << e.text;
+    EXPECT_FALSE(fs::exists(app.session.outbox.file));
+    for (const StoryEntry& e : app.session.model.story) EXPECT_FALSE(e.pending) << e.text;
 
     // The next words go out next: nothing refused went out after the refusal.
     app.send_words("I sit.", clock_seconds());
@@ -176,7 +177,7 @@ TEST(Words, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
   vaun::test::TempDir dir;
   vaun::test::TestWsServer server;
   App app;
-  app.prefs_folder = dir.path();
+  app.session.prefs_folder = dir.path();
   ASSERT_TRUE(into_play(app, server));
 
   // Earlier words the narrator answered are done with.
@@ -184,14 +185,14 @@ TEST(Words, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
   ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 1; }));
   server.send(0, R"({"t":"entry","entry":{"kind":"narration","text":"Nobody answers."}})");
   server.send(0, R"({"t":"state","character":{"name":"Wren"}})");
-  ASSERT_TRUE(pump_until(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.session.outbox.words.empty() && !app.session.model.thinking; }));
 
   app.send_words("I climb the wall.", clock_seconds());
   ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 2; }));
   ASSERT_TRUE(app.play.input.text.empty());
   server.send(0, R"({"t":"error","code":"bad_build","msg":"Not so.","problems":["Pick a class."]})");
-  ASSERT_TRUE(pump_until(app, [&] { return app.model.screen == Screen::Create; }));
-  EXPECT_EQ(app.model.build_problems, std::vector<std::string>{"Pick a class."});
+  ASSERT_TRUE(pump_until(app, [&] { return app.session.model.screen == Screen::Create; }));
+  EXPECT_EQ(app.session.model.build_problems, std::vector<std::string>{"Pick a class."});
   EXPECT_EQ(app.play.input.text, "I climb the wall.");
   EXPECT_EQ(app.play.input.cursor, app.play.input.text.size());
 
@@ -199,7 +200,7 @@ TEST(Words, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
   app.play.input.set_text("");
   server.send(0, R"({"t":"error","code":"bad_build","msg":"Not so.","problems":["Pick a background."]})");
   const std::vector<std::string> second{"Pick a background."};
-  ASSERT_TRUE(pump_until(app, [&] { return app.model.build_problems == second; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.session.model.build_problems == second; }));
   EXPECT_TRUE(app.play.input.text.empty());
 }
 
@@ -207,29 +208,29 @@ TEST(Words, AFreshLoginEndsTheThinkingAndALongSilenceFreesTheInput) {
   vaun::test::TempDir dir;
   vaun::test::TestWsServer server;
   App app;
-  app.prefs_folder = dir.path();
+  app.session.prefs_folder = dir.path();
   ASSERT_TRUE(into_play(app, server));
   server.send(0, R"({"t":"thinking"})");
-  ASSERT_TRUE(pump_until(app, [&] { return app.model.thinking; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.session.model.thinking; }));
   // A login answered again (another session of the account, a server restarted in place).
   server.send(0, R"({"t":"auth_ok","account":"wren"})");
-  ASSERT_TRUE(pump_until(app, [&] { return !app.model.thinking; }));
+  ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.thinking; }));
 
   server.send(0, R"({"t":"thinking"})");
-  ASSERT_TRUE(pump_until(app, [&] { return app.model.thinking; }));
-  app.pump(app.model.thinking_since + 60.0f);
-  EXPECT_TRUE(app.model.thinking);  // a long turn, still honestly shown
-  app.pump(app.model.thinking_since + 600.0f);
-  EXPECT_FALSE(app.model.thinking);
+  ASSERT_TRUE(pump_until(app, [&] { return app.session.model.thinking; }));
+  app.pump(app.session.model.thinking_since + 60.0f);
+  EXPECT_TRUE(app.session.model.thinking);  // a long turn, still honestly shown
+  app.pump(app.session.model.thinking_since + 600.0f);
+  EXPECT_FALSE(app.session.model.thinking);
 }
 
 class WordsOnServer : public vaun::test::AppOnServer {
  protected:
   void reach_play(App& a, const char* account) {
-    a.link.start(url, account, clock_seconds());
-    ASSERT_TRUE(vaun::test::pump_until(a, [&] { return !a.model.pregens.empty(); }));
-    a.choose_character("fighter");
-    ASSERT_TRUE(vaun::test::pump_until(a, [&] { return a.model.screen == Screen::Play; }));
+    a.session.link.start(url, account, clock_seconds());
+    ASSERT_TRUE(vaun::test::pump_until(a, [&] { return !a.session.model.pregens.empty(); }));
+    choose_character(a.session, "fighter");
+    ASSERT_TRUE(vaun::test::pump_until(a, [&] { return a.session.model.screen == Screen::Play; }));
   }
   // The player's words in the account's saved story, oldest first.
   std::vector<std::string> saved_words(const std::string& account) {
@@ -246,7 +247,7 @@ class WordsOnServer : public vaun::test::AppOnServer {
 TEST_F(WordsOnServer, ClosingWithWordsWaitingAsksAndTheNextRunSendsThemOnce) {
   reach_play(app, "tamsin");
   stop_server();
-  ASSERT_TRUE(vaun::test::pump_until(app, [&] { return !app.link.connected; }));
+  ASSERT_TRUE(vaun::test::pump_until(app, [&] { return !app.session.link.connected; }));
   app.send_words("I bar the door.", clock_seconds());
   app.send_words("I listen.", clock_seconds());
 
@@ -265,10 +266,10 @@ TEST_F(WordsOnServer, ClosingWithWordsWaitingAsksAndTheNextRunSendsThemOnce) {
   start_server();
   {
     App again;
-    again.prefs_folder = dir / "prefs";
-    again.link.start(url, "tamsin", clock_seconds());
+    again.session.prefs_folder = dir / "prefs";
+    again.session.link.start(url, "tamsin", clock_seconds());
     ASSERT_TRUE(vaun::test::pump_until(again, [&] {
-      return again.model.screen == Screen::Play && again.outbox.words.empty() && !again.model.thinking;
+      return again.session.model.screen == Screen::Play && again.session.outbox.words.empty() && !again.session.model.thinking;
     }));
     // Nothing waits any more, so closing goes at once.
     again.request_quit();
@@ -298,10 +299,10 @@ pid_t child_server() {
 
 TEST_F(WordsOnServer, AKilledBundledServerIsBackWithinSecondsAndTheWordsGoOut) {
   stop_server();  // this client starts its own
-  app.options.launch = true;
+  app.session.launch = true;
   app.options.server = url;
   app.options.server_args = server_args();
-  app.link.set_settings(quick_link());
+  app.session.link.set_settings(quick_link());
   reach_play(app, "kit");
   const pid_t first = child_server();
   ASSERT_GT(first, 0);
@@ -309,19 +310,19 @@ TEST_F(WordsOnServer, AKilledBundledServerIsBackWithinSecondsAndTheWordsGoOut) {
   ASSERT_EQ(kill(first, SIGKILL), 0);
   const auto killed = std::chrono::steady_clock::now();
   ASSERT_TRUE(vaun::test::pump_until(app, [&] { return !app.server.started(); }, 5s));
-  EXPECT_NE(app.model.status.find("Waking it again"), std::string::npos) << app.model.status;
+  EXPECT_NE(app.session.model.status.find("Waking it again"), std::string::npos) << app.session.model.status;
   app.send_words("I run for the well.", clock_seconds());
   // Signed in again on a new server; the old connection may still look open for a
   // moment after the kill, so a new child is part of what is waited for.
   pid_t second = -1;
   ASSERT_TRUE(vaun::test::pump_until(app, [&] {
     second = child_server();
-    return second > 0 && second != first && app.link.connected && app.authenticated;
+    return second > 0 && second != first && app.session.link.connected && app.session.authenticated;
   }, 5s));
   EXPECT_LT(std::chrono::steady_clock::now() - killed, 5s);
   // The dead one was reaped: no zombie is left.
   EXPECT_NE(kill(first, 0), 0);
-  ASSERT_TRUE(vaun::test::pump_until(app, [&] { return app.outbox.words.empty() && !app.model.thinking; }));
+  ASSERT_TRUE(vaun::test::pump_until(app, [&] { return app.session.outbox.words.empty() && !app.session.model.thinking; }));
   EXPECT_EQ(saved_words("kit"), std::vector<std::string>{"I run for the well."});
 }
 
@@ -330,8 +331,8 @@ TEST_F(WordsOnServer, AKilledBundledServerIsBackWithinSecondsAndTheWordsGoOut) {
 TEST_F(WordsOnServer, EveryWordArrivesOnceAndInOrderThroughABreakingConnection) {
   vaun::test::ChaosProxy proxy(port);
   App client;
-  client.prefs_folder = dir / "prefs";
-  client.link.set_settings(quick_link());
+  client.session.prefs_folder = dir / "prefs";
+  client.session.link.set_settings(quick_link());
   url = "ws://127.0.0.1:" + std::to_string(proxy.port());
   reach_play(client, "storm");
 
@@ -342,7 +343,7 @@ TEST_F(WordsOnServer, EveryWordArrivesOnceAndInOrderThroughABreakingConnection) 
   int faults = 0;
   auto next_fault = std::chrono::steady_clock::now();
   const bool done = vaun::test::pump_until(client, [&] {
-    if (typed.size() < kWords && client.outbox.words.size() < 3) {
+    if (typed.size() < kWords && client.session.outbox.words.size() < 3) {
       typed.push_back("Step " + std::to_string(typed.size() + 1) + ".");
       client.send_words(typed.back(), clock_seconds());
     }
@@ -355,9 +356,9 @@ TEST_F(WordsOnServer, EveryWordArrivesOnceAndInOrderThroughABreakingConnection) 
       faults += proxy.inject(fault) > 0 ? 1 : 0;
       next_fault = now + std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 160)(random));
     }
-    return faults == kFaults && typed.size() == kWords && client.outbox.words.empty() && !client.model.thinking;
+    return faults == kFaults && typed.size() == kWords && client.session.outbox.words.empty() && !client.session.model.thinking;
   }, 50s);
-  ASSERT_TRUE(done) << faults << " faults, " << typed.size() << " typed, " << client.outbox.words.size()
+  ASSERT_TRUE(done) << faults << " faults, " << typed.size() << " typed, " << client.session.outbox.words.size()
                     << " waiting";
   EXPECT_EQ(saved_words("storm"), typed);
 }

@@ -18,14 +18,16 @@ set(faults
   "create/planted.cpp includes \"net/link.h\": create may not use net/link.h"
   "create/planted.cpp includes \"../play/story_view.h\": reaches out of create/ by a relative path"
   "server/planted.cpp includes \"SDL3/SDL_log.h\": server may not use SDL"
-  "server/planted.cpp includes \"net/link.h\": server may not use net/link.h")
+  "server/planted.cpp includes \"net/link.h\": server may not use net/link.h"
+  "session/planted.cpp includes \"SDL3/SDL_timer.h\": session may not use SDL"
+  "session/planted.cpp includes \"ui/theme.h\": session may not use ui/theme.h")
 foreach(fault IN LISTS faults)
   string(FIND "${report}" "${fault}" at)
   if(at EQUAL -1)
     list(APPEND failures "not reported: ${fault}")
   endif()
 endforeach()
-foreach(allowed IN ITEMS "rules/rules.h" "common/text.h" "net/model.h" "ui/painter.h" "nlohmann" "boost"
+foreach(allowed IN ITEMS "rules/rules.h" "common/text.h" "session/model.h" "ui/painter.h" "nlohmann" "boost"
                          "net/if.h" "rules/build.h")
   string(FIND "${report}" "\"${allowed}" at)
   if(NOT at EQUAL -1)

@@ -1,6 +1,6 @@
 #include "create/create_state.h"
 
-#include "net/model.h"
+#include "session/model.h"
 #include "rules/derive.h"
 #include "rules/rules.h"
 #include "tests/support/game_rules.h"

@@ -1,7 +1,7 @@
 // Story entries as the server would send them, read long ago (shown whole).
 #pragma once
 
-#include "net/model.h"
+#include "session/model.h"
 
 #include <string>
 

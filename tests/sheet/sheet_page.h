@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../ui/canvas.h"
-#include "net/model.h"
+#include "session/model.h"
 #include "tests/support/sdl_events.h"
 #include "ui/glossary.h"
 

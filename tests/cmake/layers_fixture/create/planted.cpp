@@ -1,5 +1,5 @@
 // Planted faults for the layering check's own test; never compiled.
-#include "net/model.h"
+#include "session/model.h"
 #include "ui/painter.h"
 #include "play/cards.h"
 #include "net/link.h"

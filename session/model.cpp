@@ -1,9 +1,9 @@
-#include "net/model.h"
+#include "session/model.h"
 
 #include "common/json_read.h"
 #include "common/log.h"
 #include "common/protocol.h"
-#include "net/model_limits.h"
+#include "session/model_limits.h"
 #include "net/text_limits.h"
 
 #include <algorithm>
@@ -39,15 +39,6 @@ std::vector<Record> read_records(const Json& list, bool& bad, const char* what, 
 // A short text of a record: its text cut to the bound, "" when absent or of the wrong type.
 std::string field(const Json& record, std::string_view key, bool& bad) {
   return kept_text(text_or(record, key, "", bad), kMaxFieldBytes);
-}
-
-Screen screen_named(const std::string& name) {
-  if (name == "choose") return Screen::Choose;
-  if (name == "create") return Screen::Create;
-  if (name == "signin") return Screen::SignIn;
-  if (name == "connecting") return Screen::Connecting;
-  if (name == "level_up") return Screen::LevelUp;
-  return Screen::Play;
 }
 
 }  // namespace
@@ -174,7 +165,6 @@ void Model::apply_need_character(const Json& message) {
   pregens = list ? read_pregens(*list) : std::vector<Pregen>{};
   can_create = read_bool(message, key::create, bad_field_).value_or(false);
   read_scores(message, key::rolled);
-  screen = can_create ? Screen::Create : Screen::Choose;
 }
 
 void Model::apply_error(const Json& message, float now) {
@@ -190,10 +180,8 @@ void Model::apply_error(const Json& message, float now) {
   };
   if (code == wire::code::bad_level_up) {
     level_problems = problems();
-    screen = Screen::LevelUp;
   } else if (code == wire::code::bad_build) {
     build_problems = problems();
-    screen = Screen::Create;
   } else {
     thinking = false;
     add_entry(Json{{key::kind, wire::kind::system}, {key::text, msg.value_or("Something went wrong.")}}, now);
@@ -219,11 +207,7 @@ void Model::apply(const Json& message, float now) {
   const std::string type = kept_text(text_or(message, key::t, "", bad_field_), kMaxFieldBytes);
   namespace msg = wire::msg;
 
-  if (type == msg::welcome) {
-    // The sign-in screen keeps its own words: nothing is signed in until the player
-    // presses its button.
-    if (screen != Screen::SignIn) status = "Signing in...";
-  } else if (type == msg::auth_ok) {
+  if (type == msg::auth_ok) {
     account = field(message, key::account, bad_field_);
     status = "Waking...";
   } else if (type == msg::auth_fail) {
@@ -234,7 +218,6 @@ void Model::apply(const Json& message, float now) {
     read_scores(message, key::scores);
   } else if (type == msg::state) {
     apply_state(message);
-    if (has_character) screen = Screen::Play;
   } else if (type == msg::story) {
     replace_story(*this, read_list(message, key::entries, bad_field_));
   } else if (type == msg::thinking) {
@@ -257,7 +240,7 @@ void Model::apply_scenario(const Json& scenario) {
   if (auto it = scenario.find("state"); it != scenario.end()) apply_state(*it);
   replace_story(*this, read_list(scenario, "story", bad_field_));
   thinking = read_bool(scenario, "thinking", bad_field_).value_or(false);
-  screen = screen_named(text_or(scenario, "screen", "play", bad_field_));
+  (void)read_text(scenario, "screen", bad_field_);  // the screen itself is the session's to set
   if (const Json* list = read_list(scenario, "pregens", bad_field_)) {
     auto more = read_pregens(*list);
     pregens.insert(pregens.end(), more.begin(), more.end());

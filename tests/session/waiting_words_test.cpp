@@ -1,6 +1,6 @@
 // The player's words between the input box and the server, kept on disk until the
 // server has them.
-#include "app/waiting_words.h"
+#include "session/waiting_words.h"
 
 #include "common/files.h"
 #include "common/json.h"

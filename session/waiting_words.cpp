@@ -1,5 +1,5 @@
 // The player's words between the input box and the server, kept on disk while they wait.
-#include "app/waiting_words.h"
+#include "session/waiting_words.h"
 
 #include "common/files.h"
 #include "common/json.h"

@@ -1,4 +1,4 @@
-#include "net/model_limits.h"
+#include "session/model_limits.h"
 
 #include "common/log.h"
 #include "net/text_limits.h"

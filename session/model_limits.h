@@ -4,7 +4,7 @@
 // sends. Main thread only, as the model.
 
 #include "common/json.h"
-#include "net/model.h"
+#include "session/model.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "net/model.h"
+#include "session/model.h"
 
 #include "tests/support/log_capture.h"
 
@@ -30,7 +30,6 @@ TEST(Model, StateMergesOnlyWhatItCarries) {
   ASSERT_EQ(m.companions.size(), 2u);  // an object's values, in key order
   EXPECT_EQ(m.companions[0].name, "Ada");
   EXPECT_FLOAT_EQ(m.fraction_left, 0.25f);
-  EXPECT_EQ(m.screen, Screen::Connecting);  // no character yet
 
   m.apply(msg(R"({"t":"state","place":{"region":"Uplands"},"budget":{}})"), 2.0f);
   EXPECT_EQ(m.place_name, "Ashford");
@@ -41,13 +40,11 @@ TEST(Model, StateMergesOnlyWhatItCarries) {
   m.apply(msg(R"({"t":"state","character":{"name":"Wren","level":5}})"), 3.0f);
   EXPECT_TRUE(m.has_character);
   EXPECT_EQ(m.character.hit_dice_left, 5);
-  EXPECT_EQ(m.screen, Screen::Play);
+  EXPECT_EQ(m.screen, Screen::Connecting) << "the screen is the session's to move, not the model's";
 }
 
-TEST(Model, MessageTypesMoveTheScreenAndStatus) {
+TEST(Model, MessageTypesFillTheModelAndStatus) {
   Model m;
-  m.apply(msg(R"({"t":"welcome"})"), 0);
-  EXPECT_EQ(m.status, "Signing in...");
   m.apply(msg(R"({"t":"auth_fail"})"), 0);
   EXPECT_EQ(m.status, "Could not sign in: unknown");
   m.apply(msg(R"({"t":"auth_ok","account":"wren"})"), 0);
@@ -55,12 +52,12 @@ TEST(Model, MessageTypesMoveTheScreenAndStatus) {
   EXPECT_EQ(m.status, "Waking...");
 
   m.apply(msg(R"({"t":"need_character","pregens":[{"id":"fighter","name":"Tamsin"}],"rolled":[15,14,13,12,10,8]})"), 0);
-  EXPECT_EQ(m.screen, Screen::Choose);
+  EXPECT_FALSE(m.can_create);
   ASSERT_EQ(m.pregens.size(), 1u);
   EXPECT_TRUE(m.has_rolled);
   EXPECT_EQ(m.rolled[5], 8);
   m.apply(msg(R"({"t":"need_character","create":true})"), 0);
-  EXPECT_EQ(m.screen, Screen::Create);
+  EXPECT_TRUE(m.can_create);
   EXPECT_TRUE(m.pregens.empty());
 
   m.apply(msg(R"({"t":"error","code":"bad_build","msg":"No class."})"), 0);
@@ -68,8 +65,8 @@ TEST(Model, MessageTypesMoveTheScreenAndStatus) {
   m.apply(msg(R"({"t":"error","code":"bad_build"})"), 0);
   EXPECT_EQ(m.build_problems, std::vector<std::string>{""});
   m.apply(msg(R"({"t":"error","code":"bad_level_up","problems":["a","b"]})"), 0);
-  EXPECT_EQ(m.screen, Screen::LevelUp);
   EXPECT_EQ(m.level_problems.size(), 2u);
+  EXPECT_EQ(m.screen, Screen::Connecting) << "the screen is the session's to move, not the model's";
 }
 
 TEST(Model, StoryEntriesThinkingAndErrors) {
@@ -165,26 +162,17 @@ TEST(Model, SurvivesAFuzzOfMalformedMessages) {
   m.apply(msg(R"({"t":"state","character":{"name":"Wren"},"place":{"name":"Ashford"}})"), 0);
   EXPECT_EQ(m.character.name, "Wren");
   EXPECT_EQ(m.place_name, "Ashford");
-  EXPECT_EQ(m.screen, Screen::Play);
+  EXPECT_TRUE(m.has_character);
   EXPECT_GE(m.fraction_left, 0.0f);
   EXPECT_LE(m.fraction_left, 1.0f);
 }
 
-TEST(Model, ScenarioSetsScreenStoryAndFlags) {
-  const struct { const char* screen; Screen expected; } cases[] = {
-      {"choose", Screen::Choose}, {"create", Screen::Create}, {"signin", Screen::SignIn},
-      {"connecting", Screen::Connecting}, {"level_up", Screen::LevelUp}, {"anything", Screen::Play},
-  };
-  for (const auto& c : cases) {
-    Model m;
-    m.apply_scenario(Json{{"screen", c.screen}});
-    EXPECT_EQ(m.screen, c.expected) << c.screen;
-  }
+TEST(Model, ScenarioSetsStoryAndFlags) {
   Model m;
   m.pregens.push_back({"old", "Old", ""});
-  m.apply_scenario(msg(R"({"story":[{"text":"a"}],"thinking":true,"offline":true,
+  m.apply_scenario(msg(R"({"screen":"choose","story":[{"text":"a"}],"thinking":true,"offline":true,
                           "pregens":[{"id":"rogue"}],"create":{"step":"gear"}})"));
-  EXPECT_EQ(m.screen, Screen::Play);
+  EXPECT_EQ(m.screen, Screen::Connecting) << "the screen is the session's to move, not the model's";
   EXPECT_EQ(m.story.size(), 1u);
   EXPECT_TRUE(m.thinking);
   EXPECT_TRUE(m.offline);

@@ -1,6 +1,6 @@
 // A server of any shape or size: keys of every kind, texts and lists far beyond real
 // play. The model never throws, keeps what it held, and stays within its bounds.
-#include "net/model.h"
+#include "session/model.h"
 #include "net/text_limits.h"
 
 #include "tests/support/log_capture.h"
