@@ -89,6 +89,22 @@ SDL_FRect StoryView::column_band(const SDL_FRect& rect, float x, float width) {
   return inside;
 }
 
+SDL_FRect StoryView::entry_area(size_t i, const SDL_FRect& rect, float x, float width, float top) const {
+  const EntryLayout& l = layouts[i];
+  const SDL_FRect box{x - column_margin(), top + l.y, width + 2.0f * column_margin(), l.height};
+  SDL_FRect inside{};
+  return SDL_GetRectIntersectionFloat(&box, &rect, &inside) ? inside : SDL_FRect{};
+}
+
+SDL_FRect StoryView::weave_area(const SDL_FRect& rect, float x, float width, float top) const {
+  const float s = Theme::get().scale;
+  // The loom's line, its rows woven above it, and the words below it.
+  const float line = top + content_height + kWeaveBelow * s;
+  const SDL_FRect box{x - column_margin(), line - 32.0f * s, width + 2.0f * column_margin(), 80.0f * s};
+  SDL_FRect inside{};
+  return SDL_GetRectIntersectionFloat(&box, &rect, &inside) ? inside : SDL_FRect{};
+}
+
 SDL_FRect StoryView::scrollbar_track(const SDL_FRect& rect) {
   const float s = Theme::get().scale;
   return SDL_FRect{rect.x + rect.w - 18.0f * s, rect.y + 8.0f * s, 3.0f * s, rect.h - 16.0f * s};

@@ -260,14 +260,15 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   draw_marks(painter, StoryText{model.story, layouts, column_width}, marks, rect, x, top);
   draw_entries(painter, model, rect, x, column_width, top);
   if (model.thinking) {
-    draw_weaving(painter, x, top + content_height + 34.0f * s, column_width, now, model.thinking_since, weave_moves);
+    draw_weaving(painter, x, top + content_height + kWeaveBelow * s, column_width, now, model.thinking_since,
+                 weave_moves);
   }
   painter.pop_clip();
 
   if (at_end()) new_below = false;
   if (new_below) draw_new_below(painter, rect);
   const float a = std::clamp(1.0f - (now - last_wheel - 1.2f) / 0.4f, 0.0f, 1.0f);
-  ui::redraw_during(now, last_wheel + 1.2f, last_wheel + 1.6f);
+  ui::redraw_area_during(now, last_wheel + 1.2f, last_wheel + 1.6f, moving[1]);
   // A kept frame needs only the lines the reveal changes; the column's scrolling
   // after them asks for the whole frame itself.
   if (may_scroll && tooltip) {
@@ -277,11 +278,15 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   } else if (const SDL_FRect area = reveal_area(model, rect, x, column_width, top); area.w > 0.0f && area.h > 0.0f) {
     ui::redraw_area_at(0.0f, area);
   }
-  if (model.thinking && weave_moves) ui::redraw_next();
-  // A new chronicle card unfolds for a while after it appeared; nothing else
-  // changes with an entry's age.
-  for (auto it = model.story.rbegin(); it != model.story.rend() && it->appeared > now - kUnfoldSeconds; ++it) {
-    if (it->kind == "chronicle") ui::redraw_during(now, it->appeared, it->appeared + kUnfoldSeconds);
+  if (model.thinking && weave_moves) ui::redraw_area_at(0.0f, weave_area(rect, x, column_width, top));
+  // A new chronicle card unfolds in its own box for a while after it appeared;
+  // nothing else changes with an entry's age.
+  for (size_t i = std::min(model.story.size(), layouts.size()); i-- > 0;) {
+    const StoryEntry& entry = model.story[i];
+    if (entry.appeared <= now - kUnfoldSeconds) break;
+    if (entry.kind != "chronicle") continue;
+    ui::redraw_area_during(now, entry.appeared, entry.appeared + kUnfoldSeconds,
+                           entry_area(i, rect, x, column_width, top));
   }
   ui::scrollbar(painter, scrollbar_track(rect), scroll, theme.color(ui::key::ink_faint, std::max(a, 0.75f)));
 }

@@ -60,6 +60,9 @@ void draw_entry(ui::Painter& painter, const StoryEntry& entry, const EntryLayout
 // that does not move stands at one picture; its words still follow the clock.
 void draw_weaving(ui::Painter& painter, float x, float y, float width, float now, float since, bool moves = true);
 
+// How far below the story's last entry the loom weaves, in unscaled pixels.
+inline constexpr float kWeaveBelow = 34.0f;
+
 // The longest an entry takes to reveal, in seconds: past this many words at the
 // theme's pace, an entry reveals faster so it ends in this time.
 inline constexpr float kLongestRevealSeconds = 8.0f;
@@ -118,6 +121,10 @@ struct StoryView {
   // What a scroll of the story moves: the column's words with a margin for what
   // entries draw beside them, and the scrollbar's track; the page around stays.
   static SDL_FRect column_band(const SDL_FRect& rect, float x, float width);
+  // The box of entry `i` with what it draws beside the column, and the loom
+  // that weaves below the story, within `rect`.
+  SDL_FRect entry_area(size_t i, const SDL_FRect& rect, float x, float width, float top) const;
+  SDL_FRect weave_area(const SDL_FRect& rect, float x, float width, float top) const;
   static SDL_FRect scrollbar_track(const SDL_FRect& rect);
   // A turn of the wheel by `notches` (positive: towards the top). Unless
   // something over the column may move with it, the event changes only the

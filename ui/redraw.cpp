@@ -33,6 +33,14 @@ void redraw_during(float now, float start, float end) {
   }
 }
 
+void redraw_area_during(float now, float start, float end, const SDL_FRect& area) {
+  if (now < start) {
+    redraw_area_at(start, area);
+  } else if (now < end) {
+    redraw_area_at(0.0f, area);
+  }
+}
+
 RedrawAsks record_asks(const std::function<void()>& draw) {
   const float whole_before = g_whole;
   const size_t parts_before = g_parts.size();

@@ -37,6 +37,9 @@ void event_changes_only_parts();
 // Whether the event handled since the last call said so; starts over.
 bool take_event_changes_only_parts();
 
+// Only `area` changes from clock value `start` until `end`, as `redraw_during`.
+void redraw_area_during(float now, float start, float end, const SDL_FRect& area);
+
 // One part asked for: `area` changes at clock value `t`.
 struct RedrawPart {
   float t = 0.0f;
