@@ -49,6 +49,7 @@ inline constexpr const char* kPasteCutNotice = "paste cut to fit";
 struct InputBox : ui::TextEdit {
   std::function<void(const std::string&)> on_submit;
   std::string placeholder;
+  std::string name = "Your words";  // what a screen reader calls the field
   size_t max_bytes = 600;
   bool single_line = false;  // no line breaks: Shift+Enter sends as Enter does
   bool can_send = true;

@@ -73,7 +73,7 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   ui::Glossary& glossary = ui::Glossary::get();
   const SDL_FPoint at{glossary.mouse_x, glossary.mouse_y};
   const SDL_FRect header{rect.x, rect.y, l.header_width, l.header_height};
-  ui::draw_if_reached(painter, header, at, now, header_asks,
+  ui::draw_if_reached(painter, header, at, now, header_asks, header_nodes,
                       [&] { draw_header(painter, model, header, now, l.header_content_x); });
   painter.fill_rect(SDL_FRect{rect.x, rect.y + l.header_height - s, l.main_width, s}, theme.color(ui::key::edge, 0.6f));
   update_text_tools(text_tools, story, model, story_rect, now);
@@ -95,7 +95,7 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
     glossary.side_left = rect.x + l.main_width;
     glossary.side_content_right = l.column_x + l.column_width;
     drawer_rect = SDL_FRect{rect.x + l.main_width, rect.y, l.sheet_width, rect.h};
-    ui::draw_if_reached(painter, drawer_rect, at, now, sheet_asks,
+    ui::draw_if_reached(painter, drawer_rect, at, now, sheet_asks, sheet_nodes,
                         [&] { sheet.draw(painter, model, drawer_rect, now, dt); });
   }
   if (text_tools.find.open) ui::draw_edit_menu(painter, text_tools.find.query, rect);

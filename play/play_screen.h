@@ -5,6 +5,7 @@
 #include "play/story_view.h"
 #include "play/text_tools.h"
 #include "sheet/drawer.h"
+#include "ui/nodes.h"
 #include "ui/redraw.h"
 
 #include <SDL3/SDL_events.h>
@@ -67,9 +68,12 @@ class PlayScreen {
   SDL_FRect tab_rect{};
   bool narrow = false;
   bool drawer_open = false;
-  // What the header and the docked sheet asked the loop for when last drawn.
+  // What the header and the docked sheet asked the loop for, and the nodes they
+  // registered, when last drawn.
   ui::RedrawAsks header_asks;
   ui::RedrawAsks sheet_asks;
+  ui::KeptNodes header_nodes;
+  ui::KeptNodes sheet_nodes;
 
  private:
   bool handle_story_event(const SDL_Event& event, float x, float y);
