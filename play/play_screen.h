@@ -75,8 +75,16 @@ class PlayScreen {
   ui::KeptNodes header_nodes;
   ui::KeptNodes sheet_nodes;
 
+  // Tab and Shift+Tab move over the frame's controls; Enter or Space uses the one
+  // reached, Escape gives the keyboard back to the words; a press of the pointer
+  // ends it. True when the event was used.
+  bool handle_focus(const SDL_Event& event);
+
  private:
   bool handle_story_event(const SDL_Event& event, float x, float y);
+  // The control reached, pressed where the pointer would press it.
+  void press_control(SDL_FPoint at);
+  bool swallow_space_ = false;  // the Space that used a control is not typed
   void click_story();
   void draw_sheet_tab(ui::Painter& painter, const Model& model, const SDL_FRect& rect);
   void draw_drawer_overlay(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float top, float bottom,

@@ -86,7 +86,10 @@ int32_t NodeRegistry::append(const Node& node, std::string_view name, std::strin
   added.value_at = static_cast<uint32_t>(building_.text.size());
   added.value_size = static_cast<uint32_t>(value.size());
   building_.text.append(value);
-  if (focus != 0 && added.id == focus) added.states |= kFocused;
+  // Once the keyboard has moved the focus, it alone says what has it.
+  if (focus != 0) {
+    added.states = static_cast<uint8_t>(added.id == focus ? added.states | kFocused : added.states & ~kFocused);
+  }
   building_.nodes.push_back(added);
   const auto index = static_cast<int32_t>(building_.nodes.size() - 1);
   link(index);

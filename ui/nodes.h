@@ -140,7 +140,8 @@ class NodeRegistry {
 
   const NodeFrame& last() const { return last_; }
   const NodeFrame& building() const { return building_; }
-  // The node the keyboard has reached, across frames; 0 for none.
+  // The node the keyboard has reached, across frames; 0 while the screen's own
+  // field has it (the focus is then as drawing code says).
   NodeId focus = 0;
 
  private:

@@ -1,5 +1,6 @@
 // The nodes a frame registers: ids that hold across frames, the tree, the target
 // under a point, focus, and the description written from them.
+#include "ui/focus.h"
 #include "ui/node_describe.h"
 #include "ui/nodes.h"
 
@@ -213,6 +214,43 @@ TEST(NodeCover, HidesWhatLiesUnderAPanelAndCutsWhatItCoversAcrossASide) {
       EXPECT_FLOAT_EQ(node.bounds.h, c.left.h);
     }
   }
+}
+
+// Tab's order is the order controls are drawn in, round from the last to the
+// first; texts, disabled and hidden controls are passed over; from nothing it
+// starts at the field that has the keyboard.
+TEST(NodeFocus, TabMovesOverTheControlsInTheOrderTheyAreDrawn) {
+  ui::NodeRegistry nodes;
+  nodes.begin_frame(2.0f);
+  const auto add = [&](const char* name, ui::Role role, uint8_t states) {
+    nodes.add(ui::NodeSpec{.id = ui::node_id(name), .role = role, .name = name, .rect = SDL_FRect{10, 20, 100, 40},
+                           .states = states, .action = ui::Action::Press});
+  };
+  add("title", ui::Role::Heading, 0);
+  add("words", ui::Role::TextField, ui::kFocused);
+  add("gear", ui::Role::Tab, 0);
+  add("off", ui::Role::Button, ui::kDisabled);
+  add("level up", ui::Role::Button, 0);
+  nodes.end_frame();
+  const ui::NodeFrame& frame = nodes.last();
+  struct Case {
+    const char* from;
+    int step;
+    const char* to;
+  };
+  for (const Case& c : {Case{"", 1, "gear"}, Case{"", -1, "level up"}, Case{"gear", 1, "level up"},
+                        Case{"level up", 1, "words"}, Case{"words", -1, "level up"}, Case{"gear", -1, "words"},
+                        Case{"gone", 1, "gear"}}) {
+    SCOPED_TRACE(testing::Message() << c.from << " " << c.step);
+    const ui::NodeId from = *c.from == 0 ? 0 : ui::node_id(c.from);
+    EXPECT_EQ(ui::next_focus(frame, from, c.step), ui::node_id(c.to));
+  }
+  const std::optional<SDL_FPoint> at = ui::press_point(frame, ui::node_id("gear"));
+  ASSERT_TRUE(at.has_value());
+  EXPECT_FLOAT_EQ(at->x, 60.0f);
+  EXPECT_FLOAT_EQ(at->y, 40.0f);
+  EXPECT_FALSE(ui::press_point(frame, ui::node_id("gone")).has_value());
+  EXPECT_EQ(ui::next_focus(ui::NodeFrame{}, 0, 1), 0u);
 }
 
 }  // namespace
