@@ -37,7 +37,7 @@ Json player_entry(const std::string& words) { return Json{{key::kind, wire::kind
 
 // Refused words come back into the input box one action to a line, in the order they
 // were typed, ahead of anything written since, whose caret stays where it was.
-void give_back(InputBox& input, const std::vector<WaitingWords>& refused) {
+void give_back(ui::InputBox& input, const std::vector<WaitingWords>& refused) {
   std::string words;
   for (const WaitingWords& w : refused) words += (words.empty() ? "" : "\n") + w.text;
   if (words.empty()) return;

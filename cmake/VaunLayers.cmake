@@ -15,7 +15,7 @@ set(VAUN_LAYERS
   "ui: common SDL png"
   "play: common rules net/model.h net/ws_url.h ui sheet SDL"
   "sheet: common rules net/model.h ui SDL"
-  "create: common rules net/model.h play/input_box.h ui sheet SDL"
+  "create: common rules net/model.h ui sheet SDL"
   "app: common rules net ui play sheet create SDL"
   "server: common rules boost openssl"
   "tools: common rules ui SDL"

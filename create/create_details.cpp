@@ -96,7 +96,7 @@ void CreateScreen::draw_details(CreateCtx& ctx, float now) {
     ui::draw_caps(kFieldLabels[static_cast<size_t>(i)], ctx.x, ctx.y, 11.0f, theme.color(ui::key::ink_faint),
                   ui::kAlignLeft);
     ctx.y += 24.0f * s;
-    InputBox& box = field(i);
+    ui::InputBox& box = field(i);
     const SDL_FRect rect{ctx.x, ctx.y, ctx.width, std::max(box.height(ctx.width), 54.0f * s)};
     box.show_caret = i == focus;
     box.draw(ctx.ui.painter, rect, now);

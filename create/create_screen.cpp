@@ -47,7 +47,7 @@ CreateStep step_after(const std::vector<CreateStep>& steps, CreateStep step) {
 
 CreateScreen::CreateScreen() {
   struct FieldSetup {
-    InputBox* box;
+    ui::InputBox* box;
     const char* name;
     const char* placeholder;
     size_t max_bytes;
@@ -58,7 +58,7 @@ CreateScreen::CreateScreen() {
       {&belief_field, "Belief", "Something you believe, or want (optional)", kBeliefLimit},
   }};
   for (int32_t i = 0; i < 3; ++i) {
-    InputBox& box = *setup[static_cast<size_t>(i)].box;
+    ui::InputBox& box = *setup[static_cast<size_t>(i)].box;
     box.name = setup[static_cast<size_t>(i)].name;
     box.placeholder = setup[static_cast<size_t>(i)].placeholder;
     box.max_bytes = setup[static_cast<size_t>(i)].max_bytes;
@@ -77,7 +77,7 @@ void CreateScreen::init(const Rules* rules) {
   state.recompute();
 }
 
-InputBox& CreateScreen::field(int32_t i) {
+ui::InputBox& CreateScreen::field(int32_t i) {
   switch (i) {
     case 1:
       return appearance_field;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/model.h"
-#include "play/input_box.h"
+#include "ui/input_box.h"
 #include "play/story_view.h"
 #include "play/text_tools.h"
 #include "sheet/drawer.h"
@@ -61,7 +61,7 @@ class PlayScreen {
   std::function<void(const std::string&)> on_send;
   StoryView story;
   SheetDrawer sheet;
-  InputBox input;
+  ui::InputBox input;
   TextTools text_tools;
   SDL_FRect drawer_rect{};
   SDL_FRect story_rect{};

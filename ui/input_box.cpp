@@ -1,5 +1,5 @@
 // Wrapping and drawing the input box.
-#include "play/input_box.h"
+#include "ui/input_box.h"
 
 #include "common/utf8.h"
 #include "ui/edit_draw.h"
@@ -14,9 +14,10 @@
 #include <cmath>
 #include <string>
 
-namespace vaun::client {
+namespace vaun::ui {
 
-using ui::Theme;
+using client::utf8_continuation;
+using client::utf8_next;
 
 namespace {
 
@@ -225,4 +226,4 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
   }
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::ui

@@ -14,10 +14,8 @@
 #include <vector>
 
 namespace vaun::ui {
-class Painter;
-}
 
-namespace vaun::client {
+class Painter;
 
 // One wrapped line of the input box: the bytes [start, end) of its text.
 struct LineRange {
@@ -38,8 +36,6 @@ size_t caret_line(const std::vector<LineRange>& lines, size_t cursor);
 // The first of `visible` lines to show so that the caret's line is among them,
 // moving as little as possible from `top`.
 size_t scrolled_top(size_t top, size_t caret, size_t line_count, size_t visible);
-
-using ui::paste_cut;
 
 // The line shown in the box for a while after a paste had to be cut.
 inline constexpr const char* kPasteCutNotice = "paste cut to fit";
@@ -98,4 +94,4 @@ struct InputBox : ui::TextEdit {
   std::vector<LineRange> wrapped(float width) const;
 };
 
-}  // namespace vaun::client
+}  // namespace vaun::ui
