@@ -3,6 +3,7 @@
 // the keyboard, and that no two controls a player can reach lie over each other.
 #include "common/json.h"
 #include "common/json_read.h"
+#include "tests/support/scenarios.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -107,14 +108,7 @@ std::vector<std::string> overlapping_controls(const Json& nodes) {
   return found;
 }
 
-std::vector<std::string> shipped_scenarios() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(fs::path(VAUN_SOURCE_DIR) / "data" / "scenarios")) {
-    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using vaun::test::shipped_scenarios;
 
 class EveryScenarioDescribed : public ::testing::TestWithParam<std::string> {
  protected:
