@@ -128,6 +128,12 @@ bool PlayScreen::handle_focus(const SDL_Event& event) {
   const ui::Node* reached = nodes.focus != 0 ? nodes.last().find(nodes.focus) : nullptr;
   // On the words the keys are the words' own.
   if (reached == nullptr || reached->role == ui::Role::TextField) return false;
+  const bool in_group = command == ui::Command::NextInGroup || command == ui::Command::PreviousInGroup;
+  if (in_group && reached->role == ui::Role::Tab) {
+    nodes.focus = ui::next_in_group(nodes.last(), nodes.focus, command == ui::Command::NextInGroup ? 1 : -1);
+    ui::redraw_next();
+    return true;
+  }
   if (command == ui::Command::Hurry) {
     nodes.focus = 0;
     ui::redraw_next();

@@ -75,9 +75,10 @@ class PlayScreen {
   ui::KeptNodes header_nodes;
   ui::KeptNodes sheet_nodes;
 
-  // Tab and Shift+Tab move over the frame's controls; Enter or Space uses the one
-  // reached, Escape gives the keyboard back to the words; a press of the pointer
-  // ends it. True when the event was used.
+  // Tab and Shift+Tab move over the frame's controls, Left and Right from a tab to
+  // the tabs beside it; Enter or Space uses the one reached, Escape gives the
+  // keyboard back to the words; a press of the pointer ends it. True when the
+  // event was used.
   bool handle_focus(const SDL_Event& event);
 
  private:

@@ -35,6 +35,20 @@ NodeId next_focus(const NodeFrame& frame, NodeId from, int step) {
   return 0;
 }
 
+NodeId next_in_group(const NodeFrame& frame, NodeId from, int step) {
+  const Node* node = from != 0 ? frame.find(from) : nullptr;
+  if (node == nullptr || step == 0) return 0;
+  const auto n = static_cast<int>(frame.nodes.size());
+  const int way = step > 0 ? 1 : -1;
+  int at = static_cast<int>(node - frame.nodes.data());
+  for (int moved = 1; moved < n; ++moved) {
+    at = ((at + way) % n + n) % n;
+    const Node& other = frame.nodes[static_cast<size_t>(at)];
+    if (other.role == node->role && other.parent == node->parent && other.focusable()) return other.id;
+  }
+  return from;
+}
+
 std::optional<SDL_FPoint> press_point(const NodeFrame& frame, NodeId id) {
   const Node* node = id != 0 ? frame.find(id) : nullptr;
   if (node == nullptr || node->has(kHidden)) return std::nullopt;

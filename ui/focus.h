@@ -17,6 +17,11 @@ class Painter;
 // 0 when the frame has no control.
 NodeId next_focus(const NodeFrame& frame, NodeId from, int step);
 
+// Within a group (the controls of one role under one parent, the tabs of a bar),
+// the one `step` places after or before `from`, round from the last to the first;
+// `from` itself when it is alone, 0 when the frame does not have it.
+NodeId next_in_group(const NodeFrame& frame, NodeId from, int step);
+
 // Where a press reaches the control (output pixels): the middle of its bounds;
 // none when the frame does not have it.
 std::optional<SDL_FPoint> press_point(const NodeFrame& frame, NodeId id);

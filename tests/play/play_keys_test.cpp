@@ -64,6 +64,19 @@ void three_controls(PlayScreen& s) {
   nodes.end_frame();
 }
 
+// The Gear tab reached, with the Journal tab after it.
+void gear_tab_reached(PlayScreen& s) {
+  three_controls(s);
+  ui::NodeRegistry& nodes = ui::frame_nodes();
+  nodes.begin_frame(1.0f);
+  for (const char* tab : {"Gear", "Journal"}) {
+    nodes.add(ui::NodeSpec{.id = ui::node_id(tab), .role = ui::Role::Tab, .name = tab,
+                           .rect = SDL_FRect{950, 300, 60, 30}, .action = ui::Action::Select});
+  }
+  nodes.end_frame();
+  nodes.focus = ui::node_id("Gear");
+}
+
 void sheet_button_reached(PlayScreen& s) {
   three_controls(s);
   ui::frame_nodes().focus = ui::node_id("sheet tab");
@@ -112,6 +125,9 @@ const std::vector<CommandCase>& cases() {
       {Command::FindInStory, [](PlayScreen&) {}, [](const PlayScreen& s, int) { return s.text_tools.find.open; }},
       {Command::NextControl, three_controls, [](const PlayScreen&, int) { return reached(ui::node_id("sheet tab")); }},
       {Command::PreviousControl, three_controls, [](const PlayScreen&, int) { return reached(ui::node_id("Gear")); }},
+      {Command::NextInGroup, gear_tab_reached, [](const PlayScreen&, int) { return reached(ui::node_id("Journal")); }},
+      {Command::PreviousInGroup, gear_tab_reached,
+       [](const PlayScreen&, int) { return reached(ui::node_id("Journal")); }},
       {Command::UseControl, sheet_button_reached,
        [](const PlayScreen& s, int sent) { return s.drawer_open && sent == 0 && reached(ui::node_id("sheet tab")); }},
       {Command::FindNext, open_find,

@@ -253,4 +253,37 @@ TEST(NodeFocus, TabMovesOverTheControlsInTheOrderTheyAreDrawn) {
   EXPECT_EQ(ui::next_focus(ui::NodeFrame{}, 0, 1), 0u);
 }
 
+// Left and Right keep to the tabs of one bar: not the other bar's, not a
+// button among them, not a disabled tab.
+TEST(NodeFocus, ArrowsMoveAmongTheTabsOfOneBar) {
+  ui::NodeRegistry nodes;
+  nodes.begin_frame(1.0f);
+  const auto tab = [&](const char* name, uint8_t states) {
+    nodes.add(ui::NodeSpec{.id = ui::node_id(name), .role = ui::Role::Tab, .name = name, .states = states,
+                           .action = ui::Action::Select});
+  };
+  tab("character", 0);
+  nodes.add(ui::NodeSpec{.id = ui::node_id("level up"), .role = ui::Role::Button, .name = "level up",
+                         .action = ui::Action::Press});
+  tab("gear", 0);
+  tab("spells", ui::kDisabled);
+  tab("journal", 0);
+  {
+    ui::NodeScope rail(nodes, ui::NodeSpec{.id = ui::node_id("rail"), .role = ui::Role::Heading, .name = "rail"});
+    tab("class", 0);
+  }
+  nodes.end_frame();
+  struct Case {
+    const char* from;
+    int step;
+    const char* to;
+  };
+  for (const Case& c : {Case{"character", 1, "gear"}, Case{"gear", 1, "journal"}, Case{"journal", 1, "character"},
+                        Case{"character", -1, "journal"}, Case{"class", 1, "class"}}) {
+    SCOPED_TRACE(testing::Message() << c.from << " " << c.step);
+    EXPECT_EQ(ui::next_in_group(nodes.last(), ui::node_id(c.from), c.step), ui::node_id(c.to));
+  }
+  EXPECT_EQ(ui::next_in_group(nodes.last(), ui::node_id("gone"), 1), 0u);
+}
+
 }  // namespace
