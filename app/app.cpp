@@ -13,6 +13,8 @@
 #include "ui/fonts.h"
 #include "ui/glossary.h"
 #include "ui/layer.h"
+#include "ui/node_describe.h"
+#include "ui/nodes.h"
 #include "ui/png.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
@@ -268,6 +270,8 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   if (options.hover_x >= 0.0f) at = SDL_FPoint{options.hover_x * theme.scale, options.hover_y * theme.scale};
   ui::Glossary& glossary = ui::Glossary::get();
   glossary.begin_frame(at.x, at.y, now);
+  ui::NodeRegistry& nodes = ui::frame_nodes();
+  nodes.begin_frame(theme.scale);
   // The page is not copied where the docked sheet's panel covers it next.
   const SDL_FRect covered = session.model.screen == Screen::Play ? play.docked_sheet(rect) : SDL_FRect{};
   backdrop.draw(*painter, rect, theme.color(ui::key::bg), theme.size(ui::key::weave_strength), 1.0f, true,
@@ -280,6 +284,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   if (settings_panel.open) settings_panel.server.note = run_server_note();
   settings_panel.draw(*painter, settings_in_use(), rect);
   key_help.draw(*painter, rect);
+  nodes.end_frame();
 }
 
 void App::apply_ui_scale() {
@@ -330,6 +335,11 @@ bool App::capture(const fs::path& png, float t) {
     for (const SDL_FRect& area : ui::areas_due(next.parts, next.due)) tint_redrawn(*painter, area);
   }
 
+  if (!options.describe.empty() && !ui::save_description(path_from_utf8(options.describe), ui::frame_nodes().last())) {
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(target);
+    return fail("the frame's description could not be written");
+  }
   SDL_Surface* pixels = SDL_RenderReadPixels(renderer, nullptr);
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_DestroyTexture(target);

@@ -22,7 +22,7 @@ namespace {
 
 // Refused words come back into the input box one action to a line, in the order they
 // were typed, ahead of anything written since, whose caret stays where it was.
-void give_back(InputBox& input, const std::vector<WaitingWords>& refused) {
+void give_back(ui::InputBox& input, const std::vector<WaitingWords>& refused) {
   std::string words;
   for (const WaitingWords& w : refused) words += (words.empty() ? "" : "\n") + w.text;
   if (words.empty()) return;

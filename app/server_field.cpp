@@ -4,6 +4,7 @@
 
 #include "common/utf8.h"
 #include "ui/fonts.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
@@ -52,6 +53,13 @@ void ServerField::draw(ui::Painter& painter, const Settings& settings, float x, 
   const float s = theme.scale;
   const float box_h = 30.0f * s;
   box = SDL_FRect{x, y + (h - box_h) / 2.0f, std::max(right - x, 0.0f), box_h};
+  ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id("Server address"),
+                                     .role = ui::Role::TextField,
+                                     .name = "Server address",
+                                     .value = editing ? std::string_view(draft) : std::string_view(settings.server),
+                                     .rect = box,
+                                     .states = editing ? ui::kFocused : uint8_t{0},
+                                     .action = ui::Action::Edit});
   painter.fill_round_rect(box, 8.0f * s, theme.color(key::input_bg));
   painter.stroke_round_rect(box, 8.0f * s, s,
                             theme.color(editing ? key::gold : key::input_edge, editing ? 0.8f : 1.0f));
@@ -77,7 +85,9 @@ void ServerField::draw(ui::Painter& painter, const Settings& settings, float x, 
 
   TTF_Font* small = ui::Fonts::get().font("story_italic", 13.5f);
   const SDL_FColor ink = theme.color(error.empty() ? (editing ? key::ink_faint : key::ink_dim) : key::madder_text);
-  ui::draw_text(small, under_line(*this, settings), line_left, y + h, ink, ui::kAlignLeft);
+  const std::string_view line = under_line(*this, settings);
+  const float w = ui::draw_text(small, line, line_left, y + h, ink, ui::kAlignLeft);
+  ui::add_text(line, SDL_FRect{line_left, y + h, w, ui::line_height(small)});
 }
 
 void ServerField::begin(const Settings& settings) {

@@ -4,6 +4,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/key_bindings.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -29,6 +30,7 @@ struct Row {
   float right;  // controls end here
   float y;
   float s;
+  ui::NodeId id = 0;  // the row's node, whose children its choices are
 };
 
 // A choice button ending at `right`; its left edge.
@@ -42,10 +44,19 @@ float choice(Row& row, float right, std::string_view label, bool selected, std::
   row.painter.stroke_round_rect(r, h / 2.0f, row.s, theme.color(selected ? key::gold : key::card_edge));
   ui::draw_text(font, label, r.x + w / 2.0f, r.y + (h - ui::line_height(font)) / 2.0f,
                 theme.color(selected ? key::gold : key::ink_soft), ui::kAlignCenter);
+  ui::NodeRegistry& nodes = ui::frame_nodes();
+  nodes.add(ui::NodeSpec{.id = ui::node_id(label, row.id),
+                         .role = ui::Role::Button,
+                         .name = label,
+                         .rect = r,
+                         .states = selected ? ui::kSelected : uint8_t{0},
+                         .action = ui::Action::Press});
   row.panel.hits.push_back({r, std::move(change)});
   return r.x - 8.0f * row.s;
 }
 
+// Draws the row's label and opens its node: the row's controls register under it
+// until end_row().
 void label(Row& row, std::string_view text, std::string_view note) {
   const Theme& theme = Theme::get();
   TTF_Font* font = ui::Fonts::get().font("ui", 15.0f);
@@ -53,6 +64,18 @@ void label(Row& row, std::string_view text, std::string_view note) {
   const float top = row.y + (kRowHeight * row.s - ui::line_height(font) - ui::line_height(small)) / 2.0f;
   ui::draw_text(font, text, row.left, top, theme.color(key::ink), ui::kAlignLeft);
   ui::draw_text(small, note, row.left, top + ui::line_height(font), theme.color(key::ink_dim), ui::kAlignLeft);
+  ui::NodeRegistry& nodes = ui::frame_nodes();
+  row.id = ui::node_id(text);
+  nodes.open(nodes.add(ui::NodeSpec{.id = row.id,
+                                    .role = ui::Role::StaticText,
+                                    .name = text,
+                                    .value = note,
+                                    .rect = SDL_FRect{row.left, row.y, row.right - row.left, kRowHeight * row.s}}));
+}
+
+void end_row(Row& row) {
+  ui::frame_nodes().close();
+  row.y += kRowHeight * row.s;
 }
 
 void on_off(Row& row, bool on, bool Settings::*field) {
@@ -66,8 +89,9 @@ void zoom_row(Row& row, const Settings& settings) {
   float x = choice(row, row.right, "+", false, [](Settings& s) { s.zoom = zoom_step(s.zoom, 1); });
   TTF_Font* font = ui::Fonts::get().font("numbers", 14.0f);
   const std::string percent = std::to_string(static_cast<int>(std::lround(settings.zoom * 100.0f))) + " %";
-  ui::draw_text(font, percent, x - 4.0f * row.s, row.y + (kRowHeight * row.s - ui::line_height(font)) / 2.0f,
-                theme.color(key::ink), ui::kAlignRight);
+  const float percent_top = row.y + (kRowHeight * row.s - ui::line_height(font)) / 2.0f;
+  const float w = ui::draw_text(font, percent, x - 4.0f * row.s, percent_top, theme.color(key::ink), ui::kAlignRight);
+  ui::add_text(percent, SDL_FRect{x - 4.0f * row.s - w, percent_top, w, ui::line_height(font)});
   x -= 64.0f * row.s;
   choice(row, x, "\xE2\x88\x92", false, [](Settings& s) { s.zoom = zoom_step(s.zoom, -1); });
 }
@@ -98,6 +122,8 @@ bool is_settings_key(const SDL_KeyboardEvent& key) {
 void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const SDL_FRect& rect) {
   hits.clear();
   if (!open) return;
+  // The panel takes every event while open: nothing under it can be reached.
+  ui::frame_nodes().cover(rect);
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   painter.fill_rect(rect, theme.color(key::shadow, 0.55f));
@@ -111,27 +137,32 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
 
   const float pad = 28.0f * s;
   TTF_Font* title = ui::Fonts::get().font("display", 26.0f);
-  ui::draw_text(title, "Settings", card.x + pad, card.y + 22.0f * s, theme.color(key::gold), ui::kAlignLeft);
+  const float title_w =
+      ui::draw_text(title, "Settings", card.x + pad, card.y + 22.0f * s, theme.color(key::gold), ui::kAlignLeft);
+  ui::add_text("Settings", SDL_FRect{card.x + pad, card.y + 22.0f * s, title_w, ui::line_height(title)},
+               ui::Role::Heading);
   TTF_Font* hint = ui::Fonts::get().font("story_italic", 13.5f);
-  ui::draw_text(hint, "Esc or Ctrl+, to close", card.x + card.w - pad, card.y + 34.0f * s,
-                theme.color(key::ink_faint), ui::kAlignRight);
+  constexpr std::string_view kClose = "Esc or Ctrl+, to close";
+  const float hint_w =
+      ui::draw_text(hint, kClose, card.x + card.w - pad, card.y + 34.0f * s, theme.color(key::ink_faint), ui::kAlignRight);
+  ui::add_text(kClose, SDL_FRect{card.x + card.w - pad - hint_w, card.y + 34.0f * s, hint_w, ui::line_height(hint)});
 
   Row row{painter, *this, card.x + pad, card.x + card.w - pad, card.y + 92.0f * s, s};
-  const float step = kRowHeight * s;
   zoom_row(row, settings);
-  row.y += step;
+  end_row(row);
   reveal_row(row, settings);
-  row.y += step;
+  end_row(row);
   label(row, "Thinking weave", "The loom moves while the Vaun composes");
   on_off(row, settings.weave_pulse, &Settings::weave_pulse);
-  row.y += step;
+  end_row(row);
   label(row, "Flash the window", "When new words arrive in the background");
   on_off(row, settings.flash, &Settings::flash);
-  row.y += step;
+  end_row(row);
   label(row, "Story log", "Every entry kept in your documents folder");
   on_off(row, settings.story_log, &Settings::story_log);
-  row.y += step;
+  end_row(row);
   server_row(row, settings);
+  end_row(row);
 }
 
 std::optional<Settings> SettingsPanel::press(const Settings& settings, float x, float y) {

@@ -24,7 +24,7 @@ TextPos read_pos(const Json& holder, std::string_view key) {
 }
 
 // Offsets are bytes of the words; they land on whole characters.
-void apply_input(InputBox& box, const Json& input, bool& bad) {
+void apply_input(ui::InputBox& box, const Json& input, bool& bad) {
   if (const std::optional<std::string> words = read_text(input, "text", bad)) {
     box.set_text(words->substr(0, utf8_fit(*words, box.max_bytes)));
   }

@@ -16,7 +16,7 @@ set(VAUN_LAYERS
   "ui: common SDL png"
   "play: common rules session/model.h net/ws_url.h ui sheet SDL"
   "sheet: common rules session/model.h ui SDL"
-  "create: common rules session/model.h play/input_box.h ui sheet SDL"
+  "create: common rules session/model.h ui sheet SDL"
   "app: common rules net session ui play sheet create SDL"
   "server: common rules boost openssl"
   "tools: common rules ui SDL"

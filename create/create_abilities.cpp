@@ -63,7 +63,7 @@ void methods(CreateCtx& ctx, const std::function<void()>& on_roll) {
 }
 
 // A round button of the point-buy stepper.
-void step_button(CreateCtx& ctx, std::string_view glyph, const SDL_FRect& rect, bool enabled,
+void step_button(CreateCtx& ctx, std::string_view glyph, std::string_view name, const SDL_FRect& rect, bool enabled,
                  std::function<void()> on_click) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
@@ -75,7 +75,16 @@ void step_button(CreateCtx& ctx, std::string_view glyph, const SDL_FRect& rect, 
   TTF_Font* font = ui::Fonts::get().font("numbers", 19.0f);
   ui::draw_text(font, glyph, rect.x + rect.w / 2.0f, rect.y + (rect.h - ui::line_height(font)) / 2.0f,
                 theme.color(key::gold, enabled ? 1.0f : 0.3f), ui::kAlignCenter);
-  if (enabled) ctx.ui.add_hit(rect, std::move(on_click));
+  if (enabled) {
+    ctx.ui.add_hit(rect, ui::NodeSpec{.role = ui::Role::Button, .name = name}, std::move(on_click));
+  } else {
+    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(name, ui::node_id(ui::role_name(ui::Role::Button))),
+                                       .role = ui::Role::Button,
+                                       .name = name,
+                                       .rect = rect,
+                                       .states = ui::kDisabled,
+                                       .action = ui::Action::Press});
+  }
 }
 
 void centred_number(int value, float cx, float y, float h) {
@@ -94,9 +103,10 @@ void point_buy_cell(CreateCtx& ctx, int i, float x, float y) {
   raised[static_cast<size_t>(i)] = std::min(score + 1, kPointBuyMax);
   const int next = point_buy_cost(raised) - point_buy_cost(base);
   const float size = 34.0f * s;
-  step_button(ctx, "\xE2\x88\x92", SDL_FRect{x, y, size, size}, score > kPointBuyMin,
+  const std::string_view ability = ABILITY_NAMES[static_cast<size_t>(i)];
+  step_button(ctx, "\xE2\x88\x92", "Lower " + std::string(ability), SDL_FRect{x, y, size, size}, score > kPointBuyMin,
               [&state, i] { state.adjust_point_buy(i, -1); });
-  step_button(ctx, "+", SDL_FRect{x + 92.0f * s, y, size, size},
+  step_button(ctx, "+", "Raise " + std::string(ability), SDL_FRect{x + 92.0f * s, y, size, size},
               score < kPointBuyMax && next <= points_left(base), [&state, i] { state.adjust_point_buy(i, 1); });
   centred_number(score, x + 63.0f * s, y, size);
   if (score < kPointBuyMax) {
@@ -116,7 +126,13 @@ void swap_cell(CreateCtx& ctx, int i, float x, float y, int32_t& swap_pick) {
   ctx.ui.painter.stroke_round_rect(rect, 17.0f * s, 1.0f * s,
                                    picked ? theme.color(key::gold, 0.9f) : theme.color(key::edge));
   centred_number(ctx.state.build.base[static_cast<size_t>(i)], rect.x + rect.w / 2.0f, y, rect.h);
-  ctx.ui.add_hit(rect, [&state = ctx.state, &swap_pick, i] {
+  const std::string score = std::to_string(ctx.state.build.base[static_cast<size_t>(i)]);
+  ctx.ui.add_hit(rect,
+                 ui::NodeSpec{.role = ui::Role::Button,
+                              .name = ABILITY_NAMES[static_cast<size_t>(i)],
+                              .value = score,
+                              .states = picked ? ui::kSelected : uint8_t{0}},
+                 [&state = ctx.state, &swap_pick, i] {
     if (swap_pick >= 0 && swap_pick != i) state.swap_scores(swap_pick, i);
     swap_pick = swap_pick == -1 ? i : -1;
   });

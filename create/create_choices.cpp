@@ -143,7 +143,15 @@ void option_row(CreateCtx& ctx, const Choice& choice, const Row& row, const std:
     }
     if (summary != row.option.detail) zone(ctx, rect, "**" + row.option.label + "** " + row.option.detail);
   }
-  if (active) ctx.ui.add_hit(rect, on_click);
+  if (active) {
+    ctx.ui.add_hit(rect,
+                   ui::NodeSpec{.role = ui::Role::ListItem,
+                                .name = row.option.label,
+                                .value = row.option.text,
+                                .states = row.selected ? ui::kSelected : uint8_t{0},
+                                .action = ui::Action::Select},
+                   on_click);
+  }
   ctx.y = rect.y + rect.h + 6.0f * s;
 }
 

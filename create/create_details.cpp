@@ -96,7 +96,7 @@ void CreateScreen::draw_details(CreateCtx& ctx, float now) {
     ui::draw_caps(kFieldLabels[static_cast<size_t>(i)], ctx.x, ctx.y, 11.0f, theme.color(ui::key::ink_faint),
                   ui::kAlignLeft);
     ctx.y += 24.0f * s;
-    InputBox& box = field(i);
+    ui::InputBox& box = field(i);
     const SDL_FRect rect{ctx.x, ctx.y, ctx.width, std::max(box.height(ctx.width), 54.0f * s)};
     box.show_caret = i == focus;
     box.draw(ctx.ui.painter, rect, now);
@@ -141,7 +141,7 @@ void CreateScreen::draw_remaining(CreateCtx& ctx) {
     const SDL_FRect rect{ctx.x - 10.0f * s, ctx.y - 4.0f * s, ui::measure(font, line) + 20.0f * s, 32.0f * s};
     if (ctx.ui.hovered(rect)) ctx.ui.painter.fill_round_rect(rect, 6.0f * s, theme.color(ui::key::card_hover));
     ui::draw_text(font, line, ctx.x, ctx.y, theme.color(ui::key::ink_dim), ui::kAlignLeft);
-    ctx.ui.add_hit(rect, [this, step] { state.step = step; });
+    ctx.ui.add_hit(rect, ui::NodeSpec{.role = ui::Role::Link, .name = line}, [this, step] { state.step = step; });
     ctx.y += 32.0f * s;
   };
   for (const Step step : state.step_list()) {

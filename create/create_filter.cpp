@@ -155,7 +155,14 @@ float filter_box(CreateCtx& ctx, const Choice& choice) {
                             focused ? theme.color(key::gold, 0.6f) : theme.color(key::input_edge));
   magnifier(painter, box.x + 20.0f * s, box.y + box.h / 2.0f - 1.5f * s, theme.color(key::ink_faint));
   // A press on the box gives it the keyboard; CLEAR, recorded later, lies on top.
-  ctx.ui.add_hit(box, [&filters, id = choice.id] { filters.focus = id; });
+  const int32_t field = ctx.ui.add_hit(box,
+                 ui::NodeSpec{.id = ui::node_id(choice.id, ui::node_id("filter")),
+                              .role = ui::Role::TextField,
+                              .name = "Narrow the list",
+                              .value = filter.text,
+                              .states = focused ? ui::kFocused : uint8_t{0},
+                              .action = ui::Action::Edit},
+                 [&filters, id = choice.id] { filters.focus = id; });
   const float text_x = box.x + 40.0f * s;
   const auto caret = [&](float x) {
     if (focused)
@@ -179,10 +186,16 @@ float filter_box(CreateCtx& ctx, const Choice& choice) {
     ui::draw_caps("CLEAR", clear.x + clear.w / 2.0f, box.y + 12.0f * s, 10.5f,
                   theme.color(ctx.ui.hovered(clear) ? key::gold : key::ink_dim), ui::kAlignCenter);
     ui::draw_caps(count, clear.x - 8.0f * s, box.y + 12.0f * s, 10.5f, theme.color(key::ink_faint), ui::kAlignRight);
-    ctx.ui.add_hit(clear, [&filters, id = choice.id] {
+    // CLEAR stands inside the field, and is read as a part of it.
+    ui::NodeRegistry& nodes = ui::frame_nodes();
+    if (field >= 0) nodes.open(field);
+    ctx.ui.add_hit(clear, ui::NodeSpec{.id = ui::node_id(choice.id, ui::node_id("clear filter")),
+                                       .role = ui::Role::Button, .name = "CLEAR"},
+                   [&filters, id = choice.id] {
       ui::clear_words(filters.by_choice[id]);
       filters.focus = id;
     });
+    if (field >= 0) nodes.close();
   } else {
     TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
     const std::string hint = is_spell_list(choice) ? "Type to narrow: a name, a school, \xE2\x80\x9C" "cantrip\xE2\x80\x9D or \xE2\x80\x9Clevel 1\xE2\x80\x9D"

@@ -65,7 +65,13 @@ void kit_card(CreateCtx& ctx, const SDL_FRect& card, const Json& kit, std::strin
   CreateCtx column{ctx.ui, ctx.state, card.x + kInset * s, card.w - 2.0f * kInset * s, card.y + 44.0f * s, ctx.filters};
   paragraph(column, kit_text(*ctx.state.rules, kit), kTextSize, theme.color(selected ? key::ink : key::ink_dim),
             false, 0);
-  ctx.ui.add_hit(card, [&state = ctx.state, member_ptr, id] { state.set_kit(member_ptr, id); });
+  const std::string label = kit_label(ctx.state, member_ptr, id, show_ac);
+  ctx.ui.add_hit(card,
+                 ui::NodeSpec{.role = ui::Role::Card,
+                              .name = label,
+                              .states = selected ? ui::kSelected : uint8_t{0},
+                              .action = ui::Action::Select},
+                 [&state = ctx.state, member_ptr, id] { state.set_kit(member_ptr, id); });
 }
 
 }  // namespace

@@ -47,17 +47,19 @@ CreateStep step_after(const std::vector<CreateStep>& steps, CreateStep step) {
 
 CreateScreen::CreateScreen() {
   struct FieldSetup {
-    InputBox* box;
+    ui::InputBox* box;
+    const char* name;
     const char* placeholder;
     size_t max_bytes;
   };
   const std::array<FieldSetup, 3> setup{{
-      {&name_field, "A name the world will know you by", kNameLimit},
-      {&appearance_field, "What people notice first (optional)", kAppearanceLimit},
-      {&belief_field, "Something you believe, or want (optional)", kBeliefLimit},
+      {&name_field, "Name", "A name the world will know you by", kNameLimit},
+      {&appearance_field, "Appearance", "What people notice first (optional)", kAppearanceLimit},
+      {&belief_field, "Belief", "Something you believe, or want (optional)", kBeliefLimit},
   }};
   for (int32_t i = 0; i < 3; ++i) {
-    InputBox& box = *setup[static_cast<size_t>(i)].box;
+    ui::InputBox& box = *setup[static_cast<size_t>(i)].box;
+    box.name = setup[static_cast<size_t>(i)].name;
     box.placeholder = setup[static_cast<size_t>(i)].placeholder;
     box.max_bytes = setup[static_cast<size_t>(i)].max_bytes;
     box.show_hint = false;
@@ -75,7 +77,7 @@ void CreateScreen::init(const Rules* rules) {
   state.recompute();
 }
 
-InputBox& CreateScreen::field(int32_t i) {
+ui::InputBox& CreateScreen::field(int32_t i) {
   switch (i) {
     case 1:
       return appearance_field;
@@ -138,6 +140,7 @@ void CreateScreen::draw(ui::Painter& painter, const Model& /*model*/, const SDL_
   }
   const float p = std::min(area.w, sheet_width);
   sheet_rect = SDL_FRect{area.x + area.w - p, area.y, p, area.h - kFooterHeight * s};
+  ui::frame_nodes().cover(sheet_rect);
   painter.soft_round_rect(sheet_rect, 4.0f * s, 24.0f * s, theme.color(ui::key::shadow));
   draw_sheet(painter, now, dt);
 }
@@ -249,13 +252,21 @@ void CreateScreen::draw_steps(CreateUi& ui, const SDL_FRect& rect) {
     // Every step says what it still wants, so the counts add up to the wake
     // button's; those not reached yet say it quietly.
     const int left = state.remaining(step);
+    // The count is read with its step, as the step's value.
+    const std::string counter = left > 0 ? std::to_string(left) + " LEFT" : std::string();
     if (left > 0) {
       const bool seen = state.visited.contains(step) || step == Step::Details;
-      ui::draw_caps(std::to_string(left) + " LEFT", cx, yr + 34.0f * s, 10.0f,
+      ui::draw_caps(counter, cx, yr + 34.0f * s, 10.0f,
                     seen ? theme.color(ui::key::madder_text, 0.9f) : theme.color(ui::key::ink_faint), ui::kAlignCenter);
     }
     const float width = ui::measure_tracked(ui::caps_font(11.0f), label, 1.1f * s);
+    const uint8_t states = static_cast<uint8_t>((current ? ui::kSelected : 0) | (done ? ui::kChecked : 0));
     ui.add_hit(SDL_FRect{cx - width / 2.0f - 6.0f * s, yr - 16.0f * s, width + 12.0f * s, 64.0f * s},
+               ui::NodeSpec{.role = ui::Role::Tab,
+                            .name = label,
+                            .value = counter,
+                            .states = states,
+                            .action = ui::Action::Select},
                [this, step] { go_to(step); });
   }
 }

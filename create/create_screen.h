@@ -8,7 +8,7 @@
 #include "create/create_state.h"
 #include "create/create_ui.h"
 #include "session/model.h"
-#include "play/input_box.h"
+#include "ui/input_box.h"
 #include "sheet/drawer.h"
 #include "ui/scroll.h"
 
@@ -52,7 +52,7 @@ class CreateScreen {
   void show_step_tab();
 
   // The details field by index: 0 name, 1 appearance, 2 belief.
-  InputBox& field(int32_t i);
+  ui::InputBox& field(int32_t i);
 
   std::function<void(const Json&)> on_create;
   std::function<void()> on_roll;
@@ -70,9 +70,9 @@ class CreateScreen {
   SDL_FRect detail_rect{};
   SDL_FRect sheet_rect{};
   SDL_FRect sheet_button_rect{};
-  InputBox name_field;
-  InputBox appearance_field;
-  InputBox belief_field;
+  ui::InputBox name_field;
+  ui::InputBox appearance_field;
+  ui::InputBox belief_field;
   int32_t focus = 0;
   std::vector<SDL_FRect> field_rects;
   int32_t swap_pick = -1;

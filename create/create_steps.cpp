@@ -194,7 +194,14 @@ void create_list_step(CreateCtx& ctx, const SDL_FRect& column, float /*now*/) {
                   theme.color(selected ? key::ink : key::ink_dim), ui::kAlignLeft);
     ui::draw_text(subtitle_font, entry.subtitle, card.x + 18.0f * s, card.y + 37.0f * s,
                   theme.color(key::ink_faint), ui::kAlignLeft);
-    ctx.ui.add_hit(card, [&state = ctx.state, step, id = entry.id] { select_entry(state, step, id); });
+    ctx.ui.add_hit(card,
+                   ui::NodeSpec{.id = ui::node_id(entry.id, ui::node_id("list entry")),
+                                .role = ui::Role::ListItem,
+                                .name = entry.name,
+                                .value = entry.subtitle,
+                                .states = selected ? ui::kSelected : uint8_t{0},
+                                .action = ui::Action::Select},
+                   [&state = ctx.state, step, id = entry.id] { select_entry(state, step, id); });
     ctx.y += 70.0f * s;
   }
 }

@@ -76,6 +76,16 @@ void CreateUi::add_hit(const SDL_FRect& rect, std::function<void()> on_click) {
   hits->push_back(Hit{SDL_FRect{rect.x, top, rect.w, bottom - top}, std::move(on_click)});
 }
 
+int32_t CreateUi::add_hit(const SDL_FRect& rect, ui::NodeSpec node, std::function<void()> on_click) {
+  const size_t before = hits ? hits->size() : 0;
+  add_hit(rect, std::move(on_click));
+  if (hits == nullptr || hits->size() == before) return -1;
+  if (node.id == 0) node.id = ui::node_id(node.name, ui::node_id(ui::role_name(node.role)));
+  node.rect = hits->back().rect;
+  if (node.action == ui::Action::None) node.action = ui::Action::Press;
+  return ui::frame_nodes().add(node);
+}
+
 void CreateUi::scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state, ListFilters* filters,
                              const std::function<void(CreateCtx&)>& content) {
   const float s = Theme::get().scale;
@@ -121,6 +131,12 @@ SDL_FRect pill_button(CreateUi& ui, std::string_view label, float x, float y, bo
   const float h = 42.0f * s;
   const float left = align == ui::kAlignCenter ? x - w / 2.0f : align == ui::kAlignRight ? x - w : x;
   const SDL_FRect rect{left, y, w, h};
+  ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(label, ui::node_id("pill button")),
+                                     .role = ui::Role::Button,
+                                     .name = label,
+                                     .rect = rect,
+                                     .states = enabled ? uint8_t{0} : ui::kDisabled,
+                                     .action = ui::Action::Press});
   const bool hover = enabled && ui.hovered(rect);
   const float border = !enabled ? 0.2f : filled ? 0.85f : 0.45f;
   if (filled || hover) {
@@ -153,7 +169,18 @@ float chip(CreateUi& ui, std::string_view label, float x, float y, bool selected
   }
   const ui::ColorKey ink = selected ? key::ink : clickable ? key::ink_dim : key::ink_faint;
   ui::draw_text(font, label, text_x, centred_top(font, y, h), theme.color(ink), ui::kAlignLeft);
-  if (clickable) ui.add_hit(rect, std::move(on_click));
+  const uint8_t states = static_cast<uint8_t>((selected ? ui::kSelected : 0) | (clickable ? 0 : ui::kDisabled));
+  if (clickable) {
+    ui.add_hit(rect, ui::NodeSpec{.role = ui::Role::Chip, .name = label, .states = states, .action = ui::Action::Toggle},
+               std::move(on_click));
+  } else {
+    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(label, ui::node_id("chip")),
+                                       .role = ui::Role::Chip,
+                                       .name = label,
+                                       .rect = rect,
+                                       .states = states,
+                                       .action = ui::Action::Toggle});
+  }
   return w;
 }
 
@@ -192,7 +219,10 @@ void review_row(CreateCtx& ctx, std::string_view label, std::string_view value, 
                                                 std::max(ctx.width - label_width - change_width, 40.0f * s));
   const SDL_FRect rect{ctx.x - 10.0f * s, ctx.y - 6.0f * s, ctx.width + 20.0f * s,
                        std::max(layout.height, 24.0f * s) + 12.0f * s};
-  const bool hover = ctx.ui.hovered(rect);
+  // Rows stand closer than their highlights are tall: a press between two goes to
+  // the one whose half it is in, and only that one lights up.
+  const SDL_FRect hit{rect.x, rect.y + s, rect.w, rect.h - 2.0f * s};
+  const bool hover = ctx.ui.hovered(hit);
   if (hover) ctx.ui.painter.fill_round_rect(rect, 6.0f * s, theme.color(key::card_hover));
   ui::draw_caps(ui::upper_ascii(label), ctx.x, ctx.y + 4.0f * s, 11.0f, theme.color(key::ink_faint), ui::kAlignLeft);
   const SDL_FRect& area = ctx.ui.area;
@@ -200,7 +230,7 @@ void review_row(CreateCtx& ctx, std::string_view label, std::string_view value, 
                   area.y, area.y + area.h, 0.0f);
   ui::draw_caps("CHANGE", ctx.x + ctx.width, ctx.y + 4.0f * s, 10.0f, theme.color(hover ? key::gold : key::ink_faint),
                 ui::kAlignRight);
-  ctx.ui.add_hit(rect, std::move(on_click));
+  ctx.ui.add_hit(hit, ui::NodeSpec{.role = ui::Role::ListItem, .name = label, .value = value}, std::move(on_click));
   ctx.y = rect.y + rect.h + 4.0f * s;
 }
 

@@ -4,6 +4,7 @@
 // frame draws everything from the CreateState and records the click targets of
 // that frame while drawing.
 
+#include "ui/nodes.h"
 #include "ui/text_edit.h"
 
 #include <SDL3/SDL_pixels.h>
@@ -59,7 +60,12 @@ struct CreateUi {
   // Inside rect and area; left and top edges in, right and bottom out.
   bool hovered(const SDL_FRect& rect) const;
   // Records the part of rect that lies within area's rows; nothing when none does.
+  // The drawing that calls it has registered its node.
   void add_hit(const SDL_FRect& rect, std::function<void()> on_click);
+  // As add_hit, and registers the node (of that part, pressed; its id from its
+  // role and name unless given).
+  // Returns the node's place in the frame, or -1 when none was registered.
+  int32_t add_hit(const SDL_FRect& rect, ui::NodeSpec node, std::function<void()> on_click);
   // Draws content clipped to rect and scrolled by scroll, with fades at the
   // edges that hide more and a bar when it does not fit.
   void scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state, ListFilters* filters,
@@ -81,7 +87,8 @@ struct CreateCtx {
 bool click_hits(const std::vector<Hit>& hits, float x, float y);
 
 // A rounded footer button with its caps label as given; align places x at the
-// left edge, the centre or the right edge (ui::TextAlign). The caller records the hit.
+// left edge, the centre or the right edge (ui::TextAlign). It registers its node;
+// the caller records the hit.
 SDL_FRect pill_button(CreateUi& ui, std::string_view label, float x, float y, bool filled,
                       bool enabled, int align);
 // A toggle; records its own hit when clickable. Returns its width.

@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL_rect.h>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +14,9 @@ class Painter;
 
 namespace vaun::client {
 
-// The gate's gold pill with a caps label, centred on cx; its rectangle.
-SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top);
+// The gate's gold pill with a caps label, centred on cx; its rectangle. It
+// registers itself as a button in the states given.
+SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top, uint8_t states = 0);
 
 // The short line under a ready-made character's summary, by its id; empty for an
 // id without one.

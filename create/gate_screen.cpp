@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/key_bindings.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/rich_text.h"
@@ -25,6 +26,11 @@ using ui::Theme;
 // here; the ready-made ones are then all there is, so it offers them.
 bool offers_pregens(Screen screen) { return screen == Screen::Choose || screen == Screen::Create; }
 
+
+uint8_t card_states(bool picked, bool focused) {
+  return static_cast<uint8_t>((picked ? ui::kSelected : 0) | (focused ? ui::kFocused : 0));
+}
+
 bool indexes(int32_t i, const std::vector<Pregen>& pregens) {
   return i >= 0 && static_cast<size_t>(i) < pregens.size();
 }
@@ -32,18 +38,31 @@ bool indexes(int32_t i, const std::vector<Pregen>& pregens) {
 // Plain italic text centred on cx with its top at y.
 void centred_note(std::string_view text, float points, ui::ColorKey color, float cx, float y) {
   TTF_Font* font = ui::Fonts::get().font("story_italic", points);
-  ui::draw_text(font, ui::smart_punctuation(text), cx, y, Theme::get().color(color), ui::kAlignCenter);
+  const std::string shown = ui::smart_punctuation(text);
+  const float w = ui::draw_text(font, shown, cx, y, Theme::get().color(color), ui::kAlignCenter);
+  ui::add_text(shown, SDL_FRect{cx - w / 2.0f, y, w, ui::line_height(font)});
+}
+
+// A title of the width given, centred on cx, registered as a heading.
+void centred_heading(std::string_view text, float cx, float top, float width, float height) {
+  ui::add_text(text, SDL_FRect{cx - width / 2.0f, top, width, height}, ui::Role::Heading);
 }
 
 }  // namespace
 
-SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top) {
+SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top, uint8_t states) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   TTF_Font* font = ui::Fonts::get().font("caps", 13.0f);
   const float width = ui::measure_tracked(font, label, 1.6f * s) + 56.0f * s;
   const float height = theme.px(ui::key::button_height);
   const SDL_FRect rect{cx - width / 2.0f, top, width, height};
+  ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(label),
+                                     .role = ui::Role::Button,
+                                     .name = label,
+                                     .rect = rect,
+                                     .states = states,
+                                     .action = ui::Action::Press});
   painter.fill_round_rect(rect, height / 2.0f, theme.color(ui::key::gold_bg));
   painter.stroke_round_rect(rect, height / 2.0f, s, theme.color(ui::key::gold, 0.8f));
   ui::draw_caps(label, cx, top + (height - ui::line_height(font)) / 2.0f, 13.0f, theme.color(ui::key::gold),
@@ -99,6 +118,8 @@ void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   TTF_Font* title = ui::Fonts::get().font("display", 64.0f);
   ui::draw_tracked(title, "THE VAUN", cx, e - ui::line_height(title) / 2.0f, theme.color(ui::key::ink), 16.0f * s,
                    ui::kAlignCenter);
+  centred_heading("THE VAUN", cx, e - ui::line_height(title) / 2.0f, ui::measure_tracked(title, "THE VAUN", 16.0f * s),
+                  ui::line_height(title));
 
   if (model.screen == Screen::SignIn) {
     draw_sign_in(painter, model, cx, e + 80.0f * s);
@@ -141,8 +162,12 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
   TTF_Font* title = ui::Fonts::get().font("display", 44.0f);
   ui::draw_tracked(title, "THE VAUN", cx, l.title_centre + dy - ui::line_height(title) / 2.0f,
                    theme.color(ui::key::ink), 8.0f * s, ui::kAlignCenter);
+  centred_heading("THE VAUN", cx, l.title_centre + dy - ui::line_height(title) / 2.0f,
+                  ui::measure_tracked(title, "THE VAUN", 8.0f * s), ui::line_height(title));
   const float heading = l.heading_top + dy;
   ui::draw_caps("WHO WAKES AT DAWN?", cx, heading, 15.0f, theme.color(ui::key::gold), ui::kAlignCenter);
+  centred_heading("WHO WAKES AT DAWN?", cx, heading, ui::measure_caps("WHO WAKES AT DAWN?", 15.0f),
+                  ui::line_height(ui::caps_font(15.0f)));
   painter.divider(cx - 160.0f * s, cx + 160.0f * s, heading + 36.0f * s, theme.color(ui::key::gold, 0.5f), true);
 
   card_rects.clear();
@@ -151,7 +176,17 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
     rect.y += dy;
     card_rects.push_back(rect);
     const auto index = static_cast<int32_t>(i);
-    draw_pregen_card(painter, model.pregens[i], rect, index == hovered, index == chosen);
+    const Pregen& pregen = model.pregens[i];
+    // A card is known by the character it offers, wherever it stands.
+    ui::NodeScope card(ui::frame_nodes(), ui::NodeSpec{.id = ui::node_id(pregen.id, ui::node_id("pregen card")),
+                                                       .role = ui::Role::Card,
+                                                       .name = pregen.name,
+                                                       .value = pregen.summary,
+                                                       .rect = rect,
+                                                       .states = card_states(index == chosen, index == focus),
+                                                       .action = ui::Action::Select,
+                                                       .tag = index});
+    draw_pregen_card(painter, pregen, rect, index == hovered, index == chosen);
   }
   const float below = l.below_cards + dy;
   draw_confirm(painter, model, cx, below);
@@ -205,6 +240,12 @@ void GateScreen::draw_own_link(ui::Painter& painter, const Model& model, float c
   const float height = ui::line_height(ui::caps_font(13.0f));
   own_rect = SDL_FRect{cx - width / 2.0f - 12.0f * s, y - 8.0f * s, width + 24.0f * s, height + 16.0f * s};
   const SDL_FColor ink = theme.color(own_hovered ? ui::key::gold : ui::key::gold_dim);
+  ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(kLabel),
+                                     .role = ui::Role::Link,
+                                     .name = kLabel,
+                                     .rect = own_rect,
+                                     .states = focus == kFocusOwn ? ui::kFocused : uint8_t{0},
+                                     .action = ui::Action::Press});
   ui::draw_caps(kLabel, cx, y, 13.0f, ink, ui::kAlignCenter);
   painter.fill_rect(SDL_FRect{cx - width / 2.0f, y + height + 2.0f * s, width, s}, theme.color(ui::key::gold_dim, 0.6f));
 }
@@ -213,7 +254,7 @@ void GateScreen::draw_confirm(ui::Painter& painter, const Model& model, float cx
   confirm_rect = SDL_FRect{};
   if (!indexes(chosen, model.pregens)) return;
   const std::string label = "WAKE AS " + ui::upper_ascii(model.pregens[static_cast<size_t>(chosen)].name);
-  confirm_rect = gold_button(painter, label, cx, y);
+  confirm_rect = gold_button(painter, label, cx, y, focus == kFocusConfirm ? ui::kFocused : uint8_t{0});
   centred_note("This is who you will be. It can't be undone. (Esc, or another card, to choose again.)", 15.0f,
                ui::key::ink_faint, cx, confirm_rect.y + confirm_rect.h + 14.0f * Theme::get().scale);
 }

@@ -4,6 +4,7 @@
 
 #include "ui/fonts.h"
 #include "ui/geometry.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
@@ -56,6 +57,7 @@ void draw_lost_connection(ui::Painter& painter, const SDL_FRect& story, float no
   painter.flourish(left - 20.0f * s, mid, theme.color(ui::key::madder_text),
                    3.0f + 4.0f * (0.5f + 0.5f * std::sin(now * 2.5f)));
   ui::draw_text(font, text, left, top, theme.color(ui::key::ink_dim), ui::kAlignLeft);
+  ui::add_text(text, SDL_FRect{left, top, tw, ui::line_height(font)});
 }
 
 void PlayScreen::draw_sheet_tab(ui::Painter& painter, const Model& model, const SDL_FRect& rect) {
@@ -79,6 +81,13 @@ void PlayScreen::draw_sheet_tab(ui::Painter& painter, const Model& model, const 
   }
   const float top = cy - ui::line_height(numbers) / 2.0f;
   const float nw = ui::draw_text(numbers, hp, tab_rect.x + 29.0f * s, top, theme.color(ui::key::ink), ui::kAlignLeft);
+  ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id("sheet tab"),
+                                     .role = ui::Role::Button,
+                                     .name = drawer_open ? "Close the sheet" : "Open the sheet",
+                                     .value = hp,
+                                     .rect = tab_rect,
+                                     .states = drawer_open ? ui::kChecked : uint8_t{0},
+                                     .action = ui::Action::Toggle});
   ui::draw_caps(drawer_open ? "CLOSE" : "SHEET", tab_rect.x + 29.0f * s + nw + 24.0f * s,
                 top + ui::ascent(numbers) - ui::ascent(ui::caps_font(11.0f)), 11.0f, theme.color(ui::key::gold),
                 ui::kAlignLeft);
@@ -90,6 +99,7 @@ void PlayScreen::draw_drawer_overlay(ui::Painter& painter, const Model& model, c
   const float s = theme.scale;
   const float w = std::min(rect.w, sheet_width);
   painter.fill_rect(SDL_FRect{rect.x, top, rect.w, bottom - top}, theme.color(ui::key::shadow, 0.55f));
+  ui::frame_nodes().cover(SDL_FRect{rect.x, top, rect.w, bottom - top});
   drawer_rect = SDL_FRect{rect.x + rect.w - w, top, w, bottom - top};
   painter.soft_round_rect(drawer_rect, 4.0f * s, 24.0f * s, theme.color(ui::key::shadow));
   sheet.draw(painter, model, drawer_rect, now, dt);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "session/model.h"
-#include "play/input_box.h"
+#include "ui/input_box.h"
 #include "play/story_view.h"
 #include "play/text_tools.h"
 #include "sheet/drawer.h"
+#include "ui/nodes.h"
 #include "ui/redraw.h"
 
 #include <SDL3/SDL_events.h>
@@ -60,19 +61,31 @@ class PlayScreen {
   std::function<void(const std::string&)> on_send;
   StoryView story;
   SheetDrawer sheet;
-  InputBox input;
+  ui::InputBox input;
   TextTools text_tools;
   SDL_FRect drawer_rect{};
   SDL_FRect story_rect{};
   SDL_FRect tab_rect{};
   bool narrow = false;
   bool drawer_open = false;
-  // What the header and the docked sheet asked the loop for when last drawn.
+  // What the header and the docked sheet asked the loop for, and the nodes they
+  // registered, when last drawn.
   ui::RedrawAsks header_asks;
   ui::RedrawAsks sheet_asks;
+  ui::KeptNodes header_nodes;
+  ui::KeptNodes sheet_nodes;
+
+  // Tab and Shift+Tab move over the frame's controls, Left and Right from a tab to
+  // the tabs beside it; Enter or Space uses the one reached, Escape gives the
+  // keyboard back to the words; a press of the pointer ends it. True when the
+  // event was used.
+  bool handle_focus(const SDL_Event& event);
 
  private:
   bool handle_story_event(const SDL_Event& event, float x, float y);
+  // The control reached, pressed where the pointer would press it.
+  void press_control(SDL_FPoint at);
+  bool swallow_space_ = false;  // the Space that used a control is not typed
   void click_story();
   void draw_sheet_tab(ui::Painter& painter, const Model& model, const SDL_FRect& rect);
   void draw_drawer_overlay(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float top, float bottom,

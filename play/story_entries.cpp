@@ -5,6 +5,7 @@
 
 #include "ui/fonts.h"
 #include "ui/geometry.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
@@ -169,8 +170,11 @@ void draw_weaving_words(float x, float y, float width, float now, float since) {
   const float alpha = std::clamp((elapsed - kWordsAfter) / kWordsFadeIn, 0.0f, 1.0f);
   if (alpha <= 0.0f) return;
   TTF_Font* font = ui::Fonts::get().font("story_italic", 15.0f);
-  ui::draw_text(font, weaving_words(elapsed), x + width / 2.0f, y + 16.0f * Theme::get().scale,
-                Theme::get().color(ui::key::ink_faint, alpha), ui::kAlignCenter);
+  const char* words = weaving_words(elapsed);
+  const float top = y + 16.0f * Theme::get().scale;
+  const float w = ui::draw_text(font, words, x + width / 2.0f, top, Theme::get().color(ui::key::ink_faint, alpha),
+                                ui::kAlignCenter);
+  ui::add_text(words, SDL_FRect{x + (width - w) / 2.0f, top, w, ui::line_height(font)});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "ui/edit_draw.h"
 #include "ui/fonts.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
@@ -75,6 +76,7 @@ void draw_pill(ui::Painter& painter, std::string_view text, float cx, float top,
   painter.stroke_round_rect(pill, h / 2.0f, s, theme.color(ui::key::gold, 0.45f * alpha));
   ui::draw_text(font, text, cx, pill.y + (pill.h - ui::line_height(font)) / 2.0f, theme.color(ui::key::gold, alpha),
                 ui::kAlignCenter);
+  ui::add_text(text, pill);
 }
 
 void draw_text_tools(ui::Painter& painter, TextTools& tools, const StoryView& story, const SDL_FRect& story_rect) {

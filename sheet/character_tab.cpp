@@ -8,6 +8,7 @@
 #include "sheet/text_fit.h"
 #include "ui/fonts.h"
 #include "ui/glossary.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -145,7 +146,15 @@ void draw_skills_toggle(SheetCtx& ctx) {
   ctx.painter.polyline(chevron, 1.3f * s, gold);
   // Only a toggle in view can be clicked: out of view it would lie under the sheet's top.
   const bool whole = ctx.y >= ctx.clip_top && ctx.y + lh <= ctx.clip_bottom;
-  if (ctx.drawer && whole) ctx.drawer->skills_toggle_rect = SDL_FRect{ctx.x, ctx.y, tw + 20.0f * s, lh};
+  if (ctx.drawer && whole) {
+    ctx.drawer->skills_toggle_rect = SDL_FRect{ctx.x, ctx.y, tw + 20.0f * s, lh};
+    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id("skills toggle"),
+                                       .role = ui::Role::Button,
+                                       .name = all ? "Show only trained skills" : "Show all 18 skills",
+                                       .rect = ctx.drawer->skills_toggle_rect,
+                                       .states = all ? ui::kChecked : uint8_t{0},
+                                       .action = ui::Action::Toggle});
+  }
 }
 
 void draw_skills(SheetCtx& ctx, const Character& c) {

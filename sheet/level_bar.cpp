@@ -3,6 +3,7 @@
 #include "sheet/text_fit.h"
 #include "ui/fonts.h"
 #include "ui/glossary.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -46,6 +47,9 @@ float draw_level_up_button(ui::Painter& painter, SDL_FRect& level_up_rect, float
   const float w = level_up_width();
   const float h = theme.px(key::level_button_height);
   level_up_rect = SDL_FRect{x, y, w, h};
+  ui::frame_nodes().add(ui::NodeSpec{
+      .id = ui::node_id("LEVEL UP"), .role = ui::Role::Button, .name = "LEVEL UP", .rect = level_up_rect,
+      .action = ui::Action::Press});
   painter.glow(x + w / 2.0f, y + h / 2.0f, 0.6f * w, theme.color(key::gold, 0.18f));
   painter.fill_round_rect(level_up_rect, h / 2.0f, theme.color(key::gold_bg));
   painter.stroke_round_rect(level_up_rect, h / 2.0f, s, theme.color(key::gold, 0.9f));

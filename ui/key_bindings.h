@@ -38,6 +38,11 @@ enum class Command {
   CopySelection,
   SaveStory,
   FindInStory,
+  NextControl,
+  PreviousControl,
+  NextInGroup,
+  PreviousInGroup,
+  UseControl,
   // The find box, while it is open.
   FindNext,
   FindBack,
@@ -104,6 +109,9 @@ inline constexpr KeyRow kCopySelection{KeyPlace::Playing, "Ctrl+C", "copy the se
 inline constexpr KeyRow kCopyStory{KeyPlace::Playing, "Ctrl+Shift+C", "copy the whole story"};
 inline constexpr KeyRow kSave{KeyPlace::Playing, "Ctrl+S", "save the story as a transcript"};
 inline constexpr KeyRow kFind{KeyPlace::Playing, "Ctrl+F", "find words in the story"};
+inline constexpr KeyRow kControls{KeyPlace::Playing, "Tab / Shift+Tab", "the next control / the one before"};
+inline constexpr KeyRow kGroup{KeyPlace::Playing, "Left / Right", "once a tab is reached: the tab before / the next"};
+inline constexpr KeyRow kUseControl{KeyPlace::Playing, "Enter / Space", "use the control reached; Escape, back to your words"};
 inline constexpr KeyRow kFound{KeyPlace::Finding, "Enter / Shift+Enter", "find box: the next / the one before"};
 inline constexpr KeyRow kCloseFind{KeyPlace::Finding, "Escape", "close the find box"};
 
@@ -154,6 +162,11 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{SDLK_C, SDLK_UNKNOWN, kCtrlShift, Command::CopyStory, &rows::kCopyStory},
     KeyBinding{SDLK_S, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::SaveStory, &rows::kSave},
     KeyBinding{SDLK_F, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::FindInStory, &rows::kFind},
+    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextControl, &rows::kControls},
+    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::PreviousControl, &rows::kControls},
+    KeyBinding{SDLK_LEFT, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::PreviousInGroup, &rows::kGroup},
+    KeyBinding{SDLK_RIGHT, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextInGroup, &rows::kGroup},
+    KeyBinding{SDLK_SPACE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::UseControl, &rows::kUseControl},
     KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_NONE, Command::FindNext, &rows::kFound},
     KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_SHIFT, Command::FindBack, &rows::kFound},
     KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::CloseFind, &rows::kCloseFind},

@@ -2,6 +2,7 @@
 
 #include "ui/fonts.h"
 #include "ui/geometry.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/rich_text.h"
 #include "ui/theme.h"
@@ -28,6 +29,13 @@ void TabBar::draw(Painter& painter, const SDL_FRect& rect) {
       painter.fill_rect(SDL_FRect{x, rect.y + rect.h - 2.0f * s, w, 2.0f * s}, theme.color(key::gold));
     }
     hit_rects.push_back(SDL_FRect{x - gap / 2.0f, rect.y, w + gap, rect.h});
+    frame_nodes().add(NodeSpec{.id = node_id(labels[i], node_id("tab")),
+                               .role = Role::Tab,
+                               .name = labels[i],
+                               .rect = hit_rects.back(),
+                               .states = index == selected ? kSelected : uint8_t{0},
+                               .action = Action::Select,
+                               .tag = index});
     x += w + gap;
   }
 }

@@ -1,6 +1,7 @@
 // Runs the real client binary headless, as a script or CI would.
 #include "app/scenario.h"
 #include "common/json_read.h"
+#include "tests/support/scenarios.h"
 #include "tests/support/temp_dir.h"
 #include "ui/png.h"
 
@@ -200,14 +201,7 @@ TEST_F(Cli, MissingOrEscapingScenariosExitTwoAndWriteNothing) {
   }
 }
 
-std::vector<std::string> shipped_scenarios() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(fs::path(VAUN_SOURCE_DIR) / "data" / "scenarios")) {
-    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using vaun::test::shipped_scenarios;
 
 TEST(ShippedScenarios, AreThere) { EXPECT_FALSE(shipped_scenarios().empty()); }
 

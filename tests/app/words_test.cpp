@@ -113,20 +113,20 @@ TEST(Words, ARefusalGivesEveryWaitingActionBackInOrder) {
   const std::string back = "I knock.\nI wait.\nI leave.";
   struct Case {
     const char* what;
-    std::function<void(InputBox&)> meanwhile;  // what the player did with the box
+    std::function<void(vaun::ui::InputBox&)> meanwhile;  // what the player did with the box
     std::string text;
     std::size_t cursor;
   };
   const Case cases[] = {
-      {"an empty box", [](InputBox&) {}, back, back.size()},
+      {"an empty box", [](vaun::ui::InputBox&) {}, back, back.size()},
       {"words typed since, the caret inside them",
-       [](InputBox& box) {
+       [](vaun::ui::InputBox& box) {
          box.set_text("I draw.");
          box.cursor = 2;
        },
        back + "\nI draw.", back.size() + 1 + 2},
       {"the history open on an older line",
-       [](InputBox& box) {
+       [](vaun::ui::InputBox& box) {
          box.history = {"I sang."};
          box.set_text("I draw.");
          box.history_step(-1);

@@ -6,6 +6,7 @@
 #include "page.h"
 #include "tests/support/sdl_events.h"
 #include "ui/key_bindings.h"
+#include "ui/nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,52 @@ void open_find(PlayScreen& s) {
   s.story.revealing = true;
   s.input.insert("Onward.");
 }
+
+// A frame with the words and two controls after them: the narrow layout's sheet
+// button, which a press opens, and a tab of the sheet.
+void three_controls(PlayScreen& s) {
+  s.narrow = true;
+  s.tab_rect = SDL_FRect{800, 20, 100, 30};
+  ui::NodeRegistry& nodes = ui::frame_nodes();
+  nodes.begin_frame(1.0f);
+  nodes.add(ui::NodeSpec{.id = ui::node_id("Your words"),
+                         .role = ui::Role::TextField,
+                         .name = "Your words",
+                         .rect = SDL_FRect{100, 600, 600, 80},
+                         .states = ui::kFocused,
+                         .action = ui::Action::Edit});
+  nodes.add(ui::NodeSpec{.id = ui::node_id("sheet tab"),
+                         .role = ui::Role::Button,
+                         .name = "Open the sheet",
+                         .rect = s.tab_rect,
+                         .action = ui::Action::Toggle});
+  nodes.add(ui::NodeSpec{.id = ui::node_id("Gear"),
+                         .role = ui::Role::Tab,
+                         .name = "Gear",
+                         .rect = SDL_FRect{950, 300, 60, 30},
+                         .action = ui::Action::Select});
+  nodes.end_frame();
+}
+
+// The Gear tab reached, with the Journal tab after it.
+void gear_tab_reached(PlayScreen& s) {
+  three_controls(s);
+  ui::NodeRegistry& nodes = ui::frame_nodes();
+  nodes.begin_frame(1.0f);
+  for (const char* tab : {"Gear", "Journal"}) {
+    nodes.add(ui::NodeSpec{.id = ui::node_id(tab), .role = ui::Role::Tab, .name = tab,
+                           .rect = SDL_FRect{950, 300, 60, 30}, .action = ui::Action::Select});
+  }
+  nodes.end_frame();
+  nodes.focus = ui::node_id("Gear");
+}
+
+void sheet_button_reached(PlayScreen& s) {
+  three_controls(s);
+  ui::frame_nodes().focus = ui::node_id("sheet tab");
+}
+
+bool reached(ui::NodeId id) { return ui::frame_nodes().focus == id; }
 
 const std::vector<CommandCase>& cases() {
   static const std::vector<CommandCase> all = {
@@ -76,6 +123,13 @@ const std::vector<CommandCase>& cases() {
        [](const PlayScreen& s, int) { return s.text_tools.copy_all && !s.text_tools.copy_selection; }},
       {Command::SaveStory, [](PlayScreen&) {}, [](const PlayScreen& s, int) { return s.text_tools.save; }},
       {Command::FindInStory, [](PlayScreen&) {}, [](const PlayScreen& s, int) { return s.text_tools.find.open; }},
+      {Command::NextControl, three_controls, [](const PlayScreen&, int) { return reached(ui::node_id("sheet tab")); }},
+      {Command::PreviousControl, three_controls, [](const PlayScreen&, int) { return reached(ui::node_id("Gear")); }},
+      {Command::NextInGroup, gear_tab_reached, [](const PlayScreen&, int) { return reached(ui::node_id("Journal")); }},
+      {Command::PreviousInGroup, gear_tab_reached,
+       [](const PlayScreen&, int) { return reached(ui::node_id("Journal")); }},
+      {Command::UseControl, sheet_button_reached,
+       [](const PlayScreen& s, int sent) { return s.drawer_open && sent == 0 && reached(ui::node_id("sheet tab")); }},
       {Command::FindNext, open_find,
        [](const PlayScreen& s, int sent) { return s.text_tools.find.current == 2 && sent == 0; }},
       {Command::FindBack, open_find, [](const PlayScreen& s, int) { return s.text_tools.find.current == 0; }},
@@ -109,11 +163,48 @@ TEST(PlayKeys, EveryKeyOfThePlayScreenReachesItsCommand) {
       screen.story.scroll.content = 1000.0f;
       screen.story.scroll.view = 100.0f;
       screen.story.scroll.target = kStart;
+      ui::frame_nodes().focus = 0;
       c->prepare(screen);
       EXPECT_TRUE(screen.handle_event(test::key(k, b.held), -1.0f, -1.0f));
       EXPECT_TRUE(c->reached(screen, sent));
     }
   }
+}
+
+// A control reached with Tab takes Enter and Space instead of the words; the
+// Space that used it is not typed; Escape or a press of the pointer gives the
+// keyboard back to the words.
+TEST(PlayKeys, AControlReachedWithTabTakesEnterAndSpaceUntilEscapeOrThePointer) {
+  test::Page::get();
+  PlayScreen screen;
+  int sent = 0;
+  screen.on_send = [&sent](const std::string&) { ++sent; };
+  screen.input.insert("Onward.");
+  sheet_button_reached(screen);
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_RETURN), -1.0f, -1.0f));
+  EXPECT_TRUE(screen.drawer_open);
+  EXPECT_EQ(sent, 0);
+  EXPECT_EQ(screen.input.text, "Onward.");
+
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_SPACE), -1.0f, -1.0f));
+  EXPECT_FALSE(screen.drawer_open);
+  SDL_Event space{};
+  space.type = SDL_EVENT_TEXT_INPUT;
+  space.text.text = " ";
+  screen.handle_event(space, -1.0f, -1.0f);
+  EXPECT_EQ(screen.input.text, "Onward.") << "the Space that used the button is not typed";
+
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_ESCAPE), -1.0f, -1.0f));
+  EXPECT_EQ(ui::frame_nodes().focus, 0u);
+  EXPECT_TRUE(screen.handle_event(test::key(SDLK_RETURN), -1.0f, -1.0f));
+  EXPECT_EQ(sent, 1) << "back on the words, Enter sends them";
+
+  sheet_button_reached(screen);
+  SDL_Event press{};
+  press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  screen.handle_event(press, 300.0f, 300.0f);
+  EXPECT_EQ(ui::frame_nodes().focus, 0u) << "the pointer takes over";
 }
 
 }  // namespace

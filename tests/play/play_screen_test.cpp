@@ -5,9 +5,11 @@
 #include "entries.h"
 #include "page.h"
 #include "tests/support/sdl_events.h"
+#include "ui/nodes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -407,6 +409,54 @@ TEST(PlayScreenPixels, ASettledPageCreatesNoTextObjects) {
   page.save("play_session.png");
   EXPECT_FALSE(screen.story.revealing);
   EXPECT_FLOAT_EQ(screen.story.scroll.offset, screen.story.scroll.max_offset()) << "at the end of the story";
+}
+
+// The pixels of a band just around the box the player writes in.
+std::vector<test::Pixel> around_input(const PlayScreen& screen, const SDL_FRect& rect) {
+  const PlayLayout l = play_layout(rect, [&screen](float w) { return screen.input.height(w); });
+  test::Page& page = test::Page::get();
+  page.read();
+  std::vector<test::Pixel> band;
+  const int left = static_cast<int>(l.column_x) - 5;
+  const int right = static_cast<int>(l.column_x + l.column_width) + 5;
+  for (int x = left; x < right; ++x) band.push_back(page.at(x, static_cast<int>(l.input_y) - 3));
+  return band;
+}
+
+// A frame drawn as the window draws it, its nodes registered.
+void draw_registered(PlayScreen& screen, const Model& model, const SDL_FRect& rect) {
+  test::Page::get().clear(test::page_colour());
+  ui::NodeRegistry& nodes = ui::frame_nodes();
+  nodes.begin_frame(1.0f);
+  screen.draw(test::Page::get().painter(), model, rect, 2.0f, 0.0f);
+  nodes.end_frame();
+}
+
+bool same(const std::vector<test::Pixel>& a, const std::vector<test::Pixel>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const test::Pixel& p, const test::Pixel& q) {
+    return p.r == q.r && p.g == q.g && p.b == q.b;
+  });
+}
+
+// The ring around what the keyboard reached is drawn only once Tab has moved
+// it; before, and after Escape, the frame is as it always was.
+TEST(PlayScreen, TheFocusRingShowsOnlyWhileTheKeyboardHasReachedAControl) {
+  const SDL_FRect rect{0, 0, 1600, 1000};
+  const Model model = read_story(8, 80);
+  PlayScreen screen;
+  settle(screen, model, rect);
+  ui::frame_nodes().focus = 0;
+  draw_registered(screen, model, rect);
+  const std::vector<test::Pixel> plain = around_input(screen, rect);
+
+  ui::frame_nodes().focus = ui::node_id(screen.input.name);
+  draw_registered(screen, model, rect);
+  const std::vector<test::Pixel> ringed = around_input(screen, rect);
+  EXPECT_FALSE(same(plain, ringed)) << "the ring stands just outside the box";
+
+  ui::frame_nodes().focus = 0;
+  draw_registered(screen, model, rect);
+  EXPECT_TRUE(same(plain, around_input(screen, rect)));
 }
 
 }  // namespace

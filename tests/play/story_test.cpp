@@ -4,11 +4,14 @@
 
 #include "net/text_limits.h"
 #include "page.h"
+#include "ui/nodes.h"
 #include "ui/redraw.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vaun::client {
@@ -44,6 +47,17 @@ class StoryTest : public ::testing::Test {
   void frame(StoryView& view, const Model& model, float t) {
     view.draw(test::Page::get().painter(), model, rect, 640.0f, t, 1.0f / 60.0f);
   }
+  // Draws a frame and tells whether a player would be read `words` from it.
+  bool frame_says(StoryView& view, const Model& model, float t, std::string_view words) {
+    ui::NodeRegistry& nodes = ui::frame_nodes();
+    nodes.begin_frame(1.0f);
+    frame(view, model, t);
+    nodes.end_frame();
+    const ui::NodeFrame& drawn = nodes.last();
+    return std::any_of(drawn.nodes.begin(), drawn.nodes.end(),
+                       [&](const ui::Node& node) { return drawn.name(node) == words; });
+  }
+  static constexpr std::string_view kNewBelow = "New words below \xE2\x86\x93";
 
   const SDL_FRect rect{100.0f, 100.0f, 800.0f, 500.0f};
 };
@@ -212,9 +226,10 @@ TEST_F(StoryTest, NewWordsWaitBelowAReaderWhoScrolledUp) {
   run(view, model, 2.0f, 5.0f);
   EXPECT_FLOAT_EQ(view.scroll.offset, reading) << "the reader's place does not move";
   EXPECT_TRUE(view.new_below);
+  EXPECT_TRUE(frame_says(view, model, 5.0f, kNewBelow)) << "the pill is read as it is seen";
 
   view.scroll.scroll_by(-(view.scroll.max_offset() - view.scroll.target - 3.0f));  // within 4 pixels of the end
-  frame(view, model, 5.1f);
+  EXPECT_FALSE(frame_says(view, model, 5.1f, kNewBelow));
   EXPECT_FALSE(view.new_below);
 
   view.scroll.scroll_by(rect.h);
@@ -423,6 +438,25 @@ TEST_F(StoryTest, PendingWordsHaveAFaintThreadAndSaySoOnTheRight) {
   EXPECT_EQ(label[0], 0);
   EXPECT_GT(label[1], 50) << "WAITING TO SEND";
   page.save("play_pending_player.png");
+}
+
+// Each entry on view is read as its words, without the marks that set its
+// emphasis; an entry scrolled out of view is not read.
+TEST_F(StoryTest, EntriesOnViewAreReadAsTheirWords) {
+  Model model;
+  add(model, entry("narration", "The *old* ford is **deep** tonight."));
+  for (int i = 0; i < 12; ++i) add(model, entry("narration", words(60)));
+  add(model, entry("player", "I wade in."));
+  StoryView view;
+  run(view, model, 0.0f, 1.0f);
+  EXPECT_TRUE(frame_says(view, model, 1.0f, "I wade in."));
+  EXPECT_FALSE(frame_says(view, model, 1.0f, "The old ford is deep tonight.")) << "scrolled away above";
+  view.scroll.scroll_by(1e6f);
+  run(view, model, 1.0f, 3.0f);
+  EXPECT_TRUE(frame_says(view, model, 3.0f, "The old ford is deep tonight."));
+  const ui::NodeFrame& drawn = ui::frame_nodes().last();
+  ASSERT_FALSE(drawn.nodes.empty());
+  EXPECT_EQ(drawn.nodes.front().role, ui::Role::StoryEntry);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "ui/redraw.h"
 
 #include "ui/glossary.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/part_skip.h"
 #include "ui/scroll.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace ui = vaun::ui;
 
@@ -156,30 +160,55 @@ TEST_F(Redraw, ATooltipGetsItsFramesWithoutEvents) {
   EXPECT_EQ(ui::take_redraw_due(), 0.0f);
 }
 
+// The names of the nodes the frame being drawn holds, in order.
+std::vector<std::string> node_names() {
+  std::vector<std::string> names;
+  const ui::NodeFrame& frame = ui::frame_nodes().building();
+  for (const ui::Node& node : frame.nodes) names.emplace_back(frame.name(node));
+  return names;
+}
+
 // A frame drawn in part leaves out drawing no part reaches; what that drawing
 // asked for last time and is still to come stays asked for, what was due is not
-// asked again (or a part the drawing never reaches would be drawn every frame).
-TEST_F(Redraw, DrawingNoPartReachesIsLeftOutAndItsComingAsksAreKept) {
+// asked again (or a part the drawing never reaches would be drawn every frame),
+// and the nodes it registered last time stay in the frame.
+TEST_F(Redraw, DrawingNoPartReachesIsLeftOutAndItsComingAsksAndNodesAreKept) {
   ui::Painter painter(nullptr);  // only its clips are read
   const SDL_FRect sheet{1000, 0, 400, 900};
   int drawn = 0;
   ui::RedrawAsks asks;
+  ui::KeptNodes nodes;
+  ui::NodeRegistry& registry = ui::frame_nodes();
   auto draw = [&] {
     ++drawn;
+    ui::NodeScope tab(registry, ui::NodeSpec{.role = ui::Role::Tab, .name = "Gear", .rect = SDL_FRect{1010, 10, 50, 20}});
+    registry.add(ui::NodeSpec{.role = ui::Role::StaticText, .name = "Hit points", .value = "12", .rect = SDL_FRect{1010, 40, 50, 20}});
     ui::redraw_area_at(5.0f, SDL_FRect{1100, 20, 10, 10});  // a glow's next step
     ui::redraw_area_at(0.0f, SDL_FRect{1200, 40, 10, 10});  // something due now
     ui::redraw_at(7.0f);
   };
   const SDL_FPoint away{10, 10};
-  ui::draw_if_reached(painter, sheet, away, 1.0f, asks, draw);  // a whole frame
+  registry.begin_frame(1.0f);
+  registry.add(ui::NodeSpec{.role = ui::Role::StoryEntry, .name = "Rain.", .rect = SDL_FRect{100, 100, 600, 40}});
+  ui::draw_if_reached(painter, sheet, away, 1.0f, asks, nodes, draw);  // a whole frame
   EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(node_names(), (std::vector<std::string>{"Rain.", "Gear", "Hit points"}));
   EXPECT_EQ(asks.parts.size(), 2u);
   EXPECT_FLOAT_EQ(asks.whole, 7.0f);
   ui::take_redraw_plan();
 
   painter.push_clip(SDL_FRect{100, 100, 600, 400});  // the story's words only
-  ui::draw_if_reached(painter, sheet, away, 2.0f, asks, draw);
+  registry.begin_frame(1.0f);
+  registry.add(ui::NodeSpec{.role = ui::Role::StoryEntry, .name = "Rain.", .rect = SDL_FRect{100, 100, 600, 40}});
+  ui::draw_if_reached(painter, sheet, away, 2.0f, asks, nodes, draw);
   EXPECT_EQ(drawn, 1);
+  // Kept as drawn: the value beside its name, the text under its tab.
+  ASSERT_EQ(node_names(), (std::vector<std::string>{"Rain.", "Gear", "Hit points"}));
+  const ui::NodeFrame& kept = registry.building();
+  EXPECT_EQ(kept.value(kept.nodes[2]), "12");
+  EXPECT_EQ(kept.nodes[2].parent, 1);
+  EXPECT_EQ(kept.nodes[1].parent, -1);
+  EXPECT_FLOAT_EQ(kept.nodes[1].bounds.x, 1010.0f);
   ui::RedrawPlan plan = ui::take_redraw_plan();
   EXPECT_FLOAT_EQ(plan.due, 5.0f);
   EXPECT_FALSE(plan.whole);
@@ -188,11 +217,11 @@ TEST_F(Redraw, DrawingNoPartReachesIsLeftOutAndItsComingAsksAreKept) {
 
   // Under the pointer it registers its hover zones, so it is drawn; and drawn
   // when a part reaches it.
-  ui::draw_if_reached(painter, sheet, SDL_FPoint{1050, 300}, 2.0f, asks, draw);
+  ui::draw_if_reached(painter, sheet, SDL_FPoint{1050, 300}, 2.0f, asks, nodes, draw);
   EXPECT_EQ(drawn, 2);
   painter.pop_clip();
   painter.push_clip(SDL_FRect{1150, 30, 20, 20});
-  ui::draw_if_reached(painter, sheet, away, 2.0f, asks, draw);
+  ui::draw_if_reached(painter, sheet, away, 2.0f, asks, nodes, draw);
   EXPECT_EQ(drawn, 3);
 }
 

@@ -1,10 +1,11 @@
 // Wrapping and drawing the input box.
-#include "play/input_box.h"
+#include "ui/input_box.h"
 
 #include "common/utf8.h"
 #include "ui/edit_draw.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
@@ -13,9 +14,10 @@
 #include <cmath>
 #include <string>
 
-namespace vaun::client {
+namespace vaun::ui {
 
-using ui::Theme;
+using client::utf8_continuation;
+using client::utf8_next;
 
 namespace {
 
@@ -156,6 +158,13 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
   const float s = m.s;
   const bool active = can_send;
   const float radius = theme.px(ui::key::input_radius);
+  ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(name),
+                                     .role = ui::Role::TextField,
+                                     .name = name,
+                                     .value = text,
+                                     .rect = rect,
+                                     .states = show_caret ? ui::kFocused : uint8_t{0},
+                                     .action = ui::Action::Edit});
   painter.fill_round_rect(rect, radius, theme.color(ui::key::input_bg));
   painter.stroke_round_rect(rect, radius, s, theme.color(ui::key::input_edge, active ? 1.0f : 0.5f));
 
@@ -200,18 +209,21 @@ void InputBox::draw(ui::Painter& painter, const SDL_FRect& rect, float time) {
     // Stands where the hint does, so the text never wraps differently for it.
     const float w = ui::draw_text(ui_font, notice, right, label_top, theme.color(ui::key::madder_text),
                                   ui::kAlignRight);
+    ui::add_text(notice, SDL_FRect{right - w, label_top, w, ui::line_height(ui_font)});
     right -= w + 14.0f * s;
     ui::redraw_area_at(notice_until, rect);
   } else if (!text.empty() && show_hint) {
-    const float w = ui::draw_text(ui_font, active ? "Enter to send" : "wait for the Vaun", right, label_top,
-                                  theme.color(ui::key::ink_faint), ui::kAlignRight);
+    const char* hint = active ? "Enter to send" : "wait for the Vaun";
+    const float w = ui::draw_text(ui_font, hint, right, label_top, theme.color(ui::key::ink_faint), ui::kAlignRight);
+    ui::add_text(hint, SDL_FRect{right - w, label_top, w, ui::line_height(ui_font)});
     right -= w + 14.0f * s;
   }
   if (text.size() * 4 > max_bytes * 3) {
     const size_t left_bytes = max_bytes > text.size() ? max_bytes - text.size() : 0;
-    ui::draw_text(ui_font, std::to_string(left_bytes) + " left", right, label_top, theme.color(ui::key::gold_dim),
-                  ui::kAlignRight);
+    const std::string room = std::to_string(left_bytes) + " left";
+    const float w = ui::draw_text(ui_font, room, right, label_top, theme.color(ui::key::gold_dim), ui::kAlignRight);
+    ui::add_text(room, SDL_FRect{right - w, label_top, w, ui::line_height(ui_font)});
   }
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::ui

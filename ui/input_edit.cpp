@@ -1,6 +1,6 @@
 // Editing the input box: the keys every text field has, the history of what was
 // sent, and sending.
-#include "play/input_box.h"
+#include "ui/input_box.h"
 
 #include "ui/edit_menu.h"
 #include "ui/key_bindings.h"
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace vaun::client {
+namespace vaun::ui {
 
 namespace {
 
@@ -136,4 +136,4 @@ bool InputBox::handle_menu_event(const SDL_Event& event, float x, float y) {
   return ui::edit_menu_press(*this, event, x, y);
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::ui

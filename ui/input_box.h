@@ -14,10 +14,8 @@
 #include <vector>
 
 namespace vaun::ui {
-class Painter;
-}
 
-namespace vaun::client {
+class Painter;
 
 // One wrapped line of the input box: the bytes [start, end) of its text.
 struct LineRange {
@@ -39,8 +37,6 @@ size_t caret_line(const std::vector<LineRange>& lines, size_t cursor);
 // moving as little as possible from `top`.
 size_t scrolled_top(size_t top, size_t caret, size_t line_count, size_t visible);
 
-using ui::paste_cut;
-
 // The line shown in the box for a while after a paste had to be cut.
 inline constexpr const char* kPasteCutNotice = "paste cut to fit";
 
@@ -49,6 +45,7 @@ inline constexpr const char* kPasteCutNotice = "paste cut to fit";
 struct InputBox : ui::TextEdit {
   std::function<void(const std::string&)> on_submit;
   std::string placeholder;
+  std::string name = "Your words";  // what a screen reader calls the field
   size_t max_bytes = 600;
   bool single_line = false;  // no line breaks: Shift+Enter sends as Enter does
   bool can_send = true;
@@ -97,4 +94,4 @@ struct InputBox : ui::TextEdit {
   std::vector<LineRange> wrapped(float width) const;
 };
 
-}  // namespace vaun::client
+}  // namespace vaun::ui

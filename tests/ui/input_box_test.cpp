@@ -1,7 +1,7 @@
 // The input box: wrapping, editing keys, the byte limit, history and sending.
-#include "play/input_box.h"
+#include "ui/input_box.h"
 
-#include "page.h"
+#include "../play/page.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
 #include "tests/support/sdl_events.h"
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::ui {
 namespace {
 
 // Ten pixels a byte: wrapping can be checked by counting.
@@ -407,4 +407,4 @@ TEST(InputBoxDrawing, TheSelectionIsHighlightedBehindItsWordsAndNowhereElse) {
 }
 
 }  // namespace
-}  // namespace vaun::client
+}  // namespace vaun::ui

@@ -1,9 +1,9 @@
 // The keys every text field answers, driven through the input box: selection,
 // word steps, undo and redo, the clipboard and its menu.
-#include "play/input_box.h"
+#include "ui/input_box.h"
 #include "ui/edit_menu.h"
 
-#include "page.h"
+#include "../play/page.h"
 #include "tests/support/sdl_events.h"
 #include "ui/key_bindings.h"
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::ui {
 namespace {
 
 using vaun::test::key;
@@ -456,4 +456,4 @@ TEST_F(InputClipboard, ANameFieldTakesNoLineBreaks) {
 }
 
 }  // namespace
-}  // namespace vaun::client
+}  // namespace vaun::ui
