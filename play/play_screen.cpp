@@ -10,6 +10,7 @@
 #include "ui/glossary.h"
 #include "ui/key_bindings.h"
 #include "ui/part_skip.h"
+#include "ui/redraw.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -174,6 +175,17 @@ SDL_FRect PlayScreen::docked_sheet(const SDL_FRect& rect) const {
 bool PlayScreen::handle_event(const SDL_Event& event, float x, float y) {
   // A clipboard menu, once open, has every event until it closes.
   if (handle_find_menu(text_tools, event, x, y) || input.handle_menu_event(event, x, y)) return true;
+  const bool used = handle_play_event(event, x, y);
+  // The pointer moving with no button held changes only what hovering marks,
+  // and a hovered tab asks for its own box; a tooltip shown may go with it.
+  if (event.type == SDL_EVENT_MOUSE_MOTION && event.motion.state == 0 && !text_tools.dragging &&
+      !ui::Glossary::get().tooltip_shown) {
+    ui::event_changes_only_parts();
+  }
+  return used;
+}
+
+bool PlayScreen::handle_play_event(const SDL_Event& event, float x, float y) {
   if (handle_focus(event)) return true;
   if (handle_text_keys(text_tools, story, event)) return true;
   const bool press = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN;

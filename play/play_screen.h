@@ -82,6 +82,7 @@ class PlayScreen {
   bool handle_focus(const SDL_Event& event);
 
  private:
+  bool handle_play_event(const SDL_Event& event, float x, float y);
   bool handle_story_event(const SDL_Event& event, float x, float y);
   // The control reached, pressed where the pointer would press it.
   void press_control(SDL_FPoint at);

@@ -1,5 +1,7 @@
 #include "ui/tab_bar.h"
 
+#include "ui/redraw.h"
+
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/nodes.h"
@@ -51,9 +53,15 @@ bool TabBar::click(float x, float y) {
 }
 
 int TabBar::hover(float x, float y) {
+  const int before = hovered;
   hovered = -1;
   for (size_t i = 0; i < hit_rects.size(); ++i) {
     if (contains(hit_rects[i], x, y)) hovered = static_cast<int>(i);
+  }
+  for (const int changed : {before, hovered}) {
+    if (hovered != before && changed >= 0 && changed < static_cast<int>(hit_rects.size())) {
+      redraw_area_at(0.0f, hit_rects[static_cast<size_t>(changed)]);
+    }
   }
   return static_cast<int>(labels.size());
 }

@@ -20,6 +20,7 @@ struct TabBar {
   // Selects the first tab under the point; false when there is none.
   bool click(float x, float y);
   // Marks the last tab under the point (or none); returns the number of tabs.
+  // A label whose ink changes with it asks for its own box to be drawn again.
   int hover(float x, float y);
 };
 

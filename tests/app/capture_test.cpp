@@ -5,6 +5,7 @@
 #include "app/scenario.h"
 #include "sheet/drawer.h"
 #include "ui/layer.h"
+#include "ui/nodes.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
 #include "tests/support/headless_sdl.h"
@@ -287,28 +288,34 @@ std::vector<std::string> scenario_names() {
 // Every scenario as a capture sets it up, settled; then three times over, the
 // part its last frame asked for drawn alone at the time it is due, against the
 // whole frame of that time: the parts a screen asks for are all that changes.
+// A scenario set up as a capture sets it up, at scale 1, with the pointer in a
+// corner, over neither the header nor a side panel, so that a part which does
+// not reach them leaves them out.
+void stage_scenario(App& app, const std::string& name) {
+  software_only();
+  app.options.shot = "unused.png";
+  app.options.scale = 1.0f;
+  app.options.scenario = name;
+  app.options.hover_x = 2.0f;
+  app.options.hover_y = 998.0f;
+  ASSERT_TRUE(app.init()) << SDL_GetError();
+  ASSERT_TRUE(app.show_scenario(name, 30.0f));
+  app.apply_scenario_create();
+  app.apply_scenario_fill();
+  app.apply_scenario_level();
+  app.apply_scenario_tab();
+  app.apply_scenario_text();
+  app.apply_scenario_settings();
+  app.apply_scenario_offer();
+}
+
 TEST(Capture, EveryScenarioDrawnInPartsMatchesItsWholeFrames) {
   int parts = 0;
   for (const std::string& name : scenario_names()) {
     SCOPED_TRACE(name);
-    software_only();
     App app;
-    app.options.shot = "unused.png";
-    app.options.scale = 1.0f;
-    app.options.scenario = name;
-    // The pointer in a corner, over neither the header nor a side panel, so that
-    // a part which does not reach them leaves them out.
-    app.options.hover_x = 2.0f;
-    app.options.hover_y = 998.0f;
-    ASSERT_TRUE(app.init()) << SDL_GetError();
-    ASSERT_TRUE(app.show_scenario(name, 30.0f));
-    app.apply_scenario_create();
-    app.apply_scenario_fill();
-    app.apply_scenario_level();
-    app.apply_scenario_tab();
-    app.apply_scenario_text();
-    app.apply_scenario_settings();
-    app.apply_scenario_offer();
+    stage_scenario(app, name);
+    if (::testing::Test::HasFatalFailure()) return;
     Target target(app, 1600.0f, 1000.0f);
     ASSERT_NE(target.texture, nullptr);
     for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
@@ -329,6 +336,67 @@ TEST(Capture, EveryScenarioDrawnInPartsMatchesItsWholeFrames) {
     }
   }
   EXPECT_GT(parts, 30);
+}
+
+// The pointer moving with no button held over the play screen in each of its
+// states: a move is drawn in part over the last frame (only a hovered tab
+// changes, and it asks for its box) and leaves exactly the whole frame of its time.
+TEST(Capture, ThePointerMovingOverThePlayScreenDrawnInPartsMatchesTheWholeFrames) {
+  constexpr float kStep = 1.0f / 60.0f;
+  int in_part = 0;
+  for (const char* name : {"play_first_morning", "play_long_session", "play_narrow_layout", "play_key_list",
+                           "play_settings_open", "play_story_selected", "play_story_find", "play_input_menu",
+                           "play_offline", "play_thinking_for_40s", "play_down_at_zero_hp"}) {
+    SCOPED_TRACE(name);
+    App app;
+    stage_scenario(app, name);
+    if (::testing::Test::HasFatalFailure()) return;
+    Target target(app, 1600.0f, 1000.0f);
+    ASSERT_NE(target.texture, nullptr);
+    for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
+    // Across the window, then along the sheet's tabs and back to the corner.
+    std::vector<SDL_FPoint> path;
+    for (int i = 0; i <= 8; ++i) path.push_back(SDL_FPoint{200.0f * static_cast<float>(i), 120.0f * static_cast<float>(i)});
+    const vaun::ui::NodeFrame& drawn = vaun::ui::frame_nodes().last();
+    for (const vaun::ui::Node& node : drawn.nodes) {
+      if (node.role != vaun::ui::Role::Tab) continue;
+      const SDL_FRect r = drawn.output_rect(node);
+      path.push_back(SDL_FPoint{r.x + r.w / 2.0f, r.y + r.h / 2.0f});
+    }
+    path.push_back(SDL_FPoint{2.0f, 998.0f});
+    float now = 30.0f;
+    target.draw(now, 0.0f);
+    vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
+    vaun::client::Pacing pacing{plan.due, now, true, plan.whole, plan.area, std::move(plan.parts)};
+    SDL_FPoint at{app.options.hover_x, app.options.hover_y};
+    for (const SDL_FPoint& p : path) {
+      SCOPED_TRACE(::testing::Message() << "pointer at " << p.x << ", " << p.y);
+      now += kStep;
+      SDL_Event motion{};
+      motion.type = SDL_EVENT_MOUSE_MOTION;
+      motion.motion.x = p.x;
+      motion.motion.y = p.y;
+      motion.motion.xrel = p.x - at.x;
+      motion.motion.yrel = p.y - at.y;
+      at = p;
+      app.options.hover_x = p.x;
+      app.options.hover_y = p.y;
+      app.play.handle_event(motion, p.x, p.y);
+      const bool parts = vaun::ui::take_event_changes_only_parts() && vaun::client::fold_event_parts(pacing, now);
+      if (parts && vaun::client::draw_in_part(pacing, now)) {
+        ++in_part;
+        app.draw_parts(SDL_FRect{0, 0, 1600.0f, 1000.0f}, vaun::ui::areas_due(pacing.parts, now), now, kStep);
+        const std::vector<uint8_t> in_parts = read_pixels(app);
+        target.draw(now, 0.0f);
+        ASSERT_EQ(largest_difference(in_parts, read_pixels(app)), 0);
+      } else {
+        target.draw(now, kStep);
+      }
+      plan = vaun::ui::take_redraw_plan();
+      pacing = vaun::client::Pacing{plan.due, now, false, plan.whole, plan.area, std::move(plan.parts)};
+    }
+  }
+  EXPECT_GT(in_part, 80) << "most moves are drawn in part";
 }
 
 }  // namespace
