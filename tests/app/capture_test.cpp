@@ -223,6 +223,39 @@ TEST(Capture, ARevealDrawnInPartsMatchesTheWholeFrames) {
   EXPECT_GT(still.small, 60);
 }
 
+// Frames drawn as the interactive loop draws them on the software renderer: in
+// part when the plan allows, each such frame checked against the whole frame of
+// its time. Starts from a whole frame at `now`.
+struct LoopFrames {
+  LoopFrames(App& a, Target& t, float now) : app(a), target(t) {
+    target.draw(now, 0.0f);
+    take_plan(now, true);
+  }
+  // The frame at `now`, after events that changed only parts when `parts_only`.
+  void draw(float now, bool parts_only) {
+    constexpr float kStep = 1.0f / 60.0f;
+    if (parts_only && vaun::client::draw_in_part(pacing, now)) {
+      ++in_part;
+      app.draw_parts(SDL_FRect{0, 0, 1600.0f, 1000.0f}, vaun::ui::areas_due(pacing.parts, now), now, kStep);
+      const std::vector<uint8_t> drawn = read_pixels(app);
+      target.draw(now, 0.0f);
+      EXPECT_EQ(largest_difference(drawn, read_pixels(app)), 0);
+    } else {
+      target.draw(now, kStep);
+    }
+    take_plan(now, false);
+  }
+  void take_plan(float now, bool slept) {
+    vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
+    pacing = vaun::client::Pacing{plan.due, now, slept, plan.whole, plan.area, std::move(plan.parts)};
+  }
+
+  App& app;
+  Target& target;
+  vaun::client::Pacing pacing{};
+  int in_part = 0;
+};
+
 // A wheel turn over the story changes only its column and scrollbar, so the
 // loop draws it, and the scrolling after it, in part over the last frame; each
 // such frame leaves exactly the whole frame of its time.
@@ -241,11 +274,8 @@ TEST(Capture, AWheelTurnOverTheStoryDrawnInPartsMatchesTheWholeFrames) {
   for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
   vaun::ui::take_redraw_plan();
   float now = 30.0f;
-  target.draw(now, 0.0f);
-  vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
-  vaun::client::Pacing pacing{plan.due, now, true, plan.whole, plan.area, std::move(plan.parts)};
+  LoopFrames frames(app, target, now);
   const SDL_FRect story = app.play.story_rect;
-  int in_part = 0;
   for (int frame = 0; frame < 60; ++frame) {
     SCOPED_TRACE(frame);
     now += kStep;
@@ -255,21 +285,12 @@ TEST(Capture, AWheelTurnOverTheStoryDrawnInPartsMatchesTheWholeFrames) {
       wheel.wheel.y = frame < 36 ? 3.0f : -2.0f;
       ASSERT_TRUE(app.play.handle_event(wheel, story.x + story.w / 2.0f, story.y + story.h / 2.0f));
       ASSERT_TRUE(vaun::ui::take_event_changes_only_parts());
-      ASSERT_TRUE(vaun::client::fold_event_parts(pacing, now));
+      ASSERT_TRUE(vaun::client::fold_event_parts(frames.pacing, now));
     }
-    if (vaun::client::draw_in_part(pacing, now)) {
-      ++in_part;
-      app.draw_parts(SDL_FRect{0, 0, 1600.0f, 1000.0f}, vaun::ui::areas_due(pacing.parts, now), now, kStep);
-      const std::vector<uint8_t> drawn = read_pixels(app);
-      target.draw(now, 0.0f);
-      ASSERT_EQ(largest_difference(drawn, read_pixels(app)), 0);
-    } else {
-      target.draw(now, kStep);
-    }
-    plan = vaun::ui::take_redraw_plan();
-    pacing = vaun::client::Pacing{plan.due, now, false, plan.whole, plan.area, std::move(plan.parts)};
+    frames.draw(now, true);
+    if (::testing::Test::HasFailure()) return;
   }
-  EXPECT_GT(in_part, 40) << "the turns and the scrolling after them are drawn in part";
+  EXPECT_GT(frames.in_part, 40) << "the turns and the scrolling after them are drawn in part";
 }
 
 }  // namespace
@@ -365,9 +386,7 @@ TEST(Capture, ThePointerMovingOverThePlayScreenDrawnInPartsMatchesTheWholeFrames
     }
     path.push_back(SDL_FPoint{2.0f, 998.0f});
     float now = 30.0f;
-    target.draw(now, 0.0f);
-    vaun::ui::RedrawPlan plan = vaun::ui::take_redraw_plan();
-    vaun::client::Pacing pacing{plan.due, now, true, plan.whole, plan.area, std::move(plan.parts)};
+    LoopFrames frames(app, target, now);
     SDL_FPoint at{app.options.hover_x, app.options.hover_y};
     for (const SDL_FPoint& p : path) {
       SCOPED_TRACE(::testing::Message() << "pointer at " << p.x << ", " << p.y);
@@ -382,19 +401,10 @@ TEST(Capture, ThePointerMovingOverThePlayScreenDrawnInPartsMatchesTheWholeFrames
       app.options.hover_x = p.x;
       app.options.hover_y = p.y;
       app.play.handle_event(motion, p.x, p.y);
-      const bool parts = vaun::ui::take_event_changes_only_parts() && vaun::client::fold_event_parts(pacing, now);
-      if (parts && vaun::client::draw_in_part(pacing, now)) {
-        ++in_part;
-        app.draw_parts(SDL_FRect{0, 0, 1600.0f, 1000.0f}, vaun::ui::areas_due(pacing.parts, now), now, kStep);
-        const std::vector<uint8_t> in_parts = read_pixels(app);
-        target.draw(now, 0.0f);
-        ASSERT_EQ(largest_difference(in_parts, read_pixels(app)), 0);
-      } else {
-        target.draw(now, kStep);
-      }
-      plan = vaun::ui::take_redraw_plan();
-      pacing = vaun::client::Pacing{plan.due, now, false, plan.whole, plan.area, std::move(plan.parts)};
+      frames.draw(now, vaun::ui::take_event_changes_only_parts() && vaun::client::fold_event_parts(frames.pacing, now));
+      if (::testing::Test::HasFailure()) return;
     }
+    in_part += frames.in_part;
   }
   EXPECT_GT(in_part, 80) << "most moves are drawn in part";
 }
