@@ -21,6 +21,9 @@ namespace {
 // The band between the reader and the pane, where the edge is taken to drag.
 float edge_band() { return 14.0f * Theme::get().scale; }
 
+// Logical pixels: about four lines of the story.
+constexpr float kLiveTailLeastHeight = 160.0f;
+
 void set_open(LiveTail& tail, bool open) {
   if (tail.open == open) return;
   tail.open = open;
@@ -56,7 +59,9 @@ StorySplit split_story(const SDL_FRect& story, const LiveTail& tail) {
   split.reader = story;
   if (!tail.open) return split;
   const float band = edge_band();
-  const float pane = ui::nearest(story.h * live_tail_share(tail.share));
+  // A small window still shows a few of the newest lines between the pane's faded edges.
+  const float least = std::min(story.h / 2.0f, kLiveTailLeastHeight * Theme::get().scale);
+  const float pane = ui::nearest(std::max(story.h * live_tail_share(tail.share), least));
   split.reader.h = std::max(story.h - pane - band, 0.0f);
   split.edge = SDL_FRect{story.x, story.y + split.reader.h, story.w, band};
   split.pane = SDL_FRect{story.x, split.edge.y + band, story.w, story.h - split.reader.h - band};
@@ -105,7 +110,7 @@ void draw_live_tail(ui::Painter& painter, LiveTail& tail, const Model& model, co
   const float s = theme.scale;
   const float x = split.edge.x + (split.edge.w - column_width) / 2.0f;
   const float mid = ui::nearest(split.edge.y + split.edge.h / 2.0f);
-  painter.fill_rect(SDL_FRect{x, mid, column_width, s}, theme.color(ui::key::edge, tail.dragging ? 1.0f : 0.7f));
+  painter.fill_rect(SDL_FRect{split.edge.x, mid, split.edge.w, s}, theme.color(ui::key::edge, tail.dragging ? 1.0f : 0.7f));
   const SDL_FRect grip{x + column_width / 2.0f - 18.0f * s, mid - 2.0f * s, 36.0f * s, 5.0f * s};
   painter.fill_round_rect(grip, grip.h / 2.0f, theme.color(ui::key::ink_faint, tail.dragging ? 0.9f : 0.5f));
   if (tail.snap) {
