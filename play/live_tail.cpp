@@ -21,6 +21,9 @@ namespace {
 // The band between the reader and the pane, where the edge is taken to drag.
 float edge_band() { return 14.0f * Theme::get().scale; }
 
+// Seconds: far more than an eased scroll takes to arrive.
+constexpr float kLongAgoStep = 10.0f;
+
 // Logical pixels: about four lines of the story.
 constexpr float kLiveTailLeastHeight = 160.0f;
 
@@ -113,16 +116,11 @@ void draw_live_tail(ui::Painter& painter, LiveTail& tail, const Model& model, co
   painter.fill_rect(SDL_FRect{split.edge.x, mid, split.edge.w, s}, theme.color(ui::key::edge, tail.dragging ? 1.0f : 0.7f));
   const SDL_FRect grip{x + column_width / 2.0f - 18.0f * s, mid - 2.0f * s, 36.0f * s, 5.0f * s};
   painter.fill_round_rect(grip, grip.h / 2.0f, theme.color(ui::key::ink_faint, tail.dragging ? 0.9f : 0.5f));
-  if (tail.snap) {
-    // Laid out and placed at its end unseen, so the pane does not ease down
-    // through the whole story when it opens.
-    painter.push_clip(SDL_FRect{0, 0, 0, 0});
-    tail.view.draw(painter, model, split.pane, column_width, now, 0.0f);
-    painter.pop_clip();
-    tail.view.scroll.offset = tail.view.scroll.target;
-    tail.snap = false;
-  }
-  tail.view.draw(painter, model, split.pane, column_width, now, dt);
+  // Just opened, the pane stands at its end at once rather than easing down
+  // through the whole story: its scroll is given time enough to arrive.
+  const float step = std::exchange(tail.snap, false) ? kLongAgoStep : dt;
+  tail.view.node_key = "newest story entry";
+  tail.view.draw(painter, model, split.pane, column_width, now, step);
 }
 
 bool live_tail_event(LiveTail& tail, StoryView& reader, const SDL_Event& event, float x, float y,

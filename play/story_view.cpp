@@ -312,7 +312,7 @@ void StoryView::draw_entries(ui::Painter& painter, const Model& model, const SDL
     const StoryEntry& entry = model.story[static_cast<size_t>(it - layouts.begin())];
     const float reveal = reveal_progress(entry, *it);
     const float age = shown_whole(entry) ? 1e9f : now - entry.appeared;
-    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id("story entry", static_cast<ui::NodeId>(it - layouts.begin())),
+    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(node_key, static_cast<ui::NodeId>(it - layouts.begin())),
                                        .role = ui::Role::StoryEntry,
                                        .name = entry.text,
                                        .rect = SDL_FRect{x, top + it->y, width, it->height},

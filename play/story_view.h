@@ -98,6 +98,9 @@ struct StoryView {
   // A pane below shows the newest words; it closes when the reader reaches the
   // end, which changes more than the column.
   bool pane_below = false;
+  // What the entries drawn are registered as in the frame's nodes; a second view
+  // of the same story names them apart.
+  const char* node_key = "story entry";
   // Entries that appeared up to this time stay shown in full once a reveal was
   // skipped, even after the next entry starts revealing again.
   float skipped_at = kLongAgo;
