@@ -20,10 +20,10 @@ namespace {
 
 // The keys a derived scenario replaces whole; "state" merges and "story_append"
 // appends instead.
-constexpr std::array<const char*, 13> kReplacedKeys = {"screen",  "thinking", "thinking_for",   "status",
+constexpr std::array<const char*, 14> kReplacedKeys = {"screen",  "thinking", "thinking_for",   "status",
                                                        "pregens", "offline",  "create",         "selection",
                                                        "find",    "settings", "input",          "unanswered_for",
-                                                       "capture"};
+                                                       "capture", "read_back"};
 
 Json not_found(const fs::path& folder, const std::string& name) {
   log_line("scenario %s not found at %s", name.c_str(), path_utf8(folder / (name + ".json")).c_str());

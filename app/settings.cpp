@@ -79,6 +79,10 @@ Settings settings_from_json(const Json& j) {
   s.weave_pulse = bool_or(j, "weave_pulse", s.weave_pulse);
   s.flash = bool_or(j, "flash", s.flash);
   s.story_log = bool_or(j, "story_log", s.story_log);
+  s.live_tail = bool_or(j, "live_tail", s.live_tail);
+  if (const std::optional<double> share = read_number(j, "live_tail_share", bad)) {
+    s.live_tail_share = live_tail_share(static_cast<float>(*share));
+  }
   s.server = server_or(j, s.server);
   return s;
 }
@@ -89,6 +93,8 @@ Json settings_to_json(const Settings& s) {
               {"weave_pulse", s.weave_pulse},
               {"flash", s.flash},
               {"story_log", s.story_log},
+              {"live_tail", s.live_tail},
+              {"live_tail_share", s.live_tail_share},
               {"server", s.server}};
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/server_choice.h"
 #include "app/ui_scale.h"
+#include "play/live_tail.h"
 #include "common/json.h"
 
 #include <filesystem>
@@ -24,6 +25,9 @@ struct Settings {
   // The game server: kLocalWorld or a ws:// or wss:// URL (read_server_choice).
   std::string server = std::string(default_server_choice());
   bool story_log = true;  // every entry is kept in the player's own log in the documents folder
+  // Reading back, the newest words show in a pane below; off: only a pill says they wait.
+  bool live_tail = true;
+  float live_tail_share = kLiveTailShare;  // of the story's height, held within its bounds
   bool operator==(const Settings&) const = default;
 };
 
@@ -39,7 +43,8 @@ std::string_view reveal_name(RevealSpeed speed);
 float reveal_rate(RevealSpeed speed);
 
 // Settings read key by key from a JSON object: a key that is missing or of the
-// wrong shape keeps its default, a zoom is held within the zoom's bounds, and a
+// wrong shape keeps its default, a zoom and the pane of newest words are held
+// within their bounds, and a
 // server the link could not use keeps the default (with a log line).
 Settings settings_from_json(const Json& j);
 Json settings_to_json(const Settings& settings);

@@ -19,6 +19,11 @@ void App::start_settings() {
   restore_unsent_line();
   if (!documents_folder) documents_folder = transcript_folder().value_or(std::filesystem::path());
   story_log.folder = *documents_folder;
+  play.live.on_share = [this](float share) {
+    Settings changed = settings_in_use();
+    changed.live_tail_share = share;
+    change_settings(changed);
+  };
   apply_settings();
 }
 
@@ -28,6 +33,8 @@ void App::apply_settings() {
   play.story.reveal_rate = reveal_rate(settings.reveal);
   play.story.weave_moves = settings.weave_pulse;
   story_log.enabled = settings.story_log;
+  play.live.enabled = settings.live_tail;
+  play.live.share = settings.live_tail_share;
 }
 
 Settings App::settings_in_use() const {

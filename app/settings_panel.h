@@ -19,7 +19,7 @@ namespace vaun::client {
 // A small card over any screen with the settings that last: the interface zoom,
 // how fast words appear, whether the thinking weave moves, and whether the window
 // flashes for narration that arrives while it is in the background, whether the
-// story log is kept, and the server.
+// story log is kept, whether the newest words show below a page read back, and the server.
 struct SettingsPanel {
   bool open = false;
   // What the controls of the last frame do when pressed.

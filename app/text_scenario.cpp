@@ -1,5 +1,6 @@
-// A capture scenario may show the story with words selected or a search open,
-// and the input box with words in it, some selected, and its clipboard menu.
+// A capture scenario may show the story with words selected or a search open, or
+// read back from its start while new words arrive below; and the input box with
+// words in it, some selected, and its clipboard menu.
 #include "app/app.h"
 #include "app/scenario.h"
 
@@ -60,8 +61,9 @@ void App::apply_scenario_text() {
     ui::replace_all(box.query, find->substr(0, utf8_fit(*find, kFindLimit)));
   }
   if (const Json* input = read_object(scenario, "input", bad)) apply_input(play.input, *input, bad);
+  play.live.from_start = read_bool(scenario, "read_back", bad).value_or(false);
   if (bad) {
-    log_line("scenario %s: \"selection\", \"find\" or \"input\" of the wrong type was ignored",
+    log_line("scenario %s: \"selection\", \"find\", \"input\" or \"read_back\" of the wrong type was ignored",
              options.scenario.c_str());
   }
 }

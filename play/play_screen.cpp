@@ -69,7 +69,8 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   input.placeholder = input_placeholder(model);
   const PlayLayout l = play_layout(rect, [this](float width) { return input.height(width); });
   narrow = l.narrow;
-  story_rect = l.story;
+  const StorySplit split = split_for_live_tail(model, l);
+  story_rect = split.reader;
   sheet.compact = narrow;
 
   // A frame drawn in part, for the story's words or the caret, leaves out the
@@ -82,6 +83,7 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   painter.fill_rect(SDL_FRect{rect.x, rect.y + l.header_height - s, l.main_width, s}, theme.color(ui::key::edge, 0.6f));
   update_text_tools(text_tools, story, model, story_rect, now);
   story.draw(painter, model, story_rect, l.column_width, now, dt);
+  draw_live_tail(painter, live, model, split, l.column_width, now, dt);
   draw_text_tools(painter, text_tools, story, story_rect);
   if (character_down(model)) draw_down_vignette(painter, SDL_FRect{rect.x, rect.y, l.main_width, rect.h}, now);
   input.draw(painter, SDL_FRect{l.column_x, l.input_y, l.column_width, l.input_height}, now);
@@ -207,11 +209,19 @@ bool PlayScreen::handle_play_event(const SDL_Event& event, float x, float y) {
   // reach the story underneath.
   const bool pointer = press || event.type == SDL_EVENT_MOUSE_WHEEL;
   if (pointer && narrow && drawer_open && ui::contains(drawer_rect, x, y)) return true;
+  if (live_tail_event(live, story, event, x, y, story_area)) return true;
   if (handle_story_event(event, x, y)) return true;
   const bool used = input.handle_event(event);
   // One selection at a time: what Ctrl+C copies is the one made last.
   if (ui::has_selection(input)) story.marks.selection = TextRange{};
   return used;
+}
+
+StorySplit PlayScreen::split_for_live_tail(const Model& model, const PlayLayout& layout) {
+  story_area = layout.story;
+  story.catch_up(model, layout.column_width);
+  update_live_tail(live, story);
+  return split_story(layout.story, live);
 }
 
 bool PlayScreen::handle_story_event(const SDL_Event& event, float x, float y) {

@@ -2,6 +2,7 @@
 
 #include "session/model.h"
 #include "ui/input_box.h"
+#include "play/live_tail.h"
 #include "play/story_view.h"
 #include "play/text_tools.h"
 #include "sheet/drawer.h"
@@ -60,11 +61,14 @@ class PlayScreen {
 
   std::function<void(const std::string&)> on_send;
   StoryView story;
+  // The newest words below the reader's place while they read back.
+  LiveTail live;
   SheetDrawer sheet;
   ui::InputBox input;
   TextTools text_tools;
   SDL_FRect drawer_rect{};
-  SDL_FRect story_rect{};
+  SDL_FRect story_rect{};  // the reader's part of the story's area
+  SDL_FRect story_area{};  // with the pane of newest words, when it is open
   SDL_FRect tab_rect{};
   bool narrow = false;
   bool drawer_open = false;
@@ -87,6 +91,8 @@ class PlayScreen {
   // The control reached, pressed where the pointer would press it.
   void press_control(SDL_FPoint at);
   bool swallow_space_ = false;  // the Space that used a control is not typed
+  // The story's area for this frame: the reader's and, while it is open, the pane's below.
+  StorySplit split_for_live_tail(const Model& model, const PlayLayout& layout);
   void click_story();
   void draw_sheet_tab(ui::Painter& painter, const Model& model, const SDL_FRect& rect);
   void draw_drawer_overlay(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float top, float bottom,

@@ -142,7 +142,9 @@ void StoryView::wheel(float notches) {
   scroll.scroll_by(60.0f * Theme::get().scale * notches);
   last_wheel = now;
   // A tooltip over the words, or the pill below them, may reach beyond the column.
-  if (ui::Glossary::get().tooltip_shown || new_below || scroll_areas[0].w <= 0.0f) return;
+  if (ui::Glossary::get().tooltip_shown || new_below || (pane_below && at_end()) || scroll_areas[0].w <= 0.0f) {
+    return;
+  }
   for (const SDL_FRect& area : scroll_areas) ui::redraw_area_at(0.0f, area);
   ui::event_changes_only_parts();
 }
@@ -170,6 +172,11 @@ size_t StoryView::let_go(const Model& model) {
   marks.selection = range_after_trim(marks.selection, gone);
   found_after_trim(marks.found, marks.current, gone);
   return gone;
+}
+
+void StoryView::catch_up(const Model& model, float column_width) {
+  let_go(model);
+  if (needs_layout(model, column_width)) relayout(model, column_width);
 }
 
 bool StoryView::needs_layout(const Model& model, float width) const {
@@ -214,8 +221,7 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   now = time;
-  let_go(model);
-  if (needs_layout(model, column_width)) relayout(model, column_width);
+  catch_up(model, column_width);
 
   const float fade = edge_fade();
   const float bottom = model.thinking ? std::max(fade, 72.0f * s) : fade * 0.7f;
@@ -306,7 +312,7 @@ void StoryView::draw_entries(ui::Painter& painter, const Model& model, const SDL
     const StoryEntry& entry = model.story[static_cast<size_t>(it - layouts.begin())];
     const float reveal = reveal_progress(entry, *it);
     const float age = shown_whole(entry) ? 1e9f : now - entry.appeared;
-    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id("story entry", static_cast<ui::NodeId>(it - layouts.begin())),
+    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(node_key, static_cast<ui::NodeId>(it - layouts.begin())),
                                        .role = ui::Role::StoryEntry,
                                        .name = entry.text,
                                        .rect = SDL_FRect{x, top + it->y, width, it->height},

@@ -95,6 +95,12 @@ struct StoryView {
   float last_wheel = -10.0f;
   float now = 0.0f;
   bool new_below = false;
+  // A pane below shows the newest words; it closes when the reader reaches the
+  // end, which changes more than the column.
+  bool pane_below = false;
+  // What the entries drawn are registered as in the frame's nodes; a second view
+  // of the same story names them apart.
+  const char* node_key = "story entry";
   // Entries that appeared up to this time stay shown in full once a reveal was
   // skipped, even after the next entry starts revealing again.
   float skipped_at = kLongAgo;
@@ -110,6 +116,9 @@ struct StoryView {
 
   void draw(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float column_width, float time,
             float dt);
+  // Lets go of what the model let go and lays out what changed, as a frame
+  // would, so that what depends on new arrivals can know of them before drawing.
+  void catch_up(const Model& model, float column_width);
   // Pieces revealed, or -1 when the entry is shown in full.
   float reveal_progress(const StoryEntry& entry, const EntryLayout& layout) const;
   // Pieces revealed per second.

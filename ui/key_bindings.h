@@ -101,10 +101,10 @@ namespace rows {
 inline constexpr KeyRow kSend{KeyPlace::Playing, "Enter", "send your words"};
 inline constexpr KeyRow kNewLine{KeyPlace::Playing, "Shift+Enter", "a new line"};
 inline constexpr KeyRow kHistory{KeyPlace::Playing, "Up / Down", "your earlier words"};
-inline constexpr KeyRow kPages{KeyPlace::Playing, "PageUp / PageDown", "turn the story's pages"};
+inline constexpr KeyRow kPages{KeyPlace::Playing, "PageUp / PageDown", "pages; PageUp keeps newest below"};
 inline constexpr KeyRow kEnds{KeyPlace::Playing, "Ctrl+Home / Ctrl+End", "the story's start / its end"};
 inline constexpr KeyRow kEndsEmpty{KeyPlace::Playing, "Home / End", "the same, while the box is empty"};
-inline constexpr KeyRow kHurry{KeyPlace::Playing, "Escape", "all the words at once; close the sheet"};
+inline constexpr KeyRow kHurry{KeyPlace::Playing, "Escape", "all words at once; close sheet, pane"};
 inline constexpr KeyRow kCopySelection{KeyPlace::Playing, "Ctrl+C", "copy the selected story text"};
 inline constexpr KeyRow kCopyStory{KeyPlace::Playing, "Ctrl+Shift+C", "copy the whole story"};
 inline constexpr KeyRow kSave{KeyPlace::Playing, "Ctrl+S", "save the story as a transcript"};

@@ -39,6 +39,8 @@ TEST(SettingsFile, WhatIsWrittenIsReadBack) {
       Settings{1.0f, RevealSpeed::Normal, true, true, "ws://127.0.0.1:7400"},
       Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::kLocalWorld)},
       Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::kLocalWorld), false},
+      Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::kLocalWorld), true, false},
+      Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::kLocalWorld), true, true, 0.55f},
   };
   for (const Settings& s : cases) {
     TempDir dir;
@@ -61,6 +63,13 @@ TEST(SettingsFile, AKeyOfTheWrongShapeKeepsItsDefaultAndTheOthersAreRead) {
       {R"({"story_log": "off", "flash": false})", Settings{1.0f, RevealSpeed::Normal, true, false}},
       {R"({"story_log": false})",
        Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::default_server_choice()), false}},
+      {R"({"live_tail": "no", "live_tail_share": "half"})", Settings{}},
+      {R"({"live_tail": false, "live_tail_share": 9})",
+       Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::default_server_choice()), true, false,
+                client::kLiveTailMost}},
+      {R"({"live_tail_share": 0.01})",
+       Settings{1.0f, RevealSpeed::Normal, true, true, std::string(client::default_server_choice()), true, true,
+                client::kLiveTailLeast}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -412,6 +421,40 @@ TEST(SettingsInTheClient, TheServerFieldKeepsOnlyAnAddressTheLinkCanUse) {
   EXPECT_EQ(client::read_settings(dir, broken).server, client::kLocalWorld);
   app.handle_event(vaun::test::key(SDLK_ESCAPE));
   EXPECT_FALSE(app.settings_panel.open);
+}
+
+// The pane of newest words below a page read back: its panel control turns it
+// off, and the size its edge is dragged to is kept like any setting.
+TEST(SettingsInTheClient, ThePaneOfNewestWordsAndItsDraggedSizeAreKept) {
+  TempDir dir;
+  Client client(dir);
+  ASSERT_TRUE(client.ok) << SDL_GetError();
+  App& app = client.app;
+  app.start_settings();
+  EXPECT_TRUE(app.play.live.enabled);
+  ASSERT_TRUE(app.play.live.on_share);
+  app.play.live.on_share(0.5f);
+  bool broken = true;
+  EXPECT_FLOAT_EQ(client::read_settings(dir, broken).live_tail_share, 0.5f);
+  EXPECT_FLOAT_EQ(app.play.live.share, 0.5f);
+
+  app.handle_event(vaun::test::key(SDLK_COMMA, SDL_KMOD_LCTRL));
+  app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 5.0f, 1.0f / 60.0f);
+  const SDL_FRect* off = nullptr;
+  for (const auto& hit : app.settings_panel.hits) {
+    Settings s;
+    hit.change(s);
+    if (!s.live_tail) off = &hit.rect;
+  }
+  ASSERT_NE(off, nullptr);
+  const std::optional<Settings> changed =
+      app.settings_panel.press(app.settings, off->x + off->w / 2.0f, off->y + off->h / 2.0f);
+  ASSERT_TRUE(changed.has_value());
+  app.change_settings(*changed);
+  const Settings kept = client::read_settings(dir, broken);
+  EXPECT_FALSE(kept.live_tail);
+  EXPECT_FLOAT_EQ(kept.live_tail_share, 0.5f) << "the size stays for when it is turned on again";
+  EXPECT_FALSE(app.play.live.enabled);
 }
 
 // While the narrator thinks, a moving weave wants every frame; a still one none.
