@@ -138,6 +138,28 @@ TEST(HistoryFile, KeepsTheLastHundredLinesInOrder) {
   EXPECT_TRUE(client::read_history(dir).empty());
 }
 
+// The middle of the panel's control whose press makes `wanted` true.
+std::optional<SDL_FPoint> control_for(const App& app, const std::function<bool(const Settings&)>& wanted) {
+  for (const auto& hit : app.settings_panel.hits) {
+    Settings s;
+    s.server = "ws://elsewhere.example";
+    hit.change(s);
+    if (wanted(s)) return SDL_FPoint{hit.rect.x + hit.rect.w / 2.0f, hit.rect.y + hit.rect.h / 2.0f};
+  }
+  return std::nullopt;
+}
+
+// Presses the middle of the panel's control whose press makes `wanted` true, and
+// takes what it gives as the client's settings; false when no control does.
+bool press_setting(App& app, const std::function<bool(const Settings&)>& wanted) {
+  const std::optional<SDL_FPoint> at = control_for(app, wanted);
+  if (!at) return false;
+  const std::optional<Settings> changed = app.settings_panel.press(app.settings, at->x, at->y);
+  if (!changed) return false;
+  app.change_settings(*changed);
+  return true;
+}
+
 // Files far larger than settings or a hundred lines can be are not read: a 99 MB
 // history of "{}" once cost 3.3 GB. They read as the defaults and as no history,
 // with a log line, and the start does not write over them.
@@ -220,34 +242,14 @@ TEST(SettingsInTheClient, CtrlCommaOpensThePanelWhosePressesChangeAndKeepTheSett
   app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 5.0f, 1.0f / 60.0f);
 
   // The control that makes reveals instant, pressed at its middle.
-  const SDL_FRect* instant = nullptr;
-  for (const auto& hit : app.settings_panel.hits) {
-    Settings s;
-    hit.change(s);
-    if (s.reveal == RevealSpeed::Instant) instant = &hit.rect;
-  }
-  ASSERT_NE(instant, nullptr);
-  const std::optional<Settings> changed =
-      app.settings_panel.press(app.settings, instant->x + instant->w / 2.0f, instant->y + instant->h / 2.0f);
-  ASSERT_TRUE(changed.has_value());
-  app.change_settings(*changed);
+  ASSERT_TRUE(press_setting(app, [](const Settings& s) { return s.reveal == RevealSpeed::Instant; }));
   bool broken = true;
   EXPECT_EQ(client::read_settings(dir, broken).reveal, RevealSpeed::Instant);
   EXPECT_EQ(app.play.story.reveal_rate, 0.0f);
 
   // The story log's Off: kept, and the log stops.
   app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 5.0f, 1.0f / 60.0f);
-  const SDL_FRect* log_off = nullptr;
-  for (const auto& hit : app.settings_panel.hits) {
-    Settings s;
-    hit.change(s);
-    if (!s.story_log) log_off = &hit.rect;
-  }
-  ASSERT_NE(log_off, nullptr);
-  const std::optional<Settings> without_log =
-      app.settings_panel.press(app.settings, log_off->x + log_off->w / 2.0f, log_off->y + log_off->h / 2.0f);
-  ASSERT_TRUE(without_log.has_value());
-  app.change_settings(*without_log);
+  ASSERT_TRUE(press_setting(app, [](const Settings& s) { return !s.story_log; }));
   EXPECT_FALSE(client::read_settings(dir, broken).story_log);
   EXPECT_FALSE(app.story_log.enabled);
 
@@ -351,17 +353,6 @@ TEST(SettingsInTheClient, TheCommandLineZoomHoldsForTheRunAndIsNotKept) {
   EXPECT_NEAR(app.zoom, 1.0f / 1.1f, 1e-5);
 }
 
-// The middle of the panel's control whose press makes `wanted` true.
-std::optional<SDL_FPoint> control_for(const App& app, const std::function<bool(const Settings&)>& wanted) {
-  for (const auto& hit : app.settings_panel.hits) {
-    Settings s;
-    s.server = "ws://elsewhere.example";
-    hit.change(s);
-    if (wanted(s)) return SDL_FPoint{hit.rect.x + hit.rect.w / 2.0f, hit.rect.y + hit.rect.h / 2.0f};
-  }
-  return std::nullopt;
-}
-
 TEST(SettingsInTheClient, TheServerFieldKeepsOnlyAnAddressTheLinkCanUse) {
   TempDir dir;
   Client client(dir);
@@ -440,17 +431,7 @@ TEST(SettingsInTheClient, ThePaneOfNewestWordsAndItsDraggedSizeAreKept) {
 
   app.handle_event(vaun::test::key(SDLK_COMMA, SDL_KMOD_LCTRL));
   app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 5.0f, 1.0f / 60.0f);
-  const SDL_FRect* off = nullptr;
-  for (const auto& hit : app.settings_panel.hits) {
-    Settings s;
-    hit.change(s);
-    if (!s.live_tail) off = &hit.rect;
-  }
-  ASSERT_NE(off, nullptr);
-  const std::optional<Settings> changed =
-      app.settings_panel.press(app.settings, off->x + off->w / 2.0f, off->y + off->h / 2.0f);
-  ASSERT_TRUE(changed.has_value());
-  app.change_settings(*changed);
+  ASSERT_TRUE(press_setting(app, [](const Settings& s) { return !s.live_tail; }));
   const Settings kept = client::read_settings(dir, broken);
   EXPECT_FALSE(kept.live_tail);
   EXPECT_FLOAT_EQ(kept.live_tail_share, 0.5f) << "the size stays for when it is turned on again";
