@@ -367,7 +367,7 @@ TEST(Capture, ThePointerMovingOverThePlayScreenDrawnInPartsMatchesTheWholeFrames
   int in_part = 0;
   for (const char* name : {"play_first_morning", "play_long_session", "play_narrow_layout", "play_key_list",
                            "play_settings_open", "play_story_selected", "play_story_find", "play_input_menu",
-                           "play_offline", "play_thinking_for_40s", "play_down_at_zero_hp"}) {
+                           "play_offline", "play_thinking_for_40s", "play_down_at_zero_hp", "play_live_tail"}) {
     SCOPED_TRACE(name);
     App app;
     stage_scenario(app, name);

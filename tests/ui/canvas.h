@@ -28,6 +28,15 @@ struct Pixel {
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
   long count = 0;
+
+  // Grows to take in the pixel at (x, y).
+  void take(int x, int y) {
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x + 1);
+    bottom = std::max(bottom, y + 1);
+    ++count;
+  }
 };
 
 inline const std::filesystem::path kShippedTheme =
@@ -88,12 +97,7 @@ class CanvasOf {
     Box box{x1, y1, x0, y0, 0};
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
-        if (at(x, y).sum() <= threshold) continue;
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x + 1);
-        box.bottom = std::max(box.bottom, y + 1);
-        ++box.count;
+        if (at(x, y).sum() > threshold) box.take(x, y);
       }
     }
     return box;

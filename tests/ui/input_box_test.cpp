@@ -338,13 +338,7 @@ test::Box changed(const std::vector<test::Pixel>& a, const std::vector<test::Pix
   test::Box box{1 << 20, 1 << 20, 0, 0, 0};
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].r == b[i].r && a[i].g == b[i].g && a[i].b == b[i].b) continue;
-    const int x = x0 + static_cast<int>(i) % width;
-    const int y = y0 + static_cast<int>(i) / width;
-    box.left = std::min(box.left, x);
-    box.top = std::min(box.top, y);
-    box.right = std::max(box.right, x + 1);
-    box.bottom = std::max(box.bottom, y + 1);
-    ++box.count;
+    box.take(x0 + static_cast<int>(i) % width, y0 + static_cast<int>(i) / width);
   }
   return box;
 }
