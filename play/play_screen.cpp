@@ -3,6 +3,7 @@
 #include "play/play_screen.h"
 
 #include "play/header.h"
+#include "play/read_back.h"
 #include "play/story_keys.h"
 #include "ui/edit_menu.h"
 #include "ui/focus.h"
@@ -82,6 +83,7 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
                       [&] { draw_header(painter, model, header, now, l.header_content_x); });
   painter.fill_rect(SDL_FRect{rect.x, rect.y + l.header_height - s, l.main_width, s}, theme.color(ui::key::edge, 0.6f));
   update_text_tools(text_tools, story, model, story_rect, now);
+  read_back_frame(story, log_pages, story_log, model);
   story.draw(painter, model, story_rect, l.column_width, now, dt);
   draw_live_tail(painter, live, model, split, l.column_width, now, dt);
   draw_text_tools(painter, text_tools, story, story_rect);

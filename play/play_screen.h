@@ -3,6 +3,7 @@
 #include "session/model.h"
 #include "ui/input_box.h"
 #include "play/live_tail.h"
+#include "play/log_pages.h"
 #include "play/story_view.h"
 #include "play/text_tools.h"
 #include "sheet/drawer.h"
@@ -20,6 +21,8 @@ class Painter;
 }
 
 namespace vaun::client {
+
+struct StoryLog;
 
 // Where everything on the play screen goes this frame (output pixels).
 struct PlayLayout {
@@ -66,6 +69,10 @@ class PlayScreen {
   SheetDrawer sheet;
   ui::InputBox input;
   TextTools text_tools;
+  // The player's log being written, read back for the story older than what is
+  // kept; none: the story starts at what is kept.
+  const StoryLog* story_log = nullptr;
+  LogPages log_pages;
   SDL_FRect drawer_rect{};
   SDL_FRect story_rect{};  // the reader's part of the story's area
   SDL_FRect story_area{};  // with the pane of newest words, when it is open

@@ -1,0 +1,178 @@
+// The story older than what is kept, read back from the player's log as the reader
+// scrolls past the top: a page at a time, above the kept story, the reader's words
+// staying where they were; gone again at the end; a log that cannot be read said so.
+#include "play/play_screen.h"
+#include "play/read_back.h"
+#include "play/story_log.h"
+
+#include "page.h"
+#include "tests/support/eventually.h"
+#include "tests/support/sdl_events.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace vaun::client {
+namespace {
+
+using test::key;
+
+constexpr SDL_FRect kWindow{0, 0, 1600, 1000};
+constexpr float kStep = 1.0f / 60.0f;
+const Stamp kArrived{2026, 12, 14, 8, 5};
+const std::string kServer = "ws://127.0.0.1:7341";
+
+std::string name_of(const StoryEntry& entry) { return entry.text.substr(0, entry.text.find('.')); }
+
+struct TopLine {
+  std::string entry;
+  float into = 0.0f;
+};
+
+// A play screen over a story whose log holds more than the model keeps.
+struct LogReading {
+  explicit LogReading(int entries) {
+    test::Page::get().clear(test::page_colour());
+    log.folder = dir / "Documents";
+    model.has_character = true;
+    model.character.name = "Mira";
+    screen.story_log = &log;
+    for (int i = 0; i < entries; ++i) arrive_whole();
+    run(0.3f);
+  }
+  void frame() {
+    now += kStep;
+    screen.draw(test::Page::get().painter(), model, kWindow, now, kStep);
+  }
+  void run(float seconds) {
+    for (const float end = now + seconds; now < end;) frame();
+  }
+  void arrive_whole() {
+    model.add_entry(Json{{"text", "Entry " + std::to_string(next++) + ". A line of the story to read back."}},
+                    kLongAgo);
+    sync_story_log(log, model, kServer, kArrived);
+  }
+  // Frames are drawn until `done` holds; the log is read on another thread.
+  bool until(const std::function<bool()>& done) {
+    return test::eventually([&] {
+      frame();
+      return done();
+    });
+  }
+  void to_top() {
+    ui::ScrollState& scroll = screen.story.scroll;
+    scroll.follow = false;
+    scroll.target = scroll.offset = 0.0f;
+  }
+  // The entry at the top of the reader's place, read back or kept.
+  TopLine top_line() const {
+    const StoryView& view = screen.story;
+    const float top = screen.story_rect.y;
+    const float older_top = view.content_top - view.older.height;
+    for (size_t i = 0; i < view.older.layouts.size(); ++i) {
+      const EntryLayout& l = view.older.layouts[i];
+      if (older_top + l.y + l.height >= top) return TopLine{name_of(view.older.entries[i]), top - (older_top + l.y)};
+    }
+    for (size_t i = 0; i < view.layouts.size(); ++i) {
+      const EntryLayout& l = view.layouts[i];
+      if (view.content_top + l.y + l.height >= top) return TopLine{name_of(model.story[i]), top - (view.content_top + l.y)};
+    }
+    return TopLine{};
+  }
+
+  test::TempDir dir;
+  StoryLog log;
+  Model model;
+  PlayScreen screen;
+  float now = 0.0f;
+  int next = 0;
+};
+
+TEST(ReadBack, PastTheTopOlderEntriesComeBackAPageAtATimeWithThePlaceKept) {
+  LogReading r(1400);
+  ASSERT_GT(r.model.story_dropped, 0u) << "the kept story let its oldest go";
+  const std::string first_kept = name_of(r.model.story.front());
+  r.to_top();
+  r.frame();  // asks for the page before the kept story; the next frame may take it
+  const TopLine before = r.top_line();
+  ASSERT_EQ(before.entry, first_kept);
+  const float kept_top = r.screen.story.content_top;
+  ASSERT_TRUE(r.until([&] { return !r.screen.story.older.entries.empty(); }));
+  const ReadBack& older = r.screen.story.older;
+  EXPECT_EQ(older.entries.size(), kLogPage);
+  EXPECT_EQ(name_of(older.entries.back()), "Entry " + std::to_string(r.model.story_dropped - 1))
+      << "the page ends where the kept story starts";
+  EXPECT_EQ(older.arrived.back(), "2026-12-14 08:05");
+  EXPECT_NEAR(r.screen.story.content_top, kept_top, 1.0f) << "the reader's words stay where they were";
+  EXPECT_EQ(r.top_line().entry, "Entry " + std::to_string(r.model.story_dropped - 1))
+      << "the page read back shows in the room above them";
+
+  // On to the campaign's first words.
+  for (int page = 0; page < 10 && !(older.at_start && r.screen.story.scroll.offset < 1.0f); ++page) {
+    const size_t had = older.entries.size();
+    r.to_top();
+    ASSERT_TRUE(r.until([&] { return older.entries.size() > had || older.at_start; }));
+    r.run(0.5f);
+  }
+  r.to_top();
+  r.run(0.5f);
+  EXPECT_EQ(older.first, 0u);
+  EXPECT_TRUE(older.at_start);
+  EXPECT_EQ(r.top_line().entry, "Entry 0");
+  EXPECT_EQ(older.entries.size() + r.model.story.size(), 1400u) << "nothing lost or doubled between log and memory";
+  for (size_t i = 0; i < older.entries.size(); ++i) {
+    ASSERT_EQ(name_of(older.entries[i]), "Entry " + std::to_string(i));
+  }
+}
+
+TEST(ReadBack, BackAtTheEndWhatWasReadBackGoes) {
+  LogReading r(1300);
+  r.to_top();
+  ASSERT_TRUE(r.until([&] { return !r.screen.story.older.entries.empty(); }));
+  r.screen.handle_event(key(SDLK_END, SDL_KMOD_LCTRL), 0, 0);
+  r.run(1.0f);
+  EXPECT_TRUE(r.screen.story.older.entries.empty());
+  EXPECT_FLOAT_EQ(r.screen.story.older.height, 0.0f);
+  EXPECT_TRUE(r.screen.story.at_end());
+  EXPECT_EQ(r.top_line().entry.empty(), false);
+}
+
+// Without a log, or with a file that is not one, the story starts at what is kept;
+// the player is told why when the log could not be read.
+TEST(ReadBack, ALogThatCannotBeReadLeavesTheStoryAsItIs) {
+  struct Case {
+    const char* what;
+    std::function<void(LogReading&)> spoil;
+    bool said;
+  };
+  const std::vector<Case> cases = {
+      {"no log written", [](LogReading& r) { r.screen.story_log = nullptr; }, false},
+      {"the file replaced by another",
+       [](LogReading& r) { std::ofstream(r.log.path, std::ios::binary) << "# Shopping\n\n- eggs\n"; }, true},
+      {"the file gone", [](LogReading& r) { std::filesystem::remove(r.log.path); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogReading r(1300);
+    c.spoil(r);
+    r.to_top();
+    r.frame();
+    const TopLine before = r.top_line();
+    if (c.said) {
+      ASSERT_TRUE(r.until([&] { return !r.screen.story.older.problem.empty(); }));
+    } else {
+      r.run(0.5f);
+    }
+    EXPECT_EQ(r.screen.story.older.problem.empty(), !c.said);
+    EXPECT_TRUE(r.screen.story.older.entries.empty());
+    EXPECT_EQ(r.top_line().entry, before.entry);
+    EXPECT_EQ(r.top_line().entry, name_of(r.model.story.front()));
+  }
+}
+
+}  // namespace
+}  // namespace vaun::client
