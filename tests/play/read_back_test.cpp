@@ -141,6 +141,43 @@ TEST(ReadBack, BackAtTheEndWhatWasReadBackGoes) {
   EXPECT_EQ(r.top_line().entry.empty(), false);
 }
 
+// The kept story lets its oldest go while the reader reads them: they stay in sight,
+// read back, through every trim; past the window's bound the entries between the
+// reader and the kept story go, and are read again as the reader scrolls down.
+TEST(ReadBack, TheReadersWordsStayThroughEveryTrimAndTheWayDownIsReadAgain) {
+  LogReading r(1000);
+  StoryView& view = r.screen.story;
+  view.scroll.follow = false;
+  view.scroll.target = view.scroll.offset = view.layouts[10].y + ui::Theme::get().px(ui::key::story_top_pad) + 4.0f;
+  r.run(0.3f);
+  const TopLine before = r.top_line();
+  ASSERT_EQ(before.entry, "Entry 10");
+  for (int batch = 0; batch < 150; ++batch) {
+    for (int i = 0; i < 20; ++i) r.arrive_whole();
+    r.frame();
+    const TopLine seen = r.top_line();
+    ASSERT_EQ(seen.entry, before.entry) << "after " << (batch + 1) * 20 << " arrivals";
+    ASSERT_NEAR(seen.into, before.into, 1.0f) << "after " << (batch + 1) * 20 << " arrivals";
+    ASSERT_LE(view.older.entries.size(), kReadBackMost);
+  }
+  ASSERT_GE(r.model.story_dropped, 2500u);
+  EXPECT_FALSE(view.older.joined) << "more went than the window holds";
+
+  // Down the page: what lies between is read again, in order, until the kept story joins.
+  std::string last_seen = before.entry;
+  for (int step = 0; step < 400 && !view.older.joined; ++step) {
+    view.scroll.target = view.scroll.offset = view.scroll.max_offset();
+    r.frame();
+    const int shown = std::stoi(r.top_line().entry.substr(6));
+    ASSERT_GE(shown, std::stoi(last_seen.substr(6)));
+    last_seen = r.top_line().entry;
+    r.until([&] { return !r.screen.log_pages.busy(LogAsk::Kind::page); });
+  }
+  EXPECT_TRUE(view.older.joined);
+  EXPECT_LE(view.older.entries.size(), kReadBackMost);
+  EXPECT_EQ(view.older.first + view.older.entries.size(), r.model.story_dropped) << "joined where the kept story starts";
+}
+
 // Without a log, or with a file that is not one, the story starts at what is kept;
 // the player is told why when the log could not be read.
 TEST(ReadBack, ALogThatCannotBeReadLeavesTheStoryAsItIs) {
