@@ -31,6 +31,14 @@ void shift_view(StoryView& view, float by) {
   for (const SDL_FRect& area : view.scroll_areas) ui::redraw_area_at(0.0f, area);
 }
 
+// Puts the window's entry `i` in the middle of the view.
+void centre_on(StoryView& view, std::size_t i) {
+  const EntryLayout& l = view.older.layouts[i];
+  const float y = Theme::get().px(ui::key::story_top_pad) + l.y + l.height / 2.0f - view.scroll.view / 2.0f;
+  view.scroll.target = view.scroll.offset = std::clamp(y, 0.0f, std::max(view.scroll.max_offset(), 0.0f));
+  ui::redraw_next();
+}
+
 void clear_window(ReadBack& older) {
   older.entries.clear();
   older.arrived.clear();
@@ -38,6 +46,7 @@ void clear_window(ReadBack& older) {
   older.height = 0.0f;
   older.joined = true;
   older.at_start = false;
+  older.show.reset();
 }
 
 // The gap after the window's last entry, down to the kept story's first.
@@ -182,13 +191,20 @@ std::optional<LogAsk> page_wanted(const StoryView& view, const LogAsk& spot, boo
   const ui::ScrollState& scroll = view.scroll;
   LogAsk ask = spot;
   ask.kind = LogAsk::Kind::page;
+  const bool below = !older.joined && older.story_start;
+  // A window of its own (a find's) starts with the page it was opened for.
+  if (below && older.entries.empty()) {
+    ask.from = older.first;
+    ask.to = std::min(ask.from + kLogPage, *older.story_start);
+    return ask;
+  }
   // A page ahead of the reader: the next is there before the wheel reaches it.
   if (scroll.target < scroll.view && !older.at_start) {
     ask.from = kStoryStart;
     ask.to = older.entries.empty() ? kStoryStart : older.first;
     return ask;
   }
-  if (!older.joined && older.story_start && scroll.target + 2.0f * scroll.view > scroll.content) {
+  if (below && scroll.target + 2.0f * scroll.view > scroll.content) {
     ask.from = older.first + older.entries.size();
     ask.to = std::min(ask.from + kLogPage, *older.story_start);
     return ask;
@@ -203,17 +219,41 @@ void take_log_answer(StoryView& view, const Model& model, LogAnswer answer) {
     older.problem = answer.problem;
     return;
   }
-  // Entries the model let go since the ask moved the kept story's start on.
-  const std::size_t moved = view.seen_dropped >= answer.ask.dropped ? view.seen_dropped - answer.ask.dropped : 0;
-  older.story_start = answer.story_start + moved;
-  // Entries the model let go into the window end where the kept story starts.
-  if (older.joined) older.first = *older.story_start - std::min(*older.story_start, older.entries.size());
+  note_story_start(view, answer);
   if (!view.reading_back() || view.seen_width <= 0.0f) return;
   if (answer.ask.from == kStoryStart) {
     take_older_page(view, model, answer);
   } else {
     take_newer_page(view, model, answer);
   }
+  if (older.show && *older.show >= older.first && *older.show < older.first + older.entries.size()) {
+    centre_on(view, *older.show - older.first);
+    older.show.reset();
+  }
+}
+
+void note_story_start(StoryView& view, const LogAnswer& answer) {
+  ReadBack& older = view.older;
+  // Entries the model let go since the ask moved the kept story's start on.
+  const std::size_t moved = view.seen_dropped >= answer.ask.dropped ? view.seen_dropped - answer.ask.dropped : 0;
+  older.story_start = answer.story_start + moved;
+  // Entries the model let go into the window end where the kept story starts.
+  if (older.joined) older.first = *older.story_start - std::min(*older.story_start, older.entries.size());
+}
+
+void show_log_entry(StoryView& view, std::size_t index) {
+  ReadBack& older = view.older;
+  view.scroll.follow = false;
+  if (index >= older.first && index < older.first + older.entries.size()) {
+    centre_on(view, index - older.first);
+    return;
+  }
+  clear_window(older);
+  older.joined = false;
+  older.first = index - std::min(index, kLogPage / 2);
+  older.show = index;
+  view.scroll.offset = view.scroll.target = 0.0f;
+  ui::redraw_next();
 }
 
 bool keep_let_go(StoryView& view, const Model& model, std::size_t gone) {
@@ -240,8 +280,15 @@ bool keep_let_go(StoryView& view, const Model& model, std::size_t gone) {
   return true;
 }
 
-void read_back_frame(StoryView& view, LogPages& pages, const StoryLog* log, const Model& model) {
-  while (std::optional<LogAnswer> answer = pages.take()) take_log_answer(view, model, std::move(*answer));
+void read_back_frame(StoryView& view, LogPages& pages, const StoryLog* log, const Model& model,
+                     const std::function<void(LogAnswer)>& on_find) {
+  while (std::optional<LogAnswer> answer = pages.take()) {
+    if (answer->ask.kind == LogAsk::Kind::find) {
+      if (on_find) on_find(std::move(*answer));
+    } else {
+      take_log_answer(view, model, std::move(*answer));
+    }
+  }
   const std::optional<LogAsk> spot = log ? log_spot(*log, model) : std::nullopt;
   if (!spot) return;
   if (std::optional<LogAsk> ask = page_wanted(view, *spot, pages.busy(LogAsk::Kind::page))) pages.ask(std::move(*ask));
@@ -256,7 +303,7 @@ void drop_read_back(StoryView& view) {
 
 void settle_read_back(StoryView& view, float width) {
   ReadBack& older = view.older;
-  if (!view.reading_back() && older.joined) {
+  if (!view.reading_back()) {
     drop_read_back(view);
     return;
   }

@@ -11,6 +11,7 @@
 #include "session/model.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +42,16 @@ bool keep_let_go(StoryView& view, const Model& model, std::size_t gone);
 
 // Once a frame, before the view draws: takes the pages read and asks for the next
 // one the reader's place needs. `log` is the log being written, if any.
-void read_back_frame(StoryView& view, LogPages& pages, const StoryLog* log, const Model& model);
+// Answers to a find go to `on_find`.
+void read_back_frame(StoryView& view, LogPages& pages, const StoryLog* log, const Model& model,
+                     const std::function<void(LogAnswer)>& on_find);
+
+// Notes where the kept story starts in the log, as an answer read it.
+void note_story_start(StoryView& view, const LogAnswer& answer);
+
+// Brings the log's entry `index` into the middle of the view: at once when it is
+// in the window, else after the page around it is read, in a window of its own.
+void show_log_entry(StoryView& view, std::size_t index);
 
 // Lets the whole window go; the reader stays on the kept story's words.
 void drop_read_back(StoryView& view);

@@ -90,6 +90,8 @@ struct ReadBack {
   std::optional<std::size_t> story_start;
   bool joined = true;
   bool at_start = false;  // the log holds nothing older
+  // An entry of the log to bring into the middle of the view once it is read (a find).
+  std::optional<std::size_t> show;
   std::string problem;    // why the log could not be read back
   float seen_width = -1.0f;
   int seen_theme = -1;

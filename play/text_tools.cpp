@@ -38,8 +38,13 @@ bool handle_find_keys(FindBox& find, StoryView& story, const SDL_Event& event) {
   if (command == ui::Command::FindNext || command == ui::Command::FindBack) {
     const int step = command == ui::Command::FindBack ? -1 : 1;
     const int n = static_cast<int>(find.found.size());
-    if (n > 0) find.current = ((find.current < 0 ? 0 : find.current + step) + n) % n;
-    find.go = n > 0;
+    // Back from the first match of what is loaded goes on into the log's.
+    if (n == 0 || (step < 0 && find.current == 0 && find.in_log > 0)) {
+      find.log_step = step;
+      return true;
+    }
+    find.current = ((find.current < 0 ? 0 : find.current + step) + n) % n;
+    find.go = true;
     return true;
   }
   const ui::EditResult result = ui::edit_event(find.query, kFindField, event);

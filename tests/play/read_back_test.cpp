@@ -52,8 +52,8 @@ struct LogReading {
     for (const float end = now + seconds; now < end;) frame();
   }
   void arrive_whole() {
-    model.add_entry(Json{{"text", "Entry " + std::to_string(next++) + ". A line of the story to read back."}},
-                    kLongAgo);
+    const std::string words = next == 10 ? "A lanternfish glows under the pier." : "A line of the story to read back.";
+    model.add_entry(Json{{"text", "Entry " + std::to_string(next++) + ". " + words}}, kLongAgo);
     sync_story_log(log, model, kServer, kArrived);
   }
   // Frames are drawn until `done` holds; the log is read on another thread.
@@ -176,6 +176,35 @@ TEST(ReadBack, TheReadersWordsStayThroughEveryTrimAndTheWayDownIsReadAgain) {
   EXPECT_TRUE(view.older.joined);
   EXPECT_LE(view.older.entries.size(), kReadBackMost);
   EXPECT_EQ(view.older.first + view.older.entries.size(), r.model.story_dropped) << "joined where the kept story starts";
+}
+
+// A word only the log still holds is found there, and its page is read back to show it.
+TEST(ReadBack, FindGoesIntoTheLogAndShowsWhatItFinds) {
+  LogReading r(1400);
+  ASSERT_NE(name_of(r.model.story.front()), "Entry 10");
+  ASSERT_TRUE(r.screen.handle_event(key(SDLK_F, SDL_KMOD_LCTRL), 0, 0));
+  ASSERT_TRUE(r.screen.handle_event(test::typed("lanternfish"), 0, 0));
+  const StoryView& view = r.screen.story;
+  auto shown = [&] {
+    const float top = r.screen.story_rect.y;
+    const float older_top = view.content_top - view.older.height;
+    for (size_t i = 0; i < view.older.layouts.size(); ++i) {
+      const EntryLayout& l = view.older.layouts[i];
+      const float y = older_top + l.y;
+      if (name_of(view.older.entries[i]) == "Entry 10") return y >= top && y + l.height <= top + r.screen.story_rect.h;
+    }
+    return false;
+  };
+  ASSERT_TRUE(r.until(shown));
+  EXPECT_EQ(r.screen.text_tools.find.in_log, 1u);
+  EXPECT_TRUE(r.screen.text_tools.find.found.empty()) << "nothing kept in memory holds the word";
+
+  // Back at the end, the window goes; a step of the find shows the entry again.
+  r.screen.story.jump_to_end();
+  r.run(0.5f);
+  ASSERT_TRUE(view.older.entries.empty());
+  r.screen.handle_event(key(SDLK_RETURN), 0, 0);
+  EXPECT_TRUE(r.until(shown));
 }
 
 // Without a log, or with a file that is not one, the story starts at what is kept;
