@@ -5,10 +5,15 @@
 #include "common/log.h"
 #include "play/story_log.h"
 #include "play/text_tools.h"
+#include "play/transcript.h"
+#include "ui/geometry.h"
+#include "ui/glossary.h"
 #include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
+
+#include <SDL3/SDL_time.h>
 
 #include <algorithm>
 
@@ -322,6 +327,27 @@ void settle_read_back(StoryView& view, float width) {
   older.seen_theme = Theme::get().revision;
 }
 
+std::string arrival_text(float appeared, float now) {
+  if (appeared < -1e8f) return "";
+  SDL_Time ticks = 0;
+  SDL_DateTime dt{};
+  const auto ago = static_cast<SDL_Time>(static_cast<double>(std::max(now - appeared, 0.0f)) * 1e9);
+  if (!SDL_GetCurrentTime(&ticks) || !SDL_TimeToDateTime(ticks - ago, &dt, true)) return "";
+  const Stamp at{dt.year, dt.month, dt.day, dt.hour, dt.minute};
+  return date_text(at) + " " + time_text(at);
+}
+
+void arrival_margin(const SDL_FRect& rect, float x, float top, float height, const std::string& arrived) {
+  if (arrived.empty()) return;
+  const float s = Theme::get().scale;
+  const SDL_FRect margin{x - 40.0f * s, std::max(top, rect.y), 36.0f * s,
+                         std::min(top + height, rect.y + rect.h) - std::max(top, rect.y)};
+  ui::Glossary& glossary = ui::Glossary::get();
+  if (margin.h > 0.0f && ui::contains(margin, glossary.mouse_x, glossary.mouse_y)) {
+    glossary.hover(margin, "Arrived " + arrived);
+  }
+}
+
 void draw_read_back(ui::Painter& painter, const StoryView& view, const SDL_FRect& rect, float x, float width,
                     float kept_top) {
   const ReadBack& older = view.older;
@@ -334,8 +360,10 @@ void draw_read_back(ui::Painter& painter, const StoryView& view, const SDL_FRect
     ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id("story entry read back", static_cast<ui::NodeId>(older.first + i)),
                                        .role = ui::Role::StoryEntry,
                                        .name = entry.text,
+                                       .value = older.arrived[i],
                                        .rect = SDL_FRect{x, top + it->y, width, it->height},
                                        .markup = true});
+    arrival_margin(rect, x, top + it->y, it->height, older.arrived[i]);
     draw_entry(painter, entry, *it, x, top + it->y, width, -1.0f, 1e9f, rect.y, rect.y + rect.h);
   }
   // The player learns why the story stops here; the log line says what failed.

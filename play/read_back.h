@@ -60,6 +60,14 @@ void drop_read_back(StoryView& view);
 // when the column's width or the theme changed.
 void settle_read_back(StoryView& view, float width);
 
+// When an entry that appeared at `appeared` on the clock arrived, as the log
+// writes it ("2026-12-14 08:05", local time), the clock being at `now`; empty for
+// entries that were there before this run.
+std::string arrival_text(float appeared, float now);
+
+// The margin left of an entry at `top`, `height` tall, whose hover tells when it arrived.
+void arrival_margin(const SDL_FRect& rect, float x, float top, float height, const std::string& arrived);
+
 // The window's entries, above the kept story's top `kept_top`.
 void draw_read_back(ui::Painter& painter, const StoryView& view, const SDL_FRect& rect, float x, float width,
                     float kept_top);

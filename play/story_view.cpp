@@ -325,11 +325,14 @@ void StoryView::draw_entries(ui::Painter& painter, const Model& model, const SDL
     const StoryEntry& entry = model.story[static_cast<size_t>(it - layouts.begin())];
     const float reveal = reveal_progress(entry, *it);
     const float age = shown_whole(entry) ? 1e9f : now - entry.appeared;
+    const std::string arrived = arrival_text(entry.appeared, now);
     ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(node_key, static_cast<ui::NodeId>(it - layouts.begin())),
                                        .role = ui::Role::StoryEntry,
                                        .name = entry.text,
+                                       .value = arrived,
                                        .rect = SDL_FRect{x, top + it->y, width, it->height},
                                        .markup = true});
+    arrival_margin(rect, x, top + it->y, it->height, arrived);
     draw_entry(painter, entry, *it, x, top + it->y, width, reveal, age, clip_top, clip_bottom);
   }
 }

@@ -6,6 +6,8 @@
 #include "play/story_log.h"
 
 #include "page.h"
+#include "ui/glossary.h"
+#include "ui/nodes.h"
 #include "tests/support/eventually.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_dir.h"
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -205,6 +209,76 @@ TEST(ReadBack, FindGoesIntoTheLogAndShowsWhatItFinds) {
   ASSERT_TRUE(view.older.entries.empty());
   r.screen.handle_event(key(SDLK_RETURN), 0, 0);
   EXPECT_TRUE(r.until(shown));
+}
+
+// Over an entry's margin, the time it arrived: from the log for what was read back,
+// from the clock for what arrived in this run; nothing for what was there before.
+// The frame's nodes give the same time as the entry's value.
+TEST(ReadBack, AnEntrysMarginTellsWhenItArrived) {
+  LogReading r(1300);
+  r.model.add_entry(Json{{"text", "Entry 1300. Just now."}}, r.now);
+  sync_story_log(r.log, r.model, kServer, kArrived);
+  r.to_top();
+  ASSERT_TRUE(r.until([&] { return !r.screen.story.older.entries.empty(); }));
+  const StoryView& view = r.screen.story;
+  const std::string now_text = arrival_text(r.now, r.now);
+  ASSERT_EQ(now_text.size(), 16u) << now_text;
+  struct Case {
+    const char* what;
+    std::function<SDL_FRect()> entry;  // where the entry is on screen
+    std::string said;                  // empty: no time is told
+  };
+  const std::vector<Case> cases = {
+      {"read back from the log",
+       [&] {
+         const EntryLayout& l = view.older.layouts.back();
+         return SDL_FRect{view.column_x, view.content_top - view.older.height + l.y, 10.0f, l.height};
+       },
+       "Arrived 2026-12-14 08:05"},
+      {"there before this run",
+       [&] {
+         const EntryLayout& l = view.layouts.front();
+         return SDL_FRect{view.column_x, view.content_top + l.y, 10.0f, l.height};
+       },
+       ""},
+      {"arrived in this run",
+       [&] {
+         const EntryLayout& l = view.layouts.back();
+         return SDL_FRect{view.column_x, view.content_top + l.y, 10.0f, l.height};
+       },
+       "Arrived " + now_text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "arrived in this run") {
+      r.screen.story.jump_to_end();
+      r.run(1.0f);
+    } else {
+      // The window's last entry and the kept story's first in the middle of the view.
+      ui::ScrollState& scroll = r.screen.story.scroll;
+      scroll.target = scroll.offset = view.older.height - scroll.view / 2.0f;
+      r.run(0.2f);
+    }
+    const SDL_FRect at = c.entry();
+    ui::Glossary& glossary = ui::Glossary::get();
+    glossary.begin_frame(at.x - 20.0f, at.y + at.h / 2.0f, r.now);
+    ui::frame_nodes().begin_frame(1.0f);
+    r.frame();
+    ui::frame_nodes().end_frame();
+    EXPECT_EQ(glossary.hover_text, c.said);
+    const ui::NodeFrame& nodes = ui::frame_nodes().last();
+    bool found = false;
+    for (const ui::Node& n : nodes.nodes) {
+      if (n.role == ui::Role::StoryEntry && std::abs(nodes.output_rect(n).y - at.y) < 1.0f) {
+        found = true;
+        EXPECT_EQ(nodes.value(n), c.said.empty() ? "" : c.said.substr(8));
+      }
+    }
+    EXPECT_TRUE(found);
+    glossary.begin_frame(at.x + 100.0f, at.y + at.h / 2.0f, r.now);
+    r.frame();
+    EXPECT_EQ(glossary.hover_text, "") << "over the words, no time";
+  }
 }
 
 // Without a log, or with a file that is not one, the story starts at what is kept;
