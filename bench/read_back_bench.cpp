@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <ctime>
 
 namespace {
 
@@ -41,6 +42,16 @@ struct Target {
   std::unique_ptr<ui::Painter> painter;
   bool ok = false;
 };
+
+// This thread's CPU time in milliseconds: a frame's own cost, whatever else the
+// shared machine runs; 0 where the platform does not say.
+double thread_cpu_ms() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+#endif
+  return 0.0;
+}
 
 Target& target() {
   static Target t;
@@ -86,7 +97,7 @@ Campaign& campaign() {
   return c;
 }
 
-// One frame per iteration, the wheel turned up four notches every third frame as a
+// One frame per iteration, the wheel turned up eight notches every third frame as a
 // reader pulls the story down; a fresh screen for each run, so every run reads back
 // from the kept story's start.
 void BM_ReadBackFrames(benchmark::State& state) {
@@ -108,20 +119,24 @@ void BM_ReadBackFrames(benchmark::State& state) {
   };
   for (int i = 0; i < 30; ++i) frame();
   double worst = 0.0;
+  double worst_cpu = 0.0;
   long frames = 0;
   for (auto _ : state) {
-    if (frames % 3 == 0) screen.story.wheel(4.0f);
+    if (frames % 3 == 0) screen.story.wheel(8.0f);
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_cpu_ms();
     frame();
+    worst_cpu = std::max(worst_cpu, thread_cpu_ms() - cpu_start);
     worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     ++frames;
   }
   state.counters["worst_ms"] = worst;
+  state.counters["worst_cpu_ms"] = worst_cpu;
   // How far back the reader got, in entries before the kept story's start.
   state.counters["entries_back"] = 
       screen.story.older.entries.empty() ? 0.0 : static_cast<double>(c.model.story_dropped - screen.story.older.first);
   state.counters["log_entries"] = kLogEntries;
 }
-BENCHMARK(BM_ReadBackFrames)->Iterations(1500)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBackFrames)->Iterations(3000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
