@@ -57,24 +57,25 @@ bool opens_as_log(std::ifstream& in, LogIndex& index) {
 void forget(LogIndex& index) {
   index.starts.clear();
   index.scanned = 0;
+  index.mid_line = false;
   index.ours = false;
 }
 
-// Headings found in the bytes from `index.scanned`, counted only once the line
-// before them ended, so a heading cut by the end of what was read is found whole
-// on the next call.
+// Headings found in the bytes from `index.scanned`: only at the start of a line, so
+// a heading written after an entry cut off mid-line (a killed client) is not taken
+// for one unless a line break came first. A line's start too short to tell is left
+// for the next call, unless nothing more will come.
 void scan_lines(LogIndex& index, std::string_view bytes, bool at_end) {
   std::size_t start = 0;
   while (start < bytes.size()) {
     const std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos && !at_end) break;
-    const std::string_view line = bytes.substr(start, end == std::string_view::npos ? bytes.size() - start : end - start);
-    if (line.starts_with(kHeading)) index.starts.push_back(index.scanned + start);
-    if (end == std::string_view::npos) {
-      start = bytes.size();
-      break;
+    const std::size_t stop = end == std::string_view::npos ? bytes.size() : end;
+    if (!index.mid_line) {
+      if (end == std::string_view::npos && stop - start < kHeading.size() && !at_end) break;
+      if (bytes.substr(start, stop - start).starts_with(kHeading)) index.starts.push_back(index.scanned + start);
     }
-    start = end + 1;
+    index.mid_line = end == std::string_view::npos;
+    start = stop + (end == std::string_view::npos ? 0 : 1);
   }
   index.scanned += start;
 }
@@ -246,8 +247,7 @@ bool index_log(LogIndex& index, uint64_t upto) {
     if (bytes.empty()) break;
     const uint64_t before = index.scanned;
     scan_lines(index, bytes, index.scanned + bytes.size() >= end);
-    // A line longer than a chunk: its start is not a heading, so skip past it.
-    if (index.scanned == before) index.scanned += bytes.size();
+    if (index.scanned == before) break;
   }
   index.problem.clear();
   return true;

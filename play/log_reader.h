@@ -32,7 +32,8 @@ struct LogEntry {
 struct LogIndex {
   std::filesystem::path path;
   std::vector<uint64_t> starts;  // the offset of each entry's heading, in order
-  uint64_t scanned = 0;          // bytes read so far; a heading is only counted whole
+  uint64_t scanned = 0;          // bytes read so far
+  bool mid_line = false;         // they end inside a line, so what follows starts no heading
   bool ours = false;             // the file opens as one of this client's logs
   std::string problem;           // why the file cannot be read back; empty when it can
 };

@@ -100,22 +100,23 @@ TEST(LogReader, RollsComeBackWithTheirDiceAndOutcome) {
 
 TEST(LogReader, AStretchIsReadWithoutTheRestAndTheIndexFollowsAppends) {
   test::TempDir dir;
-  const fs::path path = write_log(dir.path(), numbered(250));
+  // Long enough that headings fall across the chunks the index reads.
+  const fs::path path = write_log(dir.path(), numbered(3000));
   LogIndex index;
   index.path = path;
   // Indexed only up to a length: entries written later are not counted yet.
   const uint64_t size = fs::file_size(path);
   ASSERT_TRUE(index_log(index, size / 2));
   const size_t half = index.starts.size();
-  EXPECT_GT(half, 100u);
-  EXPECT_LT(half, 150u);
+  EXPECT_GT(half, 1400u);
+  EXPECT_LT(half, 1600u);
   ASSERT_TRUE(index_log(index, UINT64_MAX));
-  ASSERT_EQ(index.starts.size(), 250u);
-  const std::vector<LogEntry> page = read_log_entries(index, 120, 125);
-  ASSERT_EQ(page.size(), 5u);
-  for (size_t i = 0; i < page.size(); ++i) EXPECT_EQ(page[i].entry.text, "Entry " + std::to_string(120 + i) + ".");
-  EXPECT_TRUE(read_log_entries(index, 250, 300).empty());
-  EXPECT_EQ(read_log_entries(index, 248, 300).size(), 2u);
+  ASSERT_EQ(index.starts.size(), 3000u);
+  const std::vector<LogEntry> all = read_log_entries(index, 0, 3000);
+  ASSERT_EQ(all.size(), 3000u);
+  for (size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i].entry.text, "Entry " + std::to_string(i) + ".");
+  EXPECT_TRUE(read_log_entries(index, 3000, 3100).empty());
+  EXPECT_EQ(read_log_entries(index, 2998, 3100).size(), 2u);
 }
 
 TEST(LogReader, FindLooksOnlyBeforeWhereItIsToldAndFoldsCase) {
