@@ -11,6 +11,8 @@
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "page_target.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -20,28 +22,17 @@
 
 namespace {
 
+using vaun::bench::page_target;
+
 namespace ui = vaun::ui;
 namespace fs = std::filesystem;
 using namespace vaun::client;
 
-constexpr int kScreenW = 1600;
-constexpr int kScreenH = 1000;
+constexpr int kScreenW = vaun::bench::kPageW;
+constexpr int kScreenH = vaun::bench::kPageH;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kLogEntries = 20000;
 
-struct Target {
-  Target() {
-    ui::Theme::get().load(fs::path(VAUN_SOURCE_DIR) / "data" / "ui" / "theme.json");
-    surface = SDL_CreateSurface(kScreenW, kScreenH, SDL_PIXELFORMAT_RGBA32);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ok = renderer && ui::Fonts::get().init(renderer);
-    if (ok) painter = std::make_unique<ui::Painter>(renderer);
-  }
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<ui::Painter> painter;
-  bool ok = false;
-};
 
 // This thread's CPU time in milliseconds: a frame's own cost, whatever else the
 // shared machine runs; 0 where the platform does not say.
@@ -53,10 +44,6 @@ double thread_cpu_ms() {
   return 0.0;
 }
 
-Target& target() {
-  static Target t;
-  return t;
-}
 
 std::string entry_text(int i) {
   switch (i % 4) {
@@ -101,7 +88,7 @@ Campaign& campaign() {
 // reader pulls the story down; a fresh screen for each run, so every run reads back
 // from the kept story's start.
 void BM_ReadBackFrames(benchmark::State& state) {
-  if (!target().ok) {
+  if (!page_target().ok) {
     state.SkipWithError("no software renderer or fonts");
     return;
   }
@@ -111,10 +98,10 @@ void BM_ReadBackFrames(benchmark::State& state) {
   const SDL_FRect rect{0, 0, kScreenW, kScreenH};
   float now = 100.0f;
   auto frame = [&] {
-    SDL_SetRenderDrawColor(target().renderer, 23, 19, 15, 255);
-    SDL_RenderClear(target().renderer);
-    screen.draw(*target().painter, c.model, rect, now, kStep);
-    SDL_FlushRenderer(target().renderer);
+    SDL_SetRenderDrawColor(page_target().renderer, 23, 19, 15, 255);
+    SDL_RenderClear(page_target().renderer);
+    screen.draw(*page_target().painter, c.model, rect, now, kStep);
+    SDL_FlushRenderer(page_target().renderer);
     now += kStep;
   };
   for (int i = 0; i < 30; ++i) frame();

@@ -11,6 +11,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/headless_sdl.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/read_back_view.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/story_log_prints.h"
 #include "tests/support/temp_dir.h"
@@ -41,12 +42,6 @@ std::string entry_message(int i) {
   return dump_json(Json{{"t", "entry"}, {"entry", {{"kind", "narration"}, {"text", words_of(i)}}}});
 }
 
-std::string name_of(const StoryEntry& entry) { return entry.text.substr(0, entry.text.find('.')); }
-
-struct TopLine {
-  std::string entry;
-  float into = 0.0f;
-};
 
 class ReadBackOnServer : public ::testing::Test {
  protected:
@@ -84,22 +79,8 @@ class ReadBackOnServer : public ::testing::Test {
   bool arrived(int i) const {
     return !app.session.model.story.empty() && app.session.model.story.back().text == words_of(i);
   }
-  TopLine top_line() const {
-    const StoryView& view = app.play.story;
-    const float top = app.play.story_rect.y;
-    const float older_top = view.content_top - view.older.height;
-    for (size_t i = 0; i < view.older.layouts.size(); ++i) {
-      const EntryLayout& l = view.older.layouts[i];
-      if (older_top + l.y + l.height >= top) return TopLine{name_of(view.older.entries[i]), top - (older_top + l.y)};
-    }
-    if (!view.kept_shown()) return TopLine{};
-    for (size_t i = 0; i < view.layouts.size(); ++i) {
-      const EntryLayout& l = view.layouts[i];
-      if (view.content_top + l.y + l.height >= top) {
-        return TopLine{name_of(app.session.model.story[i]), top - (view.content_top + l.y)};
-      }
-    }
-    return TopLine{};
+  vaun::test::TopLine top_line() const {
+    return vaun::test::top_line(app.play.story, app.session.model.story, app.play.story_rect);
   }
 
   vaun::test::TestWsServer server;
@@ -117,14 +98,14 @@ TEST_F(ReadBackOnServer, FiveThousandEntriesWhileScrolledBackLoseNothingAndMoveN
   view.scroll.follow = false;
   view.scroll.target = view.scroll.offset = view.layouts[20].y + vaun::ui::Theme::get().px(vaun::ui::key::story_top_pad) + 4.0f;
   for (int i = 0; i < 5; ++i) turn();
-  const TopLine before = top_line();
+  const vaun::test::TopLine before = top_line();
   ASSERT_EQ(before.entry, "Entry 20");
 
   for (int i = kFirst; i < kFirst + kFed; ++i) server.send(0, entry_message(i));
   std::size_t trims = 0;
   std::size_t dropped = app.session.model.story_dropped;
   ASSERT_TRUE(run_until([&] {
-    const TopLine seen = top_line();
+    const vaun::test::TopLine seen = top_line();
     EXPECT_EQ(seen.entry, before.entry) << "with " << app.session.model.story_dropped << " let go";
     EXPECT_NEAR(seen.into, before.into, 1.0f);
     trims += app.session.model.story_dropped != dropped ? 1 : 0;
@@ -140,7 +121,7 @@ TEST_F(ReadBackOnServer, FiveThousandEntriesWhileScrolledBackLoseNothingAndMoveN
   ASSERT_TRUE(app.play.live.open);
   const StoryView& pane = app.play.live.view;
   const SDL_FRect& area = app.play.live.pane;
-  EXPECT_EQ(name_of(app.session.model.story.back()), "Entry " + std::to_string(kFirst + kFed - 1));
+  EXPECT_EQ(vaun::test::entry_name(app.session.model.story.back()), "Entry " + std::to_string(kFirst + kFed - 1));
   EXPECT_TRUE(run_until([&] {
     if (pane.layouts.empty()) return false;
     const EntryLayout& newest = pane.layouts.back();
@@ -158,19 +139,10 @@ TEST_F(ReadBackOnServer, FiveThousandEntriesWhileScrolledBackLoseNothingAndMoveN
   EXPECT_EQ(vaun::test::prints_in(app.story_log.path), sent);
 
   // Entry 10 is only in the log now; a find shows it.
-  ASSERT_NE(name_of(app.session.model.story.front()), "Entry 10");
+  ASSERT_NE(vaun::test::entry_name(app.session.model.story.front()), "Entry 10");
   app.play.handle_event(vaun::test::key(SDLK_F, SDL_KMOD_LCTRL), 0, 0);
   app.play.handle_event(vaun::test::typed("lanternfish"), 0, 0);
-  EXPECT_TRUE(run_until([&] {
-    const float top = app.play.story_rect.y;
-    const float older_top = view.content_top - view.older.height;
-    for (size_t i = 0; i < view.older.layouts.size(); ++i) {
-      const EntryLayout& l = view.older.layouts[i];
-      const float y = older_top + l.y;
-      if (name_of(view.older.entries[i]) == "Entry 10") return y >= top && y + l.height <= top + app.play.story_rect.h;
-    }
-    return false;
-  }));
+  EXPECT_TRUE(run_until([&] { return vaun::test::read_back_in_sight(view, "Entry 10", app.play.story_rect); }));
   app.request_quit();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/glossary.h"
 #include "ui/nodes.h"
 #include "tests/support/eventually.h"
+#include "tests/support/read_back_view.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,18 +25,13 @@ namespace vaun::client {
 namespace {
 
 using test::key;
+using test::TopLine;
 
 constexpr SDL_FRect kWindow{0, 0, 1600, 1000};
 constexpr float kStep = 1.0f / 60.0f;
 const Stamp kArrived{2026, 12, 14, 8, 5};
 const std::string kServer = "ws://127.0.0.1:7341";
 
-std::string name_of(const StoryEntry& entry) { return entry.text.substr(0, entry.text.find('.')); }
-
-struct TopLine {
-  std::string entry;
-  float into = 0.0f;
-};
 
 // A play screen over a story whose log holds more than the model keeps.
 struct LogReading {
@@ -72,21 +68,8 @@ struct LogReading {
     scroll.follow = false;
     scroll.target = scroll.offset = 0.0f;
   }
-  // The entry at the top of the reader's place, read back or kept.
-  TopLine top_line() const {
-    const StoryView& view = screen.story;
-    const float top = screen.story_rect.y;
-    const float older_top = view.content_top - view.older.height;
-    for (size_t i = 0; i < view.older.layouts.size(); ++i) {
-      const EntryLayout& l = view.older.layouts[i];
-      if (older_top + l.y + l.height >= top) return TopLine{name_of(view.older.entries[i]), top - (older_top + l.y)};
-    }
-    for (size_t i = 0; i < view.layouts.size(); ++i) {
-      const EntryLayout& l = view.layouts[i];
-      if (view.content_top + l.y + l.height >= top) return TopLine{name_of(model.story[i]), top - (view.content_top + l.y)};
-    }
-    return TopLine{};
-  }
+
+  TopLine top_line() const { return test::top_line(screen.story, model.story, screen.story_rect); }
 
   test::TempDir dir;
   StoryLog log;
@@ -99,7 +82,7 @@ struct LogReading {
 TEST(ReadBack, PastTheTopOlderEntriesComeBackAPageAtATimeWithThePlaceKept) {
   LogReading r(1400);
   ASSERT_GT(r.model.story_dropped, 0u) << "the kept story let its oldest go";
-  const std::string first_kept = name_of(r.model.story.front());
+  const std::string first_kept = test::entry_name(r.model.story.front());
   r.to_top();
   r.frame();  // asks for the page before the kept story; the next frame may take it
   const TopLine before = r.top_line();
@@ -108,7 +91,7 @@ TEST(ReadBack, PastTheTopOlderEntriesComeBackAPageAtATimeWithThePlaceKept) {
   ASSERT_TRUE(r.until([&] { return !r.screen.story.older.entries.empty(); }));
   const ReadBack& older = r.screen.story.older;
   EXPECT_EQ(older.entries.size(), kLogPage);
-  EXPECT_EQ(name_of(older.entries.back()), "Entry " + std::to_string(r.model.story_dropped - 1))
+  EXPECT_EQ(test::entry_name(older.entries.back()), "Entry " + std::to_string(r.model.story_dropped - 1))
       << "the page ends where the kept story starts";
   EXPECT_EQ(older.arrived.back(), "2026-12-14 08:05");
   EXPECT_NEAR(r.screen.story.content_top, kept_top, 1.0f) << "the reader's words stay where they were";
@@ -129,7 +112,7 @@ TEST(ReadBack, PastTheTopOlderEntriesComeBackAPageAtATimeWithThePlaceKept) {
   EXPECT_EQ(r.top_line().entry, "Entry 0");
   EXPECT_EQ(older.entries.size() + r.model.story.size(), 1400u) << "nothing lost or doubled between log and memory";
   for (size_t i = 0; i < older.entries.size(); ++i) {
-    ASSERT_EQ(name_of(older.entries[i]), "Entry " + std::to_string(i));
+    ASSERT_EQ(test::entry_name(older.entries[i]), "Entry " + std::to_string(i));
   }
 }
 
@@ -185,20 +168,11 @@ TEST(ReadBack, TheReadersWordsStayThroughEveryTrimAndTheWayDownIsReadAgain) {
 // A word only the log still holds is found there, and its page is read back to show it.
 TEST(ReadBack, FindGoesIntoTheLogAndShowsWhatItFinds) {
   LogReading r(1400);
-  ASSERT_NE(name_of(r.model.story.front()), "Entry 10");
+  ASSERT_NE(test::entry_name(r.model.story.front()), "Entry 10");
   ASSERT_TRUE(r.screen.handle_event(key(SDLK_F, SDL_KMOD_LCTRL), 0, 0));
   ASSERT_TRUE(r.screen.handle_event(test::typed("lanternfish"), 0, 0));
   const StoryView& view = r.screen.story;
-  auto shown = [&] {
-    const float top = r.screen.story_rect.y;
-    const float older_top = view.content_top - view.older.height;
-    for (size_t i = 0; i < view.older.layouts.size(); ++i) {
-      const EntryLayout& l = view.older.layouts[i];
-      const float y = older_top + l.y;
-      if (name_of(view.older.entries[i]) == "Entry 10") return y >= top && y + l.height <= top + r.screen.story_rect.h;
-    }
-    return false;
-  };
+  auto shown = [&] { return test::read_back_in_sight(view, "Entry 10", r.screen.story_rect); };
   ASSERT_TRUE(r.until(shown));
   EXPECT_EQ(r.screen.text_tools.find.in_log, 1u);
   EXPECT_TRUE(r.screen.text_tools.find.found.empty()) << "nothing kept in memory holds the word";
@@ -310,7 +284,7 @@ TEST(ReadBack, ALogThatCannotBeReadLeavesTheStoryAsItIs) {
     EXPECT_EQ(r.screen.story.older.problem.empty(), !c.said);
     EXPECT_TRUE(r.screen.story.older.entries.empty());
     EXPECT_EQ(r.top_line().entry, before.entry);
-    EXPECT_EQ(r.top_line().entry, name_of(r.model.story.front()));
+    EXPECT_EQ(r.top_line().entry, test::entry_name(r.model.story.front()));
   }
 }
 
