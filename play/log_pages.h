@@ -33,6 +33,7 @@ struct LogAsk {
   uint64_t upto = 0;      // the file's length when asked: entries written later are not counted
   std::size_t in_story = 0;  // how many of those are the kept story's
   std::size_t dropped = 0;   // the model's count of entries let go, when asked
+  std::size_t replays = 0;   // the model's count of stories replaced whole, when asked
   // Entries [from, to) for a page: `to` kStoryStart for the story's start, `from`
   // kStoryStart for a page before `to`. A find looks at the entries before `to`.
   std::size_t from = 0;

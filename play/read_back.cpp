@@ -185,6 +185,7 @@ std::optional<LogAsk> log_spot(const StoryLog& log, const Model& model) {
   ask.upto = log.size;
   ask.in_story = log.next > model.story_dropped ? log.next - model.story_dropped : 0;
   ask.dropped = model.story_dropped;
+  ask.replays = model.story_replays;
   return ask;
 }
 
@@ -287,7 +288,17 @@ bool keep_let_go(StoryView& view, const Model& model, std::size_t gone) {
 
 void read_back_frame(StoryView& view, LogPages& pages, const StoryLog* log, const Model& model,
                      const std::function<void(LogAnswer)>& on_find) {
+  ReadBack& older = view.older;
+  const std::filesystem::path path = log ? log->path : std::filesystem::path();
+  if (older.path != path || older.replays != model.story_replays) {
+    drop_read_back(view);
+    older.story_start.reset();
+    older.path = path;
+    older.replays = model.story_replays;
+  }
   while (std::optional<LogAnswer> answer = pages.take()) {
+    // Read against another file or story: where it stands no longer holds.
+    if (answer->ask.path != older.path || answer->ask.replays != older.replays) continue;
     if (answer->ask.kind == LogAsk::Kind::find) {
       if (on_find) on_find(std::move(*answer));
     } else {

@@ -8,6 +8,7 @@
 #include <SDL3/SDL_rect.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <cstddef>
 #include <string>
@@ -93,6 +94,10 @@ struct ReadBack {
   // An entry of the log to bring into the middle of the view once it is read (a find).
   std::optional<std::size_t> show;
   std::string problem;    // why the log could not be read back
+  // The log and the story it was read against: another file, or a story replaced
+  // whole (a login's replay), and what was read back no longer lines up.
+  std::filesystem::path path;
+  std::size_t replays = 0;
   float seen_width = -1.0f;
   int seen_theme = -1;
 };

@@ -255,6 +255,28 @@ TEST(ReadBack, AnEntrysMarginTellsWhenItArrived) {
   }
 }
 
+// A login replays the server's newest entries: what was read back against the story
+// before goes, and reading back starts again from where the replayed story starts.
+TEST(ReadBack, AReplayedStoryStartsTheReadingBackAfresh) {
+  LogReading r(1300);
+  r.to_top();
+  ASSERT_TRUE(r.until([&] { return !r.screen.story.older.entries.empty(); }));
+  Json replayed = Json::array();
+  for (size_t i = r.model.story.size() - 200; i < r.model.story.size(); ++i) {
+    replayed.push_back(Json{{"text", r.model.story[i].text}});
+  }
+  r.model.apply(Json{{"t", "story"}, {"entries", replayed}}, r.now);
+  sync_story_log(r.log, r.model, kServer, kArrived);
+  r.frame();
+  const ReadBack& older = r.screen.story.older;
+  EXPECT_TRUE(older.entries.empty());
+  ASSERT_EQ(test::entry_name(r.model.story.front()), "Entry 1100");
+  r.to_top();
+  ASSERT_TRUE(r.until([&] { return !older.entries.empty(); }));
+  EXPECT_EQ(test::entry_name(older.entries.back()), "Entry 1099");
+  EXPECT_EQ(test::entry_name(older.entries.front()), "Entry 1000");
+}
+
 // Without a log, or with a file that is not one, the story starts at what is kept;
 // the player is told why when the log could not be read.
 TEST(ReadBack, ALogThatCannotBeReadLeavesTheStoryAsItIs) {
