@@ -271,22 +271,42 @@ void Painter::soft_round_rect(const SDL_FRect& r, float radius, float softness, 
   convex_fill(path_, 1.5f * softness, c);
 }
 
-void Painter::gradient(const SDL_FRect& r, SDL_FColor c0, SDL_FColor c1, SDL_FColor c2,
-                       SDL_FColor c3) {
-  add_vertex({r.x, r.y}, c0);
-  add_vertex({r.x + r.w, r.y}, c1);
-  add_vertex({r.x + r.w, r.y + r.h}, c2);
-  add_vertex({r.x, r.y + r.h}, c3);
-  add_quad(0, 1, 2, 3);
-  submit();
+// A gradient along one axis is a run of one-pixel strips, each a plain fill of
+// its own colour. The software renderer rasterises a blended triangle through a
+// scratch picture of its whole bounding box, twice per rectangle: for the wide
+// fades of the sheet and the page that cost more than all their text.
+void Painter::gradient_strips(const SDL_FRect& r, SDL_FColor from, SDL_FColor to, bool across) {
+  // The pixels the same rectangle drawn as triangles covers: the software
+  // renderer truncates a triangle's corners to whole pixels.
+  const float left = std::floor(r.x);
+  const float top = std::floor(r.y);
+  const float right = std::floor(r.x + r.w);
+  const float bottom = std::floor(r.y + r.h);
+  if (right <= left || bottom <= top || !shows(clips, left, top, right, bottom)) return;
+  const float start = across ? left : top;
+  const float end = across ? right : bottom;
+  const float origin = across ? r.x : r.y;
+  const float length = across ? r.w : r.h;
+  for (float at = start; at < end; at += 1.0f) {
+    const SDL_FRect strip = across ? SDL_FRect{at, top, 1.0f, bottom - top} : SDL_FRect{left, at, right - left, 1.0f};
+    if (!shows(clips, strip.x, strip.y, strip.x + strip.w, strip.y + strip.h)) continue;
+    const float t = std::clamp((at + 0.5f - origin) / length, 0.0f, 1.0f);
+    const SDL_FColor c{from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+                       from.a + (to.a - from.a) * t};
+    if (c.a <= 0.0f) continue;
+    SDL_SetRenderDrawColorFloat(renderer, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(renderer, c.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRect(renderer, &strip);
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::gradient_h(const SDL_FRect& r, SDL_FColor left, SDL_FColor right) {
-  gradient(r, left, right, right, left);
+  gradient_strips(r, left, right, true);
 }
 
 void Painter::gradient_v(const SDL_FRect& r, SDL_FColor top, SDL_FColor bottom) {
-  gradient(r, top, top, bottom, bottom);
+  gradient_strips(r, top, bottom, false);
 }
 
 void Painter::fill_circle(float cx, float cy, float radius, SDL_FColor c) {

@@ -224,6 +224,54 @@ TEST_F(PainterTest, ShapesWithTooFewPointsDrawNothing) {
   EXPECT_TRUE(painter.indices.empty());
 }
 
+// Gradients are drawn as strips of plain fills; they must cover the pixels the
+// same rectangle drawn as triangles covered (its corners cut to whole pixels),
+// fade evenly along their axis and stay even across it.
+TEST_F(PainterTest, GradientsCoverTheirRectangleAndFadeEvenlyAlongOneAxis) {
+  const SDL_FColor clear{1.0f, 1.0f, 1.0f, 0.0f};
+  const struct {
+    const char* name;
+    bool across;
+    SDL_FRect rect;
+    Box expected;  // left, top, right, bottom
+  } cases[] = {
+      {"down, whole pixels", false, {10.0f, 10.0f, 60.0f, 40.0f}, {10, 10, 70, 50}},
+      {"down, on half pixels", false, {20.5f, 30.5f, 40.0f, 24.0f}, {20, 30, 60, 54}},
+      {"a one-pixel line across", true, {12.0f, 40.5f, 80.0f, 1.0f}, {12, 40, 92, 41}},
+      {"across, fractional", true, {15.7f, 22.2f, 50.6f, 18.4f}, {15, 22, 66, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.clear();
+    if (c.across) {
+      painter.gradient_h(c.rect, kWhite, clear);
+    } else {
+      painter.gradient_v(c.rect, kWhite, clear);
+    }
+    canvas.read();
+    const Box box = canvas.lit();
+    EXPECT_EQ(box.left, c.expected.left);
+    EXPECT_EQ(box.top, c.expected.top);
+    EXPECT_EQ(box.right, c.expected.right);
+    EXPECT_EQ(box.bottom, c.expected.bottom);
+    const int length = c.across ? box.right - box.left : box.bottom - box.top;
+    const int breadth = c.across ? box.bottom - box.top : box.right - box.left;
+    int previous = 256;
+    for (int i = 0; i < length; ++i) {
+      const auto at = [&](int j) {
+        return c.across ? canvas.at(box.left + i, box.top + j).r : canvas.at(box.left + j, box.top + i).r;
+      };
+      const int first = at(0);
+      EXPECT_LE(first, previous) << "step " << i;
+      previous = first;
+      for (int j = 1; j < breadth; ++j) {
+        ASSERT_EQ(at(j), first) << "step " << i << ", across " << j;
+      }
+    }
+    EXPECT_GT(canvas.at(box.left, box.top).r, 230);
+  }
+}
+
 }  // namespace
 
 namespace {
