@@ -152,22 +152,25 @@ void take_older_page(StoryView& view, const Model& model, const LogAnswer& answe
 void take_newer_page(StoryView& view, const Model& model, const LogAnswer& answer) {
   ReadBack& older = view.older;
   if (older.joined || answer.from != older.first + older.entries.size()) return;
-  std::vector<StoryEntry> entries = older.entries;
+  std::vector<StoryEntry> entries;
   std::vector<std::string> arrived;
-  const std::size_t before = entries.size();
   std::vector<EntryLayout> layouts = lay_out(answer.entries, entries, arrived, view.seen_width);
-  const float top = older.entries.empty() ? 0.0f : window_bottom(older) + gap_between(older.entries.back().kind, entries[before].kind);
-  const float first_y = before < layouts.size() ? layouts[before].y : 0.0f;
-  for (std::size_t i = before; i < layouts.size(); ++i) {
-    EntryLayout l = std::move(layouts[i]);
-    l.y += top - first_y;
-    older.layouts.push_back(std::move(l));
-  }
-  older.entries = std::move(entries);
-  older.arrived.insert(older.arrived.end(), arrived.begin(), arrived.end());
   const float was = older.height;
+  if (!entries.empty()) {
+    // Only the page is laid out; it goes below the window's last entry.
+    const float top =
+        older.entries.empty() ? 0.0f : window_bottom(older) + gap_between(older.entries.back().kind, entries.front().kind);
+    for (EntryLayout& l : layouts) {
+      l.y += top;
+      older.layouts.push_back(std::move(l));
+    }
+    older.entries.insert(older.entries.end(), std::make_move_iterator(entries.begin()),
+                         std::make_move_iterator(entries.end()));
+    older.arrived.insert(older.arrived.end(), std::make_move_iterator(arrived.begin()),
+                         std::make_move_iterator(arrived.end()));
+  }
   older.height = window_bottom(older);
-  if (older.first + older.entries.size() >= *older.story_start) {
+  if (older.story_start && older.first + older.entries.size() >= *older.story_start) {
     older.joined = true;
     older.height += joint_gap(older, model);
   }
@@ -197,11 +200,12 @@ std::optional<LogAsk> page_wanted(const StoryView& view, const LogAsk& spot, boo
   const ui::ScrollState& scroll = view.scroll;
   LogAsk ask = spot;
   ask.kind = LogAsk::Kind::page;
-  const bool below = !older.joined && older.story_start;
+  // Pages below are read up to the kept story's start, which the worker caps them at.
+  const bool below = !older.joined;
   // A window of its own (a find's) starts with the page it was opened for.
   if (below && older.entries.empty()) {
     ask.from = older.first;
-    ask.to = std::min(ask.from + kLogPage, *older.story_start);
+    ask.to = ask.from + kLogPage;
     return ask;
   }
   // A page ahead of the reader: the next is there before the wheel reaches it.
@@ -212,7 +216,7 @@ std::optional<LogAsk> page_wanted(const StoryView& view, const LogAsk& spot, boo
   }
   if (below && scroll.target + 2.0f * scroll.view > scroll.content) {
     ask.from = older.first + older.entries.size();
-    ask.to = std::min(ask.from + kLogPage, *older.story_start);
+    ask.to = ask.from + kLogPage;
     return ask;
   }
   return std::nullopt;
@@ -227,6 +231,16 @@ void take_log_answer(StoryView& view, const Model& model, LogAnswer answer) {
   }
   note_story_start(view, answer);
   if (!view.reading_back() || view.seen_width <= 0.0f) return;
+  // A window of its own that reached the kept story (or began in it) joins it.
+  if (!older.joined && older.first + older.entries.size() >= *older.story_start) {
+    const float was = older.height;
+    older.joined = true;
+    older.height = window_bottom(older) + joint_gap(older, model);
+    older.show.reset();
+    view.scroll.content += older.height - was;
+    ui::redraw_next();
+    return;
+  }
   if (answer.ask.from == kStoryStart) {
     take_older_page(view, model, answer);
   } else {

@@ -277,6 +277,54 @@ TEST(ReadBack, AReplayedStoryStartsTheReadingBackAfresh) {
   EXPECT_EQ(test::entry_name(older.entries.front()), "Entry 1000");
 }
 
+// Pages that no longer fit what is read back (the file changed, the story moved on)
+// are let go or taken for what they say, and never read past what they hold.
+TEST(ReadBack, PagesThatDoNotFitChangeNothing) {
+  LogReading r(1400);
+  StoryView& view = r.screen.story;
+  show_log_entry(view, 100);
+  ASSERT_TRUE(r.until([&] { return !view.older.entries.empty(); }));
+  ASSERT_FALSE(view.older.joined);
+  const ReadBack& older = view.older;
+  const size_t first = older.first;
+  const size_t held = older.entries.size();
+  struct Case {
+    const char* what;
+    size_t from;
+    bool older_page;
+  };
+  const std::vector<Case> cases = {
+      {"an empty page below", first + held, false},
+      {"a page below that does not start where the window ends", first + held + 7, false},
+      {"an empty page above", kStoryStart, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogAnswer answer;
+    answer.ask.kind = LogAsk::Kind::page;
+    answer.ask.path = older.path;
+    answer.ask.replays = older.replays;
+    answer.ask.dropped = view.seen_dropped;
+    answer.ask.from = c.older_page ? kStoryStart : c.from;
+    answer.story_start = *older.story_start;
+    answer.from = c.older_page ? first + 3 : c.from;
+    take_log_answer(view, r.model, answer);
+    EXPECT_EQ(older.first, first);
+    EXPECT_EQ(older.entries.size(), held);
+    EXPECT_EQ(older.layouts.size(), held);
+    EXPECT_FALSE(older.joined);
+    EXPECT_FALSE(older.at_start);
+  }
+
+  // Shown in the log where the kept story already holds it: the window joins the
+  // kept story rather than asking for pages the log cannot give.
+  show_log_entry(view, 600);
+  ASSERT_TRUE(r.until([&] { return older.joined; }));
+  r.run(0.2f);
+  EXPECT_FALSE(r.screen.log_pages.busy(LogAsk::Kind::page));
+  EXPECT_FALSE(test::top_line(view, r.model.story, r.screen.story_rect).entry.empty());
+}
+
 // Without a log, or with a file that is not one, the story starts at what is kept;
 // the player is told why when the log could not be read.
 TEST(ReadBack, ALogThatCannotBeReadLeavesTheStoryAsItIs) {
