@@ -326,6 +326,12 @@ void read_back_frame(StoryView& view, LogPages& pages, const StoryLog* log, cons
 
 void drop_read_back(StoryView& view) {
   ReadBack& older = view.older;
+  if (!older.joined) {
+    // Read back alone, the column held only the window: the kept story is back below.
+    const Theme& theme = Theme::get();
+    view.scroll.content = theme.px(ui::key::story_top_pad) + view.content_height +
+                          0.7f * theme.px(ui::key::story_edge_fade) + older.height;
+  }
   if (!older.entries.empty()) shift_view(view, -older.height);
   clear_window(older);
   older.problem.clear();

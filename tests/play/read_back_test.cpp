@@ -182,7 +182,22 @@ TEST(ReadBack, FindGoesIntoTheLogAndShowsWhatItFinds) {
   r.run(0.5f);
   ASSERT_TRUE(view.older.entries.empty());
   r.screen.handle_event(key(SDLK_RETURN), 0, 0);
-  EXPECT_TRUE(r.until(shown));
+  ASSERT_TRUE(r.until(shown));
+
+  // A word of the kept story, found from the log's window: the kept story is shown at it.
+  const std::string kept_name = test::entry_name(r.model.story[500]);
+  ASSERT_TRUE(r.screen.handle_event(key(SDLK_A, SDL_KMOD_LCTRL), 0, 0));
+  ASSERT_TRUE(r.screen.handle_event(test::typed((kept_name + ".").c_str()), 0, 0));
+  ASSERT_TRUE(r.until([&] { return view.kept_shown(); }));
+  r.run(1.0f);
+  bool kept_in_sight = false;
+  for (size_t i = 0; i < view.layouts.size(); ++i) {
+    const float y = view.content_top + view.layouts[i].y;
+    if (test::entry_name(r.model.story[i]) == kept_name) {
+      kept_in_sight = y >= r.screen.story_rect.y && y < r.screen.story_rect.y + r.screen.story_rect.h;
+    }
+  }
+  EXPECT_TRUE(kept_in_sight) << kept_name;
 }
 
 // Over an entry's margin, the time it arrived: from the log for what was read back,
