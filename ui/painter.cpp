@@ -36,6 +36,9 @@ int segments(float value, int lo, int hi) {
   return std::clamp(static_cast<int>(value), lo, hi);
 }
 
+// Gradients at least this broad across their axis are drawn as strips.
+constexpr float kStripsFrom = 8.0f;
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* r) : renderer(r) {
@@ -271,10 +274,28 @@ void Painter::soft_round_rect(const SDL_FRect& r, float radius, float softness, 
   convex_fill(path_, 1.5f * softness, c);
 }
 
-// A gradient along one axis is a run of one-pixel strips, each a plain fill of
-// its own colour. The software renderer rasterises a blended triangle through a
-// scratch picture of its whole bounding box, twice per rectangle: for the wide
-// fades of the sheet and the page that cost more than all their text.
+// The software renderer rasterises a blended triangle through a scratch picture
+// of its whole bounding box, twice per rectangle: the wide fades of the sheet and
+// the page cost more than all their text. Drawn as a run of one-pixel strips,
+// each a plain fill of its own colour, they cost one blend per pixel. A thin
+// gradient, a line that fades out, would be hundreds of strips for few pixels,
+// and stays two triangles.
+void Painter::gradient(const SDL_FRect& r, SDL_FColor from, SDL_FColor to, bool across) {
+  const float breadth = across ? r.h : r.w;
+  if (breadth >= kStripsFrom) {
+    gradient_strips(r, from, to, across);
+    return;
+  }
+  const SDL_FColor second = across ? to : from;
+  const SDL_FColor fourth = across ? from : to;
+  add_vertex({r.x, r.y}, from);
+  add_vertex({r.x + r.w, r.y}, second);
+  add_vertex({r.x + r.w, r.y + r.h}, to);
+  add_vertex({r.x, r.y + r.h}, fourth);
+  add_quad(0, 1, 2, 3);
+  submit();
+}
+
 void Painter::gradient_strips(const SDL_FRect& r, SDL_FColor from, SDL_FColor to, bool across) {
   // The pixels the same rectangle drawn as triangles covers: the software
   // renderer truncates a triangle's corners to whole pixels.
@@ -302,11 +323,11 @@ void Painter::gradient_strips(const SDL_FRect& r, SDL_FColor from, SDL_FColor to
 }
 
 void Painter::gradient_h(const SDL_FRect& r, SDL_FColor left, SDL_FColor right) {
-  gradient_strips(r, left, right, true);
+  gradient(r, left, right, true);
 }
 
 void Painter::gradient_v(const SDL_FRect& r, SDL_FColor top, SDL_FColor bottom) {
-  gradient_strips(r, top, bottom, false);
+  gradient(r, top, bottom, false);
 }
 
 void Painter::fill_circle(float cx, float cy, float radius, SDL_FColor c) {

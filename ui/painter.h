@@ -83,6 +83,7 @@ class Painter {
   void stroke(std::span<const SDL_FPoint> points, bool closed, float width, SDL_FColor c);
   void convex_fill(std::span<const SDL_FPoint> points, float feather, SDL_FColor c);
   void slice_convex(int first, int n);
+  void gradient(const SDL_FRect& r, SDL_FColor from, SDL_FColor to, bool across);
   void gradient_strips(const SDL_FRect& r, SDL_FColor from, SDL_FColor to, bool across);
   void round_rect_path(const SDL_FRect& r, float radius);
 
