@@ -157,6 +157,7 @@ void App::apply_scenario_tab() {
 
 int App::main_loop() {
   session.link.set_wake(main_loop_waker());
+  play.log_pages.set_wake(main_loop_waker());
   begin_session(clock_seconds());
   Pacing pacing;
   // The software renderer draws straight into the window's pixels, which stay as

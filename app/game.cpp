@@ -45,6 +45,7 @@ void give_back(ui::InputBox& input, const std::vector<WaitingWords>& refused) {
 
 void App::wire_callbacks() {
   play.on_send = [this](const std::string& words) { send_words(words, clock_seconds()); };
+  play.story_log = &story_log;
   gate.on_choose = [this](const std::string& pregen) { choose_character(session, pregen); };
   gate.on_sign_in = [this] { start_sign_in(session); };
   gate.on_play_local = [this] { play_local_world(clock_seconds()); };

@@ -11,11 +11,15 @@
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "page_target.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
+
+using vaun::bench::page_target;
 
 namespace ui = vaun::ui;
 using vaun::client::Character;
@@ -24,29 +28,11 @@ using vaun::client::Model;
 using vaun::client::PlayScreen;
 using vaun::client::StoryEntry;
 
-constexpr int kScreenW = 1600;
-constexpr int kScreenH = 1000;
+constexpr int kScreenW = vaun::bench::kPageW;
+constexpr int kScreenH = vaun::bench::kPageH;
 constexpr float kStep = 1.0f / 60.0f;
 
-// A page-sized software target with the shipped theme and fonts, made once.
-struct Target {
-  Target() {
-    ui::Theme::get().load(std::filesystem::path(VAUN_SOURCE_DIR) / "data" / "ui" / "theme.json");
-    surface = SDL_CreateSurface(kScreenW, kScreenH, SDL_PIXELFORMAT_RGBA32);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-    ok = renderer && ui::Fonts::get().init(renderer);
-    if (ok) painter = std::make_unique<ui::Painter>(renderer);
-  }
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<ui::Painter> painter;
-  bool ok = false;
-};
 
-Target& target() {
-  static Target t;
-  return t;
-}
 
 StoryEntry make(const char* kind, std::string text, std::string label = {}, std::string outcome = {}) {
   StoryEntry e;
@@ -120,10 +106,10 @@ Character wizard() {
 
 // One whole frame of the play screen, drawn and flushed; the clock moves on.
 void draw_frame(PlayScreen& screen, const Model& model, float& now) {
-  SDL_SetRenderDrawColor(target().renderer, 23, 19, 15, 255);
-  SDL_RenderClear(target().renderer);
-  screen.draw(*target().painter, model, SDL_FRect{0, 0, kScreenW, kScreenH}, now, kStep);
-  SDL_FlushRenderer(target().renderer);
+  SDL_SetRenderDrawColor(page_target().renderer, 23, 19, 15, 255);
+  SDL_RenderClear(page_target().renderer);
+  screen.draw(*page_target().painter, model, SDL_FRect{0, 0, kScreenW, kScreenH}, now, kStep);
+  SDL_FlushRenderer(page_target().renderer);
   now += kStep;
 }
 
@@ -139,7 +125,7 @@ void time_steady_frames(benchmark::State& state, PlayScreen& screen, const Model
 
 // One frame of the play screen at the end of a story already laid out.
 void BM_PlayFrame(benchmark::State& state) {
-  if (!target().ok) {
+  if (!page_target().ok) {
     state.SkipWithError("no software renderer or fonts");
     return;
   }
@@ -152,7 +138,7 @@ BENCHMARK(BM_PlayFrame)->Arg(10)->Arg(100)->Arg(1000)->Repetitions(5)->ReportAgg
 // One frame with the sheet drawer on a tab (0 Character, 1 Gear, 2 Spells,
 // 3 Journal) beside a story of `n` entries: the drawer's cost must not grow with it.
 void BM_PlayFrameDrawer(benchmark::State& state) {
-  if (!target().ok) {
+  if (!page_target().ok) {
     state.SkipWithError("no software renderer or fonts");
     return;
   }
@@ -174,7 +160,7 @@ BENCHMARK(BM_PlayFrameDrawer)
 
 // What a change to the story costs: every entry is laid out again.
 void BM_PlayRelayout(benchmark::State& state) {
-  if (!target().ok) {
+  if (!page_target().ok) {
     state.SkipWithError("no software renderer or fonts");
     return;
   }
@@ -184,8 +170,8 @@ void BM_PlayRelayout(benchmark::State& state) {
   float now = 100.0f;
   for (auto _ : state) {
     ++model.story_version;
-    screen.draw(*target().painter, model, rect, now, kStep);
-    SDL_FlushRenderer(target().renderer);
+    screen.draw(*page_target().painter, model, rect, now, kStep);
+    SDL_FlushRenderer(page_target().renderer);
     now += kStep;
   }
 }
@@ -195,7 +181,7 @@ BENCHMARK(BM_PlayRelayout)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMilli
 // selection over the page: the marks are found once, so a frame must still cost
 // the same whatever the story's length.
 void BM_PlayFrameMarked(benchmark::State& state) {
-  if (!target().ok) {
+  if (!page_target().ok) {
     state.SkipWithError("no software renderer or fonts");
     return;
   }
@@ -211,7 +197,7 @@ BENCHMARK(BM_PlayFrameMarked)->Arg(10)->Arg(1000)->Repetitions(5)->ReportAggrega
 
 // What Ctrl+F's search and Ctrl+Shift+C's copy cost over a whole story.
 void BM_StoryFindAndCopy(benchmark::State& state) {
-  if (!target().ok) {
+  if (!page_target().ok) {
     state.SkipWithError("no software renderer or fonts");
     return;
   }

@@ -3,6 +3,7 @@
 #include "play/play_screen.h"
 
 #include "play/header.h"
+#include "play/read_back.h"
 #include "play/story_keys.h"
 #include "ui/edit_menu.h"
 #include "ui/focus.h"
@@ -82,6 +83,7 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
                       [&] { draw_header(painter, model, header, now, l.header_content_x); });
   painter.fill_rect(SDL_FRect{rect.x, rect.y + l.header_height - s, l.main_width, s}, theme.color(ui::key::edge, 0.6f));
   update_text_tools(text_tools, story, model, story_rect, now);
+  read_story_log(model);
   story.draw(painter, model, story_rect, l.column_width, now, dt);
   draw_live_tail(painter, live, model, split, l.column_width, now, dt);
   draw_text_tools(painter, text_tools, story, story_rect);
@@ -215,6 +217,12 @@ bool PlayScreen::handle_play_event(const SDL_Event& event, float x, float y) {
   // One selection at a time: what Ctrl+C copies is the one made last.
   if (ui::has_selection(input)) story.marks.selection = TextRange{};
   return used;
+}
+
+void PlayScreen::read_story_log(const Model& model) {
+  read_back_frame(story, log_pages, story_log, model,
+                  [&](LogAnswer answer) { take_find_answer(log_find, story, text_tools.find, std::move(answer)); });
+  find_in_log_frame(log_find, text_tools.find, story, log_pages, story_log, model);
 }
 
 StorySplit PlayScreen::split_for_live_tail(const Model& model, const PlayLayout& layout) {

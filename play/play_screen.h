@@ -3,6 +3,8 @@
 #include "session/model.h"
 #include "ui/input_box.h"
 #include "play/live_tail.h"
+#include "play/log_find.h"
+#include "play/log_pages.h"
 #include "play/story_view.h"
 #include "play/text_tools.h"
 #include "sheet/drawer.h"
@@ -20,6 +22,8 @@ class Painter;
 }
 
 namespace vaun::client {
+
+struct StoryLog;
 
 // Where everything on the play screen goes this frame (output pixels).
 struct PlayLayout {
@@ -66,6 +70,11 @@ class PlayScreen {
   SheetDrawer sheet;
   ui::InputBox input;
   TextTools text_tools;
+  // The player's log being written, read back for the story older than what is
+  // kept; none: the story starts at what is kept.
+  const StoryLog* story_log = nullptr;
+  LogPages log_pages;
+  LogFind log_find;
   SDL_FRect drawer_rect{};
   SDL_FRect story_rect{};  // the reader's part of the story's area
   SDL_FRect story_area{};  // with the pane of newest words, when it is open
@@ -94,6 +103,8 @@ class PlayScreen {
   // The story's area for this frame: the reader's and, while it is open, the pane's below.
   StorySplit split_for_live_tail(const Model& model, const PlayLayout& layout);
   void click_story();
+  // The pages read back from the player's log, and the log's part in a find.
+  void read_story_log(const Model& model);
   void draw_sheet_tab(ui::Painter& painter, const Model& model, const SDL_FRect& rect);
   void draw_drawer_overlay(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float top, float bottom,
                            float sheet_width, float now, float dt);

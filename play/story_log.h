@@ -56,6 +56,8 @@ struct StoryLog {
   std::ofstream out;
   std::string character;
   std::string server;
+  // The file's length as written so far: what is in it for reading back.
+  uint64_t size = 0;
   std::vector<uint64_t> tail;  // fingerprints of the newest entries in the file, oldest first
   // The next entry to write, counted over the model's life (model.story_dropped +
   // its place in the story), and the replays taken into account.

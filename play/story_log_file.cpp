@@ -141,6 +141,7 @@ bool open_story_log(StoryLog& log, const std::string& character, const std::stri
   log.character = character;
   log.server = server_url;
   log.tail.clear();
+  log.size = 0;
   log.lay_against_file = true;
   log.failed = false;
   const std::string name = story_log_file_name(character, server_url);
@@ -162,6 +163,9 @@ bool open_story_log(StoryLog& log, const std::string& character, const std::stri
     log.out.open(path, std::ios::binary | std::ios::app);
     if (!log.out || (existing.empty && !append_bytes(log.out, header(character, server_url)))) break;
     log.path = path;
+    std::error_code size_error;
+    log.size = fs::file_size(path, size_error);
+    if (size_error) log.size = 0;
     log.tail = std::move(existing.tail);
     log_line("story log: writing to %s", path_utf8(path).c_str());
     return true;
@@ -186,6 +190,7 @@ bool append_log_entry(StoryLog& log, const StoryEntry& entry, const Stamp& arriv
     log.failed = true;
     return false;
   }
+  log.size += block.size();
   log.tail.push_back(fingerprint);
   if (log.tail.size() > kLogTailKept) log.tail.erase(log.tail.begin());
   return true;

@@ -3,6 +3,7 @@
 #include "play/story_view.h"
 
 #include "play/cards.h"
+#include "play/read_back.h"
 #include "play/story_text.h"
 #include "play/text_tools.h"
 #include "ui/fonts.h"
@@ -92,10 +93,11 @@ EntryLayout layout_entry(const StoryEntry& entry, float width) {
 }
 
 float entry_gap(const std::vector<StoryEntry>& story, size_t i) {
-  if (i == 0) return 0.0f;
+  return i == 0 ? 0.0f : gap_between(story[i - 1].kind, story[i].kind);
+}
+
+float gap_between(const std::string& before, const std::string& kind) {
   const float gap = Theme::get().px(ui::key::entry_gap);
-  const std::string& kind = story[i].kind;
-  const std::string& before = story[i - 1].kind;
   const bool close = kind == "roll" || (is_narration(kind) && before == "roll") ||
                      (kind == "reward" && before == "reward");
   return close ? 0.45f * gap : gap;
@@ -159,16 +161,21 @@ size_t StoryView::let_go(const Model& model) {
   seen_dropped = model.story_dropped;
   const size_t gone = std::min(counted, layouts.size());
   if (gone == 0) return 0;
-  // What is kept moves up by the height of what went, gaps included.
+  // What is kept moves up by the height of what went, gaps included; a reader
+  // scrolled back keeps what went in sight, read back, and stays where they are.
   const float lift = gone < layouts.size() ? layouts[gone].y : content_height;
+  const bool kept_in_sight = reading_back() && keep_let_go(*this, model, gone);
+  if (!kept_in_sight) drop_read_back(*this);
   layouts.erase(layouts.begin(), layouts.begin() + static_cast<std::ptrdiff_t>(gone));
   for (EntryLayout& l : layouts) l.y -= lift;
   content_height -= lift;
   seen_count -= std::min(gone, seen_count);
   settled -= std::min(gone, settled);
-  scroll.content -= lift;
-  scroll.offset = std::max(scroll.offset - lift, 0.0f);
-  scroll.target = std::max(scroll.target - lift, 0.0f);
+  if (!kept_in_sight) {
+    scroll.content -= lift;
+    scroll.offset = std::max(scroll.offset - lift, 0.0f);
+    scroll.target = std::max(scroll.target - lift, 0.0f);
+  }
   marks.selection = range_after_trim(marks.selection, gone);
   found_after_trim(marks.found, marks.current, gone);
   return gone;
@@ -222,19 +229,21 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   const float s = theme.scale;
   now = time;
   catch_up(model, column_width);
+  settle_read_back(*this, column_width);
 
   const float fade = edge_fade();
   const float bottom = model.thinking ? std::max(fade, 72.0f * s) : fade * 0.7f;
   const float top_pad = theme.px(ui::key::story_top_pad);
   scroll.view = rect.h;
-  scroll.content = bottom + content_height + top_pad;
+  // Read back alone, the window ends the column; otherwise the kept story follows it.
+  scroll.content = (kept_shown() ? bottom + content_height : fade * 0.7f) + top_pad + older.height;
 
   // Following, the view keeps the line being revealed in sight rather than
   // jumping to the end. It lifts the words a third of the view at a time, once
   // the line reaches the bottom: the lines a player reads stand still between
   // lifts, and the column is not drawn again on every frame of a long answer.
   auto follow_target = [&](float line_bottom) {
-    const float least = std::max(top_pad + line_bottom + bottom - rect.h, 0.0f);
+    const float least = std::max(top_pad + older.height + line_bottom + bottom - rect.h, 0.0f);
     if (least <= scroll.target) return scroll.target;
     return std::min(least + rect.h * kFollowLift, scroll.max_offset());
   };
@@ -260,13 +269,17 @@ void StoryView::draw(ui::Painter& painter, const Model& model, const SDL_FRect& 
   const bool may_scroll =
       following && revealing && follow_target(reveal_line_bottom(model, kRevealAheadSeconds)) != scroll.target;
 
-  const float top = rect.y + top_pad - ui::nearest(scroll.offset);
+  // The kept story's top: below what was read back from the log.
+  const float top = rect.y + top_pad - ui::nearest(scroll.offset) + older.height;
   column_x = x;
   content_top = top;
   painter.push_clip(rect);
-  draw_marks(painter, StoryText{model.story, layouts, column_width}, marks, rect, x, top);
-  draw_entries(painter, model, rect, x, column_width, top);
-  if (model.thinking) {
+  draw_read_back(painter, *this, rect, x, column_width, top);
+  if (kept_shown()) {
+    draw_marks(painter, StoryText{model.story, layouts, column_width}, marks, rect, x, top);
+    draw_entries(painter, model, rect, x, column_width, top);
+  }
+  if (model.thinking && kept_shown()) {
     draw_weaving(painter, x, top + content_height + kWeaveBelow * s, column_width, now, model.thinking_since,
                  weave_moves);
   }
@@ -312,11 +325,14 @@ void StoryView::draw_entries(ui::Painter& painter, const Model& model, const SDL
     const StoryEntry& entry = model.story[static_cast<size_t>(it - layouts.begin())];
     const float reveal = reveal_progress(entry, *it);
     const float age = shown_whole(entry) ? 1e9f : now - entry.appeared;
+    const std::string arrived = arrival_text(entry.appeared, now);
     ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(node_key, static_cast<ui::NodeId>(it - layouts.begin())),
                                        .role = ui::Role::StoryEntry,
                                        .name = entry.text,
+                                       .value = arrived,
                                        .rect = SDL_FRect{x, top + it->y, width, it->height},
                                        .markup = true});
+    arrival_margin(rect, x, top + it->y, it->height, arrived);
     draw_entry(painter, entry, *it, x, top + it->y, width, reveal, age, clip_top, clip_bottom);
   }
 }

@@ -8,6 +8,8 @@
 #include <SDL3/SDL_rect.h>
 
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -49,6 +51,7 @@ float waiting_label_width();
 // The space above entry `i`: tighter where entries belong together (a roll and
 // the narration after it, a run of rewards).
 float entry_gap(const std::vector<StoryEntry>& story, size_t i);
+float gap_between(const std::string& before_kind, const std::string& kind);
 
 // Lays every entry out; returns the content height.
 float layout_story(const std::vector<StoryEntry>& story, float width, std::vector<EntryLayout>& layouts);
@@ -74,6 +77,30 @@ inline constexpr float kRevealAheadSeconds = 0.25f;
 // How far a view that follows a reveal lifts the words when the line being
 // revealed reaches its bottom, as a part of the view's height.
 inline constexpr float kFollowLift = 1.0f / 3.0f;
+
+// Entries older than the kept story, read back from the player's log; shown above
+// the kept story while `joined`, else alone (the reader went further back than a
+// window holds, and the entries between are read again as they scroll down).
+struct ReadBack {
+  std::vector<StoryEntry> entries;  // oldest first
+  std::vector<std::string> arrived;  // each entry's time of arrival, as the log gives it
+  std::vector<EntryLayout> layouts;  // tops from the window's top
+  float height = 0.0f;  // down to the kept story's top while joined
+  std::size_t first = 0;  // the log's count of entries before entries[0]
+  // The log's count of entries before the kept story's first; once a page told it.
+  std::optional<std::size_t> story_start;
+  bool joined = true;
+  bool at_start = false;  // the log holds nothing older
+  // An entry of the log to bring into the middle of the view once it is read (a find).
+  std::optional<std::size_t> show;
+  std::string problem;    // why the log could not be read back
+  // The log and the story it was read against: another file, or a story replaced
+  // whole (a login's replay), and what was read back no longer lines up.
+  std::filesystem::path path;
+  std::size_t replays = 0;
+  float seen_width = -1.0f;
+  int seen_theme = -1;
+};
 
 // The story as one scrolling column of prose and cards, revealed word by word.
 struct StoryView {
@@ -113,6 +140,8 @@ struct StoryView {
   float content_top = 0.0f;
   // What a scroll moved in the last frame: the column's band and the scrollbar's track.
   std::array<SDL_FRect, 2> scroll_areas{};
+  // What was read back from the log above the kept story.
+  ReadBack older;
 
   void draw(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float column_width, float time,
             float dt);
@@ -145,6 +174,10 @@ struct StoryView {
   void jump_to_end();
   // Within a few pixels of the end.
   bool at_end() const;
+  // Scrolled away from the newest words: what the model lets go stays in sight.
+  bool reading_back() const { return !scroll.follow && (!at_end() || !older.joined); }
+  // The kept story's entries are drawn (below what was read back, if anything).
+  bool kept_shown() const { return older.joined; }
   // Catches up with entries the model let go from the front of its story since
   // the last call: their layouts, marks and height go, so what is kept still
   // lines up with the model's entries and the reader stays on the same words.

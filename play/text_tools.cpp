@@ -4,6 +4,7 @@
 
 #include "common/log.h"
 #include "common/utf8.h"
+#include "play/read_back.h"
 #include "play/story_text.h"
 #include "play/transcript.h"
 #include "ui/edit_keys.h"
@@ -38,8 +39,13 @@ bool handle_find_keys(FindBox& find, StoryView& story, const SDL_Event& event) {
   if (command == ui::Command::FindNext || command == ui::Command::FindBack) {
     const int step = command == ui::Command::FindBack ? -1 : 1;
     const int n = static_cast<int>(find.found.size());
-    if (n > 0) find.current = ((find.current < 0 ? 0 : find.current + step) + n) % n;
-    find.go = n > 0;
+    // Back from the first match of what is loaded goes on into the log's.
+    if (n == 0 || (step < 0 && find.current == 0 && find.in_log > 0)) {
+      find.log_step = step;
+      return true;
+    }
+    find.current = ((find.current < 0 ? 0 : find.current + step) + n) % n;
+    find.go = true;
     return true;
   }
   const ui::EditResult result = ui::edit_event(find.query, kFindField, event);
@@ -83,8 +89,11 @@ void update_selection(TextTools& tools, StoryView& story, const StoryText& text,
 
 // Puts the current place in the middle of the view.
 void scroll_to(StoryView& story, const StoryText& text, const TextPos& pos) {
+  // A match in the kept story shows it: what was read back alone gives way.
+  if (!story.kept_shown()) drop_read_back(story);
   const SDL_FRect r = pos_rect(text, pos);
-  const float target = Theme::get().px(ui::key::story_top_pad) + r.y + r.h / 2.0f - story.scroll.view / 2.0f;
+  const float target = Theme::get().px(ui::key::story_top_pad) + story.older.height + r.y + r.h / 2.0f -
+                       story.scroll.view / 2.0f;
   story.scroll.follow = false;
   story.scroll.target = std::clamp(target, 0.0f, story.scroll.max_offset());
 }

@@ -35,6 +35,10 @@ struct FindBox {
   int seen_revision = -1;
   size_t seen_count = 0;
   float seen_width = -1.0f;
+  // Matches only the player's log holds, older than what is kept; and a step
+  // asked past what is loaded (+1 next, -1 back), for the log's matches to take.
+  std::size_t in_log = 0;
+  int log_step = 0;
 };
 
 // A line of news for the player at the foot of the story, fading after a while.

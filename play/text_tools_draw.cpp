@@ -21,8 +21,10 @@ constexpr float kNoticeFade = 0.6f;
 
 std::string count_text(const FindBox& find) {
   if (find.query.text.empty()) return "";
-  if (find.found.empty()) return "no match";
-  return std::to_string(find.current + 1) + " of " + std::to_string(find.found.size());
+  const std::string older = find.in_log > 0 ? std::to_string(find.in_log) + " in the log" : "";
+  if (find.found.empty()) return older.empty() ? "no match" : older;
+  const std::string here = std::to_string(find.current + 1) + " of " + std::to_string(find.found.size());
+  return older.empty() ? here : here + ", " + older;
 }
 
 void draw_find_box(ui::Painter& painter, TextTools& tools, const SDL_FRect& rect) {

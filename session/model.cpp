@@ -56,7 +56,7 @@ void Model::add_entry(const Json& entry, float appeared) {
   e.pending = read_bool(entry, key::pending, bad_field_).value_or(false);
   e.appeared = appeared;
   story.push_back(std::move(e));
-  story_dropped += trim_story(story);
+  story_dropped += trim_story(story, story_let_go);
   ++story_version;
 }
 

@@ -94,6 +94,9 @@ class Model {
   // the model's life; a replayed story leaves it as it is. With the story's length
   // it tells a view which entries it laid out are gone and which are new.
   size_t story_dropped = 0;
+  // The entries the last trim let go, oldest first, until the next: a view whose
+  // reader is scrolled back among them keeps them in sight. One trim's worth at most.
+  std::vector<StoryEntry> story_let_go;
   // Stories replaced whole (a login's replay, a scenario) over the model's life: what
   // follows one may repeat entries already seen.
   size_t story_replays = 0;

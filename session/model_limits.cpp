@@ -25,9 +25,11 @@ void log_cut_texts(const std::string& what) {
   cut_texts = 0;
 }
 
-std::size_t trim_story(std::vector<StoryEntry>& story) {
+std::size_t trim_story(std::vector<StoryEntry>& story, std::vector<StoryEntry>& let_go) {
   if (story.size() <= kMaxStoryEntries + kMaxStoryEntries / 4) return 0;
   const std::size_t dropped = story.size() - kMaxStoryEntries;
+  let_go.assign(std::make_move_iterator(story.begin()),
+                std::make_move_iterator(story.begin() + static_cast<std::ptrdiff_t>(dropped)));
   story.erase(story.begin(), story.begin() + static_cast<std::ptrdiff_t>(dropped));
   log_line("story: %zu older entries were let go; the newest %zu are kept in memory", dropped, kMaxStoryEntries);
   return dropped;
@@ -35,6 +37,7 @@ std::size_t trim_story(std::vector<StoryEntry>& story) {
 
 void replace_story(Model& model, const Json* list) {
   model.story.clear();
+  model.story_let_go.clear();
   if (list) {
     const std::size_t skip = list->size() > kMaxStoryEntries ? list->size() - kMaxStoryEntries : 0;
     if (skip > 0) log_line("story: the oldest %zu of %zu entries were left with the server", skip, list->size());

@@ -20,8 +20,9 @@ void log_cut_texts(const std::string& what);
 
 // Lets the oldest entries go once the story is over its bound (in batches, so a
 // flood of entries does not move the whole story each time), with a log line.
-// Returns how many went.
-std::size_t trim_story(std::vector<StoryEntry>& story);
+// What went is handed to `let_go` (its earlier contents replaced). Returns how
+// many went.
+std::size_t trim_story(std::vector<StoryEntry>& story, std::vector<StoryEntry>& let_go);
 
 // The story becomes the entries of list (none when null), shown as read long ago;
 // only the newest of a list longer than the bound are read.
