@@ -86,6 +86,7 @@ int32_t NodeRegistry::append(const Node& node, std::string_view name, std::strin
   added.value_at = static_cast<uint32_t>(building_.text.size());
   added.value_size = static_cast<uint32_t>(value.size());
   building_.text.append(value);
+  if (added.has(kFocused)) added.states |= kHeld;
   // Once the keyboard has moved the focus, it alone says what has it.
   if (focus != 0) {
     added.states = static_cast<uint8_t>(added.id == focus ? added.states | kFocused : added.states & ~kFocused);
@@ -124,6 +125,13 @@ void NodeRegistry::open(int32_t index) { open_.push_back(index); }
 
 void NodeRegistry::close() {
   if (!open_.empty()) open_.pop_back();
+}
+
+void NodeRegistry::let_go_focus() {
+  focus = 0;
+  for (Node& node : building_.nodes) {
+    node.states = static_cast<uint8_t>(node.has(kHeld) ? node.states | kFocused : node.states & ~kFocused);
+  }
 }
 
 void NodeRegistry::end_frame() {

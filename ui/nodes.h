@@ -45,6 +45,9 @@ inline constexpr uint8_t kSelected = 2;
 inline constexpr uint8_t kChecked = 4;
 inline constexpr uint8_t kDisabled = 8;
 inline constexpr uint8_t kHidden = 16;  // under a panel drawn over it: neither seen nor reached
+// The drawing code gives the node the keyboard (a field with its caret), whatever
+// control the keyboard's focus has moved to since.
+inline constexpr uint8_t kHeld = 32;
 
 using NodeId = uint64_t;
 
@@ -137,6 +140,10 @@ class NodeRegistry {
   void keep(size_t from, KeptNodes& kept) const;
   // Adds what keep() copied under the node opened last.
   void restore(const KeptNodes& kept);
+
+  // The keyboard's focus given back to what the drawing code says has it, in the
+  // frame being built too (its control is gone, or hidden under a panel).
+  void let_go_focus();
 
   const NodeFrame& last() const { return last_; }
   const NodeFrame& building() const { return building_; }

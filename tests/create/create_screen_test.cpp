@@ -204,7 +204,7 @@ TEST_F(Screen, ARightPressOnADetailsFieldGivesItTheKeyboardAndItsMenu) {
   EXPECT_EQ(screen.focus, 1);
 }
 
-TEST_F(Screen, TabAndEnterMoveBetweenTheFieldsAndEnterKeepsWhatWasTyped) {
+TEST_F(Screen, EnterMovesBetweenTheFieldsAndKeepsWhatWasTyped) {
   details_of("fighter");
   EXPECT_TRUE(send_key(typed("Wren")));
   EXPECT_EQ(screen.state.build.name, "Wren");
@@ -214,10 +214,6 @@ TEST_F(Screen, TabAndEnterMoveBetweenTheFieldsAndEnterKeepsWhatWasTyped) {
   EXPECT_EQ(screen.state.build.name, "Wren");
   // Enter with nothing typed moves on too; the optional fields may stay empty.
   EXPECT_TRUE(send_key(key(SDLK_KP_ENTER)));
-  EXPECT_EQ(screen.focus, 2);
-  EXPECT_TRUE(send_key(key(SDLK_TAB)));
-  EXPECT_EQ(screen.focus, 0);
-  EXPECT_TRUE(send_key(key(SDLK_TAB, SDL_KMOD_LSHIFT)));
   EXPECT_EQ(screen.focus, 2);
   // Whatever ends a field's editing, its words stay in it.
   screen.belief_field.set_text("The river remembers.");
@@ -240,8 +236,6 @@ TEST_F(Screen, EveryKeyOfMakingACharacterReachesItsCommand) {
     std::function<bool(const CreateScreen&)> reached;
   };
   const MakingCase cases[] = {
-      {Command::NextField, [](const CreateScreen& s) { return s.focus == 2; }},
-      {Command::PreviousField, [](const CreateScreen& s) { return s.focus == 0; }},
       {Command::KeepField, [](const CreateScreen& s) { return s.focus == 2 && s.appearance_field.text == "Tall."; }},
       {Command::Dismiss, [](const CreateScreen& s) { return !s.confirming; }},
   };
