@@ -282,6 +282,8 @@ TEST_F(Screen, TheSheetShowsTheCharacterUnnamedUntilNamed) {
   draw();
   EXPECT_TRUE(screen.preview_model.has_character);
   EXPECT_EQ(screen.preview_model.character.name, "Unnamed");
+  // Only the session moves between screens; the sheet's model is the character alone.
+  EXPECT_EQ(screen.preview_model.screen, vaun::client::Screen::Connecting);
   screen.state.step = CreateStep::Details;
   draw();
   send_key(typed("Orrin"));
