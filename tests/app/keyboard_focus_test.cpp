@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,17 +139,27 @@ const std::vector<ScreenCase>& screen_cases() {
 class KeyboardFocus : public ::testing::Test {
  protected:
   void TearDown() override { vaun::ui::frame_nodes().focus = 0; }
+  // A fresh hidden client showing the scenario as a capture would; null when it cannot.
+  App* open(const char* scenario) {
+    client.reset();
+    vaun::ui::frame_nodes().focus = 0;
+    client = std::make_unique<vaun::test::HiddenClient>(dir);
+    EXPECT_TRUE(client->ok);
+    client->app.options.scenario = scenario;
+    const bool staged = client->ok && client->app.stage_capture();
+    EXPECT_TRUE(staged) << scenario;
+    return staged ? &client->app : nullptr;
+  }
   TempDir dir;
+  std::unique_ptr<vaun::test::HiddenClient> client;
 };
 
 TEST_F(KeyboardFocus, EveryScreenIsUsedByTheKeyboardAlone) {
   for (const ScreenCase& c : screen_cases()) {
     SCOPED_TRACE(c.scenario);
-    vaun::test::HiddenClient client(dir);
-    ASSERT_TRUE(client.ok);
-    App& app = client.app;
-    app.options.scenario = c.scenario;
-    ASSERT_TRUE(app.stage_capture());
+    App* opened = open(c.scenario);
+    ASSERT_NE(opened, nullptr);
+    App& app = *opened;
     calls = Calls{};
     if (c.prepare) c.prepare(app);
     Json nodes = draw(app);
@@ -160,18 +171,15 @@ TEST_F(KeyboardFocus, EveryScreenIsUsedByTheKeyboardAlone) {
       EXPECT_EQ(focused(nodes), want);
     }
     EXPECT_TRUE(c.acted(app, nodes)) << nodes.dump(1);
-    vaun::ui::frame_nodes().focus = 0;
   }
 }
 
 // A field reached with Tab takes what is typed, as a click on it would; the screen
 // then moves the keys on with Enter, and Tab goes on from where they stand.
 TEST_F(KeyboardFocus, AFieldReachedTakesTheTypingAndTabGoesOnFromIt) {
-  vaun::test::HiddenClient client(dir);
-  ASSERT_TRUE(client.ok);
-  App& app = client.app;
-  app.options.scenario = "create_cleric_details";
-  ASSERT_TRUE(app.stage_capture());
+  App* opened = open("create_cleric_details");
+  ASSERT_NE(opened, nullptr);
+  App& app = *opened;
   Json nodes = draw(app);
   // From the name past the nine alignments to the appearance.
   for (int i = 0; i < 10; ++i) {
@@ -198,11 +206,9 @@ TEST_F(KeyboardFocus, AFieldReachedTakesTheTypingAndTabGoesOnFromIt) {
 // nothing under it, and once it closes Tab reaches the screen's controls again;
 // the panel, closed with its control reached, gives the keyboard back.
 TEST_F(KeyboardFocus, TheKeyListHoldsTabAndAClosedPanelLetsTheFocusGo) {
-  vaun::test::HiddenClient client(dir);
-  ASSERT_TRUE(client.ok);
-  App& app = client.app;
-  app.options.scenario = "play_first_morning";
-  ASSERT_TRUE(app.stage_capture());
+  App* opened = open("play_first_morning");
+  ASSERT_NE(opened, nullptr);
+  App& app = *opened;
   draw(app);
   app.handle_event(vaun::test::key(SDLK_F1));
   draw(app);
@@ -225,11 +231,9 @@ TEST_F(KeyboardFocus, TheKeyListHoldsTabAndAClosedPanelLetsTheFocusGo) {
 // The question before quitting stands over the screen: Tab reaches nothing under
 // it, and once Escape keeps the player in the game the screen's controls come back.
 TEST_F(KeyboardFocus, TheQuestionBeforeQuittingHoldsTheScreenUnderIt) {
-  vaun::test::HiddenClient client(dir);
-  ASSERT_TRUE(client.ok);
-  App& app = client.app;
-  app.options.scenario = "play_first_morning";
-  ASSERT_TRUE(app.stage_capture());
+  App* opened = open("play_first_morning");
+  ASSERT_NE(opened, nullptr);
+  App& app = *opened;
   app.session.outbox.words.emplace_back();
   app.quit_asked = true;
   draw(app);
