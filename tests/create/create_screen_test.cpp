@@ -10,6 +10,7 @@
 #include "rules/rules.h"
 #include "tests/support/sdl_events.h"
 #include "ui/key_bindings.h"
+#include "ui/nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,9 @@ class Screen : public ::testing::Test {
   }
   void draw(float width = 1600.0f, float height = 1000.0f) {
     Page& page = sheet_page();
+    vaun::ui::frame_nodes().begin_frame(1.0f);
     screen.draw(page.painter(), model, SDL_FRect{0, 0, width, height}, 10.0f, 1.0f / 60.0f);
+    vaun::ui::frame_nodes().end_frame();
   }
   // Presses at the point and draws the next frame, as the window would.
   bool press(float x, float y, float width = 1600.0f, float height = 1000.0f) {
