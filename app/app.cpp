@@ -126,7 +126,16 @@ int App::run_mode() {
 }
 
 int App::run_capture() {
-  if (!options.scenario.empty() && !show_scenario(options.scenario, options.anim_time)) return 2;
+  if (!stage_capture()) return 2;
+  // One frame is rasterised: a kept picture would only cost its memory.
+  ui::set_layer_caching(false);
+  const bool saved = capture(path_from_utf8(options.shot), options.anim_time);
+  ui::set_layer_caching(true);
+  return saved ? 0 : 4;
+}
+
+bool App::stage_capture() {
+  if (!options.scenario.empty() && !show_scenario(options.scenario, options.anim_time)) return false;
   if (!options.type.empty()) play.input.set_text(options.type);
   // A capture that places the pointer shows its tooltip at once, without the hover delay.
   if (options.hover_x >= 0.0f) ui::Glossary::get().instant = true;
@@ -141,11 +150,7 @@ int App::run_capture() {
   apply_scenario_text();
   apply_scenario_settings();
   apply_scenario_offer();
-  // One frame is rasterised: a kept picture would only cost its memory.
-  ui::set_layer_caching(false);
-  const bool saved = capture(path_from_utf8(options.shot), options.anim_time);
-  ui::set_layer_caching(true);
-  return saved ? 0 : 4;
+  return true;
 }
 
 void App::apply_scenario_tab() {
@@ -247,10 +252,14 @@ void App::handle_event(const SDL_Event& event) {
       break;
   }
   if (handle_app_key(event)) return;
-  const SDL_FPoint at = pointer();
-  // A press pins or unpins the tooltip under the pointer before the screen sees it.
+  if (focus_event(event)) return;
+  handle_pointed(event, pointer(), true);
+}
+
+void App::handle_pointed(const SDL_Event& event, SDL_FPoint at, bool by_pointer) {
   if (settings_event(event, at)) return;
-  if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) ui::Glossary::get().click();
+  // A press pins or unpins the tooltip under the pointer before the screen sees it.
+  if (by_pointer && event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) ui::Glossary::get().click();
   route_event(event, at);
 }
 
@@ -285,6 +294,9 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   if (settings_panel.open) settings_panel.server.note = run_server_note();
   settings_panel.draw(*painter, settings_in_use(), rect);
   key_help.draw(*painter, rect);
+  ui::draw_reached_ring(*painter, nodes);
+  // A control no longer drawn, or hidden under a panel, lets the keyboard go.
+  if (nodes.focus != 0 && !ui::press_point(nodes.building(), nodes.focus)) nodes.let_go_focus();
   nodes.end_frame();
 }
 

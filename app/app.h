@@ -6,6 +6,7 @@
 #include "app/window_size.h"
 #include "app/settings_panel.h"
 #include "ui/backdrop.h"
+#include "ui/focus.h"
 #include "ui/key_bindings.h"
 #include "ui/key_help.h"
 #include "ui/painter.h"
@@ -93,6 +94,9 @@ class App {
   void draw_parts(const SDL_FRect& frame, const std::vector<SDL_FRect>& areas, float now, float dt);
   void apply_ui_scale();
   bool capture(const std::filesystem::path& png, float t);
+  // The screen the capture options and their scenario describe, set up to be drawn;
+  // false when the scenario cannot be read.
+  bool stage_capture();
   void shutdown();
   int check_connect();
   int smoke();
@@ -205,6 +209,14 @@ class App {
   const std::filesystem::path& prefs_folder() { return kept_files_folder(session); }
   // Events and frames go to the screen the model names.
   void route_event(const SDL_Event& event, SDL_FPoint at);
+  // An event at a point of the window: the settings panel's while it is open, else
+  // the screen's; a click the keyboard made (`by_pointer` false) pins no tooltip.
+  void handle_pointed(const SDL_Event& event, SDL_FPoint at, bool by_pointer);
+  // Tab, the arrows, Enter and Space over the controls of whatever is drawn; true when used.
+  bool focus_event(const SDL_Event& event);
+  // The choose screen is drawn: its cards answer the arrows and Tab themselves.
+  bool choosing_cards() const;
+  ui::KeyboardFocus keyboard_;
   void draw_screen(const SDL_FRect& rect, float now, float dt);
   // The panel takes every event while it is open; true when it used this one.
   bool settings_event(const SDL_Event& event, SDL_FPoint at);

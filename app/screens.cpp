@@ -37,6 +37,19 @@ void App::route_event(const SDL_Event& event, SDL_FPoint at) {
   }
 }
 
+bool App::choosing_cards() const {
+  const Screen screen = session.model.screen;
+  return screen == Screen::Choose || (screen == Screen::Create && !create.state.rules);
+}
+
+bool App::focus_event(const SDL_Event& event) {
+  // The panel over the cards has the keyboard; the cards their own keys.
+  if (choosing_cards() && !settings_panel.open) return false;
+  return keyboard_.handle(ui::frame_nodes(), event, [this](SDL_FPoint at) {
+    ui::click_at(at, [this, at](const SDL_Event& e) { handle_pointed(e, at, false); });
+  });
+}
+
 void App::draw_screen(const SDL_FRect& rect, float now, float dt) {
   // Tooltips stand beside a side panel only on a screen that draws one and says
   // so this frame; what the creation screen said must not follow the player out.
@@ -45,7 +58,10 @@ void App::draw_screen(const SDL_FRect& rect, float now, float dt) {
   glossary.side_content_right = -1.0f;
   // A tooltip hovered or pinned on the last screen (the sheet's "Experience" over
   // its LEVEL UP button) has nothing to explain on this one.
-  if (session.model.screen != tooltip_screen_) glossary.forget();
+  if (session.model.screen != tooltip_screen_) {
+    glossary.forget();
+    ui::frame_nodes().focus = 0;  // what the keyboard reached stays with its screen
+  }
   tooltip_screen_ = session.model.screen;
   switch (session.model.screen) {
     case Screen::Play:

@@ -44,14 +44,14 @@ float choice(Row& row, float right, std::string_view label, bool selected, std::
   row.painter.stroke_round_rect(r, h / 2.0f, row.s, theme.color(selected ? key::gold : key::card_edge));
   ui::draw_text(font, label, r.x + w / 2.0f, r.y + (h - ui::line_height(font)) / 2.0f,
                 theme.color(selected ? key::gold : key::ink_soft), ui::kAlignCenter);
-  ui::NodeRegistry& nodes = ui::frame_nodes();
-  nodes.add(ui::NodeSpec{.id = ui::node_id(label, row.id),
-                         .role = ui::Role::Button,
-                         .name = label,
-                         .rect = r,
-                         .states = selected ? ui::kSelected : uint8_t{0},
-                         .action = ui::Action::Press});
-  row.panel.hits.push_back({r, std::move(change)});
+  const ui::NodeId id = ui::node_id(label, row.id);
+  ui::frame_nodes().add(ui::NodeSpec{.id = id,
+                                     .role = ui::Role::Button,
+                                     .name = label,
+                                     .rect = r,
+                                     .states = selected ? ui::kSelected : uint8_t{0},
+                                     .action = ui::Action::Press});
+  row.panel.hits.push_back({id, std::move(change)});
   return r.x - 8.0f * row.s;
 }
 
@@ -175,8 +175,9 @@ std::optional<Settings> SettingsPanel::press(const Settings& settings, float x, 
     return std::nullopt;
   }
   server.cancel();
+  const ui::Node* target = ui::frame_nodes().last().target_at(x, y);
   for (const Hit& hit : hits) {
-    if (!ui::contains(hit.rect, x, y)) continue;
+    if (target == nullptr || hit.id != target->id) continue;
     Settings changed = settings;
     hit.change(changed);
     return changed;

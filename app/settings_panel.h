@@ -2,6 +2,7 @@
 
 #include "app/server_field.h"
 #include "app/settings.h"
+#include "ui/nodes.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
@@ -22,9 +23,10 @@ namespace vaun::client {
 // story log is kept, whether the newest words show below a page read back, and the server.
 struct SettingsPanel {
   bool open = false;
-  // What the controls of the last frame do when pressed.
+  // What the controls of the last frame do when pressed, by the node each registered:
+  // the frame's nodes say which control a press reaches.
   struct Hit {
-    SDL_FRect rect;
+    ui::NodeId id;
     std::function<void(Settings&)> change;
   };
   std::vector<Hit> hits;

@@ -50,12 +50,7 @@ void CreateScreen::sync_fields() {
 }
 
 bool CreateScreen::handle_details_event(const SDL_Event& event) {
-  const std::optional<ui::Command> command =
-      event.type == SDL_EVENT_KEY_DOWN ? ui::command_for(event.key, ui::KeyPlace::Making) : std::nullopt;
-  if (command == ui::Command::NextField || command == ui::Command::PreviousField) {
-    focus = (focus + (command == ui::Command::PreviousField ? 2 : 1)) % 3;
-    return true;
-  }
+  // Tab moves on as over any screen's controls; Enter moves on from a field too.
   if (is_enter(event)) {
     focus = (focus + 1) % 3;
     return true;

@@ -210,7 +210,6 @@ void CreateScreen::draw_sheet(ui::Painter& painter, float now, float dt) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   if (!state.build.class_.empty()) {
-    preview_model.screen = Screen::Play;
     preview_model.has_character = true;
     preview_model.character = state.character;
     if (preview_model.character.name.empty()) preview_model.character.name = "Unnamed";

@@ -177,7 +177,6 @@ void LevelUpScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRe
     return;
   }
   sheet_rect = SDL_FRect{area.x + main_width, area.y, sheet_width, area.h};
-  preview_model.screen = Screen::Play;
   preview_model.has_character = true;
   preview_model.character = state.character;
   sheet.draw(painter, preview_model, sheet_rect, now, dt);

@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
 #include "ui/rich_text.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -80,6 +82,9 @@ void draw_second_line(const HeaderLayout& l) {
     ui::draw_caps(l.region, l.second_rect.x, top, 12.0f, theme.color(ui::key::ink_faint), ui::kAlignLeft);
   }
   ui::draw_caps(l.day, l.day_x, top, 12.0f, theme.color(ui::key::gold_dim), ui::kAlignLeft);
+  const SDL_FRect& line = l.second_rect;
+  if (!l.region.empty()) ui::add_text(l.region, SDL_FRect{line.x, top, l.day_x - line.x, line.h});
+  ui::add_text(l.day, SDL_FRect{l.day_x, top, line.x + line.w - l.day_x, line.h});
 }
 
 }  // namespace
@@ -115,6 +120,7 @@ void draw_header(ui::Painter& painter, const Model& model, const SDL_FRect& rect
   const HeaderLayout l = header_layout(model, rect, content_x);
   ui::draw_text(ui::Fonts::get().font("display", l.place_points), l.place, l.place_rect.x, l.place_rect.y,
                 theme.color(ui::key::ink), ui::kAlignLeft);
+  ui::add_text(l.place, l.place_rect, ui::Role::Heading);
   draw_second_line(l);
 
   const float r = l.arc_radius;
@@ -124,14 +130,21 @@ void draw_header(ui::Painter& painter, const Model& model, const SDL_FRect& rect
   if (l.show_phase) {
     ui::draw_text(ui::Fonts::get().font("story_italic", 17.0f), l.phase, l.phase_rect.x, l.phase_rect.y,
                   theme.color(ui::key::ink_dim), ui::kAlignLeft);
+    ui::add_text(l.phase, l.phase_rect);
   }
 
   const float left = cx - r;
   const float y = cy + 12.0f * s;
   const float f = std::isfinite(model.fraction_left) ? std::clamp(model.fraction_left, 0.0f, 1.0f) : 1.0f;
   draw_thread_left(painter, left, y, 2.0f * r, f);
-  ui::Glossary::get().hover(SDL_FRect{left - 6.0f * s, y - 14.0f * s, 2.0f * r + 12.0f * s, 28.0f * s},
-                            "**The day's thread** How much the Vaun will still weave for you today. It renews at dawn.");
+  constexpr std::string_view kThreadTip =
+      "**The day's thread** How much the Vaun will still weave for you today. It renews at dawn.";
+  const SDL_FRect thread{left - 6.0f * s, y - 14.0f * s, 2.0f * r + 12.0f * s, 28.0f * s};
+  ui::Glossary::get().hover(thread, kThreadTip);
+  std::array<char, 16> left_words{};
+  const int n = std::snprintf(left_words.data(), left_words.size(), "%d %% left", static_cast<int>(std::lround(f * 100.0f)));
+  ui::add_tip("The day's thread", std::string_view(left_words.data(), n > 0 ? static_cast<size_t>(n) : 0), thread,
+              kThreadTip);
 }
 
 }  // namespace vaun::client

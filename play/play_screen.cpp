@@ -6,7 +6,6 @@
 #include "play/read_back.h"
 #include "play/story_keys.h"
 #include "ui/edit_menu.h"
-#include "ui/focus.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
 #include "ui/key_bindings.h"
@@ -108,65 +107,6 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   }
   if (text_tools.find.open) ui::draw_edit_menu(painter, text_tools.find.query, rect);
   ui::draw_edit_menu(painter, input, rect);
-  const ui::NodeRegistry& nodes = ui::frame_nodes();
-  if (const ui::Node* reached = nodes.focus != 0 ? nodes.building().find(nodes.focus) : nullptr;
-      reached && !reached->has(ui::kHidden)) {
-    ui::draw_focus_ring(painter, nodes.building().output_rect(*reached));
-  }
-}
-
-bool PlayScreen::handle_focus(const SDL_Event& event) {
-  ui::NodeRegistry& nodes = ui::frame_nodes();
-  if (event.type == SDL_EVENT_TEXT_INPUT && swallow_space_) {
-    swallow_space_ = false;
-    return event.text.text && std::string_view(event.text.text) == " ";
-  }
-  if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) nodes.focus = 0;
-  if (event.type != SDL_EVENT_KEY_DOWN) return false;
-  swallow_space_ = false;
-  const std::optional<ui::Command> command = ui::command_for(event.key, ui::KeyPlace::Playing);
-  if (command == ui::Command::NextControl || command == ui::Command::PreviousControl) {
-    nodes.focus = ui::next_focus(nodes.last(), nodes.focus, command == ui::Command::NextControl ? 1 : -1);
-    ui::redraw_next();
-    return true;
-  }
-  const ui::Node* reached = nodes.focus != 0 ? nodes.last().find(nodes.focus) : nullptr;
-  // On the words the keys are the words' own.
-  if (reached == nullptr || reached->role == ui::Role::TextField) return false;
-  const bool in_group = command == ui::Command::NextInGroup || command == ui::Command::PreviousInGroup;
-  if (in_group && reached->role == ui::Role::Tab) {
-    nodes.focus = ui::next_in_group(nodes.last(), nodes.focus, command == ui::Command::NextInGroup ? 1 : -1);
-    ui::redraw_next();
-    return true;
-  }
-  if (command == ui::Command::Hurry) {
-    nodes.focus = 0;
-    ui::redraw_next();
-    return true;
-  }
-  if (command != ui::Command::Send && command != ui::Command::UseControl) return false;
-  if (const std::optional<SDL_FPoint> at = ui::press_point(nodes.last(), nodes.focus)) press_control(*at);
-  swallow_space_ = command == ui::Command::UseControl;
-  return true;
-}
-
-void PlayScreen::press_control(SDL_FPoint at) {
-  // What the pointer would do there: the press must not end the keyboard's focus.
-  const ui::NodeId kept = ui::frame_nodes().focus;
-  SDL_Event press{};
-  press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
-  press.button.button = SDL_BUTTON_LEFT;
-  press.button.down = true;
-  press.button.clicks = 1;
-  press.button.x = at.x;
-  press.button.y = at.y;
-  handle_event(press, at.x, at.y);
-  SDL_Event release = press;
-  release.type = SDL_EVENT_MOUSE_BUTTON_UP;
-  release.button.down = false;
-  handle_event(release, at.x, at.y);
-  ui::frame_nodes().focus = kept;
-  ui::redraw_next();
 }
 
 SDL_FRect PlayScreen::docked_sheet(const SDL_FRect& rect) const {
@@ -190,7 +130,6 @@ bool PlayScreen::handle_event(const SDL_Event& event, float x, float y) {
 }
 
 bool PlayScreen::handle_play_event(const SDL_Event& event, float x, float y) {
-  if (handle_focus(event)) return true;
   if (handle_text_keys(text_tools, story, event)) return true;
   const bool press = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
   const bool escape = ui::is_command(event, ui::KeyPlace::Playing, ui::Command::Hurry);

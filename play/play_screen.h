@@ -88,18 +88,9 @@ class PlayScreen {
   ui::KeptNodes header_nodes;
   ui::KeptNodes sheet_nodes;
 
-  // Tab and Shift+Tab move over the frame's controls, Left and Right from a tab to
-  // the tabs beside it; Enter or Space uses the one reached, Escape gives the
-  // keyboard back to the words; a press of the pointer ends it. True when the
-  // event was used.
-  bool handle_focus(const SDL_Event& event);
-
  private:
   bool handle_play_event(const SDL_Event& event, float x, float y);
   bool handle_story_event(const SDL_Event& event, float x, float y);
-  // The control reached, pressed where the pointer would press it.
-  void press_control(SDL_FPoint at);
-  bool swallow_space_ = false;  // the Space that used a control is not typed
   // The story's area for this frame: the reader's and, while it is open, the pane's below.
   StorySplit split_for_live_tail(const Model& model, const PlayLayout& layout);
   void click_story();

@@ -4,6 +4,7 @@
 #include "sheet/text_fit.h"
 #include "ui/fonts.h"
 #include "ui/glossary.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -37,6 +38,7 @@ float draw_ability_tiles(ui::Painter& painter, const Character& c, float x, floa
     std::string tip = "**" + std::string(ability_name(ability)) + " " + score + "** (modifier " + modifier + ")";
     if (proficient) tip += "\n" + ui::Glossary::get().lookup("terms", "save tile");
     ui::Glossary::get().hover(tile, tip);
+    ui::add_tip(ability_name(ability), modifier, tile, tip);
   }
   return y + 98.0f * s;
 }

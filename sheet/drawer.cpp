@@ -63,7 +63,6 @@ void SheetDrawer::rebuild_tabs(const Model& model) {
     tabs.labels = {"Character", "Gear"};
     if (spells) tabs.labels.push_back("Spells");
     tabs.labels.push_back("Journal");
-    tabs.hit_rects.clear();
   }
   tabs.selected = 0;
   const std::string name = pending_tab.empty() ? current : pending_tab;

@@ -33,10 +33,12 @@ float level_up_width() {
 
 void level_tooltip(const Model& model, const SDL_FRect& zone) {
   const Character& c = model.character;
-  ui::Glossary::get().hover(zone, "**Experience** " + std::to_string(c.xp) + " XP. Level " +
-                                      std::to_string(static_cast<int64_t>(c.level) + 1) + " comes at " +
-                                      std::to_string(model.xp_next) +
-                                      " XP. Experience comes from foes overcome and deeds that matter.");
+  const std::string tip = "**Experience** " + std::to_string(c.xp) + " XP. Level " +
+                          std::to_string(static_cast<int64_t>(c.level) + 1) + " comes at " +
+                          std::to_string(model.xp_next) +
+                          " XP. Experience comes from foes overcome and deeds that matter.";
+  ui::Glossary::get().hover(zone, tip);
+  ui::add_tip("Experience", std::to_string(c.xp) + " / " + std::to_string(model.xp_next) + " XP", zone, tip);
 }
 
 }  // namespace

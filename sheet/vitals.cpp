@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/rich_text.h"
 #include "ui/theme.h"
@@ -45,7 +46,9 @@ void draw_hp_numbers(const Character& c, float x, float y, float w) {
   std::string tip = "**Hit points " + std::to_string(c.hp) + " of " + std::to_string(c.hp_max) + "**\n" +
                     term("hit points") + " The notches on the bar mark every 5.";
   if (c.hp_temp >= 1) tip += "\n" + term("temp hp");
-  ui::Glossary::get().hover(SDL_FRect{x, y - 10.0f * s, w, 44.0f * s}, tip);
+  const SDL_FRect zone{x, y - 10.0f * s, w, 44.0f * s};
+  ui::Glossary::get().hover(zone, tip);
+  ui::add_tip("Hit points", std::to_string(c.hp) + rest, zone, tip);
 }
 
 void draw_temp_hatch(ui::Painter& painter, const SDL_FRect& bar, const BarSpan& span) {
@@ -113,6 +116,7 @@ float draw_hit_dice_row(ui::Painter& painter, const Character& c, float x, float
                                      theme.color(key::ink_dim), ui::kAlignLeft);
   painter.dotted_underline(x, x + ui::measure(font, "Hit dice"), under);
   glossary.hover(SDL_FRect{x, y, dice_w, 20.0f * s}, term("hit dice"));
+  ui::add_tip(dice, "", SDL_FRect{x, y, dice_w, 20.0f * s}, term("hit dice"));
 
   const float icon_x = x + w - 9.0f * s;
   const bool lit = c.inspiration;
@@ -132,7 +136,9 @@ float draw_hit_dice_row(ui::Painter& painter, const Character& c, float x, float
                                      theme.color(lit ? key::ink : key::ink_faint), ui::kAlignRight);
   const float word_x = icon_x - 12.0f * s - word_w;
   painter.dotted_underline(word_x, word_x + word_w, under);
-  glossary.hover(SDL_FRect{word_x, cy - 10.0f * s, word_w + 20.0f * s, 20.0f * s}, term("inspiration"));
+  const SDL_FRect inspiration{word_x, cy - 10.0f * s, word_w + 20.0f * s, 20.0f * s};
+  glossary.hover(inspiration, term("inspiration"));
+  ui::add_tip("Inspiration", lit ? "yes" : "no", inspiration, term("inspiration"));
 
   if (c.exhaustion >= 1) {
     ui::draw_text(font, "Exhaustion " + std::to_string(c.exhaustion), x + w / 2.0f, top, theme.color(key::madder),
@@ -189,6 +195,7 @@ float draw_combat_row(ui::Painter& painter, const Character& c, float x, float y
     ui::draw_caps(fit_caps(tile.label, 9.5f, tile_w), cx, y + 54.0f * s, 9.5f, theme.color(key::ink_faint),
                   ui::kAlignCenter);
     ui::Glossary::get().hover(SDL_FRect{left, y, tile_w, 72.0f * s}, tile.tooltip);
+    ui::add_tip(tile.label, tile.value, SDL_FRect{left, y, tile_w, 72.0f * s}, tile.tooltip);
   }
   return y + 78.0f * s;
 }
@@ -265,6 +272,9 @@ float draw_death_saves(ui::Painter& painter, const Character& c, float x, float 
     painter.line(cx - h, cy + h, cx + h, cy - h, 1.8f * s, cross);
   });
   ui::Glossary::get().hover(SDL_FRect{x, y - 4.0f * s, w, 22.0f * s}, term("death saves"));
+  ui::add_tip("Death saves",
+              "saved " + std::to_string(saved) + " of 3, failed " + std::to_string(failed) + " of 3",
+              SDL_FRect{x, y - 4.0f * s, w, 22.0f * s}, term("death saves"));
 
   SheetCtx note{painter, x, w, y + 26.0f * s};
   note.paragraph("Each turn you roll: 10 or more is a save. Three saves and you hold on; three failures and you die.",

@@ -11,8 +11,9 @@ namespace vaun::ui {
 
 // Where a key works. The key list shows a group for each; the find box's keys
 // stand with the rest of the story's, and those of what stands over any screen
-// (the settings, the question before quitting) with the keys of every screen.
-enum class KeyPlace { Playing, Finding, TextField, Choosing, Connecting, Making, Over, Everywhere };
+// (the settings, the question before quitting) and of the controls any screen
+// draws with the keys of every screen.
+enum class KeyPlace { Playing, Finding, TextField, Choosing, Connecting, Making, Over, Controls, Everywhere };
 
 // What a key asks for, by name, so the handlers and the key list read one table.
 enum class Command {
@@ -38,11 +39,6 @@ enum class Command {
   CopySelection,
   SaveStory,
   FindInStory,
-  NextControl,
-  PreviousControl,
-  NextInGroup,
-  PreviousInGroup,
-  UseControl,
   // The find box, while it is open.
   FindNext,
   FindBack,
@@ -73,12 +69,17 @@ enum class Command {
   // Connecting.
   PlayLocal,
   // Making a character and levelling up.
-  NextField,
-  PreviousField,
   KeepField,
   Dismiss,
   // Over any screen.
   Close,
+  // The controls of any screen.
+  NextControl,
+  PreviousControl,
+  NextInGroup,
+  PreviousInGroup,
+  UseControl,
+  LeaveControl,
 };
 
 // One line of the key list: several bindings may share it.
@@ -109,9 +110,6 @@ inline constexpr KeyRow kCopySelection{KeyPlace::Playing, "Ctrl+C", "copy the se
 inline constexpr KeyRow kCopyStory{KeyPlace::Playing, "Ctrl+Shift+C", "copy the whole story"};
 inline constexpr KeyRow kSave{KeyPlace::Playing, "Ctrl+S", "save the story as a transcript"};
 inline constexpr KeyRow kFind{KeyPlace::Playing, "Ctrl+F", "find words in the story"};
-inline constexpr KeyRow kControls{KeyPlace::Playing, "Tab / Shift+Tab", "the next control / the one before"};
-inline constexpr KeyRow kGroup{KeyPlace::Playing, "Left / Right", "once a tab is reached: the tab before / the next"};
-inline constexpr KeyRow kUseControl{KeyPlace::Playing, "Enter / Space", "use the control reached; Escape, back to your words"};
 inline constexpr KeyRow kFound{KeyPlace::Finding, "Enter / Shift+Enter", "find box: the next / the one before"};
 inline constexpr KeyRow kCloseFind{KeyPlace::Finding, "Escape", "close the find box"};
 
@@ -128,10 +126,12 @@ inline constexpr KeyRow kAgain{KeyPlace::Choosing, "Escape", "choose again; make
 
 inline constexpr KeyRow kLocal{KeyPlace::Connecting, "Enter", "play in a local world when the server is silent"};
 
-inline constexpr KeyRow kFields{KeyPlace::Making, "Tab / Shift+Tab", "the next detail field / the one before"};
 inline constexpr KeyRow kKeepField{KeyPlace::Making, "Enter", "keep a field's words and move on"};
 inline constexpr KeyRow kDismiss{KeyPlace::Making, "Escape", "clear the filter, else close what is open"};
 
+inline constexpr KeyRow kControls{KeyPlace::Controls, "Tab / Shift+Tab", "the next control / the one before"};
+inline constexpr KeyRow kGroup{KeyPlace::Controls, "Arrows", "within a group: tabs, chips, list rows"};
+inline constexpr KeyRow kUseControl{KeyPlace::Controls, "Enter / Space", "use the control reached; Escape leaves it"};
 inline constexpr KeyRow kClose{KeyPlace::Over, "Escape", "close the settings; stay when asked to quit"};
 inline constexpr KeyRow kZoomIn{KeyPlace::Everywhere, "Ctrl+=", "zoom in"};
 inline constexpr KeyRow kZoomOut{KeyPlace::Everywhere, "Ctrl+-", "zoom out"};
@@ -162,11 +162,6 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{SDLK_C, SDLK_UNKNOWN, kCtrlShift, Command::CopyStory, &rows::kCopyStory},
     KeyBinding{SDLK_S, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::SaveStory, &rows::kSave},
     KeyBinding{SDLK_F, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::FindInStory, &rows::kFind},
-    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextControl, &rows::kControls},
-    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::PreviousControl, &rows::kControls},
-    KeyBinding{SDLK_LEFT, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::PreviousInGroup, &rows::kGroup},
-    KeyBinding{SDLK_RIGHT, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextInGroup, &rows::kGroup},
-    KeyBinding{SDLK_SPACE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::UseControl, &rows::kUseControl},
     KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_NONE, Command::FindNext, &rows::kFound},
     KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_SHIFT, Command::FindBack, &rows::kFound},
     KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::CloseFind, &rows::kCloseFind},
@@ -198,8 +193,6 @@ inline constexpr std::array kKeyBindings{
 
     KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_NONE, Command::PlayLocal, &rows::kLocal},
 
-    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextField, &rows::kFields},
-    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::PreviousField, &rows::kFields},
     KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_NONE, Command::KeepField, &rows::kKeepField},
     KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::Dismiss, &rows::kDismiss},
 
@@ -211,6 +204,15 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{SDLK_F5, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::ReloadTheme, &rows::kTheme},
     KeyBinding{SDLK_Q, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::Quit, &rows::kQuit},
     KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::Close, &rows::kClose},
+    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextControl, &rows::kControls},
+    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::PreviousControl, &rows::kControls},
+    KeyBinding{SDLK_LEFT, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::PreviousInGroup, &rows::kGroup},
+    KeyBinding{SDLK_UP, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::PreviousInGroup, &rows::kGroup},
+    KeyBinding{SDLK_RIGHT, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextInGroup, &rows::kGroup},
+    KeyBinding{SDLK_DOWN, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextInGroup, &rows::kGroup},
+    KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_NONE, Command::UseControl, &rows::kUseControl},
+    KeyBinding{SDLK_SPACE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::UseControl, &rows::kUseControl},
+    KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::LeaveControl, &rows::kUseControl},
 };
 
 // The command a key press asks for where it was pressed; nothing for a key not bound there.

@@ -4,6 +4,7 @@
 
 #include "ui/fonts.h"
 #include "ui/key_bindings.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -19,16 +20,16 @@ namespace {
 // A group of the list and the places whose keys it shows.
 struct Heading {
   std::string_view words;
-  std::array<KeyPlace, 2> places;
+  std::array<KeyPlace, 3> places;
 };
 
 constexpr std::array kHeadings{
-    Heading{"PLAYING", {KeyPlace::Playing, KeyPlace::Finding}},
-    Heading{"CREATION AND LEVEL-UP", {KeyPlace::Making, KeyPlace::Making}},
-    Heading{"IN ANY TEXT FIELD", {KeyPlace::TextField, KeyPlace::TextField}},
-    Heading{"CHOOSING A CHARACTER", {KeyPlace::Choosing, KeyPlace::Choosing}},
-    Heading{"CONNECTING", {KeyPlace::Connecting, KeyPlace::Connecting}},
-    Heading{"EVERYWHERE", {KeyPlace::Everywhere, KeyPlace::Over}},
+    Heading{"PLAYING", {KeyPlace::Playing, KeyPlace::Finding, KeyPlace::Finding}},
+    Heading{"CREATION AND LEVEL-UP", {KeyPlace::Making, KeyPlace::Making, KeyPlace::Making}},
+    Heading{"IN ANY TEXT FIELD", {KeyPlace::TextField, KeyPlace::TextField, KeyPlace::TextField}},
+    Heading{"CHOOSING A CHARACTER", {KeyPlace::Choosing, KeyPlace::Choosing, KeyPlace::Choosing}},
+    Heading{"CONNECTING", {KeyPlace::Connecting, KeyPlace::Connecting, KeyPlace::Connecting}},
+    Heading{"EVERYWHERE", {KeyPlace::Everywhere, KeyPlace::Over, KeyPlace::Controls}},
 };
 
 // The list is read off the table the handlers use: one line for each row its
@@ -95,9 +96,12 @@ float draw_group(const KeyHelpGroup& g, float x, float y, float k) {
   y += kHeadingRoom * s;
   TTF_Font* keys = Fonts::get().font("ui", kKeyPoints * k);
   TTF_Font* text = Fonts::get().font("story_italic", kTextPoints * k);
+  add_text(g.heading, SDL_FRect{x, y, kColumnWidth * s, kHeadingRoom * s}, Role::Heading);
   for (const KeyHelpRow& row : g.rows) {
-    draw_text(keys, row.keys, x, y, theme.color(key::gold), kAlignLeft);
-    draw_text(text, row.does, x + kKeysWidth * s, y - 2.0f * s, theme.color(key::ink_dim), kAlignLeft);
+    const float keys_w = draw_text(keys, row.keys, x, y, theme.color(key::gold), kAlignLeft);
+    const float does_w = draw_text(text, row.does, x + kKeysWidth * s, y - 2.0f * s, theme.color(key::ink_dim), kAlignLeft);
+    add_text(row.keys, SDL_FRect{x, y, keys_w, kRow * s});
+    add_text(row.does, SDL_FRect{x + kKeysWidth * s, y, does_w, kRow * s});
     y += kRow * s;
   }
   return y;
@@ -148,6 +152,8 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
                     natural_w * k, natural_h * k};
 
   painter.fill_rect(window, theme.color(key::shadow, 0.55f));
+  // The list holds every key while it is open: nothing under it can be reached.
+  frame_nodes().cover(window);
   painter.soft_round_rect(SDL_FRect{panel.x, panel.y + 8.0f * s, panel.w, panel.h}, 10.0f * s, 26.0f * s,
                           theme.color(key::shadow));
   painter.fill_round_rect(panel, 10.0f * s, theme.color(key::panel));
@@ -157,6 +163,7 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
   const float x = panel.x + kPad * ks;
   float y = panel.y + kPad * ks;
   draw_caps("KEYS", panel.x + panel.w / 2.0f, y, 15.0f * k, theme.color(key::gold), kAlignCenter);
+  add_text("KEYS", SDL_FRect{panel.x, y, panel.w, line_height(caps_font(15.0f * k))}, Role::Heading);
   y += kTitleRoom * ks;
   float column_y = y;
   for (size_t i = 0; i < groups().size(); ++i) {

@@ -18,6 +18,7 @@ Json describe(const NodeFrame& frame, const Node& node) {
   out["role"] = role_name(node.role);
   out["name"] = frame.name(node);
   out["value"] = frame.value(node);
+  out["description"] = frame.description(node);
   out["bounds"] = Json{{"x", tidy(node.bounds.x)}, {"y", tidy(node.bounds.y)},
                        {"w", tidy(node.bounds.w)}, {"h", tidy(node.bounds.h)}};
   out["focused"] = node.has(kFocused);

@@ -68,24 +68,28 @@ void NodeRegistry::begin_frame(float scale) {
   open_.clear();
 }
 
-int32_t NodeRegistry::append(const Node& node, std::string_view name, std::string_view value, bool markup) {
+void NodeRegistry::append_text(std::string_view text, bool markup, uint32_t& at, uint32_t& size) {
+  at = static_cast<uint32_t>(building_.text.size());
+  if (markup) {
+    for (char c : text) {
+      if (c != '*') building_.text.push_back(c);
+    }
+  } else {
+    building_.text.append(text);
+  }
+  size = static_cast<uint32_t>(building_.text.size() - at);
+}
+
+int32_t NodeRegistry::append(const Node& node, const Words& words) {
   Node added = node;
   added.parent = open_.empty() ? -1 : open_.back();
   added.first_child = -1;
   added.last_child = -1;
   added.next_sibling = -1;
-  added.name_at = static_cast<uint32_t>(building_.text.size());
-  if (markup) {
-    for (char c : name) {
-      if (c != '*') building_.text.push_back(c);
-    }
-  } else {
-    building_.text.append(name);
-  }
-  added.name_size = static_cast<uint32_t>(building_.text.size() - added.name_at);
-  added.value_at = static_cast<uint32_t>(building_.text.size());
-  added.value_size = static_cast<uint32_t>(value.size());
-  building_.text.append(value);
+  append_text(words.name, words.markup, added.name_at, added.name_size);
+  append_text(words.value, false, added.value_at, added.value_size);
+  append_text(words.description, true, added.description_at, added.description_size);
+  if (added.has(kFocused)) added.states |= kHeld;
   // Once the keyboard has moved the focus, it alone says what has it.
   if (focus != 0) {
     added.states = static_cast<uint8_t>(added.id == focus ? added.states | kFocused : added.states & ~kFocused);
@@ -117,13 +121,20 @@ int32_t NodeRegistry::add(const NodeSpec& spec) {
   node.states = spec.states;
   node.tag = spec.tag;
   node.bounds = SDL_FRect{spec.rect.x / s, spec.rect.y / s, spec.rect.w / s, spec.rect.h / s};
-  return append(node, spec.name, spec.value, spec.markup);
+  return append(node, Words{spec.name, spec.value, spec.description, spec.markup});
 }
 
 void NodeRegistry::open(int32_t index) { open_.push_back(index); }
 
 void NodeRegistry::close() {
   if (!open_.empty()) open_.pop_back();
+}
+
+void NodeRegistry::let_go_focus() {
+  focus = 0;
+  for (Node& node : building_.nodes) {
+    node.states = static_cast<uint8_t>(node.has(kHeld) ? node.states | kFocused : node.states & ~kFocused);
+  }
 }
 
 void NodeRegistry::end_frame() {
@@ -173,10 +184,13 @@ void NodeRegistry::keep(size_t from, KeptNodes& kept) const {
     node.states &= static_cast<uint8_t>(~kFocused);
     const std::string_view name = building_.name(node);
     const std::string_view value = building_.value(node);
+    const std::string_view description = building_.description(node);
     node.name_at = static_cast<uint32_t>(kept.text.size());
     kept.text.append(name);
     node.value_at = static_cast<uint32_t>(kept.text.size());
     kept.text.append(value);
+    node.description_at = static_cast<uint32_t>(kept.text.size());
+    kept.text.append(description);
     kept.nodes.push_back(node);
   }
 }
@@ -188,7 +202,8 @@ void NodeRegistry::restore(const KeptNodes& kept) {
     // A node's parent inside the part is opened while the node is added, as when drawn.
     const size_t depth = open_.size();
     if (node.parent >= 0) open_.push_back(base + node.parent);
-    append(node, text.substr(node.name_at, node.name_size), text.substr(node.value_at, node.value_size), false);
+    append(node, Words{text.substr(node.name_at, node.name_size), text.substr(node.value_at, node.value_size),
+                       text.substr(node.description_at, node.description_size)});
     open_.resize(depth);
   }
 }
@@ -200,6 +215,15 @@ NodeRegistry& frame_nodes() {
 
 int32_t add_text(std::string_view text, const SDL_FRect& rect, Role role) {
   return frame_nodes().add(NodeSpec{.id = node_id(text), .role = role, .name = text, .rect = rect});
+}
+
+int32_t add_tip(std::string_view name, std::string_view value, const SDL_FRect& rect, std::string_view tip) {
+  return frame_nodes().add(NodeSpec{.id = node_id(name, node_id("tip")),
+                                    .role = Role::StaticText,
+                                    .name = name,
+                                    .value = value,
+                                    .rect = rect,
+                                    .description = tip});
 }
 
 }  // namespace vaun::ui

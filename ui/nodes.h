@@ -45,6 +45,9 @@ inline constexpr uint8_t kSelected = 2;
 inline constexpr uint8_t kChecked = 4;
 inline constexpr uint8_t kDisabled = 8;
 inline constexpr uint8_t kHidden = 16;  // under a panel drawn over it: neither seen nor reached
+// The drawing code gives the node the keyboard (a field with its caret), whatever
+// control the keyboard's focus has moved to since.
+inline constexpr uint8_t kHeld = 32;
 
 using NodeId = uint64_t;
 
@@ -64,6 +67,8 @@ struct NodeSpec {
   Action action = Action::None;
   int32_t tag = -1;  // the drawing code's own number for it (a card's place, a target's slot)
   bool markup = false;  // the name is prose with emphasis marks, which are not read aloud
+  // What the tooltip over it explains, read after the name; emphasis marks are left out.
+  std::string_view description{};
 };
 
 // One node of a frame. Names and values live in the frame's text, so a warm frame
@@ -83,6 +88,8 @@ struct Node {
   uint32_t name_size = 0;
   uint32_t value_at = 0;
   uint32_t value_size = 0;
+  uint32_t description_at = 0;
+  uint32_t description_size = 0;
 
   bool has(uint8_t state) const { return (states & state) != 0; }
   // Reachable by the keyboard: a focusable role, neither disabled nor hidden.
@@ -98,6 +105,9 @@ struct NodeFrame {
   std::string_view name(const Node& node) const { return std::string_view(text).substr(node.name_at, node.name_size); }
   std::string_view value(const Node& node) const {
     return std::string_view(text).substr(node.value_at, node.value_size);
+  }
+  std::string_view description(const Node& node) const {
+    return std::string_view(text).substr(node.description_at, node.description_size);
   }
   // The node with the id; null when the frame has none.
   const Node* find(NodeId id) const;
@@ -138,6 +148,10 @@ class NodeRegistry {
   // Adds what keep() copied under the node opened last.
   void restore(const KeptNodes& kept);
 
+  // The keyboard's focus given back to what the drawing code says has it, in the
+  // frame being built too (its control is gone, or hidden under a panel).
+  void let_go_focus();
+
   const NodeFrame& last() const { return last_; }
   const NodeFrame& building() const { return building_; }
   // The node the keyboard has reached, across frames; 0 while the screen's own
@@ -146,7 +160,15 @@ class NodeRegistry {
 
  private:
   void link(int32_t index);
-  int32_t append(const Node& node, std::string_view name, std::string_view value, bool markup);
+  // The node's words, as NodeSpec names them.
+  struct Words {
+    std::string_view name;
+    std::string_view value;
+    std::string_view description;
+    bool markup = false;
+  };
+  int32_t append(const Node& node, const Words& words);
+  void append_text(std::string_view text, bool markup, uint32_t& at, uint32_t& size);
 
   NodeFrame building_;
   NodeFrame last_;
@@ -158,6 +180,10 @@ NodeRegistry& frame_nodes();
 
 // Registers a text a player reads in the window's frame, its id taken from its words.
 int32_t add_text(std::string_view text, const SDL_FRect& rect, Role role = Role::StaticText);
+
+// Registers what a tooltip zone shows (its name and value, as a player reads them)
+// with the tooltip's text as its description.
+int32_t add_tip(std::string_view name, std::string_view value, const SDL_FRect& rect, std::string_view tip);
 
 // Registers a node and makes it the parent of what is added until it goes out of scope.
 class NodeScope {

@@ -3,7 +3,6 @@
 #include "ui/redraw.h"
 
 #include "ui/fonts.h"
-#include "ui/geometry.h"
 #include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/rich_text.h"
@@ -11,10 +10,15 @@
 
 namespace vaun::ui {
 
+namespace {
+
+NodeId tab_id(std::string_view label) { return node_id(label, node_id("tab")); }
+
+}  // namespace
+
 void TabBar::draw(Painter& painter, const SDL_FRect& rect) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  hit_rects.clear();
   TTF_Font* font = Fonts::get().font("caps", 13.0f);
   const float tracking = 1.8f * s;
   const float gap = 22.0f * s;
@@ -30,11 +34,10 @@ void TabBar::draw(Painter& painter, const SDL_FRect& rect) {
     if (index == selected) {
       painter.fill_rect(SDL_FRect{x, rect.y + rect.h - 2.0f * s, w, 2.0f * s}, theme.color(key::gold));
     }
-    hit_rects.push_back(SDL_FRect{x - gap / 2.0f, rect.y, w + gap, rect.h});
-    frame_nodes().add(NodeSpec{.id = node_id(labels[i], node_id("tab")),
+    frame_nodes().add(NodeSpec{.id = tab_id(labels[i]),
                                .role = Role::Tab,
                                .name = labels[i],
-                               .rect = hit_rects.back(),
+                               .rect = SDL_FRect{x - gap / 2.0f, rect.y, w + gap, rect.h},
                                .states = index == selected ? kSelected : uint8_t{0},
                                .action = Action::Select,
                                .tag = index});
@@ -42,26 +45,33 @@ void TabBar::draw(Painter& painter, const SDL_FRect& rect) {
   }
 }
 
-bool TabBar::click(float x, float y) {
-  for (size_t i = 0; i < hit_rects.size(); ++i) {
-    if (contains(hit_rects[i], x, y)) {
-      selected = static_cast<int>(i);
-      return true;
-    }
+int TabBar::index_at(float x, float y) const {
+  const Node* target = frame_nodes().last().target_at(x, y);
+  for (size_t i = 0; target != nullptr && i < labels.size(); ++i) {
+    if (target->id == tab_id(labels[i])) return static_cast<int>(i);
   }
-  return false;
+  return -1;
+}
+
+SDL_FRect TabBar::rect_of(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= labels.size()) return SDL_FRect{};
+  const NodeFrame& frame = frame_nodes().last();
+  const Node* node = frame.find(tab_id(labels[static_cast<size_t>(index)]));
+  return node != nullptr ? frame.output_rect(*node) : SDL_FRect{};
+}
+
+bool TabBar::click(float x, float y) {
+  const int index = index_at(x, y);
+  if (index < 0) return false;
+  selected = index;
+  return true;
 }
 
 int TabBar::hover(float x, float y) {
   const int before = hovered;
-  hovered = -1;
-  for (size_t i = 0; i < hit_rects.size(); ++i) {
-    if (contains(hit_rects[i], x, y)) hovered = static_cast<int>(i);
-  }
+  hovered = index_at(x, y);
   for (const int changed : {before, hovered}) {
-    if (hovered != before && changed >= 0 && changed < static_cast<int>(hit_rects.size())) {
-      redraw_area_at(0.0f, hit_rects[static_cast<size_t>(changed)]);
-    }
+    if (hovered != before && changed >= 0) redraw_area_at(0.0f, rect_of(changed));
   }
   return static_cast<int>(labels.size());
 }

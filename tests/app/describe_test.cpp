@@ -185,6 +185,35 @@ TEST_F(Described, ThePlayersWordsAreThere) {
   }
 }
 
+// What a tooltip explains is read with the zone it stands over: the header's
+// place and thread, the sheet's figures, each with its tooltip as the description.
+TEST_F(Described, TooltipZonesAreReadWithWhatTheyExplain) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* description;  // how it begins
+  };
+  const Case cases[] = {
+      {"The Ashen Ford", "", ""},
+      {"THE MARROW FENS", "", ""},
+      {"The day's thread", "100 % left", "The day's thread How much the Vaun will still weave"},
+      {"Experience", "480 / 900 XP", "Experience 480 XP. Level 3 comes at 900 XP."},
+      {"Hit points", "13 / 20", "Hit points 13 of 20\n"},
+      {"ARMOR", "18", "Armor Class 18 (Chain Mail, Shield)"},
+      {"Strength", "+3", "Strength 17 (modifier +3)"},
+      {"Charisma", "+0", "Charisma 10 (modifier +0)"},
+  };
+  const Json nodes = describe(dir, "--scenario play_first_morning");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Json* node = named(nodes, c.name);
+    ASSERT_NE(node, nullptr) << nodes.dump(1);
+    EXPECT_EQ(node->value("value", "?"), c.value);
+    EXPECT_EQ(node->value("description", "?").substr(0, std::string(c.description).size()), c.description)
+        << "no emphasis marks are read";
+  }
+}
+
 TEST_F(Described, ATypedLineIsTheValueOfTheFieldThatHasTheKeyboard) {
   const Json nodes = describe(dir, "--scenario play_first_morning --type 'I wade in.'");
   const Json* field = named(nodes, "Your words");

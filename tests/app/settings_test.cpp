@@ -7,6 +7,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_dir.h"
+#include "ui/nodes.h"
 #include "ui/redraw.h"
 #include "ui/theme.h"
 
@@ -138,13 +139,21 @@ TEST(HistoryFile, KeepsTheLastHundredLinesInOrder) {
   EXPECT_TRUE(client::read_history(dir).empty());
 }
 
+// Where the panel's control stood in the last frame drawn; empty when it was not drawn.
+SDL_FRect rect_of(const client::SettingsPanel::Hit& hit) {
+  const vaun::ui::NodeFrame& frame = vaun::ui::frame_nodes().last();
+  const vaun::ui::Node* node = frame.find(hit.id);
+  return node != nullptr ? frame.output_rect(*node) : SDL_FRect{};
+}
+
 // The middle of the panel's control whose press makes `wanted` true.
 std::optional<SDL_FPoint> control_for(const App& app, const std::function<bool(const Settings&)>& wanted) {
   for (const auto& hit : app.settings_panel.hits) {
     Settings s;
     s.server = "ws://elsewhere.example";
     hit.change(s);
-    if (wanted(s)) return SDL_FPoint{hit.rect.x + hit.rect.w / 2.0f, hit.rect.y + hit.rect.h / 2.0f};
+    const SDL_FRect r = rect_of(hit);
+    if (wanted(s)) return SDL_FPoint{r.x + r.w / 2.0f, r.y + r.h / 2.0f};
   }
   return std::nullopt;
 }
@@ -266,13 +275,13 @@ TEST(SettingsInTheClient, CtrlCommaOpensThePanelWhosePressesChangeAndKeepTheSett
 }
 
 // The panel's controls of the last frame that move the zoom in (+1) or out (-1).
-const SDL_FRect* zoom_control(const App& app, int direction) {
+std::optional<SDL_FRect> zoom_control(const App& app, int direction) {
   for (const auto& hit : app.settings_panel.hits) {
     Settings s;
     hit.change(s);
-    if ((direction > 0 && s.zoom > 1.0f) || (direction < 0 && s.zoom < 1.0f)) return &hit.rect;
+    if ((direction > 0 && s.zoom > 1.0f) || (direction < 0 && s.zoom < 1.0f)) return rect_of(hit);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // The keys and the panel move one zoom, by the same steps within the same bounds,
@@ -292,8 +301,8 @@ TEST(SettingsInTheClient, TheZoomKeysAndThePanelStepOneZoomWithinOneRange) {
       // The panel's way.
       app.change_settings(Settings{start, RevealSpeed::Normal, true, true});
       app.draw_frame(frame, 5.0f, 1.0f / 60.0f);
-      const SDL_FRect* control = zoom_control(app, direction);
-      ASSERT_NE(control, nullptr);
+      const std::optional<SDL_FRect> control = zoom_control(app, direction);
+      ASSERT_TRUE(control.has_value());
       const std::optional<Settings> pressed =
           app.settings_panel.press(app.settings, control->x + control->w / 2.0f, control->y + control->h / 2.0f);
       ASSERT_TRUE(pressed.has_value());

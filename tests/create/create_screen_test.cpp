@@ -10,6 +10,7 @@
 #include "rules/rules.h"
 #include "tests/support/sdl_events.h"
 #include "ui/key_bindings.h"
+#include "ui/nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,9 @@ class Screen : public ::testing::Test {
   }
   void draw(float width = 1600.0f, float height = 1000.0f) {
     Page& page = sheet_page();
+    vaun::ui::frame_nodes().begin_frame(1.0f);
     screen.draw(page.painter(), model, SDL_FRect{0, 0, width, height}, 10.0f, 1.0f / 60.0f);
+    vaun::ui::frame_nodes().end_frame();
   }
   // Presses at the point and draws the next frame, as the window would.
   bool press(float x, float y, float width = 1600.0f, float height = 1000.0f) {
@@ -204,7 +207,7 @@ TEST_F(Screen, ARightPressOnADetailsFieldGivesItTheKeyboardAndItsMenu) {
   EXPECT_EQ(screen.focus, 1);
 }
 
-TEST_F(Screen, TabAndEnterMoveBetweenTheFieldsAndEnterKeepsWhatWasTyped) {
+TEST_F(Screen, EnterMovesBetweenTheFieldsAndKeepsWhatWasTyped) {
   details_of("fighter");
   EXPECT_TRUE(send_key(typed("Wren")));
   EXPECT_EQ(screen.state.build.name, "Wren");
@@ -214,10 +217,6 @@ TEST_F(Screen, TabAndEnterMoveBetweenTheFieldsAndEnterKeepsWhatWasTyped) {
   EXPECT_EQ(screen.state.build.name, "Wren");
   // Enter with nothing typed moves on too; the optional fields may stay empty.
   EXPECT_TRUE(send_key(key(SDLK_KP_ENTER)));
-  EXPECT_EQ(screen.focus, 2);
-  EXPECT_TRUE(send_key(key(SDLK_TAB)));
-  EXPECT_EQ(screen.focus, 0);
-  EXPECT_TRUE(send_key(key(SDLK_TAB, SDL_KMOD_LSHIFT)));
   EXPECT_EQ(screen.focus, 2);
   // Whatever ends a field's editing, its words stay in it.
   screen.belief_field.set_text("The river remembers.");
@@ -240,8 +239,6 @@ TEST_F(Screen, EveryKeyOfMakingACharacterReachesItsCommand) {
     std::function<bool(const CreateScreen&)> reached;
   };
   const MakingCase cases[] = {
-      {Command::NextField, [](const CreateScreen& s) { return s.focus == 2; }},
-      {Command::PreviousField, [](const CreateScreen& s) { return s.focus == 0; }},
       {Command::KeepField, [](const CreateScreen& s) { return s.focus == 2 && s.appearance_field.text == "Tall."; }},
       {Command::Dismiss, [](const CreateScreen& s) { return !s.confirming; }},
   };
@@ -288,6 +285,8 @@ TEST_F(Screen, TheSheetShowsTheCharacterUnnamedUntilNamed) {
   draw();
   EXPECT_TRUE(screen.preview_model.has_character);
   EXPECT_EQ(screen.preview_model.character.name, "Unnamed");
+  // Only the session moves between screens; the sheet's model is the character alone.
+  EXPECT_EQ(screen.preview_model.screen, vaun::client::Screen::Connecting);
   screen.state.step = CreateStep::Details;
   draw();
   send_key(typed("Orrin"));

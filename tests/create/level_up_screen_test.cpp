@@ -9,6 +9,7 @@
 #include "rules/rules.h"
 #include "tests/support/game_rules.h"
 #include "tests/support/sdl_events.h"
+#include "ui/nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,9 @@ class LevelScreen : public ::testing::Test {
   }
   void draw(float width = 1600.0f, float height = 1000.0f) {
     Page& page = sheet_page();
+    vaun::ui::frame_nodes().begin_frame(1.0f);
     screen.draw(page.painter(), model, SDL_FRect{0, 0, width, height}, 10.0f, 1.0f / 60.0f);
+    vaun::ui::frame_nodes().end_frame();
   }
   bool press(float x, float y) {
     const bool used = screen.handle_event(press_at(), x, y);
@@ -248,8 +251,8 @@ TEST_F(LevelScreen, OtherKeysAndMotionAreNotConsumed) {
   motion.type = SDL_EVENT_MOUSE_MOTION;
   EXPECT_FALSE(screen.handle_event(motion, 100.0f, 100.0f));
   // The sheet beside still sees the pointer: its tab under it lights.
-  ASSERT_GE(screen.sheet.tabs.hit_rects.size(), 2u);
-  const SDL_FRect tab = screen.sheet.tabs.hit_rects[1];
+  const SDL_FRect tab = screen.sheet.tabs.rect_of(1);
+  ASSERT_GT(tab.w, 0.0f);
   EXPECT_FALSE(screen.handle_event(motion, tab.x + tab.w / 2.0f, tab.y + tab.h / 2.0f));
   EXPECT_EQ(screen.sheet.tabs.hovered, 1);
 }

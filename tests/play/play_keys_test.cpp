@@ -5,6 +5,7 @@
 
 #include "page.h"
 #include "tests/support/sdl_events.h"
+#include "ui/focus.h"
 #include "ui/key_bindings.h"
 #include "ui/nodes.h"
 
@@ -84,6 +85,15 @@ void sheet_button_reached(PlayScreen& s) {
 
 bool reached(ui::NodeId id) { return ui::frame_nodes().focus == id; }
 
+// An event as the window hands it on: the keyboard's focus over the controls
+// first, as over any screen, then the play screen.
+bool send(PlayScreen& screen, ui::KeyboardFocus& focus, const SDL_Event& event) {
+  const auto click = [&screen](SDL_FPoint at) {
+    ui::click_at(at, [&screen, at](const SDL_Event& e) { screen.handle_event(e, at.x, at.y); });
+  };
+  return focus.handle(ui::frame_nodes(), event, click) || screen.handle_event(event, -1.0f, -1.0f);
+}
+
 const std::vector<CommandCase>& cases() {
   static const std::vector<CommandCase> all = {
       {Command::Send, [](PlayScreen& s) { s.input.insert("Onward."); },
@@ -130,6 +140,8 @@ const std::vector<CommandCase>& cases() {
        [](const PlayScreen&, int) { return reached(ui::node_id("Journal")); }},
       {Command::UseControl, sheet_button_reached,
        [](const PlayScreen& s, int sent) { return s.drawer_open && sent == 0 && reached(ui::node_id("sheet tab")); }},
+      {Command::LeaveControl, sheet_button_reached,
+       [](const PlayScreen& s, int) { return !s.drawer_open && !s.story.skip_reveal && reached(0); }},
       {Command::FindNext, open_find,
        [](const PlayScreen& s, int sent) { return s.text_tools.find.current == 2 && sent == 0; }},
       {Command::FindBack, open_find, [](const PlayScreen& s, int) { return s.text_tools.find.current == 0; }},
@@ -151,7 +163,8 @@ const CommandCase* case_of(Command command) {
 TEST(PlayKeys, EveryKeyOfThePlayScreenReachesItsCommand) {
   test::Page::get();
   for (const ui::KeyBinding& b : ui::kKeyBindings) {
-    if (b.row->place != ui::KeyPlace::Playing && b.row->place != ui::KeyPlace::Finding) continue;
+    const ui::KeyPlace place = b.row->place;
+    if (place != ui::KeyPlace::Playing && place != ui::KeyPlace::Finding && place != ui::KeyPlace::Controls) continue;
     const CommandCase* c = case_of(b.command);
     ASSERT_NE(c, nullptr) << b.row->keys << ": no case shows what this command does";
     for (const SDL_Keycode k : {b.key, b.keypad}) {
@@ -164,8 +177,9 @@ TEST(PlayKeys, EveryKeyOfThePlayScreenReachesItsCommand) {
       screen.story.scroll.view = 100.0f;
       screen.story.scroll.target = kStart;
       ui::frame_nodes().focus = 0;
+      ui::KeyboardFocus focus;
       c->prepare(screen);
-      EXPECT_TRUE(screen.handle_event(test::key(k, b.held), -1.0f, -1.0f));
+      EXPECT_TRUE(send(screen, focus, test::key(k, b.held)));
       EXPECT_TRUE(c->reached(screen, sent));
     }
   }
@@ -177,33 +191,34 @@ TEST(PlayKeys, EveryKeyOfThePlayScreenReachesItsCommand) {
 TEST(PlayKeys, AControlReachedWithTabTakesEnterAndSpaceUntilEscapeOrThePointer) {
   test::Page::get();
   PlayScreen screen;
+  ui::KeyboardFocus focus;
   int sent = 0;
   screen.on_send = [&sent](const std::string&) { ++sent; };
   screen.input.insert("Onward.");
   sheet_button_reached(screen);
-  EXPECT_TRUE(screen.handle_event(test::key(SDLK_RETURN), -1.0f, -1.0f));
+  EXPECT_TRUE(send(screen, focus, test::key(SDLK_RETURN)));
   EXPECT_TRUE(screen.drawer_open);
   EXPECT_EQ(sent, 0);
   EXPECT_EQ(screen.input.text, "Onward.");
 
-  EXPECT_TRUE(screen.handle_event(test::key(SDLK_SPACE), -1.0f, -1.0f));
+  EXPECT_TRUE(send(screen, focus, test::key(SDLK_SPACE)));
   EXPECT_FALSE(screen.drawer_open);
   SDL_Event space{};
   space.type = SDL_EVENT_TEXT_INPUT;
   space.text.text = " ";
-  screen.handle_event(space, -1.0f, -1.0f);
+  send(screen, focus, space);
   EXPECT_EQ(screen.input.text, "Onward.") << "the Space that used the button is not typed";
 
-  EXPECT_TRUE(screen.handle_event(test::key(SDLK_ESCAPE), -1.0f, -1.0f));
+  EXPECT_TRUE(send(screen, focus, test::key(SDLK_ESCAPE)));
   EXPECT_EQ(ui::frame_nodes().focus, 0u);
-  EXPECT_TRUE(screen.handle_event(test::key(SDLK_RETURN), -1.0f, -1.0f));
+  EXPECT_TRUE(send(screen, focus, test::key(SDLK_RETURN)));
   EXPECT_EQ(sent, 1) << "back on the words, Enter sends them";
 
   sheet_button_reached(screen);
   SDL_Event press{};
   press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
   press.button.button = SDL_BUTTON_LEFT;
-  screen.handle_event(press, 300.0f, 300.0f);
+  focus.handle(ui::frame_nodes(), press, [](SDL_FPoint) {});
   EXPECT_EQ(ui::frame_nodes().focus, 0u) << "the pointer takes over";
 }
 

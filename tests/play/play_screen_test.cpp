@@ -5,6 +5,7 @@
 #include "entries.h"
 #include "page.h"
 #include "tests/support/sdl_events.h"
+#include "ui/focus.h"
 #include "ui/nodes.h"
 
 #include <gtest/gtest.h>
@@ -429,6 +430,8 @@ void draw_registered(PlayScreen& screen, const Model& model, const SDL_FRect& re
   ui::NodeRegistry& nodes = ui::frame_nodes();
   nodes.begin_frame(1.0f);
   screen.draw(test::Page::get().painter(), model, rect, 2.0f, 0.0f);
+  // The ring goes over the frame, as the window draws it over any screen.
+  ui::draw_reached_ring(test::Page::get().painter(), nodes);
   nodes.end_frame();
 }
 

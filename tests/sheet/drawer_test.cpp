@@ -5,6 +5,7 @@
 #include "sheet_page.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
+#include "ui/nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,11 @@ Model fighter_model() {
   return model;
 }
 
+// One frame, with the nodes it registers read by the events that follow, as in the window.
 void draw(SheetDrawer& drawer, const Model& model, float now = 1.0f) {
+  ui::frame_nodes().begin_frame(1.0f);
   drawer.draw(test::Page::get().painter(), model, kRect, now, 1.0f / 60.0f);
+  ui::frame_nodes().end_frame();
 }
 
 std::vector<std::string> labels(const SheetDrawer& d) { return d.tabs.labels; }
@@ -168,8 +172,8 @@ TEST(SheetEvents, TabsLevelUpSkillsToggleAndWheel) {
   EXPECT_FLOAT_EQ(drawer.last_wheel, drawer.last_draw);
 
   draw(drawer, model, 2.0f);
-  ASSERT_EQ(drawer.tabs.hit_rects.size(), 3u);
-  const SDL_FRect gear = drawer.tabs.hit_rects[1];
+  const SDL_FRect gear = drawer.tabs.rect_of(1);
+  ASSERT_GT(gear.w, 0.0f);
   EXPECT_FALSE(drawer.handle_event(test::press_at(), gear.x + gear.w / 2, gear.y + gear.h / 2));
   EXPECT_EQ(drawer.selected_tab(), "Gear");
   EXPECT_FLOAT_EQ(drawer.scroll.offset, 0.0f);

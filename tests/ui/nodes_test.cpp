@@ -140,7 +140,8 @@ TEST_F(Nodes, KeptNodesComeBackUnderTheNodeOpenThere) {
   const size_t from = nodes.mark();
   {
     ui::NodeScope tabs(nodes, ui::NodeSpec{.id = ui::node_id("tabs"), .role = ui::Role::Heading, .name = "Sheet"});
-    nodes.add(ui::NodeSpec{.id = ui::node_id("gear"), .role = ui::Role::Tab, .name = "Gear"});
+    nodes.add(ui::NodeSpec{.id = ui::node_id("gear"), .role = ui::Role::Tab, .name = "Gear",
+                           .description = "**Gear** What you carry."});
   }
   nodes.keep(from, kept);
   nodes.begin_frame(1.0f);
@@ -155,6 +156,24 @@ TEST_F(Nodes, KeptNodesComeBackUnderTheNodeOpenThere) {
   EXPECT_EQ(frame.nodes[1].parent, 0);
   EXPECT_EQ(frame.nodes[2].parent, 1);
   EXPECT_EQ(frame.name(frame.nodes[2]), "Gear");
+  EXPECT_EQ(frame.description(frame.nodes[2]), "Gear What you carry.") << "kept without its emphasis marks";
+}
+
+// The focus let go (its control gone) goes back, in the frame already drawn, to
+// the field the drawing code gives the keys.
+TEST_F(Nodes, AFocusLetGoGoesBackToTheFieldThatHoldsTheKeys) {
+  nodes.focus = ui::node_id("pick");
+  nodes.begin_frame(1.0f);
+  nodes.add(ui::NodeSpec{.id = ui::node_id("words"), .role = ui::Role::TextField, .name = "Your words",
+                         .states = ui::kFocused, .action = ui::Action::Edit});
+  nodes.add(ui::NodeSpec{.id = ui::node_id("other"), .role = ui::Role::TextField, .name = "Other",
+                         .action = ui::Action::Edit});
+  EXPECT_FALSE(nodes.building().nodes[0].has(ui::kFocused)) << "the keyboard's focus is elsewhere";
+  nodes.let_go_focus();
+  nodes.end_frame();
+  EXPECT_EQ(nodes.focus, 0u);
+  EXPECT_TRUE(nodes.last().nodes[0].has(ui::kFocused));
+  EXPECT_FALSE(nodes.last().nodes[1].has(ui::kFocused));
 }
 
 TEST_F(Nodes, TheDescriptionIsTheTreeAsAPlayerReadsIt) {
@@ -175,6 +194,7 @@ TEST_F(Nodes, TheDescriptionIsTheTreeAsAPlayerReadsIt) {
   EXPECT_EQ(pick["bounds"], (Json{{"x", 50.0}, {"y", 150.0}, {"w", 100.0}, {"h", 30.0}}));
   EXPECT_EQ(doc[1]["role"], "static text");
   EXPECT_EQ(doc[1]["value"], "3");
+  EXPECT_EQ(doc[1]["description"], "");
   EXPECT_TRUE(doc[1]["children"].empty());
 }
 

@@ -2,6 +2,7 @@
 #include "ui/redraw.h"
 
 #include "canvas.h"
+#include "ui/nodes.h"
 #include "ui/tab_bar.h"
 #include "ui/theme.h"
 
@@ -122,10 +123,13 @@ TEST_F(WidgetTest, TabsHitTestHalfOpenAndUnderlineTheChosenOne) {
   TabBar tabs;
   tabs.labels = {"Vitals", "Gear", "Spells"};
   tabs.selected = 1;
+  vaun::ui::NodeRegistry& nodes = vaun::ui::frame_nodes();
+  nodes.begin_frame(1.0f);
   tabs.draw(canvas.painter(), SDL_FRect{20, 40, 360, 40});
-  ASSERT_EQ(tabs.hit_rects.size(), 3u);
-  const SDL_FRect first = tabs.hit_rects[0];
-  const SDL_FRect second = tabs.hit_rects[1];
+  nodes.end_frame();
+  ASSERT_EQ(nodes.last().nodes.size(), 3u);
+  const SDL_FRect first = tabs.rect_of(0);
+  const SDL_FRect second = tabs.rect_of(1);
   EXPECT_FLOAT_EQ(first.x, 20 - 11);
   EXPECT_FLOAT_EQ(first.x + first.w, second.x);  // neighbours share an edge
 
@@ -148,6 +152,16 @@ TEST_F(WidgetTest, TabsHitTestHalfOpenAndUnderlineTheChosenOne) {
   EXPECT_NEAR(canvas.at(mid, 78).r, gold.r * 255, 2);
   EXPECT_NEAR(canvas.at(mid, 79).g, gold.g * 255, 2);
   EXPECT_NE(canvas.at(static_cast<int>(first.x + first.w / 2), 78).r, canvas.at(mid, 78).r);
+
+  // Under a panel drawn over the bar, no tab is pressed or lit.
+  nodes.begin_frame(1.0f);
+  tabs.draw(canvas.painter(), SDL_FRect{20, 40, 360, 40});
+  nodes.cover(SDL_FRect{0, 0, 400, 100});
+  nodes.end_frame();
+  EXPECT_FALSE(tabs.click(first.x + 1, 50));
+  EXPECT_EQ(tabs.selected, 2);
+  tabs.hover(first.x + 1, 45);
+  EXPECT_EQ(tabs.hovered, -1);
 }
 
 }  // namespace
