@@ -14,6 +14,13 @@ using vaun::test::kWhite;
 
 namespace {
 
+void expect_edges(const Box& got, const Box& expected) {
+  EXPECT_EQ(got.left, expected.left);
+  EXPECT_EQ(got.top, expected.top);
+  EXPECT_EQ(got.right, expected.right);
+  EXPECT_EQ(got.bottom, expected.bottom);
+}
+
 struct PainterTest : ::testing::Test {
   void SetUp() override { Canvas::get().clear(); }
   Canvas& canvas = Canvas::get();
@@ -36,10 +43,7 @@ TEST_F(PainterTest, FillRectSnapsToWholePixelsAndNeverDrawsTwoPixelHairlines) {
     painter.fill_rect(c.rect, kWhite);
     canvas.read();
     const Box box = canvas.lit();
-    EXPECT_EQ(box.left, c.expected.left);
-    EXPECT_EQ(box.top, c.expected.top);
-    EXPECT_EQ(box.right, c.expected.right);
-    EXPECT_EQ(box.bottom, c.expected.bottom);
+    expect_edges(box, c.expected);
     // Solid: every pixel of the box is fully drawn.
     EXPECT_EQ(box.count, static_cast<long>(box.right - box.left) * (box.bottom - box.top));
     EXPECT_EQ(canvas.at(box.left, box.top).r, 255);
@@ -250,10 +254,7 @@ TEST_F(PainterTest, GradientsCoverTheirRectangleAndFadeEvenlyAlongOneAxis) {
     }
     canvas.read();
     const Box box = canvas.lit();
-    EXPECT_EQ(box.left, c.expected.left);
-    EXPECT_EQ(box.top, c.expected.top);
-    EXPECT_EQ(box.right, c.expected.right);
-    EXPECT_EQ(box.bottom, c.expected.bottom);
+    expect_edges(box, c.expected);
     const int length = c.across ? box.right - box.left : box.bottom - box.top;
     const int breadth = c.across ? box.bottom - box.top : box.right - box.left;
     int previous = 256;
