@@ -87,6 +87,8 @@ void PlayScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   draw_live_tail(painter, live, model, split, l.column_width, now, dt);
   draw_text_tools(painter, text_tools, story, story_rect);
   if (character_down(model)) draw_down_vignette(painter, SDL_FRect{rect.x, rect.y, l.main_width, rect.h}, now);
+  // The find box has the keys while it is open: one caret, one field with the keyboard.
+  input.show_caret = !text_tools.find.open;
   input.draw(painter, SDL_FRect{l.column_x, l.input_y, l.column_width, l.input_height}, now);
   if (model.offline) draw_lost_connection(painter, story_rect, now);
 

@@ -16,6 +16,9 @@ using ui::Theme;
 
 namespace {
 
+// What a screen reader calls the box, beside its FIND label.
+constexpr std::string_view kFindName = "Find in the story";
+
 constexpr float kNoticeSeconds = 5.0f;
 constexpr float kNoticeFade = 0.6f;
 
@@ -33,6 +36,14 @@ void draw_find_box(ui::Painter& painter, TextTools& tools, const SDL_FRect& rect
   const float w = std::min(320.0f * s, rect.w - 56.0f * s);
   const SDL_FRect box{rect.x + rect.w - w - 28.0f * s, rect.y + 10.0f * s, w, 38.0f * s};
   tools.find_rect = box;
+  const std::string_view query = tools.find.query.text;
+  ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(kFindName),
+                                     .role = ui::Role::TextField,
+                                     .name = kFindName,
+                                     .value = query,
+                                     .rect = box,
+                                     .states = ui::kFocused,
+                                     .action = ui::Action::Edit});
   const float r = 10.0f * s;
   painter.soft_round_rect(SDL_FRect{box.x, box.y + 3.0f * s, box.w, box.h}, r, 12.0f * s, theme.color(ui::key::shadow));
   painter.fill_round_rect(box, r, theme.color(ui::key::input_bg));

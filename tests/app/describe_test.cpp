@@ -214,16 +214,30 @@ TEST_F(Described, TooltipZonesAreReadWithWhatTheyExplain) {
   }
 }
 
-TEST_F(Described, ATypedLineIsTheValueOfTheFieldThatHasTheKeyboard) {
-  const Json nodes = describe(dir, "--scenario play_first_morning --type 'I wade in.'");
-  const Json* field = named(nodes, "Your words");
-  ASSERT_NE(field, nullptr);
-  EXPECT_EQ(field->value("role", ""), "text field");
-  EXPECT_EQ(field->value("value", ""), "I wade in.");
-  EXPECT_TRUE(field->value("focused", false));
-  int focused = 0;
-  for (const Placed& p : every_node(nodes)) focused += p.node->value("focused", false) ? 1 : 0;
-  EXPECT_EQ(focused, 1) << "one control has the keyboard";
+// The field with the keys is the one focused control, its words its value: the
+// input box, or the find box while it is open (the input box then has no caret).
+TEST_F(Described, TheFieldWithTheKeysIsTheOneFocusedAndItsWordsAreItsValue) {
+  struct Case {
+    const char* args;
+    const char* field;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"--scenario play_first_morning --type 'I wade in.'", "Your words", "I wade in."},
+      {"--scenario play_story_find", "Find in the story", "odile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Json nodes = describe(dir, c.args);
+    const Json* field = named(nodes, c.field);
+    ASSERT_NE(field, nullptr) << nodes.dump(1);
+    EXPECT_EQ(field->value("role", ""), "text field");
+    EXPECT_EQ(field->value("value", ""), c.value);
+    EXPECT_TRUE(field->value("focused", false));
+    int focused = 0;
+    for (const Placed& p : every_node(nodes)) focused += p.node->value("focused", false) ? 1 : 0;
+    EXPECT_EQ(focused, 1) << "one control has the keyboard";
+  }
 }
 
 // The steps of making a character are tabs, the current one selected, each with
