@@ -326,7 +326,10 @@ void StoryView::draw_entries(ui::Painter& painter, const Model& model, const SDL
     const float reveal = reveal_progress(entry, *it);
     const float age = shown_whole(entry) ? 1e9f : now - entry.appeared;
     const std::string arrived = arrival_text(entry.appeared, now);
-    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(node_key, static_cast<ui::NodeId>(it - layouts.begin())),
+    // Counted from the story's first entry over the model's life, so an entry keeps
+    // its id when older ones are let go: a screen reader holds on to it by id.
+    const auto number = static_cast<ui::NodeId>(model.story_dropped) + static_cast<ui::NodeId>(it - layouts.begin());
+    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(node_key, number),
                                        .role = ui::Role::StoryEntry,
                                        .name = entry.text,
                                        .value = arrived,

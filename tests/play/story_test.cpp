@@ -459,5 +459,29 @@ TEST_F(StoryTest, EntriesOnViewAreReadAsTheirWords) {
   EXPECT_EQ(drawn.nodes.front().role, ui::Role::StoryEntry);
 }
 
+// An entry's node keeps its id from frame to frame while older entries are let go
+// before it, so whatever holds on to it (a screen reader's place) still finds it.
+TEST_F(StoryTest, AnEntryKeepsItsIdWhenOlderEntriesAreLetGo) {
+  Model model;
+  for (int i = 0; i < 40; ++i) add(model, entry("narration", "Entry " + std::to_string(i) + "."));
+  StoryView view;
+  run(view, model, 0.0f, 2.0f);
+  const auto id_of = [&](float t, std::string_view words) {
+    EXPECT_TRUE(frame_says(view, model, t, words));
+    const ui::NodeFrame& drawn = ui::frame_nodes().last();
+    for (const ui::Node& node : drawn.nodes) {
+      if (drawn.name(node) == words) return node.id;
+    }
+    return ui::NodeId{0};
+  };
+  const ui::NodeId before = id_of(2.0f, "Entry 39.");
+  ASSERT_NE(before, ui::NodeId{0});
+  model.story.erase(model.story.begin(), model.story.begin() + 10);
+  model.story_dropped += 10;
+  ++model.story_version;
+  run(view, model, 2.0f, 3.0f);
+  EXPECT_EQ(id_of(3.0f, "Entry 39."), before);
+}
+
 }  // namespace
 }  // namespace vaun::client
