@@ -114,10 +114,13 @@ void Backdrop::draw_cloth(Painter& painter, const SDL_FRect& area, float alpha, 
   const float w = 0.28f * std::min(area.w, area.h);
   const SDL_FColor edge = theme.color(key::vignette);
   const SDL_FColor clear = with_alpha(edge, 0.0f);
-  painter.gradient_v(SDL_FRect{area.x, area.y, area.w, w}, edge, clear);
-  painter.gradient_v(SDL_FRect{area.x, area.y + area.h - w, area.w, w}, clear, edge);
-  painter.gradient_h(SDL_FRect{area.x, area.y, w, area.h}, edge, clear);
-  painter.gradient_h(SDL_FRect{area.x + area.w - w, area.y, w, area.h}, clear, edge);
+  // The page is kept whole in a layer and drawn afresh only when it changes: its
+  // wide, faint vignette takes the renderer's smooth interpolation, whose rounding
+  // matches a graphics card's.
+  painter.gradient_v(SDL_FRect{area.x, area.y, area.w, w}, edge, clear, true);
+  painter.gradient_v(SDL_FRect{area.x, area.y + area.h - w, area.w, w}, clear, edge, true);
+  painter.gradient_h(SDL_FRect{area.x, area.y, w, area.h}, edge, clear, true);
+  painter.gradient_h(SDL_FRect{area.x + area.w - w, area.y, w, area.h}, clear, edge, true);
 }
 
 void Backdrop::release() {

@@ -280,9 +280,9 @@ void Painter::soft_round_rect(const SDL_FRect& r, float radius, float softness, 
 // each a plain fill of its own colour, they cost one blend per pixel. A thin
 // gradient, a line that fades out, would be hundreds of strips for few pixels,
 // and stays two triangles.
-void Painter::gradient(const SDL_FRect& r, SDL_FColor from, SDL_FColor to, bool across) {
+void Painter::gradient(const SDL_FRect& r, SDL_FColor from, SDL_FColor to, bool across, bool smooth) {
   const float breadth = across ? r.h : r.w;
-  if (breadth >= kStripsFrom) {
+  if (!smooth && breadth >= kStripsFrom) {
     gradient_strips(r, from, to, across);
     return;
   }
@@ -322,12 +322,12 @@ void Painter::gradient_strips(const SDL_FRect& r, SDL_FColor from, SDL_FColor to
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
-void Painter::gradient_h(const SDL_FRect& r, SDL_FColor left, SDL_FColor right) {
-  gradient(r, left, right, true);
+void Painter::gradient_h(const SDL_FRect& r, SDL_FColor left, SDL_FColor right, bool smooth) {
+  gradient(r, left, right, true, smooth);
 }
 
-void Painter::gradient_v(const SDL_FRect& r, SDL_FColor top, SDL_FColor bottom) {
-  gradient(r, top, bottom, false);
+void Painter::gradient_v(const SDL_FRect& r, SDL_FColor top, SDL_FColor bottom, bool smooth) {
+  gradient(r, top, bottom, false, smooth);
 }
 
 void Painter::fill_circle(float cx, float cy, float radius, SDL_FColor c) {

@@ -31,8 +31,11 @@ class Painter {
   void fill_round_rect(const SDL_FRect& r, float radius, SDL_FColor c);
   void stroke_round_rect(const SDL_FRect& r, float radius, float width, SDL_FColor c);
   void soft_round_rect(const SDL_FRect& r, float radius, float softness, SDL_FColor c);
-  void gradient_h(const SDL_FRect& r, SDL_FColor left, SDL_FColor right);
-  void gradient_v(const SDL_FRect& r, SDL_FColor top, SDL_FColor bottom);
+  // A broad gradient is drawn as strips, each blended once by the renderer's own
+  // fill; `smooth` keeps the renderer's interpolation across triangles instead,
+  // slower but as a graphics card would draw it: for a picture kept in a layer.
+  void gradient_h(const SDL_FRect& r, SDL_FColor left, SDL_FColor right, bool smooth = false);
+  void gradient_v(const SDL_FRect& r, SDL_FColor top, SDL_FColor bottom, bool smooth = false);
   void fill_circle(float cx, float cy, float radius, SDL_FColor c);
   void stroke_circle(float cx, float cy, float radius, float width, SDL_FColor c);
   void glow(float cx, float cy, float radius, SDL_FColor c);
@@ -83,7 +86,7 @@ class Painter {
   void stroke(std::span<const SDL_FPoint> points, bool closed, float width, SDL_FColor c);
   void convex_fill(std::span<const SDL_FPoint> points, float feather, SDL_FColor c);
   void slice_convex(int first, int n);
-  void gradient(const SDL_FRect& r, SDL_FColor from, SDL_FColor to, bool across);
+  void gradient(const SDL_FRect& r, SDL_FColor from, SDL_FColor to, bool across, bool smooth);
   void gradient_strips(const SDL_FRect& r, SDL_FColor from, SDL_FColor to, bool across);
   void round_rect_path(const SDL_FRect& r, float radius);
 
