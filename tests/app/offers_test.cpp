@@ -68,7 +68,7 @@ TEST_F(Offers, OwnCreationOnlyWhenTheServerAllowsIt) {
     EXPECT_EQ(app.session.model.screen, c.offered ? Screen::Create : Screen::Choose);
     app.session.model.screen = Screen::Choose;
     frame();
-    EXPECT_EQ(app.gate.own_rect.w > 0.0f, c.offered);  // the "MAKE YOUR OWN" link
+    EXPECT_EQ(app.gate.own_rect().w > 0.0f, c.offered);  // the "MAKE YOUR OWN" link
     escape();
     EXPECT_EQ(app.session.model.screen, c.offered ? Screen::Create : Screen::Choose);
   }
@@ -92,7 +92,7 @@ TEST_F(Offers, WithoutRulesTheLogSaysSoAndOwnCreationIsNeverOpened) {
   for (const Screen from : {Screen::Create, Screen::Choose}) {
     app.session.model.screen = from;
     frame();
-    EXPECT_EQ(app.gate.own_rect.w, 0.0f);
+    EXPECT_EQ(app.gate.own_rect().w, 0.0f);
     escape();
     EXPECT_EQ(app.session.model.screen, from);
     EXPECT_TRUE(app.create.hits.empty());
