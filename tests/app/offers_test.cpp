@@ -140,7 +140,7 @@ TEST_F(Offers, TheLevelUpButtonsTooltipStaysBehindOnThePlayScreen) {
   app.session.model.screen = Screen::Play;
   frame();
   ASSERT_TRUE(app.session.model.can_level_up);
-  const SDL_FRect button = app.play.sheet.level_up_rect;
+  const SDL_FRect button = app.play.sheet.level_up_rect();
   ASSERT_GT(button.w, 0.0f);
   const float scale = vaun::ui::Theme::get().scale;
   app.options.hover_x = (button.x + button.w / 2.0f) / scale;
