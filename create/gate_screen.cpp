@@ -324,8 +324,10 @@ bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse
     if (on_choose) on_choose(model.pregens[static_cast<size_t>(chosen)].id);
     return true;
   }
-  if (indexes(hovered, model.pregens)) {
-    chosen = hovered;
+  // The card the press itself reaches: the hover may be from before a panel opened over it.
+  const int32_t card = card_at(target);
+  if (indexes(card, model.pregens)) {
+    chosen = card;
     return true;
   }
   return false;

@@ -155,19 +155,23 @@ TEST(GateScreen, EachControlActsOnAPressButNotUnderAPanelDrawnOverIt) {
       draw(gate, m);
       const SDL_FRect control = c.control(gate);
       ASSERT_GT(control.w, 0.0f);
+      const SDL_FPoint at = centre(control);
       if (covered) {
+        // The pointer rests on the control as the panel opens over it.
+        gate.handle_event(event_of(SDL_EVENT_MOUSE_MOTION), at.x, at.y, m);
         vaun::ui::NodeRegistry& nodes = vaun::ui::frame_nodes();
         nodes.begin_frame(1.0f);
         gate.draw(Canvas::get().painter(), m, SDL_FRect{0, 0, 1600, 1000}, 10.0f);
         nodes.cover(SDL_FRect{0, 0, 1600, 1000});
         nodes.end_frame();
       }
-      const SDL_FPoint at = centre(control);
-      const bool used = click(gate, m, at.x, at.y);
+      const bool used = covered ? gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), at.x, at.y, m)
+                                : click(gate, m, at.x, at.y);
       if (acted.empty() && gate.chosen != c.chosen) acted = "picked " + std::to_string(gate.chosen);
       EXPECT_EQ(acted, covered ? "" : c.acted);
       EXPECT_EQ(used, !covered);
       if (covered) {
+        gate.handle_event(event_of(SDL_EVENT_MOUSE_MOTION), at.x, at.y, m);
         EXPECT_EQ(gate.hovered, -1) << "a card under a panel is not lit";
         EXPECT_FALSE(gate.own_hovered);
       }
