@@ -7,6 +7,7 @@
 
 #include "ui/geometry.h"
 #include "ui/key_bindings.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -19,9 +20,9 @@ namespace {
 // The focusable parts in Tab order, as `GateScreen::focus` names them.
 std::vector<int32_t> focus_order(const GateScreen& gate) {
   std::vector<int32_t> order;
-  for (size_t i = 0; i < gate.card_rects.size(); ++i) order.push_back(static_cast<int32_t>(i));
-  if (gate.confirm_rect.h > 0.0f) order.push_back(GateScreen::kFocusConfirm);
-  if (gate.own_rect.h > 0.0f) order.push_back(GateScreen::kFocusOwn);
+  for (size_t i = 0; i < gate.card_ids.size(); ++i) order.push_back(static_cast<int32_t>(i));
+  if (gate.confirm_id != 0) order.push_back(GateScreen::kFocusConfirm);
+  if (gate.own_id != 0) order.push_back(GateScreen::kFocusOwn);
   return order;
 }
 
@@ -36,13 +37,13 @@ int32_t cycled(const std::vector<int32_t>& order, int32_t from, int step) {
 
 // Where the arrows start from when no card has the focus: the picked card, or the first.
 int32_t home_card(const GateScreen& gate) {
-  if (gate.card_rects.empty()) return -1;
-  const auto n = static_cast<int32_t>(gate.card_rects.size());
+  if (gate.card_ids.empty()) return -1;
+  const auto n = static_cast<int32_t>(gate.card_ids.size());
   return gate.chosen >= 0 && gate.chosen < n ? gate.chosen : 0;
 }
 
 int32_t across(const GateScreen& gate, int step) {
-  const auto n = static_cast<int32_t>(gate.card_rects.size());
+  const auto n = static_cast<int32_t>(gate.card_ids.size());
   if (n == 0) return gate.focus;
   if (gate.focus < 0 || gate.focus >= n) return home_card(gate);
   return std::clamp(gate.focus + step, 0, n - 1);
@@ -50,13 +51,13 @@ int32_t across(const GateScreen& gate, int step) {
 
 int32_t down(const GateScreen& gate) {
   const bool on_card = gate.focus >= 0;
-  if ((on_card || gate.focus == -1) && gate.confirm_rect.h > 0.0f) return GateScreen::kFocusConfirm;
-  if (gate.focus != GateScreen::kFocusOwn && gate.own_rect.h > 0.0f) return GateScreen::kFocusOwn;
+  if ((on_card || gate.focus == -1) && gate.confirm_id != 0) return GateScreen::kFocusConfirm;
+  if (gate.focus != GateScreen::kFocusOwn && gate.own_id != 0) return GateScreen::kFocusOwn;
   return gate.focus == -1 ? home_card(gate) : gate.focus;
 }
 
 int32_t up(const GateScreen& gate) {
-  if (gate.focus == GateScreen::kFocusOwn && gate.confirm_rect.h > 0.0f) return GateScreen::kFocusConfirm;
+  if (gate.focus == GateScreen::kFocusOwn && gate.confirm_id != 0) return GateScreen::kFocusConfirm;
   return gate.focus >= 0 ? gate.focus : home_card(gate);
 }
 
@@ -65,8 +66,9 @@ int32_t up(const GateScreen& gate) {
 // The offer of the local world answers its button and Enter, and only while it is
 // on screen.
 bool GateScreen::handle_offer(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model) {
-  if (local_rect.h <= 0.0f || model.screen != Screen::Connecting) return false;
-  const bool pressed = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && ui::contains(local_rect, mouse_x, mouse_y);
+  if (local_id == 0 || model.screen != Screen::Connecting) return false;
+  const ui::Node* target = ui::frame_nodes().last().target_at(mouse_x, mouse_y);
+  const bool pressed = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && target != nullptr && target->id == local_id;
   const bool entered = ui::is_command(event, ui::KeyPlace::Connecting, ui::Command::PlayLocal);
   if (!pressed && !entered) return false;
   if (on_play_local) on_play_local();
@@ -74,7 +76,7 @@ bool GateScreen::handle_offer(const SDL_Event& event, float mouse_x, float mouse
 }
 
 bool GateScreen::activate_focus(const Model& model) {
-  const auto n = static_cast<int32_t>(std::min(card_rects.size(), model.pregens.size()));
+  const auto n = static_cast<int32_t>(std::min(card_ids.size(), model.pregens.size()));
   if (focus >= 0 && focus < n) {
     chosen = focus;
     focus = kFocusConfirm;
@@ -84,7 +86,7 @@ bool GateScreen::activate_focus(const Model& model) {
     if (on_choose) on_choose(model.pregens[static_cast<size_t>(chosen)].id);
     return true;
   }
-  if (focus == kFocusOwn && own_rect.h > 0.0f) {
+  if (focus == kFocusOwn && own_id != 0) {
     chosen = -1;
     focus = -1;
     if (on_create_own) on_create_own();
@@ -121,19 +123,19 @@ bool GateScreen::handle_key(const SDL_KeyboardEvent& key, const Model& model) {
   }
 }
 
-void GateScreen::draw_focus(ui::Painter& painter) const {
+void GateScreen::draw_focus(ui::Painter& painter, const Drawn& drawn) const {
   SDL_FRect target{};
   float radius = 10.0f;
   const float s = ui::Theme::get().scale;
-  if (focus >= 0 && static_cast<size_t>(focus) < card_rects.size()) {
-    target = card_rects[static_cast<size_t>(focus)];
+  if (focus >= 0 && static_cast<size_t>(focus) < drawn.cards.size()) {
+    target = drawn.cards[static_cast<size_t>(focus)];
     // A lifted card moved up; the ring goes with it.
     if (focus == hovered || focus == chosen) target.y -= 4.0f * s;
   } else if (focus == kFocusConfirm) {
-    target = confirm_rect;
-    radius = confirm_rect.h / 2.0f / s;
+    target = drawn.confirm;
+    radius = drawn.confirm.h / 2.0f / s;
   } else if (focus == kFocusOwn) {
-    target = own_rect;
+    target = drawn.own;
     radius = 6.0f;
   }
   if (target.h <= 0.0f) return;

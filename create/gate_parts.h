@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/model.h"
+#include "ui/nodes.h"
 
 #include <SDL3/SDL_rect.h>
 
@@ -13,6 +14,9 @@ class Painter;
 }
 
 namespace vaun::client {
+
+// The node a gold button with this label registers.
+ui::NodeId gold_button_id(std::string_view label);
 
 // The gate's gold pill with a caps label, centred on cx; its rectangle. It
 // registers itself as a button in the states given.

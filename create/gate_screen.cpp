@@ -50,6 +50,8 @@ void centred_heading(std::string_view text, float cx, float top, float width, fl
 
 }  // namespace
 
+ui::NodeId gold_button_id(std::string_view label) { return ui::node_id(label); }
+
 SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top, uint8_t states) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
@@ -57,7 +59,7 @@ SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, fl
   const float width = ui::measure_tracked(font, label, 1.6f * s) + 56.0f * s;
   const float height = theme.px(ui::key::button_height);
   const SDL_FRect rect{cx - width / 2.0f, top, width, height};
-  ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(label),
+  ui::frame_nodes().add(ui::NodeSpec{.id = gold_button_id(label),
                                      .role = ui::Role::Button,
                                      .name = label,
                                      .rect = rect,
@@ -102,13 +104,11 @@ void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
   const bool choosing = offers_pregens(model.screen);
   const float cx = area.x + area.w / 2.0f;
   // Only what is drawn this frame can be clicked.
-  if (!choosing) {
-    card_rects.clear();
-    confirm_rect = SDL_FRect{};
-    own_rect = SDL_FRect{};
-  }
-  if (model.screen != Screen::SignIn) sign_in_rect = SDL_FRect{};
-  local_rect = SDL_FRect{};
+  card_ids.clear();
+  confirm_id = 0;
+  own_id = 0;
+  sign_in_id = 0;
+  local_id = 0;
 
   if (choosing) {
     draw_choose(painter, model, area);
@@ -132,17 +132,21 @@ void GateScreen::draw(ui::Painter& painter, const Model& model, const SDL_FRect&
 }
 
 void GateScreen::draw_local_offer(ui::Painter& painter, float cx, float y) {
-  local_rect = gold_button(painter, ui::upper_ascii(kPlayLocalLabel), cx, y);
+  const std::string label = ui::upper_ascii(kPlayLocalLabel);
+  const SDL_FRect button = gold_button(painter, label, cx, y);
+  local_id = gold_button_id(label);
   centred_note("The server has not answered. Press Enter to play on this computer for now.", 15.0f,
-               ui::key::ink_faint, cx, local_rect.y + local_rect.h + 16.0f * Theme::get().scale);
+               ui::key::ink_faint, cx, button.y + button.h + 16.0f * Theme::get().scale);
 }
 
 void GateScreen::draw_sign_in(ui::Painter& painter, const Model& model, float cx, float y) {
   const float s = Theme::get().scale;
   centred_note(model.status, 18.0f, ui::key::ink_dim, cx, y);
-  sign_in_rect = gold_button(painter, "SIGN IN WITH YOUR BROWSER", cx, y + 56.0f * s);
+  constexpr std::string_view kLabel = "SIGN IN WITH YOUR BROWSER";
+  const SDL_FRect button = gold_button(painter, kLabel, cx, y + 56.0f * s);
+  sign_in_id = gold_button_id(kLabel);
   centred_note("Google or an email link. Your password never reaches The Vaun.", 15.0f, ui::key::ink_faint, cx,
-               sign_in_rect.y + sign_in_rect.h + 16.0f * s);
+               button.y + button.h + 16.0f * s);
 }
 
 void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL_FRect& area) {
@@ -170,15 +174,16 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
                   ui::line_height(ui::caps_font(15.0f)));
   painter.divider(cx - 160.0f * s, cx + 160.0f * s, heading + 36.0f * s, theme.color(ui::key::gold, 0.5f), true);
 
-  card_rects.clear();
+  Drawn drawn;
   for (size_t i = 0; i < l.cards.size(); ++i) {
     SDL_FRect rect = l.cards[i];
     rect.y += dy;
-    card_rects.push_back(rect);
+    drawn.cards.push_back(rect);
     const auto index = static_cast<int32_t>(i);
     const Pregen& pregen = model.pregens[i];
     // A card is known by the character it offers, wherever it stands.
-    ui::NodeScope card(ui::frame_nodes(), ui::NodeSpec{.id = ui::node_id(pregen.id, ui::node_id("pregen card")),
+    card_ids.push_back(ui::node_id(pregen.id, ui::node_id("pregen card")));
+    ui::NodeScope card(ui::frame_nodes(), ui::NodeSpec{.id = card_ids.back(),
                                                        .role = ui::Role::Card,
                                                        .name = pregen.name,
                                                        .value = pregen.summary,
@@ -189,10 +194,10 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
     draw_pregen_card(painter, pregen, rect, index == hovered, index == chosen);
   }
   const float below = l.below_cards + dy;
-  draw_confirm(painter, model, cx, below);
+  drawn.confirm = draw_confirm(painter, model, cx, below);
   // While a card waits for its button, the link steps down below the button's note.
-  draw_own_link(painter, model, cx, confirm_rect.h > 0.0f ? below + 104.0f * s : below + 12.0f * s);
-  draw_focus(painter);
+  drawn.own = draw_own_link(painter, model, cx, confirm_id != 0 ? below + 104.0f * s : below + 12.0f * s);
+  draw_focus(painter, drawn);
   if (scroll_max > 0.0f) {
     const SDL_FRect track{area.x + area.w - 10.0f * s, area.y + 8.0f * s, 3.0f * s, area.h - 16.0f * s};
     ui::ScrollState state{.offset = scroll, .target = scroll, .content = area.h + scroll_max, .view = area.h};
@@ -230,39 +235,61 @@ SDL_FRect GateScreen::focus_rect_at(const ChooseLayout& l, float s) const {
   return SDL_FRect{};
 }
 
-void GateScreen::draw_own_link(ui::Painter& painter, const Model& model, float cx, float y) {
-  own_rect = SDL_FRect{};
-  if (model.screen != Screen::Choose || !model.can_create || !can_create_own) return;
+SDL_FRect GateScreen::draw_own_link(ui::Painter& painter, const Model& model, float cx, float y) {
+  if (model.screen != Screen::Choose || !model.can_create || !can_create_own) return SDL_FRect{};
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   constexpr std::string_view kLabel = "MAKE YOUR OWN";
   const float width = ui::measure_caps(kLabel, 13.0f);
   const float height = ui::line_height(ui::caps_font(13.0f));
-  own_rect = SDL_FRect{cx - width / 2.0f - 12.0f * s, y - 8.0f * s, width + 24.0f * s, height + 16.0f * s};
+  const SDL_FRect link{cx - width / 2.0f - 12.0f * s, y - 8.0f * s, width + 24.0f * s, height + 16.0f * s};
+  own_id = ui::node_id(kLabel);
   const SDL_FColor ink = theme.color(own_hovered ? ui::key::gold : ui::key::gold_dim);
-  ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(kLabel),
+  ui::frame_nodes().add(ui::NodeSpec{.id = own_id,
                                      .role = ui::Role::Link,
                                      .name = kLabel,
-                                     .rect = own_rect,
+                                     .rect = link,
                                      .states = focus == kFocusOwn ? ui::kFocused : uint8_t{0},
                                      .action = ui::Action::Press});
   ui::draw_caps(kLabel, cx, y, 13.0f, ink, ui::kAlignCenter);
   painter.fill_rect(SDL_FRect{cx - width / 2.0f, y + height + 2.0f * s, width, s}, theme.color(ui::key::gold_dim, 0.6f));
+  return link;
 }
 
-void GateScreen::draw_confirm(ui::Painter& painter, const Model& model, float cx, float y) {
-  confirm_rect = SDL_FRect{};
-  if (!indexes(chosen, model.pregens)) return;
+SDL_FRect GateScreen::draw_confirm(ui::Painter& painter, const Model& model, float cx, float y) {
+  if (!indexes(chosen, model.pregens)) return SDL_FRect{};
   const std::string label = "WAKE AS " + ui::upper_ascii(model.pregens[static_cast<size_t>(chosen)].name);
-  confirm_rect = gold_button(painter, label, cx, y, focus == kFocusConfirm ? ui::kFocused : uint8_t{0});
+  const SDL_FRect button = gold_button(painter, label, cx, y, focus == kFocusConfirm ? ui::kFocused : uint8_t{0});
+  confirm_id = gold_button_id(label);
   centred_note("This is who you will be. It can't be undone. (Esc, or another card, to choose again.)", 15.0f,
-               ui::key::ink_faint, cx, confirm_rect.y + confirm_rect.h + 14.0f * Theme::get().scale);
+               ui::key::ink_faint, cx, button.y + button.h + 14.0f * Theme::get().scale);
+  return button;
+}
+
+SDL_FRect GateScreen::rect_of(ui::NodeId id) {
+  if (id == 0) return SDL_FRect{};
+  const ui::NodeFrame& frame = ui::frame_nodes().last();
+  const ui::Node* node = frame.find(id);
+  return node != nullptr ? frame.output_rect(*node) : SDL_FRect{};
+}
+
+SDL_FRect GateScreen::card_rect(size_t index) const {
+  return index < card_ids.size() ? rect_of(card_ids[index]) : SDL_FRect{};
+}
+
+int32_t GateScreen::card_at(const ui::Node* target) const {
+  for (size_t i = 0; target != nullptr && i < card_ids.size(); ++i) {
+    if (target->id == card_ids[i]) return static_cast<int32_t>(i);
+  }
+  return -1;
 }
 
 bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model) {
   const bool press = event.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
+  const ui::Node* target = ui::frame_nodes().last().target_at(mouse_x, mouse_y);
+  const auto on = [target](ui::NodeId id) { return id != 0 && target != nullptr && target->id == id; };
   if (handle_offer(event, mouse_x, mouse_y, model)) return true;
-  if (press && model.screen == Screen::SignIn && ui::contains(sign_in_rect, mouse_x, mouse_y)) {
+  if (press && model.screen == Screen::SignIn && on(sign_in_id)) {
     if (on_sign_in) on_sign_in();
     return true;
   }
@@ -282,26 +309,25 @@ bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse
     return true;
   }
   if (event.type == SDL_EVENT_MOUSE_MOTION) {
-    own_hovered = ui::contains(own_rect, mouse_x, mouse_y);
-    hovered = -1;
-    for (size_t i = 0; i < card_rects.size(); ++i) {
-      if (ui::contains(card_rects[i], mouse_x, mouse_y)) hovered = static_cast<int32_t>(i);
-    }
+    own_hovered = on(own_id);
+    hovered = card_at(target);
   }
   // Cards and the confirm button exist only on the choose screen; a press
   // anywhere else must not pick a card the player cannot see.
   if (!press || !offers_pregens(model.screen)) return false;
-  if (ui::contains(own_rect, mouse_x, mouse_y)) {
+  if (on(own_id)) {
     chosen = -1;
     if (on_create_own) on_create_own();
     return true;
   }
-  if (indexes(chosen, model.pregens) && ui::contains(confirm_rect, mouse_x, mouse_y)) {
+  if (indexes(chosen, model.pregens) && on(confirm_id)) {
     if (on_choose) on_choose(model.pregens[static_cast<size_t>(chosen)].id);
     return true;
   }
-  if (indexes(hovered, model.pregens)) {
-    chosen = hovered;
+  // The card the press itself reaches: the hover may be from before a panel opened over it.
+  const int32_t card = card_at(target);
+  if (indexes(card, model.pregens)) {
+    chosen = card;
     return true;
   }
   return false;

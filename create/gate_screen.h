@@ -2,6 +2,7 @@
 
 #include "create/choose_layout.h"
 #include "session/model.h"
+#include "ui/nodes.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
@@ -34,13 +35,23 @@ class GateScreen {
   // world instead, a button or Enter. App sets the flag each frame.
   bool offer_local = false;
   std::function<void()> on_play_local;
-  SDL_FRect local_rect{};  // the offer's button as last drawn; all zero when not shown
-  std::vector<SDL_FRect> card_rects;
-  SDL_FRect confirm_rect{};
-  SDL_FRect sign_in_rect{};
+  // The controls of the last frame, by the node each registered (0: not drawn).
+  // A press or the pointer acts on the frame's topmost control under it, so a
+  // control under a panel drawn over it is neither pressed nor lit.
+  ui::NodeId local_id = 0;  // the offer's button
+  std::vector<ui::NodeId> card_ids;
+  ui::NodeId confirm_id = 0;
+  ui::NodeId sign_in_id = 0;
   // The "MAKE YOUR OWN" link under the cards; shown only when the server allows it
   // and this client can build a character.
-  SDL_FRect own_rect{};
+  ui::NodeId own_id = 0;
+  // Where a control stood in the last frame (output pixels); empty when it was not drawn.
+  static SDL_FRect rect_of(ui::NodeId id);
+  SDL_FRect card_rect(size_t index) const;
+  SDL_FRect local_rect() const { return rect_of(local_id); }
+  SDL_FRect confirm_rect() const { return rect_of(confirm_id); }
+  SDL_FRect sign_in_rect() const { return rect_of(sign_in_id); }
+  SDL_FRect own_rect() const { return rect_of(own_id); }
   bool can_create_own = false;
   bool own_hovered = false;
   int32_t hovered = -1;
@@ -62,11 +73,19 @@ class GateScreen {
   bool handle_offer(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model);
   void draw_local_offer(ui::Painter& painter, float cx, float y);
   bool activate_focus(const Model& model);
-  void draw_focus(ui::Painter& painter) const;
+  // The controls as this frame draws them, for the keyboard's ring.
+  struct Drawn {
+    std::vector<SDL_FRect> cards;
+    SDL_FRect confirm{};
+    SDL_FRect own{};
+  };
+  void draw_focus(ui::Painter& painter, const Drawn& drawn) const;
+  // The card the last frame's topmost control under the point is; -1 when none.
+  int32_t card_at(const ui::Node* target) const;
   void draw_sign_in(ui::Painter& painter, const Model& model, float cx, float y);
   void draw_choose(ui::Painter& painter, const Model& model, const SDL_FRect& area);
-  void draw_confirm(ui::Painter& painter, const Model& model, float cx, float y);
-  void draw_own_link(ui::Painter& painter, const Model& model, float cx, float y);
+  SDL_FRect draw_confirm(ui::Painter& painter, const Model& model, float cx, float y);
+  SDL_FRect draw_own_link(ui::Painter& painter, const Model& model, float cx, float y);
 };
 
 // The words of the button that offers the local world while the server is silent.

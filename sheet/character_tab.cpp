@@ -147,11 +147,10 @@ void draw_skills_toggle(SheetCtx& ctx) {
   // Only a toggle in view can be clicked: out of view it would lie under the sheet's top.
   const bool whole = ctx.y >= ctx.clip_top && ctx.y + lh <= ctx.clip_bottom;
   if (ctx.drawer && whole) {
-    ctx.drawer->skills_toggle_rect = SDL_FRect{ctx.x, ctx.y, tw + 20.0f * s, lh};
-    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id("skills toggle"),
+    ui::frame_nodes().add(ui::NodeSpec{.id = skills_toggle_id(),
                                        .role = ui::Role::Button,
                                        .name = all ? "Show only trained skills" : "Show all 18 skills",
-                                       .rect = ctx.drawer->skills_toggle_rect,
+                                       .rect = SDL_FRect{ctx.x, ctx.y, tw + 20.0f * s, lh},
                                        .states = all ? ui::kChecked : uint8_t{0},
                                        .action = ui::Action::Toggle});
   }

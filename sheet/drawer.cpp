@@ -32,7 +32,20 @@ constexpr size_t kLayoutCacheLimit = 4000;
 
 bool has_spells(const Model& model) { return !model.character.spells.empty(); }
 
+// Where the node stood in the last frame (output pixels); empty when it was not drawn.
+SDL_FRect last_rect(ui::NodeId id) {
+  const ui::NodeFrame& frame = ui::frame_nodes().last();
+  const ui::Node* node = frame.find(id);
+  return node != nullptr ? frame.output_rect(*node) : SDL_FRect{};
+}
+
 }  // namespace
+
+ui::NodeId skills_toggle_id() { return ui::node_id("skills toggle"); }
+
+SDL_FRect SheetDrawer::level_up_rect() const { return last_rect(level_up_id()); }
+
+SDL_FRect SheetDrawer::skills_toggle_rect() const { return last_rect(skills_toggle_id()); }
 
 ui::Layer& drawer_panel() {
   static ui::Layer panel;
@@ -98,14 +111,14 @@ const ui::TextLayout& SheetDrawer::paragraph_layout(std::string_view text, const
 float SheetDrawer::draw_top(ui::Painter& painter, const Model& model, float x, float y, float w) {
   const float s = Theme::get().scale;
   const Character& c = model.character;
+  SDL_FRect button{};  // where the level bar drew it; presses find it through the frame's nodes
   if (compact) {
     y = draw_compact_header(painter, c, x, y, w);
-    level_up_rect = SDL_FRect{};
-    if (model.can_level_up) y = draw_level_up_button(painter, level_up_rect, x, y) + 10.0f * s;
+    if (model.can_level_up) y = draw_level_up_button(painter, button, x, y) + 10.0f * s;
     return y;
   }
   y = draw_identity(painter, c, x, y, w);
-  y = draw_level_bar(painter, model, level_up_rect, x, y, w);
+  y = draw_level_bar(painter, model, button, x, y, w);
   y = draw_vitals(painter, c, x, y, w);
   return draw_ability_tiles(painter, c, x, y, w);
 }
@@ -153,7 +166,6 @@ void SheetDrawer::draw_body(ui::Painter& painter, const Model& model, const SDL_
   painter.push_clip(SDL_FRect{x - 8.0f * s, top, w + 16.0f * s, content_rect.h});
   minute = static_cast<int32_t>(std::min<uint32_t>(model.minute, INT32_MAX));
   trailing_gap = 0.0f;
-  skills_toggle_rect = SDL_FRect{};
   const float offset = std::round(scroll.offset);
   SheetCtx ctx{painter, x, w, top - offset, this, top, top + content_rect.h};
   const std::string_view tab = selected_tab();
@@ -184,6 +196,17 @@ void SheetDrawer::draw_body(ui::Painter& painter, const Model& model, const SDL_
   ui::scrollbar(painter, track, scroll, theme.color(key::ink_faint, a));
 }
 
+bool SheetDrawer::press(float px, float py) {
+  const ui::Node* target = ui::frame_nodes().last().target_at(px, py);
+  if (target == nullptr) return false;
+  if (on_level_up && target->id == level_up_id()) {
+    on_level_up();
+    return true;
+  }
+  if (target->id == skills_toggle_id()) show_all_skills = !show_all_skills;
+  return false;
+}
+
 bool SheetDrawer::handle_event(const SDL_Event& event, float px, float py) {
   switch (event.type) {
     case SDL_EVENT_MOUSE_MOTION:
@@ -195,12 +218,7 @@ bool SheetDrawer::handle_event(const SDL_Event& event, float px, float py) {
         scroll.offset = 0.0f;
         scroll.target = 0.0f;
       }
-      if (on_level_up && ui::contains(level_up_rect, px, py)) {
-        on_level_up();
-        return true;
-      }
-      if (ui::contains(skills_toggle_rect, px, py)) show_all_skills = !show_all_skills;
-      return false;
+      return press(px, py);
     case SDL_EVENT_MOUSE_WHEEL: {
       if (!ui::contains(content_rect, px, py)) return false;
       const float amount = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;

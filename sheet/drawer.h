@@ -6,6 +6,7 @@
 // the Character, Gear, Spells and Journal tabs. Any screen can own one.
 
 #include "session/model.h"
+#include "ui/nodes.h"
 #include "ui/rich_text.h"
 #include "ui/scroll.h"
 #include "ui/tab_bar.h"
@@ -31,6 +32,9 @@ namespace vaun::client {
 // drawn at a time. Release it before the renderer goes away.
 ui::Layer& drawer_panel();
 
+// The node the "Show all 18 skills" toggle registers.
+ui::NodeId skills_toggle_id();
+
 class SheetDrawer {
  public:
   // Draws the model's character into `rect`; nothing is drawn outside it.
@@ -54,18 +58,23 @@ class SheetDrawer {
   bool show_all_skills = false;
   int32_t minute = 0;
   float trailing_gap = 0.0f;
-  SDL_FRect skills_toggle_rect{};
   bool compact = false;
   SDL_FRect content_rect{};
   std::string pending_tab;
   float content_height = 0.0f;
   float last_wheel = 0.0f;
   float last_draw = 0.0f;
-  SDL_FRect level_up_rect{};
+  // Where the "LEVEL UP" button and the skills toggle stood in the last frame
+  // (output pixels); empty when not drawn. A press reaches them through the frame's
+  // nodes, so neither answers under a panel drawn over it.
+  SDL_FRect level_up_rect() const;
+  SDL_FRect skills_toggle_rect() const;
 
  private:
   float draw_top(ui::Painter& painter, const Model& model, float x, float y, float w);
   void draw_body(ui::Painter& painter, const Model& model, const SDL_FRect& rect, float x, float w);
+  // A press on the button or the toggle the frame's topmost control under it is.
+  bool press(float px, float py);
 
   // Where the drawer was last drawn: a zoomed top can reach past its bottom, and
   // what lies out there belongs to the screen around it.

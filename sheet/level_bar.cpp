@@ -43,6 +43,8 @@ void level_tooltip(const Model& model, const SDL_FRect& zone) {
 
 }  // namespace
 
+ui::NodeId level_up_id() { return ui::node_id("LEVEL UP"); }
+
 float draw_level_up_button(ui::Painter& painter, SDL_FRect& level_up_rect, float x, float y) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
@@ -50,7 +52,7 @@ float draw_level_up_button(ui::Painter& painter, SDL_FRect& level_up_rect, float
   const float h = theme.px(key::level_button_height);
   level_up_rect = SDL_FRect{x, y, w, h};
   ui::frame_nodes().add(ui::NodeSpec{
-      .id = ui::node_id("LEVEL UP"), .role = ui::Role::Button, .name = "LEVEL UP", .rect = level_up_rect,
+      .id = level_up_id(), .role = ui::Role::Button, .name = "LEVEL UP", .rect = level_up_rect,
       .action = ui::Action::Press});
   painter.glow(x + w / 2.0f, y + h / 2.0f, 0.6f * w, theme.color(key::gold, 0.18f));
   painter.fill_round_rect(level_up_rect, h / 2.0f, theme.color(key::gold_bg));

@@ -4,6 +4,7 @@
 // how long a condition still lasts, in words.
 
 #include "session/model.h"
+#include "ui/nodes.h"
 
 #include <SDL3/SDL_rect.h>
 
@@ -17,6 +18,9 @@ namespace vaun::client {
 
 // How long something still lasts, in words.
 std::string duration_text(int minutes);
+
+// The node the "LEVEL UP" button registers.
+ui::NodeId level_up_id();
 
 // The experience bar with the level label and either the points or, when the
 // character may level up, the "LEVEL UP" button, whose rectangle goes to

@@ -121,10 +121,10 @@ TEST_F(Browser, SignsInThroughTheBrowserThenWithTheKeptTokenUntilItIsRevoked) {
 
   auto app = start_client(true);
   ASSERT_TRUE(app);
-  ASSERT_TRUE(run_until(*app, [&] { return app->session.model.screen == Screen::SignIn && app->gate.sign_in_rect.w > 0; }));
+  ASSERT_TRUE(run_until(*app, [&] { return app->session.model.screen == Screen::SignIn && app->gate.sign_in_rect().w > 0; }));
   SDL_Event press{};
   press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
-  const SDL_FRect button = app->gate.sign_in_rect;
+  const SDL_FRect button = app->gate.sign_in_rect();
   app->gate.handle_event(press, button.x + button.w / 2, button.y + button.h / 2, app->session.model);
   EXPECT_EQ(app->session.model.status, "Finish signing in in your browser, then come back here.");
   ASSERT_TRUE(run_until(*app, [&] { return signed_in(*app); })) << read_text(dir / "browser.log");

@@ -79,7 +79,7 @@ class LevelFlow : public vaun::test::AppOnServer {
 
 TEST_F(LevelFlow, PlayingEarnsTheLevelWhichTheScreenTakesAndTheSheetShows) {
   frame();
-  EXPECT_EQ(app.play.sheet.level_up_rect.w, 0.0f) << "nothing earned yet";
+  EXPECT_EQ(app.play.sheet.level_up_rect().w, 0.0f) << "nothing earned yet";
   for (const char* words : vaun::test::kFirstSession) {
     if (app.session.model.can_level_up) break;
     const size_t told = app.session.model.story.size();
@@ -91,7 +91,7 @@ TEST_F(LevelFlow, PlayingEarnsTheLevelWhichTheScreenTakesAndTheSheetShows) {
 
   // The play screen's sheet now carries the button; a press on it opens the screen.
   frame();
-  const SDL_FRect button = app.play.sheet.level_up_rect;
+  const SDL_FRect button = app.play.sheet.level_up_rect();
   ASSERT_GT(button.w, 0.0f);
   app.play.handle_event(press_at(), button.x + button.w / 2.0f, button.y + button.h / 2.0f);
   frame();
@@ -110,7 +110,7 @@ TEST_F(LevelFlow, PlayingEarnsTheLevelWhichTheScreenTakesAndTheSheetShows) {
   EXPECT_EQ(app.session.model.character.xp, before.xp);
   EXPECT_TRUE(app.session.model.level_problems.empty());
   frame();
-  EXPECT_EQ(app.play.sheet.level_up_rect.w, 0.0f) << "the next level is not earned yet";
+  EXPECT_EQ(app.play.sheet.level_up_rect().w, 0.0f) << "the next level is not earned yet";
 }
 
 TEST_F(LevelFlow, ARefusedLevelUpKeepsTheCharacterAndSaysWhy) {

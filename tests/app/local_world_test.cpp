@@ -74,7 +74,7 @@ TEST_F(LocalWorld, TheOfferComesAfterTenSilentSecondsOnTheConnectingScreenOnly) 
   app.pump(110.1f);
   EXPECT_TRUE(app.gate.offer_local);
   frame(110.1f);
-  EXPECT_GT(app.gate.local_rect.h, 0.0f) << "drawn on the connecting screen";
+  EXPECT_GT(app.gate.local_rect().h, 0.0f) << "drawn on the connecting screen";
 
   // A screen of its own (signing in, choosing) means the server did answer.
   for (const Screen other : {Screen::SignIn, Screen::Choose, Screen::Play}) {
@@ -233,7 +233,7 @@ TEST_F(LocalWorld, TheCapturedOfferIsDrawnWhereItsButtonListens) {
   app.apply_scenario_offer();
   ASSERT_TRUE(app.gate.offer_local);
   const std::vector<uint8_t> offered = frame_pixels(app, 30.0f);
-  const SDL_FRect button = app.gate.local_rect;
+  const SDL_FRect button = app.gate.local_rect();
   ASSERT_GT(button.w, 200.0f);
   EXPECT_GT(button.y, 0.42f * 1000.0f + 126.0f) << "below the status";
   EXPECT_LT(button.y + button.h, 1000.0f);

@@ -68,7 +68,7 @@ TEST_F(Offers, OwnCreationOnlyWhenTheServerAllowsIt) {
     EXPECT_EQ(app.session.model.screen, c.offered ? Screen::Create : Screen::Choose);
     app.session.model.screen = Screen::Choose;
     frame();
-    EXPECT_EQ(app.gate.own_rect.w > 0.0f, c.offered);  // the "MAKE YOUR OWN" link
+    EXPECT_EQ(app.gate.own_rect().w > 0.0f, c.offered);  // the "MAKE YOUR OWN" link
     escape();
     EXPECT_EQ(app.session.model.screen, c.offered ? Screen::Create : Screen::Choose);
   }
@@ -92,7 +92,7 @@ TEST_F(Offers, WithoutRulesTheLogSaysSoAndOwnCreationIsNeverOpened) {
   for (const Screen from : {Screen::Create, Screen::Choose}) {
     app.session.model.screen = from;
     frame();
-    EXPECT_EQ(app.gate.own_rect.w, 0.0f);
+    EXPECT_EQ(app.gate.own_rect().w, 0.0f);
     escape();
     EXPECT_EQ(app.session.model.screen, from);
     EXPECT_TRUE(app.create.hits.empty());
@@ -140,7 +140,7 @@ TEST_F(Offers, TheLevelUpButtonsTooltipStaysBehindOnThePlayScreen) {
   app.session.model.screen = Screen::Play;
   frame();
   ASSERT_TRUE(app.session.model.can_level_up);
-  const SDL_FRect button = app.play.sheet.level_up_rect;
+  const SDL_FRect button = app.play.sheet.level_up_rect();
   ASSERT_GT(button.w, 0.0f);
   const float scale = vaun::ui::Theme::get().scale;
   app.options.hover_x = (button.x + button.w / 2.0f) / scale;

@@ -118,12 +118,12 @@ TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
     return app.gate.handle_event(e, r.x + r.w / 2.0f, r.y + r.h / 2.0f, app.session.model);
   };
   app.draw_frame(frame, clock_seconds(), 1.0f / 60.0f);
-  ASSERT_EQ(app.gate.card_rects.size(), 3u);
-  press(SDL_EVENT_MOUSE_MOTION, app.gate.card_rects[1]);
-  ASSERT_TRUE(press(SDL_EVENT_MOUSE_BUTTON_DOWN, app.gate.card_rects[1]));
+  ASSERT_EQ(app.gate.card_ids.size(), 3u);
+  press(SDL_EVENT_MOUSE_MOTION, app.gate.card_rect(1));
+  ASSERT_TRUE(press(SDL_EVENT_MOUSE_BUTTON_DOWN, app.gate.card_rect(1)));
   EXPECT_NE(app.session.model.screen, Screen::Connecting);  // picked, not yet chosen
   app.draw_frame(frame, clock_seconds(), 1.0f / 60.0f);
-  ASSERT_TRUE(press(SDL_EVENT_MOUSE_BUTTON_DOWN, app.gate.confirm_rect));
+  ASSERT_TRUE(press(SDL_EVENT_MOUSE_BUTTON_DOWN, app.gate.confirm_rect()));
   EXPECT_EQ(app.session.model.screen, Screen::Connecting);
   EXPECT_EQ(app.session.model.status, "Waking...");
   ASSERT_TRUE(pump_until(app, [&] { return app.session.model.screen == Screen::Play; }));

@@ -6,6 +6,7 @@
 #include "../ui/canvas.h"
 #include "tests/support/sdl_events.h"
 #include "ui/key_bindings.h"
+#include "ui/nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,9 @@ using test::key;
 
 void draw(GateScreen& gate, const Model& m, SDL_FRect area = {0, 0, 1600, 1000}) {
   Canvas::get().clear();
+  vaun::ui::frame_nodes().begin_frame(1.0f);
   gate.draw(Canvas::get().painter(), m, area, 10.0f);
+  vaun::ui::frame_nodes().end_frame();
 }
 
 bool press(GateScreen& gate, const Model& m, SDL_Keycode k, SDL_Keymod mod = SDL_KMOD_NONE) {
@@ -146,7 +149,7 @@ TEST(GateKeys, TheFocusRingIsDrawnAroundTheFocusedCard) {
   gate.focus = 0;
   draw(gate, m, area);
   // The focus scrolls its card into view; the same place without the ring is the reference.
-  const SDL_FRect card = gate.card_rects[0];
+  const SDL_FRect card = gate.card_rect(0);
   const int x = static_cast<int>(card.x - 5.0f);
   const int y = static_cast<int>(card.y + 40.0f);
   canvas.read();
@@ -154,7 +157,7 @@ TEST(GateKeys, TheFocusRingIsDrawnAroundTheFocusedCard) {
   gate.focus = -1;
   draw(gate, m, area);
   canvas.read();
-  ASSERT_FLOAT_EQ(gate.card_rects[0].y, card.y);
+  ASSERT_FLOAT_EQ(gate.card_rect(0).y, card.y);
   const test::Pixel before = canvas.at(x, y);
   const test::Pixel thread = test::pixel_of(ui::Theme::get().color(ui::key::thread));
   EXPECT_GT(ring.sum(), before.sum() + 60) << "a light ring just outside the card";
@@ -204,7 +207,7 @@ TEST(GateKeys, AFocusedCardBelowTheWindowScrollsIntoView) {
   EXPECT_FLOAT_EQ(gate.scroll, 0.0f);
   gate.focus = 13;
   draw(gate, m, area);
-  const SDL_FRect last = gate.card_rects[13];
+  const SDL_FRect last = gate.card_rect(13);
   EXPECT_GE(last.y, 0.0f);
   EXPECT_LE(last.y + last.h, area.h);
   // The wheel scrolls back up.

@@ -1,11 +1,13 @@
 #include "create/gate_screen.h"
 #include "ui/key_help.h"
+#include "ui/nodes.h"
 
 #include "../ui/canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,10 @@ SDL_FPoint centre(const SDL_FRect& r) { return SDL_FPoint{r.x + r.w / 2.0f, r.y 
 void draw(GateScreen& gate, const Model& m, SDL_FRect area = {0, 0, 1600, 1000}) {
   Canvas& canvas = Canvas::get();
   canvas.clear();
+  // One frame, with the nodes it registers read by the events that follow, as in the window.
+  vaun::ui::frame_nodes().begin_frame(1.0f);
   gate.draw(canvas.painter(), m, area, 10.0f);
+  vaun::ui::frame_nodes().end_frame();
 }
 
 TEST(GateScreen, CardsAreCentredAndNeverWiderThan340) {
@@ -65,18 +70,21 @@ TEST(GateScreen, CardsAreCentredAndNeverWiderThan340) {
     Canvas::get().clear();
     vaun::ui::Theme::get().scale = c.scale;
     GateScreen gate;
+    vaun::ui::frame_nodes().begin_frame(c.scale);
     gate.draw(Canvas::get().painter(), choosing(c.pregens), SDL_FRect{0, 0, c.width, 1000}, 0.0f);
+    vaun::ui::frame_nodes().end_frame();
     vaun::ui::Theme::get().scale = 1.0f;
-    ASSERT_EQ(gate.card_rects.size(), c.pregens);
-    for (const SDL_FRect& r : gate.card_rects) {
+    ASSERT_EQ(gate.card_ids.size(), c.pregens);
+    for (size_t i = 0; i < gate.card_ids.size(); ++i) {
+      const SDL_FRect r = gate.card_rect(i);
       EXPECT_FLOAT_EQ(r.w, c.card_width);
       EXPECT_FLOAT_EQ(r.h, 300.0f * c.scale);
     }
-    const float left = gate.card_rects.front().x;
-    const float right = c.width - (gate.card_rects.back().x + gate.card_rects.back().w);
+    const float left = gate.card_rect(0).x;
+    const float right = c.width - (gate.card_rect(gate.card_ids.size() - 1).x + gate.card_rect(gate.card_ids.size() - 1).w);
     EXPECT_NEAR(left, right, 0.01f);
     if (c.pregens > 1) {
-      EXPECT_FLOAT_EQ(gate.card_rects[1].x - gate.card_rects[0].x, c.card_width + 26.0f * c.scale);
+      EXPECT_FLOAT_EQ(gate.card_rect(1).x - gate.card_rect(0).x, c.card_width + 26.0f * c.scale);
     }
   }
 }
@@ -87,18 +95,18 @@ TEST(GateScreen, OneClickPicksASecondOnTheButtonConfirms) {
   std::vector<std::string> chosen;
   gate.on_choose = [&](const std::string& id) { chosen.push_back(id); };
   draw(gate, m);
-  EXPECT_EQ(gate.confirm_rect.w, 0.0f);  // nothing picked, no button
+  EXPECT_EQ(gate.confirm_rect().w, 0.0f);  // nothing picked, no button
 
-  const SDL_FPoint second = centre(gate.card_rects[1]);
+  const SDL_FPoint second = centre(gate.card_rect(1));
   EXPECT_TRUE(click(gate, m, second.x, second.y));
   EXPECT_EQ(gate.hovered, 1);
   EXPECT_EQ(gate.chosen, 1);
   EXPECT_TRUE(chosen.empty());
 
   draw(gate, m);
-  ASSERT_GT(gate.confirm_rect.w, 0.0f);
+  ASSERT_GT(gate.confirm_rect().w, 0.0f);
   // Clicking another card picks that one instead.
-  const SDL_FPoint third = centre(gate.card_rects[2]);
+  const SDL_FPoint third = centre(gate.card_rect(2));
   EXPECT_TRUE(click(gate, m, third.x, third.y));
   EXPECT_EQ(gate.chosen, 2);
   draw(gate, m);
@@ -108,9 +116,67 @@ TEST(GateScreen, OneClickPicksASecondOnTheButtonConfirms) {
   EXPECT_EQ(gate.chosen, 2);
   EXPECT_EQ(gate.hovered, -1);
 
-  const SDL_FPoint button = centre(gate.confirm_rect);
+  const SDL_FPoint button = centre(gate.confirm_rect());
   EXPECT_TRUE(click(gate, m, button.x, button.y));
   EXPECT_EQ(chosen, std::vector<std::string>{"wizard"});
+}
+
+// Every control of the gate acts on a press, and none does under a panel drawn
+// over it (the press and the pointer reach the panel, not what it hides).
+TEST(GateScreen, EachControlActsOnAPressButNotUnderAPanelDrawnOverIt) {
+  const struct {
+    const char* name;
+    Screen screen;
+    int32_t chosen;
+    std::function<SDL_FRect(const GateScreen&)> control;
+    std::string acted;
+  } cases[] = {
+      {"a card", Screen::Choose, -1, [](const GateScreen& g) { return g.card_rect(1); }, "picked 1"},
+      {"the confirm button", Screen::Choose, 2, [](const GateScreen& g) { return g.confirm_rect(); }, "chose wizard"},
+      {"the own link", Screen::Choose, -1, [](const GateScreen& g) { return g.own_rect(); }, "own"},
+      {"the sign-in button", Screen::SignIn, -1, [](const GateScreen& g) { return g.sign_in_rect(); }, "sign in"},
+      {"the local offer", Screen::Connecting, -1, [](const GateScreen& g) { return g.local_rect(); }, "local"},
+  };
+  for (const auto& c : cases) {
+    for (const bool covered : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (covered ? " under a panel" : ""));
+      Model m = choosing(3);
+      m.screen = c.screen;
+      m.can_create = true;
+      GateScreen gate;
+      gate.can_create_own = true;
+      gate.offer_local = true;
+      gate.chosen = c.chosen;
+      std::string acted;
+      gate.on_choose = [&](const std::string& id) { acted = "chose " + id; };
+      gate.on_create_own = [&] { acted = "own"; };
+      gate.on_sign_in = [&] { acted = "sign in"; };
+      gate.on_play_local = [&] { acted = "local"; };
+      draw(gate, m);
+      const SDL_FRect control = c.control(gate);
+      ASSERT_GT(control.w, 0.0f);
+      const SDL_FPoint at = centre(control);
+      if (covered) {
+        // The pointer rests on the control as the panel opens over it.
+        gate.handle_event(event_of(SDL_EVENT_MOUSE_MOTION), at.x, at.y, m);
+        vaun::ui::NodeRegistry& nodes = vaun::ui::frame_nodes();
+        nodes.begin_frame(1.0f);
+        gate.draw(Canvas::get().painter(), m, SDL_FRect{0, 0, 1600, 1000}, 10.0f);
+        nodes.cover(SDL_FRect{0, 0, 1600, 1000});
+        nodes.end_frame();
+      }
+      const bool used = covered ? gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), at.x, at.y, m)
+                                : click(gate, m, at.x, at.y);
+      if (acted.empty() && gate.chosen != c.chosen) acted = "picked " + std::to_string(gate.chosen);
+      EXPECT_EQ(acted, covered ? "" : c.acted);
+      EXPECT_EQ(used, !covered);
+      if (covered) {
+        gate.handle_event(event_of(SDL_EVENT_MOUSE_MOTION), at.x, at.y, m);
+        EXPECT_EQ(gate.hovered, -1) << "a card under a panel is not lit";
+        EXPECT_FALSE(gate.own_hovered);
+      }
+    }
+  }
 }
 
 TEST(GateScreen, EscapeUnpicksThenAsksForOnesOwnCharacter) {
@@ -130,7 +196,7 @@ TEST(GateScreen, EscapeUnpicksThenAsksForOnesOwnCharacter) {
   // With no ready-made characters at all, Escape still leads to making one's own.
   const Model empty = choosing(0);
   draw(gate, empty);
-  EXPECT_TRUE(gate.card_rects.empty());
+  EXPECT_TRUE(gate.card_ids.empty());
   EXPECT_TRUE(gate.handle_event(key(SDLK_ESCAPE), 0, 0, empty));
   EXPECT_EQ(create_own, 2);
 }
@@ -154,7 +220,7 @@ TEST(GateScreen, MakeYourOwnShowsOnlyWhereACharacterCanBeMadeAndDoesWhatEscapeDo
     GateScreen gate;
     gate.can_create_own = c.client_can;
     draw(gate, m);
-    EXPECT_EQ(gate.own_rect.w > 0.0f, c.shown);
+    EXPECT_EQ(gate.own_rect().w > 0.0f, c.shown);
   }
   Model m = choosing(3);
   m.can_create = true;
@@ -163,13 +229,13 @@ TEST(GateScreen, MakeYourOwnShowsOnlyWhereACharacterCanBeMadeAndDoesWhatEscapeDo
   int create_own = 0;
   gate.on_create_own = [&] { ++create_own; };
   draw(gate, m);
-  const SDL_FRect link = gate.own_rect;
+  const SDL_FRect link = gate.own_rect();
   // Below the cards, and still below them once a card is picked and its button shows.
-  EXPECT_GT(link.y, gate.card_rects[0].y + gate.card_rects[0].h);
+  EXPECT_GT(link.y, gate.card_rect(0).y + gate.card_rect(0).h);
   gate.chosen = 0;
   draw(gate, m);
-  EXPECT_GT(gate.own_rect.y, gate.confirm_rect.y + gate.confirm_rect.h);
-  const SDL_FPoint at = centre(gate.own_rect);
+  EXPECT_GT(gate.own_rect().y, gate.confirm_rect().y + gate.confirm_rect().h);
+  const SDL_FPoint at = centre(gate.own_rect());
   EXPECT_TRUE(click(gate, m, at.x, at.y));
   EXPECT_EQ(create_own, 1);
   EXPECT_EQ(gate.chosen, -1);
@@ -182,17 +248,17 @@ TEST(GateScreen, APickBeyondTheListOrOffTheChooseScreenDoesNothing) {
   gate.on_choose = [&](const std::string&) { ++confirmed; };
   gate.chosen = 5;  // the list shrank under it
   draw(gate, m);
-  EXPECT_EQ(gate.confirm_rect.w, 0.0f);
+  EXPECT_EQ(gate.confirm_rect().w, 0.0f);
   EXPECT_FALSE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), 800, 720, m));
   EXPECT_EQ(confirmed, 0);
 
   // Cards are not drawn while connecting, so a press where one stood picks nothing.
   gate.chosen = -1;
-  const SDL_FPoint first = centre(gate.card_rects[0]);
+  const SDL_FPoint first = centre(gate.card_rect(0));
   gate.handle_event(event_of(SDL_EVENT_MOUSE_MOTION), first.x, first.y, m);
   m.screen = Screen::Connecting;
   draw(gate, m);
-  EXPECT_TRUE(gate.card_rects.empty());
+  EXPECT_TRUE(gate.card_ids.empty());
   EXPECT_FALSE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), first.x, first.y, m));
   EXPECT_EQ(gate.chosen, -1);
 }
@@ -202,8 +268,8 @@ TEST(GateScreen, TheCreateScreenWithoutItsOwnScreenStillOffersTheCards) {
   m.screen = Screen::Create;
   GateScreen gate;
   draw(gate, m);
-  ASSERT_EQ(gate.card_rects.size(), 2u);
-  const SDL_FPoint first = centre(gate.card_rects[0]);
+  ASSERT_EQ(gate.card_ids.size(), 2u);
+  const SDL_FPoint first = centre(gate.card_rect(0));
   EXPECT_TRUE(click(gate, m, first.x, first.y));
   EXPECT_EQ(gate.chosen, 0);
 }
@@ -215,10 +281,10 @@ TEST(GateScreen, TheSignInButtonAsksToSignIn) {
   int asked = 0;
   gate.on_sign_in = [&] { ++asked; };
   draw(gate, m);
-  ASSERT_GT(gate.sign_in_rect.w, 56.0f);
-  EXPECT_FLOAT_EQ(gate.sign_in_rect.h, 46.0f);
-  EXPECT_FLOAT_EQ(gate.sign_in_rect.x + gate.sign_in_rect.w / 2.0f, 800.0f);
-  const SDL_FPoint button = centre(gate.sign_in_rect);
+  ASSERT_GT(gate.sign_in_rect().w, 56.0f);
+  EXPECT_FLOAT_EQ(gate.sign_in_rect().h, 46.0f);
+  EXPECT_FLOAT_EQ(gate.sign_in_rect().x + gate.sign_in_rect().w / 2.0f, 800.0f);
+  const SDL_FPoint button = centre(gate.sign_in_rect());
   EXPECT_FALSE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, 5.0f, m));
   EXPECT_TRUE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, button.y, m));
   EXPECT_EQ(asked, 1);
@@ -237,15 +303,15 @@ TEST(GateScreen, TheOfferOfALocalWorldAnswersItsButtonAndEnterOnlyWhileShown) {
   int taken = 0;
   gate.on_play_local = [&] { ++taken; };
   draw(gate, m);
-  EXPECT_EQ(gate.local_rect.h, 0.0f) << "not offered before App says so";
+  EXPECT_EQ(gate.local_rect().h, 0.0f) << "not offered before App says so";
   EXPECT_FALSE(gate.handle_event(key(SDLK_RETURN), 0, 0, m));
 
   gate.offer_local = true;
   draw(gate, m);
-  ASSERT_FLOAT_EQ(gate.local_rect.h, 46.0f);
-  EXPECT_FLOAT_EQ(gate.local_rect.x + gate.local_rect.w / 2.0f, 800.0f);
-  EXPECT_GT(gate.local_rect.y, 0.42f * 1000.0f + 126.0f) << "below the status line";
-  const SDL_FPoint button = centre(gate.local_rect);
+  ASSERT_FLOAT_EQ(gate.local_rect().h, 46.0f);
+  EXPECT_FLOAT_EQ(gate.local_rect().x + gate.local_rect().w / 2.0f, 800.0f);
+  EXPECT_GT(gate.local_rect().y, 0.42f * 1000.0f + 126.0f) << "below the status line";
+  const SDL_FPoint button = centre(gate.local_rect());
   EXPECT_FALSE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, 5.0f, m));
   EXPECT_EQ(taken, 0);
   EXPECT_TRUE(gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, button.y, m));
@@ -257,7 +323,7 @@ TEST(GateScreen, TheOfferOfALocalWorldAnswersItsButtonAndEnterOnlyWhileShown) {
   for (Screen other : {Screen::SignIn, Screen::Choose}) {
     m.screen = other;
     draw(gate, m);
-    EXPECT_EQ(gate.local_rect.h, 0.0f);
+    EXPECT_EQ(gate.local_rect().h, 0.0f);
     gate.handle_event(key(SDLK_RETURN), 0, 0, m);
     gate.handle_event(event_of(SDL_EVENT_MOUSE_BUTTON_DOWN), button.x, button.y, m);
   }
@@ -306,14 +372,14 @@ TEST(GateScreen, HoveredAndPickedCardsLiftAndTurnGold) {
   const Model m = choosing(3);
   GateScreen gate;
   draw(gate, m, area);
-  const SDL_FRect card = gate.card_rects[0];
+  const SDL_FRect card = gate.card_rect(0);
   const Edge resting = card_edge(card);
   ASSERT_GE(resting.top, 0);
 
   gate.chosen = 0;
   draw(gate, m, area);
   // So short an area scrolls the picked card's button into view: the card moves with it.
-  const SDL_FRect moved = gate.card_rects[0];
+  const SDL_FRect moved = gate.card_rect(0);
   const Edge picked = card_edge(moved);
   EXPECT_EQ(picked.top, resting.top - 4 + static_cast<int>(std::lround(moved.y - card.y)));
   EXPECT_GT(picked.colour.r, resting.colour.r + 60);  // the gold outline, not the plain card edge

@@ -125,8 +125,15 @@ Model read_story(int entries, int words) {
 }
 
 // A second of frames: laid out, scrolled to the end and still.
+// One frame, with the nodes it registers read by the events that follow, as in the window.
+void framed(PlayScreen& screen, const Model& model, const SDL_FRect& rect, float now, float dt) {
+  ui::frame_nodes().begin_frame(1.0f);
+  screen.draw(test::Page::get().painter(), model, rect, now, dt);
+  ui::frame_nodes().end_frame();
+}
+
 void settle(PlayScreen& screen, const Model& model, const SDL_FRect& rect) {
-  for (float t = 0.0f; t < 1.0f; t += 0.02f) screen.draw(test::Page::get().painter(), model, rect, t, 0.02f);
+  for (float t = 0.0f; t < 1.0f; t += 0.02f) framed(screen, model, rect, t, 0.02f);
 }
 
 TEST(PlayScreen, TheNarrowTabOpensTheDrawerOverTheStory) {
@@ -283,7 +290,7 @@ TEST(PlayScreen, TheDrawerBesideOrOverTheStoryGetsItsClicksAndWheel) {
 
   settle(screen, model, SDL_FRect{0, 0, 1600, 1000});
   EXPECT_FALSE(screen.sheet.compact);
-  const SDL_FRect button = screen.sheet.level_up_rect;
+  const SDL_FRect button = screen.sheet.level_up_rect();
   ASSERT_GT(button.w, 0.0f);
   EXPECT_GE(button.x, screen.drawer_rect.x) << "on the drawer, right of the story";
   EXPECT_TRUE(screen.handle_event(press(), button.x + 4, button.y + 4));
@@ -298,11 +305,11 @@ TEST(PlayScreen, TheDrawerBesideOrOverTheStoryGetsItsClicksAndWheel) {
 
   // Narrow: the compact header's button, only while the drawer is open.
   const SDL_FRect narrow{0, 0, 1000, 800};
-  screen.draw(page.painter(), model, narrow, 2.0f, 0.016f);
+  framed(screen, model, narrow, 2.0f, 0.016f);
   EXPECT_TRUE(screen.sheet.compact);
   screen.drawer_open = true;
-  screen.draw(page.painter(), model, narrow, 2.1f, 0.016f);
-  const SDL_FRect compact_button = screen.sheet.level_up_rect;
+  framed(screen, model, narrow, 2.1f, 0.016f);
+  const SDL_FRect compact_button = screen.sheet.level_up_rect();
   ASSERT_GT(compact_button.w, 0.0f);
   EXPECT_TRUE(screen.handle_event(press(), compact_button.x + 4, compact_button.y + 4));
   EXPECT_EQ(level_ups, 2);

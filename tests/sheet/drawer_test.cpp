@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,7 @@ TEST(SheetTop, BlocksInOrderAndTheBodyBelowThem) {
   model.xp_next = 0;  // no next level: no level bar
   draw(drawer, model);
   EXPECT_FLOAT_EQ(drawer.content_rect.y, 26.0f + 86.0f + 158.0f + 98.0f + 34.0f + 26.0f + 4.0f);
-  EXPECT_EQ(drawer.level_up_rect.w, 0.0f);
+  EXPECT_EQ(drawer.level_up_rect().w, 0.0f);
 
   // Once a tooltip has been seen the hint goes and the body moves up.
   ui::Glossary::get().tooltip_shown = true;
@@ -131,12 +132,12 @@ TEST(SheetTop, TheCompactHeaderAndItsLevelUpButton) {
   draw(drawer, model);
   const float header = 16.0f + ui::line_height(ui::Fonts::get().font("display", 24.0f)) + 4.0f + 20.0f;
   EXPECT_FLOAT_EQ(drawer.content_rect.y, header + 34.0f + 26.0f + 4.0f);
-  EXPECT_EQ(drawer.level_up_rect.w, 0.0f);
+  EXPECT_EQ(drawer.level_up_rect().w, 0.0f);
 
   model.can_level_up = true;
   draw(drawer, model);
-  EXPECT_FLOAT_EQ(drawer.level_up_rect.x, kX);
-  EXPECT_FLOAT_EQ(drawer.level_up_rect.y, header);
+  EXPECT_FLOAT_EQ(drawer.level_up_rect().x, kX);
+  EXPECT_FLOAT_EQ(drawer.level_up_rect().y, header);
   EXPECT_FLOAT_EQ(drawer.content_rect.y, header + 28.0f + 10.0f + 34.0f + 26.0f + 4.0f);
 }
 
@@ -150,14 +151,14 @@ TEST(SheetEvents, TabsLevelUpSkillsToggleAndWheel) {
   draw(drawer, model);
 
   // The LEVEL UP button is consumed; a tab click is not, and scrolls back to the top.
-  ASSERT_GT(drawer.level_up_rect.w, 0.0f);
-  EXPECT_TRUE(drawer.handle_event(test::press_at(), drawer.level_up_rect.x + 5, drawer.level_up_rect.y + 5));
+  ASSERT_GT(drawer.level_up_rect().w, 0.0f);
+  EXPECT_TRUE(drawer.handle_event(test::press_at(), drawer.level_up_rect().x + 5, drawer.level_up_rect().y + 5));
   EXPECT_EQ(level_ups, 1);
 
   // Show all skills: a longer body.
-  ASSERT_GT(drawer.skills_toggle_rect.w, 0.0f);
+  ASSERT_GT(drawer.skills_toggle_rect().w, 0.0f);
   const float trained_height = drawer.content_height;
-  EXPECT_FALSE(drawer.handle_event(test::press_at(), drawer.skills_toggle_rect.x + 3, drawer.skills_toggle_rect.y + 3));
+  EXPECT_FALSE(drawer.handle_event(test::press_at(), drawer.skills_toggle_rect().x + 3, drawer.skills_toggle_rect().y + 3));
   EXPECT_TRUE(drawer.show_all_skills);
   draw(drawer, model);
   EXPECT_NEAR(drawer.content_height - trained_height, 8 * 26.0f, 1.0f) << "nine rows a column instead of one";
@@ -180,6 +181,47 @@ TEST(SheetEvents, TabsLevelUpSkillsToggleAndWheel) {
   EXPECT_FLOAT_EQ(drawer.scroll.target, 0.0f);
 }
 
+// The drawer's button and toggle act on a press, and neither does under a panel
+// drawn over the drawer.
+TEST(SheetEvents, EachControlActsOnAPressButNotUnderAPanelDrawnOverIt) {
+  const struct {
+    const char* name;
+    bool compact;
+    std::function<SDL_FRect(const SheetDrawer&)> control;
+    int level_ups;
+    bool all_skills;
+  } cases[] = {
+      {"the level bar's LEVEL UP", false, [](const SheetDrawer& d) { return d.level_up_rect(); }, 1, false},
+      {"the compact LEVEL UP", true, [](const SheetDrawer& d) { return d.level_up_rect(); }, 1, false},
+      {"the skills toggle", false, [](const SheetDrawer& d) { return d.skills_toggle_rect(); }, 0, true},
+  };
+  for (const auto& c : cases) {
+    for (const bool covered : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (covered ? " under a panel" : ""));
+      test::sheet_page();
+      Model model = fighter_model();
+      model.can_level_up = true;
+      SheetDrawer drawer;
+      drawer.compact = c.compact;
+      int level_ups = 0;
+      drawer.on_level_up = [&] { ++level_ups; };
+      draw(drawer, model);
+      const SDL_FRect control = c.control(drawer);
+      ASSERT_GT(control.w, 0.0f);
+      if (covered) {
+        ui::frame_nodes().begin_frame(1.0f);
+        drawer.draw(test::Page::get().painter(), model, kRect, 1.0f, 1.0f / 60.0f);
+        ui::frame_nodes().cover(kRect);
+        ui::frame_nodes().end_frame();
+      }
+      const bool used = drawer.handle_event(test::press_at(), control.x + control.w / 2, control.y + control.h / 2);
+      EXPECT_EQ(level_ups, covered ? 0 : c.level_ups);
+      EXPECT_EQ(used, !covered && c.level_ups > 0);
+      EXPECT_EQ(drawer.show_all_skills, !covered && c.all_skills);
+    }
+  }
+}
+
 TEST(SheetEvents, WhatAZoomedTopDrawsPastTheDrawerIsNotItsToClick) {
   test::sheet_page();
   Model model = fighter_model();
@@ -189,8 +231,10 @@ TEST(SheetEvents, WhatAZoomedTopDrawsPastTheDrawerIsNotItsToClick) {
   int level_ups = 0;
   drawer.on_level_up = [&] { ++level_ups; };
   // A drawer only 60 high: the button below its compact header falls outside it.
+  ui::frame_nodes().begin_frame(1.0f);
   drawer.draw(test::Page::get().painter(), model, SDL_FRect{200.0f, 0.0f, 430.0f, 60.0f}, 1.0f, 0.016f);
-  const SDL_FRect button = drawer.level_up_rect;
+  ui::frame_nodes().end_frame();
+  const SDL_FRect button = drawer.level_up_rect();
   ASSERT_GT(button.y, 60.0f);
   EXPECT_FALSE(drawer.handle_event(test::press_at(), button.x + 4, button.y + 4));
   EXPECT_EQ(level_ups, 0);
@@ -207,7 +251,7 @@ TEST(SheetEvents, AToggleScrolledUnderTheTopCannotBeClicked) {
   for (int i = 0; i < 10; ++i) draw(drawer, model, 1.0f + static_cast<float>(i) / 60.0f);
   drawer.scroll.target = drawer.scroll.offset = drawer.scroll.max_offset();
   draw(drawer, model, 2.0f);
-  EXPECT_EQ(drawer.skills_toggle_rect.w, 0.0f) << "scrolled away";
+  EXPECT_EQ(drawer.skills_toggle_rect().w, 0.0f) << "scrolled away";
 }
 
 TEST(SheetFrame, ASteadyFrameCreatesNoText) {
