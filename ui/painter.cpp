@@ -275,8 +275,8 @@ void Painter::soft_round_rect(const SDL_FRect& r, float radius, float softness, 
 }
 
 // The software renderer rasterises a blended triangle through a scratch picture
-// of its whole bounding box, twice per rectangle: the wide fades of the sheet and
-// the page cost more than all their text. Drawn as a run of one-pixel strips,
+// of its whole bounding box, twice per rectangle: the sheet's wide fades, drawn
+// every frame, cost more than all its text. Drawn as a run of one-pixel strips,
 // each a plain fill of its own colour, they cost one blend per pixel. A thin
 // gradient, a line that fades out, would be hundreds of strips for few pixels,
 // and stays two triangles.
