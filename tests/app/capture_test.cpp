@@ -59,6 +59,10 @@ struct Target {
     if (texture) SDL_DestroyTexture(texture);
   }
   void draw(float now, float dt) { app.draw_frame(SDL_FRect{0, 0, w, h}, now, dt); }
+  // A few long frames at a standing clock: eased scrolls settle, layers are kept.
+  void settle() {
+    for (int i = 0; i < 8; ++i) draw(30.0f, 0.1f);
+  }
   App& app;
   float w;
   float h;
@@ -70,7 +74,7 @@ struct Target {
 std::vector<uint8_t> frame_pixels(App& app, float w, float h) {
   Target target(app, w, h);
   if (!target.texture) return {};
-  for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
+  target.settle();
   return read_pixels(app);
 }
 
@@ -147,7 +151,7 @@ TEST(Capture, APartDrawnAloneOverTheLastFrameMatchesTheWholeFrame) {
   ASSERT_TRUE(app.show_scenario("play_first_morning", 30.0f));
   Target target(app, 1600.0f, 1000.0f);
   ASSERT_NE(target.texture, nullptr);
-  for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
+  target.settle();
   // What the last frame asked for, not what the settling ones did.
   vaun::ui::take_redraw_plan();
   target.draw(30.0f, 0.1f);
@@ -271,7 +275,7 @@ TEST(Capture, AWheelTurnOverTheStoryDrawnInPartsMatchesTheWholeFrames) {
   Target target(app, 1600.0f, 1000.0f);
   ASSERT_NE(target.texture, nullptr);
   constexpr float kStep = 1.0f / 60.0f;
-  for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
+  target.settle();
   vaun::ui::take_redraw_plan();
   float now = 30.0f;
   LoopFrames frames(app, target, now);
@@ -339,7 +343,7 @@ TEST(Capture, EveryScenarioDrawnInPartsMatchesItsWholeFrames) {
     if (::testing::Test::HasFatalFailure()) return;
     Target target(app, 1600.0f, 1000.0f);
     ASSERT_NE(target.texture, nullptr);
-    for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
+    target.settle();
     vaun::ui::take_redraw_plan();
     float last = 30.0f;
     target.draw(last, 0.0f);
@@ -374,7 +378,7 @@ TEST(Capture, ThePointerMovingOverThePlayScreenDrawnInPartsMatchesTheWholeFrames
     if (::testing::Test::HasFatalFailure()) return;
     Target target(app, 1600.0f, 1000.0f);
     ASSERT_NE(target.texture, nullptr);
-    for (int i = 0; i < 8; ++i) target.draw(30.0f, 0.1f);
+    target.settle();
     // Across the window, then along the sheet's tabs and back to the corner.
     std::vector<SDL_FPoint> path;
     for (int i = 0; i <= 8; ++i) path.push_back(SDL_FPoint{200.0f * static_cast<float>(i), 120.0f * static_cast<float>(i)});
