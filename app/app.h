@@ -1,5 +1,6 @@
 #pragma once
 
+#include "a11y/access.h"
 #include "app/options.h"
 #include "app/server_choice.h"
 #include "app/server_process.h"
@@ -183,6 +184,15 @@ class App {
   std::optional<std::filesystem::path> documents_folder;
 
  private:
+  // Screen readers: the bridge while the desktop has an accessibility bus, and the
+  // type of the events by which its watcher wakes the loop.
+  std::unique_ptr<AccessBridge> access_;
+  uint32_t access_wake_ = 0;
+  void start_access();
+  // Serves the bus and does what a screen reader asked; true when that changed the screen.
+  bool serve_access();
+  // The frame just drawn, as the screen reader's tree.
+  void show_access();
   int run_mode();
   int run_capture();
   bool hidden() const;
