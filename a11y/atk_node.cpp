@@ -34,7 +34,7 @@ const gchar* node_name(AtkObject* object) {
 
 const gchar* node_description(AtkObject* object) {
   const MirrorNode* node = mirror_of(object);
-  return node ? node->description.c_str() : "";
+  return node ? node->about.c_str() : "";
 }
 
 AtkObject* node_parent(AtkObject* object) {

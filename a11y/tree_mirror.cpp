@@ -1,6 +1,5 @@
 #include "a11y/tree_mirror.h"
 
-#include <algorithm>
 #include <unordered_set>
 
 namespace vaun::client {
@@ -8,6 +7,12 @@ namespace {
 
 bool same_bounds(const SDL_FRect& a, const SDL_FRect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+std::string about_text(const MirrorNode& node) {
+  std::string about = node.role == ui::Role::TextField ? std::string() : node.value;
+  if (!about.empty() && !node.description.empty()) about += ". ";
+  return about + node.description;
 }
 
 // The frame's nodes as the mirror will hold them, in the frame's order.
@@ -31,6 +36,7 @@ std::vector<MirrorNode> read_frame(const ui::NodeFrame& frame) {
     m.name = frame.name(node);
     m.value = frame.value(node);
     m.description = frame.description(node);
+    m.about = about_text(m);
     out.push_back(std::move(m));
   }
   return out;

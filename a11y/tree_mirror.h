@@ -26,6 +26,9 @@ struct MirrorNode {
   std::string name;
   std::string value;
   std::string description;
+  // What a screen reader reads after the name: a value that is not typed text
+  // (a card's summary, a counter) and then the description.
+  std::string about;
   std::vector<ui::NodeId> children;
 };
 
