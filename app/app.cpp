@@ -189,9 +189,10 @@ int App::main_loop() {
     if (serve_access()) changed = true;
     const bool was_offline = session.model.offline;
     pump(now);
+    follow_story(now);
     changed = changed || session.model.offline != was_offline || reload_theme_if_changed();
     if (!changed && now < pacing.due) {
-      SDL_WaitEventTimeout(nullptr, sleep_milliseconds(pacing, now));
+      SDL_WaitEventTimeout(nullptr, speech_wait(sleep_milliseconds(pacing, now), now));
       pacing.slept = true;
       continue;
     }
