@@ -25,6 +25,10 @@ std::string roll_sentence(const StoryEntry& entry);
 // roll as a sentence, a chronicle card with its label first.
 std::string spoken_entry(const StoryEntry& entry);
 
+// A card's words read aloud differ from its text (a roll's "1d20+3: [15] = 18");
+// prose is read as written, less its emphasis marks.
+inline bool spoken_as_card(const StoryEntry& entry) { return entry.kind == "roll" || entry.kind == "chronicle"; }
+
 // Something to say, and whether it cuts off what is being said.
 struct Utterance {
   std::string text;

@@ -43,7 +43,9 @@ port=$(sed -n 's/.*listening on [0-9.]*:\([0-9]*\).*/\1/p' "$work/server.log" | 
 mkdir -p "$work/home"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
   XDG_STATE_HOME="$work/home/.local/state" XDG_CACHE_HOME="$work/home/.cache"
-SDL_VIDEO_DRIVER=x11 SDL_RENDER_DRIVER=software "$vaun" --server "ws://127.0.0.1:$port" >"$work/client.log" 2>&1 &
+export VAUN_SPEECH_LOG="$work/speech.jsonl"
+SDL_VIDEO_DRIVER=x11 SDL_RENDER_DRIVER=software "$vaun" --server "ws://127.0.0.1:$port" --speech-log "$VAUN_SPEECH_LOG" \
+  >"$work/client.log" 2>&1 &
 client=$!
 
 status=0
