@@ -10,7 +10,25 @@
 #include <algorithm>
 #include <exception>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Build;
+using client::BuildCheck;
+using client::Character;
+using client::Choice;
+using client::DerivedBuild;
+using client::Json;
+using client::Picks;
+using client::Rules;
+using client::Scores;
+using client::build_to_json;
+using client::check_level_up;
+using client::check_new_build;
+using client::derive;
+using client::int_or;
+using client::log_line;
+using client::read_build;
+using client::read_character;
 
 namespace {
 
@@ -68,4 +86,4 @@ BuildChecker rules_checker(const Rules& rules) {
   };
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

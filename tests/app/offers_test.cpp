@@ -17,6 +17,7 @@
 #include <string>
 
 using namespace vaun::client;
+namespace wire = vaun::wire;
 
 namespace {
 
