@@ -46,9 +46,9 @@ std::string default_account_name() {
   return name.empty() ? "player" : name;
 }
 
-const std::filesystem::path& kept_files_folder(Session& s) {
-  if (!s.prefs_folder) s.prefs_folder = s.find_prefs_folder ? s.find_prefs_folder() : std::filesystem::path();
-  return *s.prefs_folder;
+const std::filesystem::path& player_folder(Session& s) {
+  if (!s.player_folder) s.player_folder = s.find_player_folder ? s.find_player_folder() : std::filesystem::path();
+  return *s.player_folder;
 }
 
 void start_session(Session& s, const std::string& url, const std::string& account, float now) {

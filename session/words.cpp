@@ -85,7 +85,7 @@ void follow_words(Session& s, const std::string& type, const Json& message, floa
   if (type == msg::auth_ok) {
     // A fresh login: nothing is out on this connection and nobody is thinking yet.
     const std::string account = s.model.account.empty() ? s.link.account() : s.model.account;
-    open_outbox(s.outbox, s.keep_words ? kept_files_folder(s) : std::filesystem::path(), s.link.url(), account);
+    open_outbox(s.outbox, s.keep_words ? player_folder(s) : std::filesystem::path(), s.link.url(), account);
     outbox_reconnected(s.outbox);
     s.model.thinking = false;
   } else if (type == msg::story) {

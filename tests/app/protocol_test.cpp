@@ -46,7 +46,7 @@ class Protocol : public vaun::test::LocalServer {
   }
   // Signs in, takes the ready-made fighter and waits for the play screen.
   void reach_play(App& app, const char* account) {
-    app.session.prefs_folder = dir / "prefs";  // waiting words stay out of the user's own folder
+    app.session.player_folder = dir / "prefs";  // waiting words stay out of the user's own folder
     app.session.link.start(url, account, clock_seconds());
     ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
     EXPECT_EQ(app.session.model.account, account);
@@ -64,7 +64,7 @@ class Protocol : public vaun::test::LocalServer {
 TEST_F(Protocol, TypingWhileTheWorldWakesLandsInTheInputBox) {
   start_server();
   App app;
-  app.session.prefs_folder = dir / "prefs";
+  app.session.player_folder = dir / "prefs";
   app.session.link.start(url, "early", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
   choose_character(app.session, "fighter");
@@ -103,7 +103,7 @@ TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
-  app.session.prefs_folder = dir / "prefs";
+  app.session.player_folder = dir / "prefs";
   ASSERT_TRUE(app.init());
   app.session.link.start(url, "gatekeeper", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
@@ -169,7 +169,7 @@ TEST_F(Protocol, WordsWaitWhileTheServerIsDownAndGoOutAfterRejoining) {
 TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
   start_server();
   App app;
-  app.session.prefs_folder = dir / "prefs";
+  app.session.player_folder = dir / "prefs";
   app.session.link.start(url, "ada", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
   // No character yet: the server refuses the action with an error.
@@ -212,7 +212,7 @@ TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
   use_closed_port();
   {
     App app;
-    app.session.prefs_folder = dir / "prefs";
+    app.session.player_folder = dir / "prefs";
     app.session.launch = true;
     app.options.server = url;
     app.options.server_args = server_args();
@@ -229,7 +229,7 @@ TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
 TEST_F(Protocol, TheBundledServerStartsOnTheFrameAfterTheAnsweringServerDrops) {
   start_server();
   App app;
-  app.session.prefs_folder = dir / "prefs";
+  app.session.player_folder = dir / "prefs";
   app.session.launch = true;
   app.options.server = url;
   app.options.server_args = server_args();

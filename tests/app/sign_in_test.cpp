@@ -53,7 +53,7 @@ class SignIn : public ::testing::Test {
 
   std::unique_ptr<App> connect(const LinkSettings& settings = {}) {
     auto app = std::make_unique<App>();
-    app->session.prefs_folder = dir / "prefs";
+    app->session.player_folder = dir / "prefs";
     app->session.link.set_settings(settings);
     start_session(app->session, url, "unused", clock_seconds());
     return app;
@@ -292,7 +292,7 @@ TEST(SignInSteps, ARefusalOfALoginSentBeforeTheFresherTokenCameKeepsTheFresherTo
   vaun::test::TestWsServer server;
   App app;
   app.session.server = "wss://play.example.org/ws";  // remote, though the link goes to the test server
-  app.session.prefs_folder = dir.path();
+  app.session.player_folder = dir.path();
   store_refresh_token(dir, app.session.server, "r1");
   LinkSettings settings;
   settings.min_retry_seconds = 0.05;

@@ -39,7 +39,7 @@ TEST_F(StoryLogOnServer, TwoSessionsWriteEveryEntryOnceAndInOrder) {
   play(app, {"I look around.", "I rest."});
   app.shutdown();
   App again;
-  again.session.prefs_folder = dir / "prefs";
+  again.session.player_folder = dir / "prefs";
   play(again, {"I rest."});
   // The second session's story is the server's whole story: the first session's
   // and its own.

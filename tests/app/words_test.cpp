@@ -70,7 +70,7 @@ TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
   vaun::test::TempDir dir;
   vaun::test::TestWsServer server;
   App app;
-  app.session.prefs_folder = dir.path();
+  app.session.player_folder = dir.path();
   app.session.link.set_settings(quick_link());
   ASSERT_TRUE(into_play(app, server));
 
@@ -138,7 +138,7 @@ TEST(Words, ARefusalGivesEveryWaitingActionBackInOrder) {
     vaun::test::TempDir dir;
     vaun::test::TestWsServer server;
     App app;
-    app.session.prefs_folder = dir.path();
+    app.session.player_folder = dir.path();
     app.session.link.start(server.url(), "wren", clock_seconds());
     ASSERT_TRUE(eventually([&] { return server.connections().size() == 1; }));
     welcome_back(server, 0);
@@ -177,7 +177,7 @@ TEST(Words, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
   vaun::test::TempDir dir;
   vaun::test::TestWsServer server;
   App app;
-  app.session.prefs_folder = dir.path();
+  app.session.player_folder = dir.path();
   ASSERT_TRUE(into_play(app, server));
 
   // Earlier words the narrator answered are done with.
@@ -208,7 +208,7 @@ TEST(Words, AFreshLoginEndsTheThinkingAndALongSilenceFreesTheInput) {
   vaun::test::TempDir dir;
   vaun::test::TestWsServer server;
   App app;
-  app.session.prefs_folder = dir.path();
+  app.session.player_folder = dir.path();
   ASSERT_TRUE(into_play(app, server));
   server.send(0, R"({"t":"thinking"})");
   ASSERT_TRUE(pump_until(app, [&] { return app.session.model.thinking; }));
@@ -266,7 +266,7 @@ TEST_F(WordsOnServer, ClosingWithWordsWaitingAsksAndTheNextRunSendsThemOnce) {
   start_server();
   {
     App again;
-    again.session.prefs_folder = dir / "prefs";
+    again.session.player_folder = dir / "prefs";
     again.session.link.start(url, "tamsin", clock_seconds());
     ASSERT_TRUE(vaun::test::pump_until(again, [&] {
       return again.session.model.screen == Screen::Play && again.session.outbox.words.empty() && !again.session.model.thinking;
@@ -331,7 +331,7 @@ TEST_F(WordsOnServer, AKilledBundledServerIsBackWithinSecondsAndTheWordsGoOut) {
 TEST_F(WordsOnServer, EveryWordArrivesOnceAndInOrderThroughABreakingConnection) {
   vaun::test::ChaosProxy proxy(port);
   App client;
-  client.session.prefs_folder = dir / "prefs";
+  client.session.player_folder = dir / "prefs";
   client.session.link.set_settings(quick_link());
   url = "ws://127.0.0.1:" + std::to_string(proxy.port());
   reach_play(client, "storm");
