@@ -102,7 +102,7 @@ class App {
   int smoke();
 
   // The player's words from the story's input box, kept in its history and sent.
-  void send_words(const std::string& words, float now);
+  void send_act(const std::string& words, float now);
   // A scenario of the shipped folder: the model set up from it for clock t, and the
   // screen it names; false when it cannot be read.
   bool show_scenario(const std::string& name, float t);

@@ -5,7 +5,7 @@
 #include "net/link.h"
 #include "rules/rules.h"
 #include "session/model.h"
-#include "session/waiting_words.h"
+#include "session/outbox.h"
 
 #include <filesystem>
 #include <functional>
@@ -65,16 +65,16 @@ struct Session {
   bool waking = false;
   // The level-up screen was opened in this run: a refused level-up is shown there.
   bool level_up_opened = false;
-  // Waiting words are kept on disk for a later run; not the smoke test's.
-  bool keep_words = true;
+  // Waiting actions are kept on disk for a later run; not the smoke test's.
+  bool keep_acts = true;
   // The words of the last action sent, until the narrator answers: a refused build or
   // level-up gives them back to an empty input box.
   std::string last_sent_text;
   // What a refusal gives back to the player, for the input box to take up after the
   // message: refused actions, oldest first, and whether the last words sent may go
   // back to an empty box.
-  std::vector<WaitingWords> refused_words;
-  bool give_back_last_words = false;
+  std::vector<PendingAct> refused_acts;
+  bool give_back_last_sent_text = false;
   // The per-user folder of the sign-in file, the settings, the typing history, the
   // unsent line and the waiting words: found on first use, set beforehand only by
   // tests. Empty: none, nothing is kept.

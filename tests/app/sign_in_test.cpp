@@ -86,9 +86,9 @@ class SignIn : public ::testing::Test {
   static bool chose(const App& app) { return !app.session.model.pregens.empty() && !app.session.model.account.empty(); }
   // The words go out, the server takes them and the narrator answers.
   void play_turn(App& app, const std::string& words) {
-    app.send_words(words, clock_seconds());
+    app.send_act(words, clock_seconds());
     ASSERT_TRUE(pump_until(app, [&] {
-      return app.session.outbox.words.empty() && !app.session.model.thinking && app.session.model.story.back().kind != "player";
+      return app.session.outbox.acts.empty() && !app.session.model.thinking && app.session.model.story.back().kind != "player";
     })) << words;
     EXPECT_EQ(std::count_if(app.session.model.story.begin(), app.session.model.story.end(),
                             [&](const StoryEntry& e) { return e.kind == "player" && e.text == words; }),

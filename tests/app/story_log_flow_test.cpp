@@ -27,8 +27,8 @@ class StoryLogOnServer : public vaun::test::AppOnServer {
     if (!a.session.model.has_character) choose_character(a.session, "fighter");
     ASSERT_TRUE(vaun::test::pump_until(a, [&] { return a.session.model.screen == Screen::Play && !a.session.model.story.empty(); }));
     for (const std::string& words : actions) {
-      a.send_words(words, clock_seconds());
-      ASSERT_TRUE(vaun::test::pump_until(a, [&] { return a.session.outbox.words.empty() && !a.session.model.thinking; }));
+      a.send_act(words, clock_seconds());
+      ASSERT_TRUE(vaun::test::pump_until(a, [&] { return a.session.outbox.acts.empty() && !a.session.model.thinking; }));
     }
   }
 };
