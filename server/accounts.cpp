@@ -7,8 +7,8 @@
 
 namespace vaun::server {
 
-using client::Json;
 using client::dump_json;
+using client::Json;
 using client::log_line;
 using client::parse_json;
 using client::path_utf8;

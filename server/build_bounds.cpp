@@ -8,8 +8,8 @@
 namespace vaun::server {
 
 using client::CodePoint;
-using client::Json;
 using client::decode_utf8;
+using client::Json;
 using client::member;
 
 namespace {

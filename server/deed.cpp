@@ -9,9 +9,9 @@
 namespace vaun::server {
 
 using client::Character;
-using client::Json;
 using client::int_or;
 using client::is_text;
+using client::Json;
 using client::member;
 using client::read_character;
 using client::text_or;

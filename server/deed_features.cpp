@@ -13,8 +13,8 @@
 
 namespace vaun::server {
 
-using client::Json;
 using client::int_or;
+using client::Json;
 using client::text_or;
 using client::to_lower;
 

@@ -15,9 +15,9 @@ namespace vaun::server {
 using client::Ability;
 using client::Attack;
 using client::Character;
-using client::SpellEntry;
 using client::int_or;
 using client::proficiency_bonus;
+using client::SpellEntry;
 
 namespace {
 

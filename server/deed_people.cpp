@@ -7,8 +7,8 @@
 
 namespace vaun::server {
 
-using client::Json;
 using client::is_text;
+using client::Json;
 using client::member;
 
 namespace {

@@ -4,8 +4,8 @@
 
 namespace vaun::server {
 
-using client::Json;
 using client::dump_json;
+using client::Json;
 
 bool fit_to_frames(Journey& j, std::size_t limit, std::string& why) {
   const Json empty_story = {{wire::key::t, wire::msg::story}, {wire::key::entries, Json::array()}};

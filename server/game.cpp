@@ -12,11 +12,11 @@
 namespace vaun::server {
 
 using client::BuildCheck;
-using client::Json;
-using client::Rules;
 using client::check_new_build;
+using client::Json;
 using client::log_line;
 using client::member;
+using client::Rules;
 using client::text_or;
 
 namespace key = wire::key;

@@ -18,8 +18,8 @@ namespace vaun::server {
 
 using client::Ability;
 using client::Character;
-using client::Json;
 using client::int_or;
+using client::Json;
 using client::parse_int32;
 using client::text_or;
 

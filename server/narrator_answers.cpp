@@ -16,12 +16,12 @@
 namespace vaun::server {
 
 using client::Character;
-using client::InventoryItem;
-using client::Json;
-using client::SpellEntry;
 using client::int_or;
+using client::InventoryItem;
 using client::is_text;
+using client::Json;
 using client::member;
+using client::SpellEntry;
 using client::text_or;
 using client::to_lower;
 

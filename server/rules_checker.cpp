@@ -13,22 +13,22 @@
 namespace vaun::server {
 
 using client::Build;
+using client::build_to_json;
 using client::BuildCheck;
 using client::Character;
-using client::Choice;
-using client::DerivedBuild;
-using client::Json;
-using client::Picks;
-using client::Rules;
-using client::Scores;
-using client::build_to_json;
 using client::check_level_up;
 using client::check_new_build;
+using client::Choice;
 using client::derive;
+using client::DerivedBuild;
 using client::int_or;
+using client::Json;
 using client::log_line;
+using client::Picks;
 using client::read_build;
 using client::read_character;
+using client::Rules;
+using client::Scores;
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 namespace vaun::server {
 
-using client::Json;
 using client::is_text;
+using client::Json;
 using client::member;
 
 namespace key = wire::key;

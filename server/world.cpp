@@ -9,9 +9,9 @@
 
 namespace vaun::server {
 
-using client::Json;
 using client::array_or_empty;
 using client::int_or;
+using client::Json;
 using client::member;
 using client::read_number;
 using client::text_or;

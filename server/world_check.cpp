@@ -10,8 +10,8 @@
 
 namespace vaun::server {
 
-using client::Json;
 using client::ability_index;
+using client::Json;
 using client::member;
 using client::text_or;
 

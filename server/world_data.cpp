@@ -9,9 +9,9 @@
 
 namespace vaun::server {
 
-using client::Json;
 using client::array_or_empty;
 using client::int_or;
+using client::Json;
 using client::member;
 using client::parse_json;
 using client::path_utf8;

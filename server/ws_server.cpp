@@ -22,8 +22,8 @@
 
 namespace vaun::server {
 
-using client::Json;
 using client::dump_json;
+using client::Json;
 using client::log_line;
 using client::parse_json;
 

@@ -32,14 +32,12 @@ struct Outbox {
 // Where the actions for `url` and `account` are kept inside `folder`: a name made from
 // a hash of the two, so no outside text ever becomes part of a path. Empty when
 // `folder` is.
-std::filesystem::path outbox_file(const std::filesystem::path& folder, std::string_view url,
-                                  std::string_view account);
+std::filesystem::path outbox_file(const std::filesystem::path& folder, std::string_view url, std::string_view account);
 
 // Points the outbox at `url` and `account` and takes up the actions an earlier run left
 // for them, before any typed while it was not yet open. Nothing changes when it
 // already serves both.
-void open_outbox(Outbox& box, const std::filesystem::path& folder, const std::string& url,
-                 const std::string& account);
+void open_outbox(Outbox& box, const std::filesystem::path& folder, const std::string& url, const std::string& account);
 
 // Keeps a new action under a fresh id and saves it; the id.
 std::string add_act(Outbox& box, const std::string& text);
