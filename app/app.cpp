@@ -295,7 +295,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   create.state.sync_from_model(session.model);
   update_level_state(session);
   draw_screen(rect, now, dt);
-  if (quit_asked && !session.outbox.words.empty()) draw_quit_question(*painter, rect, session.outbox.words.size());
+  if (quit_asked && !session.outbox.acts.empty()) draw_quit_question(*painter, rect, session.outbox.acts.size());
   glossary.draw(*painter, rect);
   if (settings_panel.open) settings_panel.server.note = run_server_note();
   settings_panel.draw(*painter, settings_in_use(), rect);

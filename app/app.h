@@ -50,7 +50,7 @@ std::string default_account_name();
 // The per-user folder (created when missing) that keeps the sign-in file, the
 // settings, the typing history, the unsent line and the waiting words; empty when
 // there is none.
-std::filesystem::path preferences_folder();
+std::filesystem::path find_player_folder();
 
 // The bundled game server beside the client's executable, started with the command
 // line's server arguments.
@@ -105,7 +105,7 @@ class App {
   int smoke();
 
   // The player's words from the story's input box, kept in its history and sent.
-  void send_words(const std::string& words, float now);
+  void send_act(const std::string& words, float now);
   // A scenario of the shipped folder: the model set up from it for clock t, and the
   // screen it names; false when it cannot be read.
   bool show_scenario(const std::string& name, float t);
@@ -137,7 +137,7 @@ class App {
   static constexpr float kOfferLocalAfter = 10.0f;
 
   // The settings that last, the typing history and the unsent line: read from the
-  // preferences folder and kept there from then on (the interactive client; tests
+  // player's folder and kept there from then on (the interactive client; tests
   // call it).
   void start_settings();
   void change_settings(const Settings& changed);
@@ -157,7 +157,7 @@ class App {
   ui::KeyHelp key_help;
   Options options;
   // The game: the link, the model, the words on their way, the sign-in and the screen.
-  Session session{browser_sign_in_settings(), preferences_folder};
+  Session session{browser_sign_in_settings(), find_player_folder};
   PlayScreen play;
   GateScreen gate;
   CreateScreen create;
@@ -231,7 +231,7 @@ class App {
   void offer_local_world(float now);
   bool smoke_can_create() const;
   void smoke_create();
-  const std::filesystem::path& prefs_folder() { return kept_files_folder(session); }
+  const std::filesystem::path& player_folder() { return vaun::client::player_folder(session); }
   // Events and frames go to the screen the model names.
   void route_event(const SDL_Event& event, SDL_FPoint at);
   // An event at a point of the window: the settings panel's while it is open, else

@@ -22,9 +22,9 @@ namespace {
 
 // Refused words come back into the input box one action to a line, in the order they
 // were typed, ahead of anything written since, whose caret stays where it was.
-void give_back(ui::InputBox& input, const std::vector<WaitingWords>& refused) {
+void give_back(ui::InputBox& input, const std::vector<PendingAct>& refused) {
   std::string words;
-  for (const WaitingWords& w : refused) words += (words.empty() ? "" : "\n") + w.text;
+  for (const PendingAct& w : refused) words += (words.empty() ? "" : "\n") + w.text;
   if (words.empty()) return;
   const bool browsing =
       input.history_index >= 0 && static_cast<std::size_t>(input.history_index) < input.history.size();
@@ -44,7 +44,7 @@ void give_back(ui::InputBox& input, const std::vector<WaitingWords>& refused) {
 }  // namespace
 
 void App::wire_callbacks() {
-  play.on_send = [this](const std::string& words) { send_words(words, clock_seconds()); };
+  play.on_send = [this](const std::string& words) { send_act(words, clock_seconds()); };
   play.story_log = &story_log;
   gate.on_choose = [this](const std::string& pregen) { choose_character(session, pregen); };
   gate.on_sign_in = [this] { start_sign_in(session); };
@@ -52,14 +52,14 @@ void App::wire_callbacks() {
   gate.on_create_own = [this] { show_own_creation(session); };
 }
 
-void App::send_words(const std::string& words, float now) {
-  vaun::client::send_words(session, words, now);
+void App::send_act(const std::string& words, float now) {
+  vaun::client::send_act(session, words, now);
   keep_history();
 }
 
 void App::after_message(const Json& message) {
-  give_back(play.input, std::exchange(session.refused_words, {}));
-  if (std::exchange(session.give_back_last_words, false) && !session.last_sent_text.empty() &&
+  give_back(play.input, std::exchange(session.refused_acts, {}));
+  if (std::exchange(session.give_back_last_sent_text, false) && !session.last_sent_text.empty() &&
       play.input.text.empty()) {
     play.input.set_text(std::exchange(session.last_sent_text, {}));
   }
@@ -84,12 +84,12 @@ void App::pump(float now) {
 }
 
 void App::request_quit() {
-  if (session.outbox.words.empty() || quit_asked) {
+  if (session.outbox.acts.empty() || quit_asked) {
     quit = true;
     keep_unsent_line();
     return;
   }
-  log_line("%zu actions wait to be sent; asking before closing", session.outbox.words.size());
+  log_line("%zu actions wait to be sent; asking before closing", session.outbox.acts.size());
   quit_asked = true;
 }
 

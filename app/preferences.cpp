@@ -15,7 +15,7 @@ BrowserSignInSettings browser_sign_in_settings() {
   return settings;
 }
 
-std::filesystem::path preferences_folder() {
+std::filesystem::path find_player_folder() {
   char* path = SDL_GetPrefPath("Brevant", "TheVaun");
   if (!path) {
     SDL_Log("no preferences folder (%s); sign-ins and settings are not kept", SDL_GetError());

@@ -14,8 +14,8 @@ namespace vaun::client {
 
 void App::start_settings() {
   keep_settings_ = true;
-  settings = load_settings(prefs_folder());
-  play.input.history = read_history(prefs_folder());
+  settings = load_settings(player_folder());
+  play.input.history = read_history(player_folder());
   restore_unsent_line();
   if (!documents_folder) documents_folder = transcript_folder().value_or(std::filesystem::path());
   story_log.folder = *documents_folder;
@@ -55,12 +55,12 @@ void App::change_settings(const Settings& changed) {
   const bool new_server = kept.server != settings.server;
   settings = kept;
   apply_settings();
-  if (keep_settings_ && !unchanged) write_settings(prefs_folder(), settings);
+  if (keep_settings_ && !unchanged) write_settings(player_folder(), settings);
   if (new_server) follow_server_setting(clock_seconds());
 }
 
 void App::keep_history() {
-  if (keep_settings_) write_history(prefs_folder(), play.input.history);
+  if (keep_settings_) write_history(player_folder(), play.input.history);
 }
 
 bool App::settings_event(const SDL_Event& event, SDL_FPoint at) {

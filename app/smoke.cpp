@@ -53,7 +53,7 @@ int App::smoke() {
   const std::string account = options.account.empty() ? std::string("smoke") : options.account;
   const float started = clock_seconds();
   // A check's action is not the player's: it is never kept for a later run.
-  session.keep_words = false;
+  session.keep_acts = false;
   session.link.start(options.server, account, started);
   std::string outcome = "timeout";
   bool acted = false;

@@ -55,7 +55,7 @@ bool write_unsent_line(const fs::path& folder, std::string_view line) {
 }
 
 void App::restore_unsent_line() {
-  std::string line = read_unsent_line(prefs_folder());
+  std::string line = read_unsent_line(player_folder());
   if (line.empty()) return;
   // A line longer than the box holds (an edited file) keeps what fits.
   line.resize(utf8_fit(line, play.input.max_bytes));
@@ -63,7 +63,7 @@ void App::restore_unsent_line() {
 }
 
 void App::keep_unsent_line() {
-  if (keep_settings_) write_unsent_line(prefs_folder(), play.input.unsent_words());
+  if (keep_settings_) write_unsent_line(player_folder(), play.input.unsent_words());
 }
 
 }  // namespace vaun::client

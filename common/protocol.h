@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace vaun::client::wire {
+namespace vaun::wire {
 
 // The largest frame either end accepts; a long story replayed on reconnection still
 // fits. A larger one closes the connection.
@@ -137,4 +137,4 @@ inline constexpr std::string_view not_saved = "not_saved";
 inline constexpr std::string_view too_fast = "too_fast";
 }  // namespace code
 
-}  // namespace vaun::client::wire
+}  // namespace vaun::wire

@@ -18,7 +18,6 @@ namespace {
 
 using namespace vaun;
 namespace fs = std::filesystem;
-namespace wire = client::wire;
 
 constexpr std::array<std::string_view, 9> kClientMessages = {
     wire::msg::hello, wire::msg::login, wire::msg::act, wire::msg::act, wire::msg::choose_character,
@@ -26,27 +25,27 @@ constexpr std::array<std::string_view, 9> kClientMessages = {
 
 struct Server {
   std::optional<client::Rules> rules;
-  std::vector<client::ReadyMade> ready_mades;
+  std::vector<server::ReadyMade> ready_mades;
 };
 
-const Server& server() {
+const Server& server_setup() {
   static const Server made = [] {
     Server s;
     std::string error;
     s.rules = client::load_rules(fuzz::data_folder() / "rules", error);
     if (!s.rules) std::abort();
     const auto pregens = client::read_file(fuzz::data_folder() / "server" / "pregens.json");
-    s.ready_mades = client::ready_mades_from_json(client::parse_json(pregens.value_or("[]")));
-    (void)client::derive_ready_mades(*s.rules, s.ready_mades);
+    s.ready_mades = server::ready_mades_from_json(client::parse_json(pregens.value_or("[]")));
+    (void)server::derive_ready_mades(*s.rules, s.ready_mades);
     return s;
   }();
   return made;
 }
 
-client::BuildOutcome check(const client::Json& build, const client::Json& picks, const client::Json& live,
+server::BuildOutcome check(const client::Json& build, const client::Json& picks, const client::Json& live,
                            const std::vector<int>&) {
-  const client::BuildCheck c = picks.is_null() ? client::check_new_build(*server().rules, build)
-                                               : client::check_level_up(*server().rules, build, picks, live);
+  const client::BuildCheck c = picks.is_null() ? client::check_new_build(*server_setup().rules, build)
+                                               : client::check_level_up(*server_setup().rules, build, picks, live);
   return {c.character, c.build, c.problems};
 }
 
@@ -61,7 +60,7 @@ client::Json login(FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  (void)server();
+  (void)server_setup();
   return 0;
 }
 
@@ -69,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path state = fuzz::scratch_folder() / "state";
   std::error_code ec;
   fs::remove_all(state, ec);
-  client::AccountStore store(state);
-  auto send = [](client::Game::SessionId, const client::Json& m) { (void)client::dump_json(m); };
-  client::Game game(server().ready_mades, store, check, send, 7);
-  client::GameHandler handler(game);
+  server::AccountStore store(state);
+  auto send = [](server::Game::SessionId, const client::Json& m) { (void)client::dump_json(m); };
+  server::Game game(server_setup().ready_mades, store, check, send, 7);
+  server::GameHandler handler(game);
 
   FuzzedDataProvider in(data, size);
   fuzz::JsonMaker maker{in};

@@ -12,10 +12,10 @@ namespace {
 using namespace vaun;
 
 constexpr std::array<std::string_view, 11> kServerMessages = {
-    client::wire::msg::welcome, client::wire::msg::auth_ok,        client::wire::msg::auth_fail,
-    client::wire::msg::need_character, client::wire::msg::rolled,  client::wire::msg::state,
-    client::wire::msg::story,   client::wire::msg::thinking,       client::wire::msg::entry,
-    client::wire::msg::error,   client::wire::msg::state};
+    wire::msg::welcome, wire::msg::auth_ok,        wire::msg::auth_fail,
+    wire::msg::need_character, wire::msg::rolled,  wire::msg::state,
+    wire::msg::story,   wire::msg::thinking,       wire::msg::entry,
+    wire::msg::error,   wire::msg::state};
 
 }  // namespace
 

@@ -5,7 +5,15 @@
 
 #include <system_error>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::dump_json;
+using client::Json;
+using client::log_line;
+using client::parse_json;
+using client::path_utf8;
+using client::read_file;
+using client::write_file_atomic;
 
 namespace fs = std::filesystem;
 
@@ -84,4 +92,4 @@ bool AccountStore::save(const std::string& name, const Json& record) {
   return false;
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Json;
 
 // True for names the store accepts: 1 to 32 of a-z, 0-9, "_" and "-", and not a
 // name Windows keeps for a device ("con", "nul", "com1"...). The name becomes a
@@ -39,4 +41,4 @@ class AccountStore {
   bool folders_private_ = false;
 };
 
-}  // namespace vaun::client
+}  // namespace vaun::server

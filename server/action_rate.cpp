@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vaun::client {
+namespace vaun::server {
 
 bool allow_action(ActionRate& rate, ActionRate::Clock::time_point now) {
   if (rate.last != ActionRate::Clock::time_point{}) {
@@ -15,4 +15,4 @@ bool allow_action(ActionRate& rate, ActionRate::Clock::time_point now) {
   return true;
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

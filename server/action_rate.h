@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace vaun::client {
+namespace vaun::server {
 
 // How many actions an account may send: a burst, then a steady rate. A player typing,
 // or a client sending the words it held while the connection was down, stays far
@@ -19,4 +19,4 @@ struct ActionRate {
 // True, and one action counted, when the account may act at `now`.
 bool allow_action(ActionRate& rate, ActionRate::Clock::time_point now);
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Json;
+using client::texts_of;
 
 bool was_answered(const AnsweredActions& answered, std::string_view id) {
   return std::find(answered.ids.begin(), answered.ids.end(), id) != answered.ids.end();
@@ -28,4 +31,4 @@ AnsweredActions answered_from_json(const Json& list) {
 
 Json answered_to_json(const AnsweredActions& answered) { return answered.ids; }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

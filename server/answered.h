@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Json;
 
 // The ids of an account's last answered actions, oldest first. They are saved with
 // the turn they answered, in the same file, so after a crash an id is remembered
@@ -29,4 +31,4 @@ void remember_answered(AnsweredActions& answered, std::string id);
 AnsweredActions answered_from_json(const Json& list);
 Json answered_to_json(const AnsweredActions& answered);
 
-}  // namespace vaun::client
+}  // namespace vaun::server

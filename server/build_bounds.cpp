@@ -5,7 +5,12 @@
 
 #include <string_view>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::CodePoint;
+using client::decode_utf8;
+using client::Json;
+using client::member;
 
 namespace {
 
@@ -78,4 +83,4 @@ std::vector<std::string> build_name_problems(const Json& build) {
       "use letters, marks, spaces and punctuation."};
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Json;
 
 // What a build or a level-up from outside may hold, far beyond anything the rules
 // offer, so that no account grows too large to be sent back to its player.
@@ -31,4 +33,4 @@ bool plain_name(std::string_view name);
 // Why the build's name cannot be taken as it is; empty when it can (or is no text).
 std::vector<std::string> build_name_problems(const Json& build);
 
-}  // namespace vaun::client
+}  // namespace vaun::server

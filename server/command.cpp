@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-namespace vaun::client {
+namespace vaun::server {
 
 namespace {
 
@@ -436,4 +436,4 @@ Command read_command(std::string_view line, std::string_view last_named) {
 
 Intent intent_of(std::string_view words) { return read_command(words).intent; }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::server {
 
 enum class Intent { Help, Inventory, Cast, Look, Go, Talk, Search, Rest, Attack, Take, Drop, Give, Use, Other };
 
@@ -39,4 +39,4 @@ Command read_command(std::string_view words, std::string_view last_named = {});
 // The intent alone.
 Intent intent_of(std::string_view words);
 
-}  // namespace vaun::client
+}  // namespace vaun::server

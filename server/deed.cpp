@@ -6,7 +6,15 @@
 
 #include <algorithm>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Character;
+using client::int_or;
+using client::is_text;
+using client::Json;
+using client::member;
+using client::read_character;
+using client::text_or;
 
 Character character_of(const Journey& j) {
   std::string error;
@@ -183,4 +191,4 @@ std::string roads_from(const Journey& j, const Place& place) {
   return roads;
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -14,7 +14,11 @@
 #include <string_view>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Character;
+using client::Json;
+using client::SpellEntry;
 
 struct Deed {
   Journey& j;
@@ -137,4 +141,4 @@ bool held_fast(Deed& d);
 // A night's sleep ends every condition that lasts some deeds.
 void end_lasting_conditions(Journey& j);
 
-}  // namespace vaun::client
+}  // namespace vaun::server

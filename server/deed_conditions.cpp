@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <array>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Ability;
+using client::ability_index;
+using client::to_lower;
 
 namespace {
 
@@ -84,4 +88,4 @@ void end_lasting_conditions(Journey& j) {
   }
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -11,7 +11,12 @@
 #include <cctype>
 #include <string_view>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::int_or;
+using client::Json;
+using client::text_or;
+using client::to_lower;
 
 namespace {
 
@@ -84,4 +89,4 @@ void renew_feature_uses(Journey& j, bool long_rest) {
   }
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

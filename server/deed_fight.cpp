@@ -10,7 +10,14 @@
 #include <cctype>
 #include <utility>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Ability;
+using client::Attack;
+using client::Character;
+using client::int_or;
+using client::proficiency_bonus;
+using client::SpellEntry;
 
 namespace {
 
@@ -367,4 +374,4 @@ void spell_strike(Deed& d, const SpellEntry& spell) {
   if (!wound(d, *foe, damage.total)) strike_back(d, *foe);
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

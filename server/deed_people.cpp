@@ -5,7 +5,11 @@
 #include "common/json_read.h"
 #include "common/protocol.h"
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::is_text;
+using client::Json;
+using client::member;
 
 namespace {
 
@@ -170,4 +174,4 @@ bool give(Deed& d) {
   return true;
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -6,7 +6,11 @@
 
 #include <algorithm>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::is_text;
+using client::Json;
+using client::member;
 
 namespace {
 
@@ -166,4 +170,4 @@ bool search(Deed& d) {
   return true;
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -1,7 +1,7 @@
 // Taking, dropping and using things; keys open their locks.
 #include "server/deed.h"
 
-namespace vaun::client {
+namespace vaun::server {
 
 namespace {
 
@@ -121,4 +121,4 @@ bool use(Deed& d) {
   return true;
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

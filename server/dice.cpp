@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vaun::client {
+namespace vaun::server {
 
 int Dice::roll(int faces) { return std::uniform_int_distribution<int>(1, faces)(rng_); }
 
@@ -23,4 +23,4 @@ std::string D20Test::text() const {
   return expr + ": [" + std::to_string(die) + "] = " + std::to_string(total());
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

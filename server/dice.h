@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::server {
 
 // The server's dice. Seedable so tests can replay a game exactly.
 class Dice {
@@ -28,4 +28,4 @@ struct D20Test {
   std::string text() const;
 };
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -2,7 +2,10 @@
 
 #include "common/protocol.h"
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::dump_json;
+using client::Json;
 
 bool fit_to_frames(Journey& j, std::size_t limit, std::string& why) {
   const Json empty_story = {{wire::key::t, wire::msg::story}, {wire::key::entries, Json::array()}};
@@ -27,4 +30,4 @@ bool fit_to_frames(Journey& j, std::size_t limit, std::string& why) {
   return false;
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace vaun::client {
+namespace vaun::server {
 
 // Makes a journey read from a file fit in frames of at most `limit` bytes, as its
 // player must be sent it: the oldest story entries go first, since the story is what
@@ -13,4 +13,4 @@ namespace vaun::client {
 // an account cannot be played until its file is mended.
 bool fit_to_frames(Journey& journey, std::size_t limit, std::string& why);
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -9,7 +9,15 @@
 #include "server/narrator.h"
 #include "server/story.h"
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::BuildCheck;
+using client::check_new_build;
+using client::Json;
+using client::log_line;
+using client::member;
+using client::Rules;
+using client::text_or;
 
 namespace key = wire::key;
 namespace msg = wire::msg;
@@ -350,4 +358,4 @@ void Game::level_up(SessionId s, const Json& m) {
   send_(s, state_message(j));
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

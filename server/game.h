@@ -16,8 +16,13 @@
 #include <vector>
 
 namespace vaun::client {
-
 struct Rules;
+}  // namespace vaun::client
+
+namespace vaun::server {
+
+using client::Json;
+using client::Rules;
 
 // What checking a build (or a level-up) with the rules gives: the character, or
 // the problems that stop it.
@@ -134,4 +139,4 @@ class Game {
   std::string narration_;  // empty: the narrator answers
 };
 
-}  // namespace vaun::client
+}  // namespace vaun::server

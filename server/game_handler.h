@@ -3,7 +3,9 @@
 #include "server/game.h"
 #include "server/ws_server.h"
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Json;
 
 // Bridges the transport's callbacks to the game logic, on the transport's thread.
 class GameHandler : public ServerHandler {
@@ -18,4 +20,4 @@ class GameHandler : public ServerHandler {
   Game& game_;
 };
 
-}  // namespace vaun::client
+}  // namespace vaun::server

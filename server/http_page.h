@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vaun::client {
+namespace vaun::server {
 
 // A page the server answers over plain HTTP on its WebSocket port.
 struct HttpPage {
@@ -16,4 +16,4 @@ struct HttpPage {
 // Answers one plain HTTP request: method, target (path and query), body.
 using PageHandler = std::function<HttpPage(std::string_view method, std::string_view target, std::string_view body)>;
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -29,7 +29,18 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vaun::client;
+using namespace vaun::server;
+using vaun::client::executable_folder;
+using vaun::client::find_upwards;
+using vaun::client::Json;
+using vaun::client::load_rules;
+using vaun::client::log_line;
+using vaun::client::parse_json;
+using vaun::client::path_from_utf8;
+using vaun::client::path_utf8;
+using vaun::client::read_file;
+using vaun::client::Rules;
+using vaun::client::run_on_utf8_arguments;
 
 namespace {
 

@@ -14,7 +14,14 @@
 #include <array>
 #include <string>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Ability;
+using client::Character;
+using client::int_or;
+using client::Json;
+using client::parse_int32;
+using client::text_or;
 
 namespace kind = wire::kind;
 
@@ -235,4 +242,4 @@ std::vector<Json> narrate(Journey& j, std::string_view words, Dice& dice) {
   return out;
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Json;
 
 // Answers one action: moves the clock and the day's thread, the place and the
 // people met, makes the ability checks, and returns the story entries to send, in
@@ -18,4 +20,4 @@ std::vector<Json> narrate(Journey& journey, std::string_view words, Dice& dice);
 // The chronicle that opens a new character's story.
 Json opening_chronicle(const Journey& journey);
 
-}  // namespace vaun::client
+}  // namespace vaun::server

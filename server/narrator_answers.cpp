@@ -13,7 +13,17 @@
 #include <cctype>
 #include <string>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Character;
+using client::int_or;
+using client::InventoryItem;
+using client::is_text;
+using client::Json;
+using client::member;
+using client::SpellEntry;
+using client::text_or;
+using client::to_lower;
 
 namespace kind = wire::kind;
 
@@ -256,4 +266,4 @@ void renew_spell_slots(Journey& j) {
   }
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

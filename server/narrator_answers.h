@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Json;
 
 // What the narrator understands. Costs no time.
 Json help_answer();
@@ -32,4 +34,4 @@ Json spent_answer(Journey& journey);
 // A long rest's renewal of spell slots.
 void renew_spell_slots(Journey& journey);
 
-}  // namespace vaun::client
+}  // namespace vaun::server

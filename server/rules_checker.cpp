@@ -10,7 +10,25 @@
 #include <algorithm>
 #include <exception>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Build;
+using client::build_to_json;
+using client::BuildCheck;
+using client::Character;
+using client::check_level_up;
+using client::check_new_build;
+using client::Choice;
+using client::derive;
+using client::DerivedBuild;
+using client::int_or;
+using client::Json;
+using client::log_line;
+using client::Picks;
+using client::read_build;
+using client::read_character;
+using client::Rules;
+using client::Scores;
 
 namespace {
 
@@ -68,4 +86,4 @@ BuildChecker rules_checker(const Rules& rules) {
   };
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

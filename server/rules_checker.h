@@ -2,9 +2,9 @@
 
 #include "server/game.h"
 
-namespace vaun::client {
+namespace vaun::server {
 
-struct Rules;
+using client::Rules;
 
 // Checks builds and level-ups with the game's rules. The build kept is what the
 // rules accepted: picks for choices the rules do not offer it, or options they did
@@ -12,4 +12,4 @@ struct Rules;
 // be stored and sent back with every "state". `rules` must outlive the checker.
 BuildChecker rules_checker(const Rules& rules);
 
-}  // namespace vaun::client
+}  // namespace vaun::server

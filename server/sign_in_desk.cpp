@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::form_field;
 
 namespace {
 
@@ -170,4 +172,4 @@ HttpPage SignInDesk::answer(std::string_view method, std::string_view target, st
   return HttpPage{};
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vaun::client {
+namespace vaun::server {
 
 // What a token login gives: the account, a fresh refresh token to hand back (may be
 // empty), or the reason it was refused. `too_fast`: the tokens are good but the account
@@ -71,4 +71,4 @@ class SignInDesk {
   std::set<std::string> ended_;  // sign-ins revoked
 };
 
-}  // namespace vaun::client
+}  // namespace vaun::server

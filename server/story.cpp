@@ -7,7 +7,11 @@
 
 #include <algorithm>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::is_text;
+using client::Json;
+using client::member;
 
 namespace key = wire::key;
 namespace kind = wire::kind;
@@ -110,4 +114,4 @@ void follow_story(Journey& j, std::vector<Json>& out) {
   for (const Quest& q : world_quests()) follow_quest(j, q, out);
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Json;
 
 // Whether a condition of the story holds: "at:PLACE" while the player is there,
 // anything else a mark of what has happened; an empty condition always holds.
@@ -19,4 +21,4 @@ bool holds(const Journey& journey, std::string_view condition);
 // companion come or gone. The journal follows each quest.
 void follow_story(Journey& journey, std::vector<Json>& out);
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -7,7 +7,14 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::array_or_empty;
+using client::int_or;
+using client::Json;
+using client::member;
+using client::read_number;
+using client::text_or;
 
 namespace key = wire::key;
 
@@ -115,4 +122,4 @@ Json state_message(const Journey& j) {
   return state;
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

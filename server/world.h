@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Json;
 
 // The phrases a player may use for a thing: "old hobb", "hobb", "ferryman".
 using Names = std::vector<std::string>;
@@ -231,4 +233,4 @@ std::string weather_at(const Journey& journey, const Place& place);
 std::string phase_of(int32_t minute);
 std::string clock_of(int32_t minute);
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -8,7 +8,12 @@
 #include <algorithm>
 #include <set>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::ability_index;
+using client::Json;
+using client::member;
+using client::text_or;
 
 namespace {
 
@@ -240,4 +245,4 @@ std::vector<std::string> forget_unknown(Journey& j) {
   return gone;
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

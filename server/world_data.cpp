@@ -7,7 +7,16 @@
 
 #include <algorithm>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::array_or_empty;
+using client::int_or;
+using client::Json;
+using client::member;
+using client::parse_json;
+using client::path_utf8;
+using client::read_file;
+using client::text_or;
 
 namespace {
 
@@ -229,4 +238,4 @@ bool said_of(std::string_view words, const Names& phrases) {
 
 std::string first_name(const Names& phrases) { return phrases.empty() ? std::string() : phrases.front(); }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-namespace vaun::client {
+namespace vaun::server {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::vector<std::string> unfinishable_quests(const World& w) {
   return problems;
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

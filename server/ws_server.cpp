@@ -20,7 +20,12 @@
 #include <string_view>
 #include <vector>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::dump_json;
+using client::Json;
+using client::log_line;
+using client::parse_json;
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -472,4 +477,4 @@ void WsServer::close(SessionId session) {
   });
 }
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace vaun::client {
+namespace vaun::server {
+
+using client::Json;
 
 // Names one client connection for as long as the server runs; never reused.
 using SessionId = std::uint64_t;
@@ -75,4 +77,4 @@ class WsServer {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -9,9 +9,9 @@ namespace vaun::client {
 
 // What the player asks for; each becomes a message to the server or a move between
 // screens.
-void send_words(Session& s, const std::string& words, float now);
-// The oldest waiting words, when the server may take them now.
-void send_waiting_words(Session& s, float now);
+void send_act(Session& s, const std::string& words, float now);
+// The oldest waiting action, when the server may take it now.
+void send_pending_act(Session& s, float now);
 void choose_character(Session& s, const std::string& pregen);
 void create_character(Session& s, const Json& build);
 void roll_abilities(Session& s);

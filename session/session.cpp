@@ -46,9 +46,9 @@ std::string default_account_name() {
   return name.empty() ? "player" : name;
 }
 
-const std::filesystem::path& kept_files_folder(Session& s) {
-  if (!s.prefs_folder) s.prefs_folder = s.find_prefs_folder ? s.find_prefs_folder() : std::filesystem::path();
-  return *s.prefs_folder;
+const std::filesystem::path& player_folder(Session& s) {
+  if (!s.player_folder) s.player_folder = s.find_player_folder ? s.find_player_folder() : std::filesystem::path();
+  return *s.player_folder;
 }
 
 void start_session(Session& s, const std::string& url, const std::string& account, float now) {
@@ -72,7 +72,7 @@ bool receive_message(Session& s, const Json& message, const Json& answered_login
   const std::string type = text_or(message, key::t, "");
   // The client already shows the player's own words; the echo says the server has them.
   if (type == msg::entry && is_player_echo(message)) {
-    words_heard(s.outbox);
+    act_heard(s.outbox);
     return false;
   }
   if (!follow_auth(s, message, answered_login)) return false;
@@ -82,7 +82,7 @@ bool receive_message(Session& s, const Json& message, const Json& answered_login
   if (type == msg::error) tell_refused_level_up(s, message, now);
   move_screen(s, message);
   if (type == msg::entry) s.last_sent_text.clear();
-  follow_words(s, type, message, now);
+  follow_acts(s, type, message, now);
   return true;
 }
 
@@ -93,7 +93,7 @@ void pump_session(Session& s, float now, const std::function<void(const Json&)>&
   for (const Link::Incoming& in : s.link.take_incoming(kMessagesPerFrame)) {
     if (receive_message(s, in.message, in.answered_login, now) && after_each) after_each(in.message);
   }
-  watch_words(s, now);
+  watch_acts(s, now);
   s.model.offline = s.model.screen == Screen::Play && !s.link.connected;
   poll_sign_in(s);
   start_local_server(s, now);

@@ -5,7 +5,7 @@
 #include "net/link.h"
 #include "rules/rules.h"
 #include "session/model.h"
-#include "session/waiting_words.h"
+#include "session/outbox.h"
 
 #include <filesystem>
 #include <functional>
@@ -42,8 +42,8 @@ struct ServerRestart {
 // and never sleeps. Main thread only.
 struct Session {
   Session() = default;
-  Session(BrowserSignInSettings sign_in_settings, std::function<std::filesystem::path()> find_prefs)
-      : sign_in(std::move(sign_in_settings)), find_prefs_folder(std::move(find_prefs)) {}
+  Session(BrowserSignInSettings sign_in_settings, std::function<std::filesystem::path()> find_folder)
+      : sign_in(std::move(sign_in_settings)), find_player_folder(std::move(find_folder)) {}
 
   // The server played on; sign-ins are kept for it.
   std::string server;
@@ -65,29 +65,29 @@ struct Session {
   bool waking = false;
   // The level-up screen was opened in this run: a refused level-up is shown there.
   bool level_up_opened = false;
-  // Waiting words are kept on disk for a later run; not the smoke test's.
-  bool keep_words = true;
+  // Waiting actions are kept on disk for a later run; not the smoke test's.
+  bool keep_acts = true;
   // The words of the last action sent, until the narrator answers: a refused build or
   // level-up gives them back to an empty input box.
   std::string last_sent_text;
   // What a refusal gives back to the player, for the input box to take up after the
   // message: refused actions, oldest first, and whether the last words sent may go
   // back to an empty box.
-  std::vector<WaitingWords> refused_words;
-  bool give_back_last_words = false;
+  std::vector<PendingAct> refused_acts;
+  bool give_back_last_sent_text = false;
   // The per-user folder of the sign-in file, the settings, the typing history, the
   // unsent line and the waiting words: found on first use, set beforehand only by
   // tests. Empty: none, nothing is kept.
-  std::optional<std::filesystem::path> prefs_folder;
-  std::function<std::filesystem::path()> find_prefs_folder;
+  std::optional<std::filesystem::path> player_folder;
+  std::function<std::filesystem::path()> find_player_folder;
 };
 
 // The account name when none is given: the user's login name from the environment,
 // reduced to a-z, 0-9 and "_", or "player".
 std::string default_account_name();
 
-// The per-user folder of what lasts (see Session::prefs_folder).
-const std::filesystem::path& kept_files_folder(Session& s);
+// The player's own folder, looked for on first use (see Session::player_folder).
+const std::filesystem::path& player_folder(Session& s);
 
 // Connects to `url` as `account` (empty: the default name), with the login the server
 // calls for: a kept browser sign-in for a remote server, the name otherwise.

@@ -15,10 +15,10 @@ bool follow_auth(Session& s, const Json& message, const Json& answered_login);
 // A welcome's sign-in page and status line.
 void follow_welcome(Session& s, const Json& message);
 
-// What a server message means for the waiting words and the thinking indicator.
-void follow_words(Session& s, const std::string& type, const Json& message, float now);
+// What a server message means for the waiting actions and the thinking indicator.
+void follow_acts(Session& s, const std::string& type, const Json& message, float now);
 // Once a frame: a lost connection and an answer that never comes free the input box.
-void watch_words(Session& s, float now);
+void watch_acts(Session& s, float now);
 
 // Once a frame: the bundled server started when asked for and nothing answers, and
 // started again after it ended.

@@ -20,9 +20,9 @@ Json refresh_login(const std::string& token) {
   return Json{{key::t, msg::login}, {key::method, wire::method::firebase}, {key::refresh_token, token}};
 }
 
-std::string kept_token(Session& s) { return load_refresh_token(kept_files_folder(s), s.server); }
+std::string kept_token(Session& s) { return load_refresh_token(player_folder(s), s.server); }
 
-void keep_token(Session& s, const std::string& token) { store_refresh_token(kept_files_folder(s), s.server, token); }
+void keep_token(Session& s, const std::string& token) { store_refresh_token(player_folder(s), s.server, token); }
 
 // The server may take a refresh token only once, and an ID token lasts an hour:
 // later connections log in with the freshest refresh token there is.

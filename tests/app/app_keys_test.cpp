@@ -70,7 +70,7 @@ TEST(AppKeys, TheAppAnswersExactlyTheKeysOfItsTable) {
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
   app.options.scale = 1.0f;
-  app.session.prefs_folder = prefs.path();
+  app.session.player_folder = prefs.path();
   ASSERT_TRUE(app.init()) << SDL_GetError();
   constexpr float kZoom = 1.21f;  // room to zoom either way, and back to 1
   const SDL_Keymod mods[] = {SDL_KMOD_NONE,
@@ -128,7 +128,7 @@ TEST(AppKeys, EveryKeyOverAnyScreenReachesItsCommand) {
   vaun::test::TempDir prefs;
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
-  app.session.prefs_folder = prefs.path();
+  app.session.player_folder = prefs.path();
   ASSERT_TRUE(app.init()) << SDL_GetError();
   struct OverCase {
     const char* what;

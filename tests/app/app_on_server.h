@@ -24,7 +24,7 @@ class AppOnServer : public LocalServer {
     vaun::test::headless_sdl();
     start_server();
     app.options.shot = "unused.png";  // keeps the window hidden
-    app.session.prefs_folder = dir / "prefs";  // waiting words stay out of the user's own folder
+    app.session.player_folder = dir / "prefs";  // waiting words stay out of the user's own folder
     ASSERT_TRUE(app.init());
   }
   void frame() { app.draw_frame(kFlowFrame, client::clock_seconds(), 1.0f / 60.0f); }

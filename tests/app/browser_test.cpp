@@ -88,7 +88,7 @@ class Browser : public ::testing::Test {
     app->options.server = url;
     app->options.shot = "unused.png";  // hidden window
     if (window && !app->init()) return nullptr;
-    if (!window) app->session.prefs_folder = prefs();
+    if (!window) app->session.player_folder = prefs();
     log = std::make_unique<vaun::test::LogCapture>();  // after init, which points the log at SDL's
     start_session(app->session, url, "unused", clock_seconds());
     return app;
@@ -134,8 +134,8 @@ TEST_F(Browser, SignsInThroughTheBrowserThenWithTheKeptTokenUntilItIsRevoked) {
   struct stat st {};
   ASSERT_EQ(::stat((prefs() / "signin.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ASSERT_TRUE(app->session.prefs_folder.has_value());
-  EXPECT_TRUE(fs::equivalent(*app->session.prefs_folder, prefs())) << app->session.prefs_folder->string();
+  ASSERT_TRUE(app->session.player_folder.has_value());
+  EXPECT_TRUE(fs::equivalent(*app->session.player_folder, prefs())) << app->session.player_folder->string();
   secrets.push_back(first_token);
   app.reset();
 

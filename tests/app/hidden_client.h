@@ -16,7 +16,7 @@ struct HiddenClient {
     vaun::test::headless_sdl();
     app.options.shot = "unused.png";
     app.options.scale = 1.0f;
-    app.session.prefs_folder = folder;
+    app.session.player_folder = folder;
     app.documents_folder = folder / "Documents";
     ok = app.init();
   }

@@ -75,7 +75,7 @@ class HostileServer : public ::testing::Test {
   void SetUp() override {
     vaun::test::headless_sdl();
     app.options.shot = "unused.png";  // keeps the window hidden
-    app.session.prefs_folder = prefs.path();  // the waiting words stay out of the player's folder
+    app.session.player_folder = prefs.path();  // the waiting words stay out of the player's folder
     ASSERT_TRUE(app.init());
     app.session.link.set_wake(main_loop_waker());
     app.session.link.start(server.url(), "ann", clock_seconds());

@@ -234,7 +234,7 @@ TEST_F(KeyboardFocus, TheQuestionBeforeQuittingHoldsTheScreenUnderIt) {
   App* opened = open("play_first_morning");
   ASSERT_NE(opened, nullptr);
   App& app = *opened;
-  app.session.outbox.words.emplace_back();
+  app.session.outbox.acts.emplace_back();
   app.quit_asked = true;
   draw(app);
   app.handle_event(vaun::test::key(SDLK_TAB));
@@ -244,7 +244,7 @@ TEST_F(KeyboardFocus, TheQuestionBeforeQuittingHoldsTheScreenUnderIt) {
   draw(app);
   app.handle_event(vaun::test::key(SDLK_TAB));
   EXPECT_EQ(focused(draw(app)), std::vector<std::string>{"Character"});
-  app.session.outbox.words.clear();
+  app.session.outbox.acts.clear();
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(LevelFlow, PlayingEarnsTheLevelWhichTheScreenTakesAndTheSheetShows) {
   for (const char* words : vaun::test::kFirstSession) {
     if (app.session.model.can_level_up) break;
     const size_t told = app.session.model.story.size();
-    app.send_words(words, clock_seconds());
+    app.send_act(words, clock_seconds());
     ASSERT_TRUE(pump_until([&] { return !app.session.model.thinking && app.session.model.story.size() > told + 1; })) << words;
   }
   ASSERT_TRUE(app.session.model.can_level_up) << "xp " << app.session.model.character.xp;

@@ -38,7 +38,7 @@ class LocalWorld : public vaun::test::LocalServer {
     use_closed_port();
     silent = "ws://127.0.0.1:" + std::to_string(vaun::test::free_port());
     app.options.shot = "unused.png";  // keeps the window hidden
-    app.session.prefs_folder = prefs();
+    app.session.player_folder = prefs();
     app.documents_folder = dir / "Documents";
     // The local world is this test's own server, started by the client as a
     // player's would be, on a port of its own.

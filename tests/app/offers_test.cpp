@@ -17,6 +17,7 @@
 #include <string>
 
 using namespace vaun::client;
+namespace wire = vaun::wire;
 
 namespace {
 
@@ -27,7 +28,7 @@ class Offers : public ::testing::Test {
   void SetUp() override {
     vaun::test::headless_sdl();
     app.options.shot = "unused.png";  // keeps the window hidden
-    app.session.prefs_folder = dir / "prefs";
+    app.session.player_folder = dir / "prefs";
     ASSERT_TRUE(app.init());
     ASSERT_TRUE(app.rules);
   }

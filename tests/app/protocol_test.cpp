@@ -46,7 +46,7 @@ class Protocol : public vaun::test::LocalServer {
   }
   // Signs in, takes the ready-made fighter and waits for the play screen.
   void reach_play(App& app, const char* account) {
-    app.session.prefs_folder = dir / "prefs";  // waiting words stay out of the user's own folder
+    app.session.player_folder = dir / "prefs";  // waiting words stay out of the user's own folder
     app.session.link.start(url, account, clock_seconds());
     ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
     EXPECT_EQ(app.session.model.account, account);
@@ -64,7 +64,7 @@ class Protocol : public vaun::test::LocalServer {
 TEST_F(Protocol, TypingWhileTheWorldWakesLandsInTheInputBox) {
   start_server();
   App app;
-  app.session.prefs_folder = dir / "prefs";
+  app.session.player_folder = dir / "prefs";
   app.session.link.start(url, "early", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
   choose_character(app.session, "fighter");
@@ -81,7 +81,7 @@ TEST_F(Protocol, SignInChooseAndPlayATurn) {
   App app;
   reach_play(app, "tamsin");
   const size_t before = app.session.model.story.size();
-  app.send_words("I look around the mill.", clock_seconds());
+  app.send_act("I look around the mill.", clock_seconds());
   EXPECT_TRUE(app.session.model.thinking);
   EXPECT_FALSE(app.session.model.story.back().pending);  // connected and signed in: sent at once
   ASSERT_TRUE(pump_until(app, [&] {
@@ -103,7 +103,7 @@ TEST_F(Protocol, TheGateTakesAReadyMadeCharacterIntoPlay) {
   start_server();
   App app;
   app.options.shot = "unused.png";  // keeps the window hidden
-  app.session.prefs_folder = dir / "prefs";
+  app.session.player_folder = dir / "prefs";
   ASSERT_TRUE(app.init());
   app.session.link.start(url, "gatekeeper", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
@@ -139,19 +139,19 @@ TEST_F(Protocol, WordsWaitWhileTheServerIsDownAndGoOutAfterRejoining) {
   EXPECT_TRUE(app.session.model.offline);
   EXPECT_FALSE(app.session.authenticated);
 
-  app.send_words("I search the mill.", clock_seconds());
-  app.send_words("I search the mill again.", clock_seconds());
+  app.send_act("I search the mill.", clock_seconds());
+  app.send_act("I search the mill again.", clock_seconds());
   ASSERT_GE(app.session.model.story.size(), 2u);
   EXPECT_TRUE(app.session.model.story[app.session.model.story.size() - 2].pending);  // both wait, in order
   EXPECT_TRUE(app.session.model.story.back().pending);
   EXPECT_FALSE(app.session.model.thinking);  // nothing is being woven while they wait
-  EXPECT_EQ(app.session.outbox.words.size(), 2u);
+  EXPECT_EQ(app.session.outbox.acts.size(), 2u);
 
   // The link rejoins by itself, logs in again, and the waiting words go out one by
   // one after the new state.
   start_server();
   ASSERT_TRUE(pump_until(app, [&] {
-    return app.session.outbox.words.empty() && !app.session.model.thinking && app.session.model.story.back().kind != "player";
+    return app.session.outbox.acts.empty() && !app.session.model.thinking && app.session.model.story.back().kind != "player";
   }, 30s));
   EXPECT_TRUE(app.session.link.connected);
   EXPECT_FALSE(app.session.model.offline);
@@ -169,11 +169,11 @@ TEST_F(Protocol, WordsWaitWhileTheServerIsDownAndGoOutAfterRejoining) {
 TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
   start_server();
   App app;
-  app.session.prefs_folder = dir / "prefs";
+  app.session.player_folder = dir / "prefs";
   app.session.link.start(url, "ada", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.pregens.empty(); }));
   // No character yet: the server refuses the action with an error.
-  app.send_words("I wave.", clock_seconds());
+  app.send_act("I wave.", clock_seconds());
   ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.thinking; }));
   EXPECT_EQ(app.play.input.text, "I wave.");
   EXPECT_EQ(app.play.input.cursor, app.play.input.text.size());
@@ -181,10 +181,10 @@ TEST_F(Protocol, AnErrorPutsTheWordsBackIntoAnEmptyInputBox) {
 
   // With words typed since, those stay and the refused ones come back before them.
   app.play.input.set_text("");
-  app.send_words("I wave again.", clock_seconds());
+  app.send_act("I wave again.", clock_seconds());
   app.play.input.set_text("typed meanwhile");
   app.play.input.cursor = 5;
-  ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.thinking && app.session.outbox.words.empty(); }));
+  ASSERT_TRUE(pump_until(app, [&] { return !app.session.model.thinking && app.session.outbox.acts.empty(); }));
   EXPECT_EQ(app.play.input.text, "I wave again.\ntyped meanwhile");
   EXPECT_EQ(app.play.input.cursor, std::string("I wave again.\ntyped").size()) << "the caret stays in the typing";
 }
@@ -212,7 +212,7 @@ TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
   use_closed_port();
   {
     App app;
-    app.session.prefs_folder = dir / "prefs";
+    app.session.player_folder = dir / "prefs";
     app.session.launch = true;
     app.options.server = url;
     app.options.server_args = server_args();
@@ -229,7 +229,7 @@ TEST_F(Protocol, TheClientStartsTheBundledServerAndEndsItWithItself) {
 TEST_F(Protocol, TheBundledServerStartsOnTheFrameAfterTheAnsweringServerDrops) {
   start_server();
   App app;
-  app.session.prefs_folder = dir / "prefs";
+  app.session.player_folder = dir / "prefs";
   app.session.launch = true;
   app.options.server = url;
   app.options.server_args = server_args();

@@ -48,7 +48,7 @@ class ReadBackOnServer : public ::testing::Test {
   void SetUp() override {
     vaun::test::headless_sdl();
     app.options.shot = "unused.png";  // keeps the window hidden
-    app.session.prefs_folder = dir / "prefs";
+    app.session.player_folder = dir / "prefs";
     ASSERT_TRUE(app.init());
     app.story_log.folder = dir / "Documents";
     app.session.link.set_wake(main_loop_waker());

@@ -223,7 +223,7 @@ TEST(SettingsInTheClient, SettingsAndHistoryComeBackAfterARestartAndTakeEffect) 
 
   // Instant: an entry that has just arrived is shown whole at once.
   app.session.model.screen = client::Screen::Play;
-  app.send_words("I wade in.", 10.0f);
+  app.send_act("I wade in.", 10.0f);
   app.session.model.apply(client::Json{{"t", "entry"}, {"entry", {{"kind", "narration"}, {"text", "The river is cold and fast."}}}},
                   10.0f);
   ASSERT_EQ(app.session.model.story.size(), 2u);

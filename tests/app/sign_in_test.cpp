@@ -53,7 +53,7 @@ class SignIn : public ::testing::Test {
 
   std::unique_ptr<App> connect(const LinkSettings& settings = {}) {
     auto app = std::make_unique<App>();
-    app->session.prefs_folder = dir / "prefs";
+    app->session.player_folder = dir / "prefs";
     app->session.link.set_settings(settings);
     start_session(app->session, url, "unused", clock_seconds());
     return app;
@@ -86,9 +86,9 @@ class SignIn : public ::testing::Test {
   static bool chose(const App& app) { return !app.session.model.pregens.empty() && !app.session.model.account.empty(); }
   // The words go out, the server takes them and the narrator answers.
   void play_turn(App& app, const std::string& words) {
-    app.send_words(words, clock_seconds());
+    app.send_act(words, clock_seconds());
     ASSERT_TRUE(pump_until(app, [&] {
-      return app.session.outbox.words.empty() && !app.session.model.thinking && app.session.model.story.back().kind != "player";
+      return app.session.outbox.acts.empty() && !app.session.model.thinking && app.session.model.story.back().kind != "player";
     })) << words;
     EXPECT_EQ(std::count_if(app.session.model.story.begin(), app.session.model.story.end(),
                             [&](const StoryEntry& e) { return e.kind == "player" && e.text == words; }),
@@ -292,7 +292,7 @@ TEST(SignInSteps, ARefusalOfALoginSentBeforeTheFresherTokenCameKeepsTheFresherTo
   vaun::test::TestWsServer server;
   App app;
   app.session.server = "wss://play.example.org/ws";  // remote, though the link goes to the test server
-  app.session.prefs_folder = dir.path();
+  app.session.player_folder = dir.path();
   store_refresh_token(dir, app.session.server, "r1");
   LinkSettings settings;
   settings.min_retry_seconds = 0.05;

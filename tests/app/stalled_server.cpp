@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 using namespace vaun::client;
+using namespace vaun::server;
 
 namespace {
 

@@ -27,8 +27,8 @@ class StoryLogOnServer : public vaun::test::AppOnServer {
     if (!a.session.model.has_character) choose_character(a.session, "fighter");
     ASSERT_TRUE(vaun::test::pump_until(a, [&] { return a.session.model.screen == Screen::Play && !a.session.model.story.empty(); }));
     for (const std::string& words : actions) {
-      a.send_words(words, clock_seconds());
-      ASSERT_TRUE(vaun::test::pump_until(a, [&] { return a.session.outbox.words.empty() && !a.session.model.thinking; }));
+      a.send_act(words, clock_seconds());
+      ASSERT_TRUE(vaun::test::pump_until(a, [&] { return a.session.outbox.acts.empty() && !a.session.model.thinking; }));
     }
   }
 };
@@ -39,7 +39,7 @@ TEST_F(StoryLogOnServer, TwoSessionsWriteEveryEntryOnceAndInOrder) {
   play(app, {"I look around.", "I rest."});
   app.shutdown();
   App again;
-  again.session.prefs_folder = dir / "prefs";
+  again.session.player_folder = dir / "prefs";
   play(again, {"I rest."});
   // The second session's story is the server's whole story: the first session's
   // and its own.

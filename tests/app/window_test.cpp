@@ -36,7 +36,7 @@ TEST(Window, OpensResizesZoomsAndCloses) {
   ASSERT_TRUE(vaun::client::write_settings(prefs, vaun::client::Settings{.zoom = kKept}));
   App app;
   app.options = parse_options(2, argv);
-  app.session.prefs_folder = prefs.path();
+  app.session.player_folder = prefs.path();
   ASSERT_TRUE(app.init()) << SDL_GetError();
 
   EXPECT_STREQ(SDL_GetWindowTitle(app.window), "The Vaun");

@@ -146,7 +146,7 @@ TEST(Link, RefusesAMessageOverEightMebibytesAndRecovers) {
   link.start(server.url(), "ann", 0.0);
   ASSERT_TRUE(eventually([&] { return has_frames(server, 0, 2); }));
 
-  constexpr std::size_t kLimit = wire::kMaxMessageBytes;
+  constexpr std::size_t kLimit = vaun::wire::kMaxMessageBytes;
   static_assert(kLimit == 8 * 1024 * 1024);
   const auto json_string_of = [](std::size_t bytes) { return '"' + std::string(bytes - 2, 'a') + '"'; };
   server.send(0, json_string_of(kLimit));  // exactly at the cap: delivered

@@ -4,7 +4,7 @@
 
 #include <string>
 
-using namespace vaun::client;
+using namespace vaun::server;
 
 namespace {
 

@@ -22,6 +22,7 @@
 
 namespace fs = std::filesystem;
 using namespace vaun::client;
+using namespace vaun::server;
 using vaun::test::TempDir;
 
 namespace {
@@ -577,7 +578,7 @@ TEST_F(GameTest, AStoredAccountTooLargeToSendIsTrimmedOrRefused) {
   h.say(1, R"({"t":"login","method":"dev","name":"long"})");
   auto out = h.take(1);
   ASSERT_EQ(Harness::types(out), (std::vector<std::string>{"auth_ok", "story", "state"}));
-  EXPECT_LE(out[1].dump().size(), wire::kMaxMessageBytes);
+  EXPECT_LE(out[1].dump().size(), vaun::wire::kMaxMessageBytes);
   ASSERT_FALSE(out[1]["entries"].empty());
   EXPECT_EQ(out[1]["entries"].back()["text"].get<std::string>()[0], '9');  // the newest kept
 

@@ -15,6 +15,7 @@
 
 namespace fs = std::filesystem;
 using namespace vaun::client;
+using namespace vaun::server;
 
 namespace {
 

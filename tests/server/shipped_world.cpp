@@ -11,10 +11,10 @@ class ShippedWorld : public ::testing::Environment {
  public:
   void SetUp() override {
     std::vector<std::string> problems;
-    vaun::client::World w =
-        vaun::client::load_world(std::filesystem::path(VAUN_SOURCE_DIR) / "data" / "world" / "world.json", problems);
+    vaun::server::World w =
+        vaun::server::load_world(std::filesystem::path(VAUN_SOURCE_DIR) / "data" / "world" / "world.json", problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
-    vaun::client::use_world(std::move(w));
+    vaun::server::use_world(std::move(w));
   }
 };
 

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-namespace vaun::client {
+namespace vaun::server {
 namespace {
 
 std::string field_of(const std::string& html, const std::string& name) {
@@ -124,4 +124,4 @@ TEST(SignInDesk, ThePageTakesOnlyAPortAndAPlainState) {
 }
 
 }  // namespace
-}  // namespace vaun::client
+}  // namespace vaun::server

@@ -20,6 +20,7 @@
 #include <vector>
 
 using namespace vaun::client;
+using namespace vaun::server;
 using vaun::test::eventually;
 
 namespace {
@@ -173,7 +174,7 @@ TEST_F(WsServerTest, ClosingOrAnOversizedMessageEndsOnlyThatSession) {
   EXPECT_TRUE(eventually([&] { return handler.saw("close 1"); }));
 
   // Over 8 MiB: refused and the connection closed, whatever the write itself sees.
-  const std::string big = R"({"t":")" + std::string(wire::kMaxMessageBytes, 'a') + R"("})";
+  const std::string big = R"({"t":")" + std::string(vaun::wire::kMaxMessageBytes, 'a') + R"("})";
   second.ws.write(net::buffer(big), ec);
   second.ws.read(buffer, ec);
   EXPECT_TRUE(ec);

@@ -11,7 +11,7 @@ namespace vaun::test {
 
 class SessionTest : public ::testing::Test {
  protected:
-  SessionTest() { session.prefs_folder = dir.path(); }
+  SessionTest() { session.player_folder = dir.path(); }
 
   // A server message, as the link hands it over; whether it was shown.
   bool receive(const client::Json& message, float now = 0.0f, const client::Json& answered = client::Json()) {

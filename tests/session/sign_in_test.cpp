@@ -19,7 +19,7 @@ const std::string kRemote = "wss://play.example.org/ws";
 // A session for `server` keeping its sign-ins in `folder`, with the login it would send.
 void prepare(Session& session, const std::string& server, const std::filesystem::path& folder) {
   session.server = server;
-  session.prefs_folder = folder;
+  session.player_folder = folder;
   prepare_login(session, "unused");
 }
 

@@ -2,7 +2,7 @@
 // server to the client, the entry point's command line and exit code, the
 // preferences folder, the system's root certificates and the programs' own folder.
 // The programs under test lie beside this one.
-#include "app/app.h"  // preferences_folder
+#include "app/app.h"  // find_player_folder
 #include "app/server_process.h"
 #include "common/files.h"
 #include "net/browser_sign_in.h"
@@ -188,7 +188,7 @@ TEST(Preferences, TheSignInFileLivesInTheUsersRoamingFolder) {
   CoTaskMemFree(roaming);
   const bool existed = fs::exists(expected / "signin.json");
 
-  const fs::path folder = preferences_folder();
+  const fs::path folder = find_player_folder();
   EXPECT_EQ(path_utf8((folder / "").lexically_normal()), path_utf8((expected / "").lexically_normal()));
   EXPECT_TRUE(fs::is_directory(expected));
   const std::string url = "wss://windows-test.example/ws";

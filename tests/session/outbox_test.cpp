@@ -1,6 +1,6 @@
 // The player's words between the input box and the server, kept on disk until the
 // server has them.
-#include "session/waiting_words.h"
+#include "session/outbox.h"
 
 #include "common/files.h"
 #include "common/json.h"
@@ -25,11 +25,11 @@ const std::string kUrl = "ws://127.0.0.1:7341";
 
 std::vector<std::string> texts(const Outbox& box) {
   std::vector<std::string> out;
-  for (const WaitingWords& w : box.words) out.push_back(w.text);
+  for (const PendingAct& w : box.acts) out.push_back(w.text);
   return out;
 }
 
-TEST(WaitingWordsFile, IsNamedByAHashSoNoOutsideTextFormsAPath) {
+TEST(OutboxFile, IsNamedByAHashSoNoOutsideTextFormsAPath) {
   TempDir dir;
   const struct { const char* url; const char* account; } cases[] = {
       {"ws://127.0.0.1:7341", "wren"},
@@ -46,16 +46,16 @@ TEST(WaitingWordsFile, IsNamedByAHashSoNoOutsideTextFormsAPath) {
   };
   std::set<fs::path> seen;
   for (const auto& c : cases) {
-    const fs::path file = waiting_words_file(dir.path(), c.url, c.account);
+    const fs::path file = outbox_file(dir.path(), c.url, c.account);
     EXPECT_EQ(file.parent_path(), dir.path()) << c.account;
     EXPECT_TRUE(hashed_name(file.filename().string())) << file;
-    EXPECT_EQ(file, waiting_words_file(dir.path(), c.url, c.account));  // stable
+    EXPECT_EQ(file, outbox_file(dir.path(), c.url, c.account));  // stable
     seen.insert(file);
   }
   EXPECT_EQ(seen.size(), std::size(cases));
   // Server and account are not simply run together.
-  EXPECT_NE(waiting_words_file(dir.path(), "ws://a", "bc"), waiting_words_file(dir.path(), "ws://ab", "c"));
-  EXPECT_TRUE(waiting_words_file("", kUrl, "wren").empty());
+  EXPECT_NE(outbox_file(dir.path(), "ws://a", "bc"), outbox_file(dir.path(), "ws://ab", "c"));
+  EXPECT_TRUE(outbox_file("", kUrl, "wren").empty());
 }
 
 TEST(Outbox, WordsOutliveTheRunUntilTheServerHasThem) {
@@ -64,47 +64,47 @@ TEST(Outbox, WordsOutliveTheRunUntilTheServerHasThem) {
   {
     Outbox box;
     open_outbox(box, dir.path(), kUrl, "wren");
-    first_id = add_waiting_words(box, "I knock.");
-    add_waiting_words(box, "I wait.");
-    add_waiting_words(box, "I leave.");
-    words_sent(box);  // out when the window closed: still kept
+    first_id = add_act(box, "I knock.");
+    add_act(box, "I wait.");
+    add_act(box, "I leave.");
+    act_sent(box);  // out when the window closed: still kept
   }
   Outbox box;
   open_outbox(box, dir.path(), kUrl, "wren");
   ASSERT_EQ(texts(box), (std::vector<std::string>{"I knock.", "I wait.", "I leave."}));
-  EXPECT_EQ(box.words.front().id, first_id);  // a resend is known for what it is
+  EXPECT_EQ(box.acts.front().id, first_id);  // a resend is known for what it is
   EXPECT_FALSE(box.in_flight);
-  EXPECT_EQ(words_unsent(box), 3u);
-  EXPECT_EQ(words_to_send(box), nullptr);  // not before the server said where the game stands
+  EXPECT_EQ(acts_unsent(box), 3u);
+  EXPECT_EQ(act_to_send(box), nullptr);  // not before the server said where the game stands
 
   // One action at a time, in order.
   outbox_ready(box);
-  ASSERT_NE(words_to_send(box), nullptr);
-  EXPECT_EQ(words_to_send(box)->text, "I knock.");
-  words_sent(box);
-  EXPECT_EQ(words_to_send(box), nullptr);
-  EXPECT_EQ(words_unsent(box), 2u);
+  ASSERT_NE(act_to_send(box), nullptr);
+  EXPECT_EQ(act_to_send(box)->text, "I knock.");
+  act_sent(box);
+  EXPECT_EQ(act_to_send(box), nullptr);
+  EXPECT_EQ(acts_unsent(box), 2u);
   // The echo drops them; the answer after it drops nothing more.
-  words_heard(box);
+  act_heard(box);
   EXPECT_EQ(texts(box), (std::vector<std::string>{"I wait.", "I leave."}));
-  EXPECT_TRUE(words_answered(box));
-  EXPECT_EQ(box.words.size(), 2u);
+  EXPECT_TRUE(act_answered(box));
+  EXPECT_EQ(box.acts.size(), 2u);
   // An answer without an echo (a server that only says its state) drops them too.
-  words_sent(box);
-  EXPECT_TRUE(words_answered(box));
-  EXPECT_FALSE(words_answered(box));  // nothing out any more
+  act_sent(box);
+  EXPECT_TRUE(act_answered(box));
+  EXPECT_FALSE(act_answered(box));  // nothing out any more
   // A lost connection: what was out goes again, under the same id.
-  const std::string id = words_to_send(box)->id;
-  words_sent(box);
+  const std::string id = act_to_send(box)->id;
+  act_sent(box);
   outbox_reconnected(box);
-  EXPECT_EQ(words_to_send(box), nullptr);
+  EXPECT_EQ(act_to_send(box), nullptr);
   outbox_ready(box);
-  ASSERT_NE(words_to_send(box), nullptr);
-  EXPECT_EQ(words_to_send(box)->id, id);
-  words_sent(box);
-  words_heard(box);
-  words_heard(box);  // a second echo takes nothing else
-  EXPECT_TRUE(box.words.empty());
+  ASSERT_NE(act_to_send(box), nullptr);
+  EXPECT_EQ(act_to_send(box)->id, id);
+  act_sent(box);
+  act_heard(box);
+  act_heard(box);  // a second echo takes nothing else
+  EXPECT_TRUE(box.acts.empty());
   EXPECT_FALSE(fs::exists(box.file));  // nothing waits, nothing is kept
 }
 
@@ -114,43 +114,43 @@ TEST(Outbox, ARefusedActionComesBackWithEveryActionBehindIt) {
   TempDir dir;
   Outbox box;
   open_outbox(box, dir.path(), kUrl, "wren");
-  EXPECT_TRUE(words_refused(box).empty()) << "nothing out, nothing refused";
-  for (const char* words : {"I knock.", "I wait.", "I leave."}) add_waiting_words(box, words);
+  EXPECT_TRUE(acts_refused(box).empty()) << "nothing out, nothing refused";
+  for (const char* words : {"I knock.", "I wait.", "I leave."}) add_act(box, words);
   outbox_ready(box);
-  EXPECT_TRUE(words_refused(box).empty()) << "nothing out yet";
-  EXPECT_EQ(box.words.size(), 3u);
+  EXPECT_TRUE(acts_refused(box).empty()) << "nothing out yet";
+  EXPECT_EQ(box.acts.size(), 3u);
 
-  words_sent(box);
+  act_sent(box);
   {
     Outbox reread;  // what a crash now would leave: all three, the one out included
     open_outbox(reread, dir.path(), kUrl, "wren");
     EXPECT_EQ(texts(reread), (std::vector<std::string>{"I knock.", "I wait.", "I leave."}));
   }
-  const std::vector<WaitingWords> refused = words_refused(box);
+  const std::vector<PendingAct> refused = acts_refused(box);
   std::vector<std::string> back;
-  for (const WaitingWords& w : refused) back.push_back(w.text);
+  for (const PendingAct& w : refused) back.push_back(w.text);
   EXPECT_EQ(back, (std::vector<std::string>{"I knock.", "I wait.", "I leave."}));
-  EXPECT_TRUE(box.words.empty());
+  EXPECT_TRUE(box.acts.empty());
   EXPECT_FALSE(box.in_flight);
   EXPECT_FALSE(fs::exists(box.file)) << "handed back: no longer kept for sending";
-  EXPECT_TRUE(words_refused(box).empty()) << "a second refusal finds nothing out";
+  EXPECT_TRUE(acts_refused(box).empty()) << "a second refusal finds nothing out";
 
   // Echoed, then refused: the server has the words, and those behind them go on.
-  add_waiting_words(box, "I sit.");
-  add_waiting_words(box, "I rest.");
-  words_sent(box);
-  words_heard(box);
-  EXPECT_TRUE(words_refused(box).empty());
+  add_act(box, "I sit.");
+  add_act(box, "I rest.");
+  act_sent(box);
+  act_heard(box);
+  EXPECT_TRUE(acts_refused(box).empty());
   EXPECT_EQ(texts(box), std::vector<std::string>{"I rest."});
-  ASSERT_NE(words_to_send(box), nullptr);
-  EXPECT_EQ(words_to_send(box)->text, "I rest.");
+  ASSERT_NE(act_to_send(box), nullptr);
+  EXPECT_EQ(act_to_send(box)->text, "I rest.");
 }
 
 TEST(Outbox, WordsInMemoryOnlyOutliveReconnections) {
   Outbox box;
-  add_waiting_words(box, "typed before any login");
+  add_act(box, "typed before any login");
   open_outbox(box, "", kUrl, "wren");  // no preferences folder: nothing on disk
-  add_waiting_words(box, "typed after");
+  add_act(box, "typed after");
   open_outbox(box, "", kUrl, "wren");  // the next login
   EXPECT_EQ(texts(box), (std::vector<std::string>{"typed before any login", "typed after"}));
 }
@@ -159,17 +159,17 @@ TEST(Outbox, ServersAndAccountsKeepTheirOwnWords) {
   TempDir dir;
   Outbox box;
   open_outbox(box, dir.path(), kUrl, "wren");
-  add_waiting_words(box, "mine");
+  add_act(box, "mine");
   Outbox other;
   open_outbox(other, dir.path(), kUrl, "ash");
-  EXPECT_TRUE(other.words.empty());
+  EXPECT_TRUE(other.acts.empty());
   open_outbox(other, dir.path(), "ws://elsewhere:1", "wren");
-  EXPECT_TRUE(other.words.empty());
+  EXPECT_TRUE(other.acts.empty());
 }
 
 TEST(Outbox, AFileOfTheWrongShapeIsIgnoredAndLogged) {
   TempDir dir;
-  const fs::path file = waiting_words_file(dir.path(), kUrl, "wren");
+  const fs::path file = outbox_file(dir.path(), kUrl, "wren");
   const std::string own = R"("server":"ws://127.0.0.1:7341","account":"wren")";
   const struct { const char* what; std::string bytes; std::vector<std::string> kept; } cases[] = {
       {"not JSON", "{\"words\": [", {}},
@@ -185,7 +185,7 @@ TEST(Outbox, AFileOfTheWrongShapeIsIgnoredAndLogged) {
     Outbox box;
     open_outbox(box, dir.path(), kUrl, "wren");
     EXPECT_EQ(texts(box), c.kept) << c.what;
-    for (const WaitingWords& w : box.words) EXPECT_FALSE(w.id.empty()) << c.what;
+    for (const PendingAct& w : box.acts) EXPECT_FALSE(w.id.empty()) << c.what;
     if (c.kept.empty()) {
       EXPECT_TRUE(log.saw("ignored")) << c.what;
     }
@@ -195,10 +195,10 @@ TEST(Outbox, AFileOfTheWrongShapeIsIgnoredAndLogged) {
   fs::create_directory(file);
   Outbox box;
   open_outbox(box, dir.path(), kUrl, "wren");
-  EXPECT_TRUE(box.words.empty());
-  add_waiting_words(box, "still here");
+  EXPECT_TRUE(box.acts.empty());
+  add_act(box, "still here");
   outbox_ready(box);
-  EXPECT_EQ(words_to_send(box)->text, "still here");
+  EXPECT_EQ(act_to_send(box)->text, "still here");
 }
 
 TEST(ActionId, FreshEveryTime) {

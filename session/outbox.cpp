@@ -1,5 +1,5 @@
-// The player's words between the input box and the server, kept on disk while they wait.
-#include "session/waiting_words.h"
+// The player's actions between the input box and the server, kept on disk while they wait.
+#include "session/outbox.h"
 
 #include "common/files.h"
 #include "common/json.h"
@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A file larger than this, or holding more words, was not written by this client.
+// A file larger than this, or holding more actions, was not written by this client.
 constexpr std::uintmax_t kMaxFileBytes = 4 * 1024 * 1024;
-constexpr std::size_t kMaxWordsKept = 1000;
+constexpr std::size_t kMaxActsKept = 1000;
 
 // FNV-1a: stable across platforms and runs, unlike std::hash.
 std::uint64_t stable_hash(std::string_view text) {
@@ -38,24 +38,24 @@ std::string hex16(std::uint64_t value) {
   return buffer;
 }
 
-std::vector<WaitingWords> read_words(const Json& list) {
-  std::vector<WaitingWords> words;
+std::vector<PendingAct> read_acts(const Json& list) {
+  std::vector<PendingAct> acts;
   for (const Json& item : list) {
-    WaitingWords w{text_or(item, "id", ""), text_or(item, "text", "")};
-    if (w.text.empty()) continue;
-    if (w.id.empty()) w.id = make_action_id();
-    if (words.size() == kMaxWordsKept) {
-      log_line("waiting words: only the first %zu are kept", kMaxWordsKept);
+    PendingAct act{text_or(item, "id", ""), text_or(item, "text", "")};
+    if (act.text.empty()) continue;
+    if (act.id.empty()) act.id = make_action_id();
+    if (acts.size() == kMaxActsKept) {
+      log_line("waiting words: only the first %zu are kept", kMaxActsKept);
       break;
     }
-    words.push_back(std::move(w));
+    acts.push_back(std::move(act));
   }
-  return words;
+  return acts;
 }
 
-// The words kept for the outbox's server and account; none when the file is missing
+// The actions kept for the outbox's server and account; none when the file is missing
 // or is not one this client wrote for them.
-std::vector<WaitingWords> load_words(const Outbox& box) {
+std::vector<PendingAct> load_acts(const Outbox& box) {
   std::error_code ec;
   if (box.file.empty() || !fs::exists(box.file, ec)) return {};
   const std::uintmax_t size = fs::file_size(box.file, ec);
@@ -73,19 +73,19 @@ std::vector<WaitingWords> load_words(const Outbox& box) {
     log_line("waiting words: %s holds no list of words; ignored", path_utf8(box.file).c_str());
     return {};
   }
-  return read_words(member(file, "words"));
+  return read_acts(member(file, "words"));
 }
 
-void save_words(const Outbox& box) {
+void save_acts(const Outbox& box) {
   if (box.file.empty()) return;
   std::error_code ec;
-  if (box.words.empty()) {
+  if (box.acts.empty()) {
     fs::remove(box.file, ec);
     if (ec) log_line("waiting words: could not remove %s: %s", path_utf8(box.file).c_str(), ec.message().c_str());
     return;
   }
   Json list = Json::array();
-  for (const WaitingWords& w : box.words) list.push_back(Json{{"id", w.id}, {"text", w.text}});
+  for (const PendingAct& act : box.acts) list.push_back(Json{{"id", act.id}, {"text", act.text}});
   const Json file{{"server", box.url}, {"account", box.account}, {"words", list}};
   // The player's own words: for the player's eyes only.
   if (!write_file_atomic(box.file, dump_json(file, 1), true)) {
@@ -94,13 +94,13 @@ void save_words(const Outbox& box) {
 }
 
 void drop_front(Outbox& box) {
-  box.words.erase(box.words.begin());
-  save_words(box);
+  box.acts.erase(box.acts.begin());
+  save_acts(box);
 }
 
 }  // namespace
 
-fs::path waiting_words_file(const fs::path& folder, std::string_view url, std::string_view account) {
+fs::path outbox_file(const fs::path& folder, std::string_view url, std::string_view account) {
   if (folder.empty()) return {};
   std::string key(url);
   key += '\n';
@@ -109,26 +109,26 @@ fs::path waiting_words_file(const fs::path& folder, std::string_view url, std::s
 }
 
 void open_outbox(Outbox& box, const fs::path& folder, const std::string& url, const std::string& account) {
-  const fs::path file = waiting_words_file(folder, url, account);
+  const fs::path file = outbox_file(folder, url, account);
   if (box.open && box.url == url && box.account == account && box.file == file) return;
-  std::vector<WaitingWords> typed_before;
-  if (!box.open) typed_before = std::move(box.words);
+  std::vector<PendingAct> typed_before;
+  if (!box.open) typed_before = std::move(box.acts);
   box = Outbox{};
   box.url = url;
   box.account = account;
   box.file = file;
   box.open = true;
-  box.words = load_words(box);
-  if (!box.words.empty()) log_line("waiting words: %zu kept from an earlier run", box.words.size());
+  box.acts = load_acts(box);
+  if (!box.acts.empty()) log_line("waiting words: %zu kept from an earlier run", box.acts.size());
   if (typed_before.empty()) return;
-  box.words.insert(box.words.end(), typed_before.begin(), typed_before.end());
-  save_words(box);
+  box.acts.insert(box.acts.end(), typed_before.begin(), typed_before.end());
+  save_acts(box);
 }
 
-std::string add_waiting_words(Outbox& box, const std::string& text) {
-  box.words.push_back(WaitingWords{make_action_id(), text});
-  save_words(box);
-  return box.words.back().id;
+std::string add_act(Outbox& box, const std::string& text) {
+  box.acts.push_back(PendingAct{make_action_id(), text});
+  save_acts(box);
+  return box.acts.back().id;
 }
 
 void outbox_reconnected(Outbox& box) {
@@ -139,44 +139,44 @@ void outbox_reconnected(Outbox& box) {
 
 void outbox_ready(Outbox& box) { box.ready = true; }
 
-const WaitingWords* words_to_send(const Outbox& box) {
-  return !box.ready || box.in_flight || box.words.empty() ? nullptr : &box.words.front();
+const PendingAct* act_to_send(const Outbox& box) {
+  return !box.ready || box.in_flight || box.acts.empty() ? nullptr : &box.acts.front();
 }
 
-void words_sent(Outbox& box) {
+void act_sent(Outbox& box) {
   box.in_flight = true;
   box.heard = false;
 }
 
-void words_heard(Outbox& box) {
-  if (!box.in_flight || box.heard || box.words.empty()) return;
+void act_heard(Outbox& box) {
+  if (!box.in_flight || box.heard || box.acts.empty()) return;
   box.heard = true;
   drop_front(box);
 }
 
-bool words_answered(Outbox& box) {
+bool act_answered(Outbox& box) {
   if (!box.in_flight) return false;
-  if (!box.heard && !box.words.empty()) drop_front(box);
+  if (!box.heard && !box.acts.empty()) drop_front(box);
   box.in_flight = false;
   box.heard = false;
   return true;
 }
 
-std::vector<WaitingWords> words_refused(Outbox& box) {
-  std::vector<WaitingWords> refused;
+std::vector<PendingAct> acts_refused(Outbox& box) {
+  std::vector<PendingAct> refused;
   if (box.in_flight && !box.heard) {
-    refused = std::move(box.words);
-    box.words.clear();
-    save_words(box);
+    refused = std::move(box.acts);
+    box.acts.clear();
+    save_acts(box);
   }
   box.in_flight = false;
   box.heard = false;
   return refused;
 }
 
-std::size_t words_unsent(const Outbox& box) {
+std::size_t acts_unsent(const Outbox& box) {
   const std::size_t out = box.in_flight && !box.heard ? 1 : 0;
-  return box.words.size() - std::min(out, box.words.size());
+  return box.acts.size() - std::min(out, box.acts.size());
 }
 
 std::string make_action_id() {

@@ -44,72 +44,72 @@ bool answers_action(const Json& message) {
 // An error: a refused action comes back with every one behind it.
 void follow_error(Session& s, const Json& message, float now) {
   if (!answers_action(message)) {
-    s.give_back_last_words = !s.last_sent_text.empty();
+    s.give_back_last_sent_text = !s.last_sent_text.empty();
     return;
   }
   if (!s.outbox.in_flight) return;
   // Not played: what was out and everything typed after it go back to the player,
   // rather than on into the same refusal or into the story out of order.
-  std::vector<WaitingWords> refused = words_refused(s.outbox);
+  std::vector<PendingAct> refused = acts_refused(s.outbox);
   if (!refused.empty()) {
     log_line("the server refused an action; %zu back in the input box", refused.size());
     s.last_sent_text.clear();
   }
-  s.refused_words.insert(s.refused_words.end(), refused.begin(), refused.end());
-  mark_waiting(s.model, words_unsent(s.outbox));
-  send_waiting_words(s, now);
+  s.refused_acts.insert(s.refused_acts.end(), refused.begin(), refused.end());
+  mark_waiting(s.model, acts_unsent(s.outbox));
+  send_pending_act(s, now);
 }
 
 }  // namespace
 
-void send_words(Session& s, const std::string& words, float now) {
+void send_act(Session& s, const std::string& words, float now) {
   s.model.apply(Json{{key::t, msg::entry}, {key::entry, player_entry(words)}}, now);
-  add_waiting_words(s.outbox, words);
-  send_waiting_words(s, now);
-  mark_waiting(s.model, words_unsent(s.outbox));
+  add_act(s.outbox, words);
+  send_pending_act(s, now);
+  mark_waiting(s.model, acts_unsent(s.outbox));
 }
 
-void send_waiting_words(Session& s, float now) {
+void send_pending_act(Session& s, float now) {
   if (!s.link.connected || !s.authenticated) return;
-  const WaitingWords* next = words_to_send(s.outbox);
+  const PendingAct* next = act_to_send(s.outbox);
   if (!next) return;
   s.link.send(Json{{key::t, msg::act}, {key::text, next->text}, {key::action_id, next->id}});
   s.last_sent_text = next->text;
-  words_sent(s.outbox);
+  act_sent(s.outbox);
   s.model.thinking = true;
   s.model.thinking_since = now;
-  mark_waiting(s.model, words_unsent(s.outbox));
+  mark_waiting(s.model, acts_unsent(s.outbox));
 }
 
-void follow_words(Session& s, const std::string& type, const Json& message, float now) {
+void follow_acts(Session& s, const std::string& type, const Json& message, float now) {
   if (type == msg::auth_ok) {
     // A fresh login: nothing is out on this connection and nobody is thinking yet.
     const std::string account = s.model.account.empty() ? s.link.account() : s.model.account;
-    open_outbox(s.outbox, s.keep_words ? kept_files_folder(s) : std::filesystem::path(), s.link.url(), account);
+    open_outbox(s.outbox, s.keep_acts ? player_folder(s) : std::filesystem::path(), s.link.url(), account);
     outbox_reconnected(s.outbox);
     s.model.thinking = false;
   } else if (type == msg::story) {
     // The replayed story replaces everything shown; the waiting words stay in view.
     s.model.thinking = false;
-    for (const WaitingWords& w : s.outbox.words) s.model.add_entry(player_entry(w.text), kLongAgo);
-    mark_waiting(s.model, words_unsent(s.outbox));
+    for (const PendingAct& w : s.outbox.acts) s.model.add_entry(player_entry(w.text), kLongAgo);
+    mark_waiting(s.model, acts_unsent(s.outbox));
   } else if (type == msg::state || type == msg::need_character) {
     // The first after a login says where the game stands; any later one answers the action out.
-    if (!words_answered(s.outbox)) outbox_ready(s.outbox);
+    if (!act_answered(s.outbox)) outbox_ready(s.outbox);
     s.model.thinking = false;
-    send_waiting_words(s, now);
+    send_pending_act(s, now);
   } else if (type == msg::error) {
     follow_error(s, message, now);
   }
 }
 
-void watch_words(Session& s, float now) {
+void watch_acts(Session& s, float now) {
   if (!s.link.connected) {
     // Whatever was out may never have arrived; it goes out again after the next login.
     s.authenticated = false;
     s.model.thinking = false;
     outbox_reconnected(s.outbox);
-    mark_waiting(s.model, words_unsent(s.outbox));
+    mark_waiting(s.model, acts_unsent(s.outbox));
   } else if (s.model.thinking && now - s.model.thinking_since > kLongestThought) {
     log_line("no answer from the narrator for %.0f s; the input box is open again", kLongestThought);
     s.model.thinking = false;

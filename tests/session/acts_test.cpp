@@ -13,7 +13,7 @@ using namespace vaun::client;
 
 namespace {
 
-using SessionWords = vaun::test::SessionTest;
+using SessionActs = vaun::test::SessionTest;
 
 Json msg(const char* text) { return Json::parse(text); }
 
@@ -25,14 +25,14 @@ std::vector<bool> waiting_marks(const Model& model) {
   return marks;
 }
 
-std::vector<std::string> texts(const std::vector<WaitingWords>& words) {
+std::vector<std::string> texts(const std::vector<PendingAct>& words) {
   std::vector<std::string> out;
-  for (const WaitingWords& w : words) out.push_back(w.text);
+  for (const PendingAct& w : words) out.push_back(w.text);
   return out;
 }
 
-TEST_F(SessionWords, WordsWaitUntilTheServerSaysWhereTheGameStands) {
-  send_words(session, "I look around.", 1.0f);
+TEST_F(SessionActs, WordsWaitUntilTheServerSaysWhereTheGameStands) {
+  send_act(session, "I look around.", 1.0f);
   EXPECT_EQ(waiting_marks(session.model), std::vector<bool>{true});
   EXPECT_FALSE(session.model.thinking) << "nothing is out while the link is down";
 
@@ -54,41 +54,41 @@ TEST_F(SessionWords, WordsWaitUntilTheServerSaysWhereTheGameStands) {
   EXPECT_TRUE(session.last_sent_text.empty());
 }
 
-TEST_F(SessionWords, ARefusedActionGivesBackItAndEveryoneBehindIt) {
+TEST_F(SessionActs, ARefusedActionGivesBackItAndEveryoneBehindIt) {
   sign_in_connected();
   receive(msg(R"({"t":"state","character":{"name":"Wren"}})"));
-  send_words(session, "I wave.", 1.0f);
-  send_words(session, "I wave again.", 1.5f);
+  send_act(session, "I wave.", 1.0f);
+  send_act(session, "I wave again.", 1.5f);
   EXPECT_EQ(waiting_marks(session.model), (std::vector<bool>{false, true}));
   receive(msg(R"({"t":"error","code":"bad_act","msg":"No character."})"), 2.0f);
-  EXPECT_EQ(texts(session.refused_words), (std::vector<std::string>{"I wave.", "I wave again."}));
-  EXPECT_TRUE(session.outbox.words.empty());
+  EXPECT_EQ(texts(session.refused_acts), (std::vector<std::string>{"I wave.", "I wave again."}));
+  EXPECT_TRUE(session.outbox.acts.empty());
   EXPECT_TRUE(session.last_sent_text.empty());
-  EXPECT_FALSE(session.give_back_last_words);
+  EXPECT_FALSE(session.give_back_last_sent_text);
   EXPECT_EQ(session.model.story.back().kind, "system");
   EXPECT_FALSE(session.model.thinking);
 }
 
 // A refused build or level-up answers no action: the words behind it stay, and the
 // last words sent may go back to an empty input box.
-TEST_F(SessionWords, ARefusedBuildOffersTheLastWordsBack) {
+TEST_F(SessionActs, ARefusedBuildOffersTheLastWordsBack) {
   sign_in_connected();
   receive(msg(R"({"t":"need_character","create":true})"));
-  send_words(session, "Make me a bard.", 1.0f);
+  send_act(session, "Make me a bard.", 1.0f);
   ASSERT_EQ(session.last_sent_text, "Make me a bard.");
   for (const char* code : {"bad_build", "bad_level_up"}) {
-    session.give_back_last_words = false;
+    session.give_back_last_sent_text = false;
     receive(Json{{"t", "error"}, {"code", code}, {"problems", {"No class."}}}, 2.0f);
-    EXPECT_TRUE(session.give_back_last_words) << code;
-    EXPECT_TRUE(session.refused_words.empty()) << code;
+    EXPECT_TRUE(session.give_back_last_sent_text) << code;
+    EXPECT_TRUE(session.refused_acts.empty()) << code;
     EXPECT_EQ(session.last_sent_text, "Make me a bard.") << code;
   }
 }
 
-TEST_F(SessionWords, ALostLinkPutsWhatWasOutBackInWaiting) {
+TEST_F(SessionActs, ALostLinkPutsWhatWasOutBackInWaiting) {
   sign_in_connected();
   receive(msg(R"({"t":"state","character":{"name":"Wren"}})"));
-  send_words(session, "I run.", 1.0f);
+  send_act(session, "I run.", 1.0f);
   ASSERT_TRUE(session.model.thinking);
   ASSERT_EQ(session.model.screen, Screen::Play);
 
@@ -99,7 +99,7 @@ TEST_F(SessionWords, ALostLinkPutsWhatWasOutBackInWaiting) {
   EXPECT_TRUE(session.model.offline);
   EXPECT_FALSE(session.outbox.in_flight);
   EXPECT_EQ(waiting_marks(session.model), std::vector<bool>{true});
-  EXPECT_EQ(texts(session.outbox.words), std::vector<std::string>{"I run."});
+  EXPECT_EQ(texts(session.outbox.acts), std::vector<std::string>{"I run."});
 
   // Back, signed in and told where the game stands: the same words go out again.
   sign_in_connected(3.0f);
@@ -112,20 +112,20 @@ TEST_F(SessionWords, ALostLinkPutsWhatWasOutBackInWaiting) {
 
 // An answer that never comes frees the input box after three minutes on the clock
 // passed in; the words stay kept.
-TEST_F(SessionWords, TheNarratorThinksAtMostThreeMinutes) {
+TEST_F(SessionActs, TheNarratorThinksAtMostThreeMinutes) {
   sign_in_connected();
   receive(msg(R"({"t":"state","character":{"name":"Wren"}})"));
-  send_words(session, "I wait.", 10.0f);
+  send_act(session, "I wait.", 10.0f);
   pump_session(session, 10.0f + 179.0f, nullptr);
   EXPECT_TRUE(session.model.thinking);
   pump_session(session, 10.0f + 181.0f, nullptr);
   EXPECT_FALSE(session.model.thinking);
-  EXPECT_EQ(session.outbox.words.size(), 1u);
+  EXPECT_EQ(session.outbox.acts.size(), 1u);
 }
 
 // A replayed story replaces everything shown, and the words still waiting stay in view.
-TEST_F(SessionWords, AReplayedStoryKeepsTheWaitingWordsInView) {
-  send_words(session, "I hide.", 1.0f);
+TEST_F(SessionActs, AReplayedStoryKeepsTheWaitingWordsInView) {
+  send_act(session, "I hide.", 1.0f);
   receive(msg(R"({"t":"story","entries":[{"kind":"narration","text":"Earlier."}]})"), 2.0f);
   ASSERT_EQ(session.model.story.size(), 2u);
   EXPECT_EQ(session.model.story[0].text, "Earlier.");

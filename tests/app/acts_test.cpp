@@ -66,15 +66,15 @@ bool into_play(App& app, vaun::test::TestWsServer& server) {
   return pump_until(app, [&] { return app.session.model.screen == Screen::Play; });
 }
 
-TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
+TEST(Acts, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
   vaun::test::TempDir dir;
   vaun::test::TestWsServer server;
   App app;
-  app.session.prefs_folder = dir.path();
+  app.session.player_folder = dir.path();
   app.session.link.set_settings(quick_link());
   ASSERT_TRUE(into_play(app, server));
 
-  app.send_words("I knock.", clock_seconds());
+  app.send_act("I knock.", clock_seconds());
   ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 1; }));
   const Json first = acts(server.connections()[0])[0];
   EXPECT_EQ(first["text"], "I knock.");
@@ -101,7 +101,7 @@ TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
   server.send(1, R"({"t":"entry","entry":{"kind":"player","text":"I knock."}})");
   server.send(1, R"({"t":"entry","entry":{"kind":"narration","text":"Nobody answers."}})");
   server.send(1, R"({"t":"state","character":{"name":"Wren"}})");
-  ASSERT_TRUE(pump_until(app, [&] { return app.session.outbox.words.empty() && !app.session.model.thinking; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.session.outbox.acts.empty() && !app.session.model.thinking; }));
   EXPECT_EQ(app.session.model.story.back().text, "Nobody answers.");
   EXPECT_FALSE(fs::exists(app.session.outbox.file));
 }
@@ -109,7 +109,7 @@ TEST(Words, AnActionLostWithItsConnectionGoesAgainWithTheSameId) {
 // A server that cannot save (a full disk) refuses every action it is sent. The one
 // out and the ones waiting behind it all come back to the player, in order, wherever
 // the input box stands; none goes on into the refusal, and none is lost.
-TEST(Words, ARefusalGivesEveryWaitingActionBackInOrder) {
+TEST(Acts, ARefusalGivesEveryWaitingActionBackInOrder) {
   const std::string back = "I knock.\nI wait.\nI leave.";
   struct Case {
     const char* what;
@@ -138,12 +138,12 @@ TEST(Words, ARefusalGivesEveryWaitingActionBackInOrder) {
     vaun::test::TempDir dir;
     vaun::test::TestWsServer server;
     App app;
-    app.session.prefs_folder = dir.path();
+    app.session.player_folder = dir.path();
     app.session.link.start(server.url(), "wren", clock_seconds());
     ASSERT_TRUE(eventually([&] { return server.connections().size() == 1; }));
     welcome_back(server, 0);
     ASSERT_TRUE(pump_until(app, [&] { return app.session.model.screen == Screen::Play; }));
-    for (const char* words : {"I knock.", "I wait.", "I leave."}) app.send_words(words, clock_seconds());
+    for (const char* words : {"I knock.", "I wait.", "I leave."}) app.send_act(words, clock_seconds());
     c.meanwhile(app.play.input);
     ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 1; }));
 
@@ -152,7 +152,7 @@ TEST(Words, ARefusalGivesEveryWaitingActionBackInOrder) {
       for (; refused < acts(server.connections()[0]).size(); ++refused) {
         server.send(0, R"({"t":"error","code":"not_saved","msg":"The server could not save your game."})");
       }
-      return app.session.outbox.words.empty() && !app.session.model.thinking;
+      return app.session.outbox.acts.empty() && !app.session.model.thinking;
     }));
     EXPECT_EQ(app.play.input.text, c.text);
     EXPECT_EQ(app.play.input.cursor, c.cursor);
@@ -160,7 +160,7 @@ TEST(Words, ARefusalGivesEveryWaitingActionBackInOrder) {
     for (const StoryEntry& e : app.session.model.story) EXPECT_FALSE(e.pending) << e.text;
 
     // The next words go out next: nothing refused went out after the refusal.
-    app.send_words("I sit.", clock_seconds());
+    app.send_act("I sit.", clock_seconds());
     ASSERT_TRUE(eventually([&] {
       const auto sent = acts(server.connections()[0]);
       return !sent.empty() && sent.back()["text"] == "I sit.";
@@ -173,21 +173,21 @@ TEST(Words, ARefusalGivesEveryWaitingActionBackInOrder) {
 
 // A refused build answering the words just sent: the words come back into the
 // emptied input box, cursor at their end, and only those words and only once.
-TEST(Words, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
+TEST(Acts, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
   vaun::test::TempDir dir;
   vaun::test::TestWsServer server;
   App app;
-  app.session.prefs_folder = dir.path();
+  app.session.player_folder = dir.path();
   ASSERT_TRUE(into_play(app, server));
 
   // Earlier words the narrator answered are done with.
-  app.send_words("I knock.", clock_seconds());
+  app.send_act("I knock.", clock_seconds());
   ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 1; }));
   server.send(0, R"({"t":"entry","entry":{"kind":"narration","text":"Nobody answers."}})");
   server.send(0, R"({"t":"state","character":{"name":"Wren"}})");
-  ASSERT_TRUE(pump_until(app, [&] { return app.session.outbox.words.empty() && !app.session.model.thinking; }));
+  ASSERT_TRUE(pump_until(app, [&] { return app.session.outbox.acts.empty() && !app.session.model.thinking; }));
 
-  app.send_words("I climb the wall.", clock_seconds());
+  app.send_act("I climb the wall.", clock_seconds());
   ASSERT_TRUE(eventually([&] { return acts(server.connections()[0]).size() == 2; }));
   ASSERT_TRUE(app.play.input.text.empty());
   server.send(0, R"({"t":"error","code":"bad_build","msg":"Not so.","problems":["Pick a class."]})");
@@ -204,11 +204,11 @@ TEST(Words, ARefusedBuildPutsTheLastWordsSentBackIntoTheEmptyBox) {
   EXPECT_TRUE(app.play.input.text.empty());
 }
 
-TEST(Words, AFreshLoginEndsTheThinkingAndALongSilenceFreesTheInput) {
+TEST(Acts, AFreshLoginEndsTheThinkingAndALongSilenceFreesTheInput) {
   vaun::test::TempDir dir;
   vaun::test::TestWsServer server;
   App app;
-  app.session.prefs_folder = dir.path();
+  app.session.player_folder = dir.path();
   ASSERT_TRUE(into_play(app, server));
   server.send(0, R"({"t":"thinking"})");
   ASSERT_TRUE(pump_until(app, [&] { return app.session.model.thinking; }));
@@ -224,7 +224,7 @@ TEST(Words, AFreshLoginEndsTheThinkingAndALongSilenceFreesTheInput) {
   EXPECT_FALSE(app.session.model.thinking);
 }
 
-class WordsOnServer : public vaun::test::AppOnServer {
+class ActsOnServer : public vaun::test::AppOnServer {
  protected:
   void reach_play(App& a, const char* account) {
     a.session.link.start(url, account, clock_seconds());
@@ -244,12 +244,12 @@ class WordsOnServer : public vaun::test::AppOnServer {
   }
 };
 
-TEST_F(WordsOnServer, ClosingWithWordsWaitingAsksAndTheNextRunSendsThemOnce) {
+TEST_F(ActsOnServer, ClosingWithWordsWaitingAsksAndTheNextRunSendsThemOnce) {
   reach_play(app, "tamsin");
   stop_server();
   ASSERT_TRUE(vaun::test::pump_until(app, [&] { return !app.session.link.connected; }));
-  app.send_words("I bar the door.", clock_seconds());
-  app.send_words("I listen.", clock_seconds());
+  app.send_act("I bar the door.", clock_seconds());
+  app.send_act("I listen.", clock_seconds());
 
   // Closing asks first; Escape stays; closing twice goes.
   app.handle_event(SDL_Event{.type = SDL_EVENT_QUIT});
@@ -266,10 +266,10 @@ TEST_F(WordsOnServer, ClosingWithWordsWaitingAsksAndTheNextRunSendsThemOnce) {
   start_server();
   {
     App again;
-    again.session.prefs_folder = dir / "prefs";
+    again.session.player_folder = dir / "prefs";
     again.session.link.start(url, "tamsin", clock_seconds());
     ASSERT_TRUE(vaun::test::pump_until(again, [&] {
-      return again.session.model.screen == Screen::Play && again.session.outbox.words.empty() && !again.session.model.thinking;
+      return again.session.model.screen == Screen::Play && again.session.outbox.acts.empty() && !again.session.model.thinking;
     }));
     // Nothing waits any more, so closing goes at once.
     again.request_quit();
@@ -297,7 +297,7 @@ pid_t child_server() {
   return found;
 }
 
-TEST_F(WordsOnServer, AKilledBundledServerIsBackWithinSecondsAndTheWordsGoOut) {
+TEST_F(ActsOnServer, AKilledBundledServerIsBackWithinSecondsAndTheWordsGoOut) {
   stop_server();  // this client starts its own
   app.session.launch = true;
   app.options.server = url;
@@ -311,7 +311,7 @@ TEST_F(WordsOnServer, AKilledBundledServerIsBackWithinSecondsAndTheWordsGoOut) {
   const auto killed = std::chrono::steady_clock::now();
   ASSERT_TRUE(vaun::test::pump_until(app, [&] { return !app.server.started(); }, 5s));
   EXPECT_NE(app.session.model.status.find("Waking it again"), std::string::npos) << app.session.model.status;
-  app.send_words("I run for the well.", clock_seconds());
+  app.send_act("I run for the well.", clock_seconds());
   // Signed in again on a new server; the old connection may still look open for a
   // moment after the kill, so a new child is part of what is waited for.
   pid_t second = -1;
@@ -322,16 +322,16 @@ TEST_F(WordsOnServer, AKilledBundledServerIsBackWithinSecondsAndTheWordsGoOut) {
   EXPECT_LT(std::chrono::steady_clock::now() - killed, 5s);
   // The dead one was reaped: no zombie is left.
   EXPECT_NE(kill(first, 0), 0);
-  ASSERT_TRUE(vaun::test::pump_until(app, [&] { return app.session.outbox.words.empty() && !app.session.model.thinking; }));
+  ASSERT_TRUE(vaun::test::pump_until(app, [&] { return app.session.outbox.acts.empty() && !app.session.model.thinking; }));
   EXPECT_EQ(saved_words("kit"), std::vector<std::string>{"I run for the well."});
 }
 
 // The same server behind a proxy that drops, cuts and stalls the connection a hundred
 // times while the player keeps typing: every action reaches the server once, in order.
-TEST_F(WordsOnServer, EveryWordArrivesOnceAndInOrderThroughABreakingConnection) {
+TEST_F(ActsOnServer, EveryWordArrivesOnceAndInOrderThroughABreakingConnection) {
   vaun::test::ChaosProxy proxy(port);
   App client;
-  client.session.prefs_folder = dir / "prefs";
+  client.session.player_folder = dir / "prefs";
   client.session.link.set_settings(quick_link());
   url = "ws://127.0.0.1:" + std::to_string(proxy.port());
   reach_play(client, "storm");
@@ -343,9 +343,9 @@ TEST_F(WordsOnServer, EveryWordArrivesOnceAndInOrderThroughABreakingConnection) 
   int faults = 0;
   auto next_fault = std::chrono::steady_clock::now();
   const bool done = vaun::test::pump_until(client, [&] {
-    if (typed.size() < kWords && client.session.outbox.words.size() < 3) {
+    if (typed.size() < kWords && client.session.outbox.acts.size() < 3) {
       typed.push_back("Step " + std::to_string(typed.size() + 1) + ".");
-      client.send_words(typed.back(), clock_seconds());
+      client.send_act(typed.back(), clock_seconds());
     }
     const auto now = std::chrono::steady_clock::now();
     if (faults < kFaults && now >= next_fault) {
@@ -356,9 +356,9 @@ TEST_F(WordsOnServer, EveryWordArrivesOnceAndInOrderThroughABreakingConnection) 
       faults += proxy.inject(fault) > 0 ? 1 : 0;
       next_fault = now + std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 160)(random));
     }
-    return faults == kFaults && typed.size() == kWords && client.session.outbox.words.empty() && !client.session.model.thinking;
+    return faults == kFaults && typed.size() == kWords && client.session.outbox.acts.empty() && !client.session.model.thinking;
   }, 50s);
-  ASSERT_TRUE(done) << faults << " faults, " << typed.size() << " typed, " << client.session.outbox.words.size()
+  ASSERT_TRUE(done) << faults << " faults, " << typed.size() << " typed, " << client.session.outbox.acts.size()
                     << " waiting";
   EXPECT_EQ(saved_words("storm"), typed);
 }
