@@ -309,12 +309,10 @@ void CreateScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
   const std::vector<Step> steps = state.step_list();
   float taken = left;  // where the left button ends
   if (!steps.empty() && state.step != steps.front()) {
-    const SDL_FRect back = pill_button(ui, "BACK", left, by, false, true, 0);
-    ui.add_hit(back, [this] { move_step(-1); });
+    const SDL_FRect back = pill_button(ui, "BACK", left, by, false, true, 0, [this] { move_step(-1); });
     taken = back.x + back.w;
   } else if (on_pregen) {
-    const SDL_FRect pregen = pill_button(ui, "A READY-MADE CHARACTER", left, by, false, true, 0);
-    ui.add_hit(pregen, [this] { on_pregen(); });
+    const SDL_FRect pregen = pill_button(ui, "A READY-MADE CHARACTER", left, by, false, true, 0, [this] { on_pregen(); });
     taken = pregen.x + pregen.w;
   }
 
@@ -322,14 +320,12 @@ void CreateScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
   SDL_FRect button{};
   if (!steps.empty() && state.step == steps.back()) {
     const bool ready = state.problems.empty();
-    button = pill_button(ui, wake_label(state, confirming), right, by, true, ready, 2);
+    button = pill_button(ui, wake_label(state, confirming), right, by, true, ready, 2, [this] { press_wake(); });
     note = wake_message(state, confirming);
-    if (ready) ui.add_hit(button, [this] { press_wake(); });
   } else {
     const int left_here = state.remaining(state.step);
     const std::string label = "NEXT  \xC2\xB7  " + ui::upper_ascii(step_name(step_after(steps, state.step)));
-    button = pill_button(ui, label, right, by, left_here == 0, true, 2);
-    ui.add_hit(button, [this] { move_step(1); });
+    button = pill_button(ui, label, right, by, left_here == 0, true, 2, [this] { move_step(1); });
     if (!narrow) note = step_left_note(state);
   }
   // The narrow layout's sheet button stands in the middle, or in the gap the buttons leave.

@@ -4,6 +4,7 @@
 #include "create/create_screen.h"
 
 #include "../sheet/sheet_page.h"
+#include "hit_rects.h"
 #include "common/text.h"
 #include "create/create_review.h"
 #include "rules/build.h"
@@ -101,7 +102,7 @@ TEST_F(Screen, TheRailSpacesItsStepsEvenlyAndWidensWithoutSpells) {
     const float pitch = (x2 - x1) / static_cast<float>(c.steps - 1);
     // The rail's targets come first; each is centred on its marker.
     for (size_t i = 0; i < c.steps; ++i) {
-      const SDL_FRect& r = screen.hits[i].rect;
+      const SDL_FRect r = vaun::test::rect_of(screen.hits[i]);
       EXPECT_NEAR(r.x + r.w / 2.0f, x1 + pitch * static_cast<float>(i), 0.01f);
     }
     // A click on the last marker goes to the details step.
@@ -353,7 +354,7 @@ TEST_F(Screen, EveryStepWithSomethingLeftShowsItsCountAndTheCountsAddUp) {
     page.read();
     std::vector<CreateStep> shown;
     for (size_t i = 0; i < steps.size(); ++i) {
-      const SDL_FRect& target = screen.hits.at(i).rect;
+      const SDL_FRect target = vaun::test::rect_of(screen.hits.at(i));
       const int cx = static_cast<int>(target.x + target.w / 2.0f);
       if (page.lit(cx - 40, 54 + 32, cx + 40, 104, 90).count > 0) shown.push_back(steps[i]);
     }
@@ -453,7 +454,7 @@ TEST_F(Screen, TheFirstWakePressReviewsEveryStepAndEachLeadsBack) {
   send_key(typed("x"));
   EXPECT_EQ(screen.state.build.name, "Orrin Hale");
 
-  const SDL_FRect background = screen.hits.at(rail + 1).rect;
+  const SDL_FRect background = vaun::test::rect_of(screen.hits.at(rail + 1));
   EXPECT_TRUE(press(background.x + 40.0f, background.y + background.h / 2.0f));
   EXPECT_EQ(screen.state.step, CreateStep::Background);
   EXPECT_FALSE(screen.confirming);
