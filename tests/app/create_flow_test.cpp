@@ -173,7 +173,7 @@ class CreateFlow : public vaun::test::AppOnServer {
     }
     press(kRightButtonX, kButtonY);
     ASSERT_EQ(screen.state.step, CreateStep::Details);
-    const SDL_FRect field = screen.field_rects.at(0);
+    const SDL_FRect field = screen.field_rect(0);
     press(field.x + 40.0f, field.y + 20.0f);
     type(name);
     ASSERT_TRUE(screen.state.problems.empty()) << screen.state.problems.front();
