@@ -163,6 +163,7 @@ void App::apply_scenario_tab() {
 int App::main_loop() {
   session.link.set_wake(main_loop_waker());
   play.log_pages.set_wake(main_loop_waker());
+  start_access();
   begin_session(clock_seconds());
   Pacing pacing;
   // The software renderer draws straight into the window's pixels, which stay as
@@ -175,6 +176,8 @@ int App::main_loop() {
     bool in_parts = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+      // The bus's work is served below; its wake-up changes nothing on the screen.
+      if (access_wake_ != 0 && event.type == access_wake_) continue;
       handle_event(event);
       const bool parts_only = ui::take_event_changes_only_parts();
       in_parts = in_parts || parts_only;
@@ -183,11 +186,13 @@ int App::main_loop() {
     const float now = clock_seconds();
     // A wheel turn over the story alone is drawn like its scrolling after it: in part.
     if (in_parts && !fold_event_parts(pacing, now)) changed = true;
+    if (serve_access()) changed = true;
     const bool was_offline = session.model.offline;
     pump(now);
+    follow_story(now);
     changed = changed || session.model.offline != was_offline || reload_theme_if_changed();
     if (!changed && now < pacing.due) {
-      SDL_WaitEventTimeout(nullptr, sleep_milliseconds(pacing, now));
+      SDL_WaitEventTimeout(nullptr, speech_wait(sleep_milliseconds(pacing, now), now));
       pacing.slept = true;
       continue;
     }
@@ -209,6 +214,7 @@ int App::main_loop() {
       draw_frame(frame, now, frame_step(pacing, now));
     }
     if (!shown_in_part) SDL_RenderPresent(renderer);
+    show_access();
     ui::RedrawPlan plan = ui::take_redraw_plan();
     const float due = shown_in_part ? std::max(plan.due, now + frame_time) : plan.due;
     pacing = Pacing{due, now, false, plan.whole, plan.area, std::move(plan.parts)};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "a11y/access.h"
+#include "a11y/speech.h"
 #include "app/options.h"
 #include "app/server_choice.h"
 #include "app/server_process.h"
@@ -17,6 +19,7 @@
 #include "net/browser_sign_in.h"
 #include "session/session.h"
 #include "play/play_screen.h"
+#include "play/spoken.h"
 #include "play/story_log.h"
 #include "rules/rules.h"
 
@@ -183,6 +186,28 @@ class App {
   std::optional<std::filesystem::path> documents_folder;
 
  private:
+  // Screen readers: the bridge while the desktop has an accessibility bus, and the
+  // type of the events by which its watcher wakes the loop.
+  std::unique_ptr<AccessBridge> access_;
+  uint32_t access_wake_ = 0;
+  void start_access();
+  // Serves the bus and does what a screen reader asked; true when that changed the screen.
+  bool serve_access();
+  // The frame just drawn, as the screen reader's tree.
+  void show_access();
+  // What the story and the game's state bring is said through the screen reader
+  // (and the speech log), one thing after another.
+  StoryFollower story_follower_;
+  SpeechQueue speech_;
+  bool speech_log_failed_ = false;
+  bool speaks() const { return access_ || !options.speech_log.empty(); }
+  void follow_story(float now);
+  void say_due(float now);
+  void say(const Spoken& spoken);
+  // The loop's sleep of `ms`, shortened to wake when the next utterance is due.
+  int speech_wait(int ms, float now) const;
+  // The keys that read the story again or quiet it; true when the event was one.
+  bool speech_key(const SDL_Event& event, float now);
   int run_mode();
   int run_capture();
   bool hidden() const;

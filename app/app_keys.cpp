@@ -23,6 +23,7 @@ bool push_quit_event() {
 }
 
 bool App::handle_app_key(const SDL_Event& event) {
+  if (speech_key(event, clock_seconds())) return true;
   const std::optional<ui::Command> action =
       event.type == SDL_EVENT_KEY_DOWN ? ui::command_for(event.key, ui::KeyPlace::Everywhere) : std::nullopt;
   if (action == ui::Command::Quit) {

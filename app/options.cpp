@@ -59,6 +59,7 @@ Options parse_options(int argc, const char* const* argv) {
     };
     if (arg == "--shot") o.shot = value();
     else if (arg == "--describe") o.describe = value();
+    else if (arg == "--speech-log") o.speech_log = value();
     else if (arg == "--scenario") o.scenario = value();
     else if (arg == "--size") read_size(value(), o);
     else if (arg == "--scale") o.scale = read_float(value());

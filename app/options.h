@@ -11,6 +11,7 @@ inline constexpr const char* kLocalServerUrl = "ws://127.0.0.1:7341";
 // reads that copy.
 struct Options {
   std::string shot;
+  std::string speech_log;  // --speech-log: every announcement appended as a JSON line
   std::string describe;  // --describe: the captured frame's nodes as JSON, beside the picture
   std::string scenario;
   int32_t width = 1600;

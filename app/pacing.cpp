@@ -81,8 +81,9 @@ float frame_seconds(SDL_Window* window) {
   return 1.0f / hz;
 }
 
-std::function<void()> main_loop_waker() {
+std::function<void()> main_loop_waker(uint32_t* type_out) {
   Uint32 type = SDL_RegisterEvents(1);
+  if (type_out) *type_out = type;
   if (type == 0) {
     SDL_Log("no event type left for waking the main loop; messages wait for its next look");
     return {};

@@ -7,6 +7,7 @@
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -64,7 +65,8 @@ void tint_redrawn(ui::Painter& painter, const SDL_FRect& area);
 float frame_seconds(SDL_Window* window);
 
 // Wakes the loop from its event wait with an event of its own; safe on any thread.
-std::function<void()> main_loop_waker();
+// `type`, when given, receives the event's type (0 when none was left).
+std::function<void()> main_loop_waker(uint32_t* type = nullptr);
 
 // Reloads the theme file when it changed on disk and drops the text it shaped;
 // true when it did, so the next frame shows the edit.

@@ -80,6 +80,7 @@ Settings settings_from_json(const Json& j) {
   s.flash = bool_or(j, "flash", s.flash);
   s.story_log = bool_or(j, "story_log", s.story_log);
   s.live_tail = bool_or(j, "live_tail", s.live_tail);
+  s.speak_own_words = bool_or(j, "speak_own_words", s.speak_own_words);
   if (const std::optional<double> share = read_number(j, "live_tail_share", bad)) {
     s.live_tail_share = live_tail_share(static_cast<float>(*share));
   }
@@ -94,6 +95,7 @@ Json settings_to_json(const Settings& s) {
               {"flash", s.flash},
               {"story_log", s.story_log},
               {"live_tail", s.live_tail},
+              {"speak_own_words", s.speak_own_words},
               {"live_tail_share", s.live_tail_share},
               {"server", s.server}};
 }

@@ -28,6 +28,7 @@ struct Settings {
   // Reading back, the newest words show in a pane below; off: only a pill says they wait.
   bool live_tail = true;
   float live_tail_share = kLiveTailShare;  // of the story's height, held within its bounds
+  bool speak_own_words = false;  // the screen reader says the player's own words back too
   bool operator==(const Settings&) const = default;
 };
 

@@ -128,7 +128,7 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   const float s = theme.scale;
   painter.fill_rect(rect, theme.color(key::shadow, 0.55f));
   const float w = std::min(kCardWidth * s, rect.w - 24.0f * s);
-  const float h = (92.0f + 7.0f * kRowHeight + kServerNoteHeight + 24.0f) * s;
+  const float h = (92.0f + 8.0f * kRowHeight + kServerNoteHeight + 24.0f) * s;
   card = SDL_FRect{ui::nearest(rect.x + (rect.w - w) / 2.0f), ui::nearest(rect.y + (rect.h - h) / 2.0f), w, h};
   painter.soft_round_rect(SDL_FRect{card.x, card.y + 8.0f * s, card.w, card.h}, 12.0f * s, 22.0f * s,
                           theme.color(key::shadow, 0.6f));
@@ -163,6 +163,9 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   end_row(row);
   label(row, "Newest words below", "A pane under the page you read back");
   on_off(row, settings.live_tail, &Settings::live_tail);
+  end_row(row);
+  label(row, "Say my own words", "Your screen reader reads them back");
+  on_off(row, settings.speak_own_words, &Settings::speak_own_words);
   end_row(row);
   server_row(row, settings);
   end_row(row);

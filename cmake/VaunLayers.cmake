@@ -17,11 +17,12 @@ set(VAUN_LAYERS
   "play: common rules session/model.h net/ws_url.h ui sheet SDL"
   "sheet: common rules session/model.h ui SDL"
   "create: common rules session/model.h ui sheet SDL"
-  "app: common rules net session ui play sheet create SDL"
+  "a11y: common ui SDL atk"
+  "app: common rules net session ui play sheet create a11y SDL"
   "server: common rules boost openssl"
   "tools: common rules ui SDL"
-  "bench: common rules net session ui play sheet create app SDL benchmark"
-  "fuzz: common rules net session ui app server SDL openssl"
+  "bench: common rules net session ui play sheet create a11y app SDL benchmark"
+  "fuzz: common rules net session ui a11y app server SDL openssl"
   "tests: *")
 
 # Outside libraries kept to some folders: "group: include prefixes | link targets".
@@ -30,6 +31,7 @@ set(VAUN_OUTSIDE_LIBRARIES
   "boost: boost/ | Boost::headers"
   "openssl: openssl/ | OpenSSL::SSL OpenSSL::Crypto"
   "png: png.h | PNG::PNG"
+  "atk: atk/ atk-bridge.h glib.h glib-object.h | PkgConfig::ATK"
   "benchmark: benchmark/ | benchmark::benchmark benchmark::benchmark_main"
   "gtest: gtest/ gmock/ | GTest::gtest GTest::gtest_main GTest::gmock")
 

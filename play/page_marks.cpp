@@ -1,6 +1,7 @@
 // What the play screen paints over the whole page: the character being down,
 // the lost connection, and the narrow layout's sheet tab and drawer overlay.
 #include "play/play_screen.h"
+#include "play/spoken.h"
 
 #include "ui/fonts.h"
 #include "ui/geometry.h"
@@ -37,7 +38,7 @@ void draw_lost_connection(ui::Painter& painter, const SDL_FRect& story, float no
   const float y = story.y;
   const float w = story.w;
   TTF_Font* font = ui::Fonts::get().font("story_italic", 15.5f);
-  const char* text = "The thread slipped. Rejoining\xE2\x80\xA6 your words will be sent when it holds.";
+  const std::string_view text = kLostWords;
   const float tw = ui::measure(font, text);
   const float left = x + w / 2.0f - tw / 2.0f + 14.0f * s;
   const float top = y + 10.0f * s;

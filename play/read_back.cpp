@@ -3,6 +3,7 @@
 #include "play/read_back.h"
 
 #include "common/log.h"
+#include "play/spoken.h"
 #include "play/story_log.h"
 #include "play/text_tools.h"
 #include "play/transcript.h"
@@ -389,12 +390,13 @@ void draw_read_back(ui::Painter& painter, const StoryView& view, const SDL_FRect
   for (auto it = first; it != older.layouts.end() && top + it->y <= rect.y + rect.h; ++it) {
     const auto i = static_cast<std::size_t>(it - older.layouts.begin());
     const StoryEntry& entry = older.entries[i];
+    const std::string card = spoken_as_card(entry) ? spoken_entry(entry) : std::string();
     ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id("story entry read back", static_cast<ui::NodeId>(older.first + i)),
                                        .role = ui::Role::StoryEntry,
-                                       .name = entry.text,
+                                       .name = card.empty() ? std::string_view(entry.text) : std::string_view(card),
                                        .value = older.arrived[i],
                                        .rect = SDL_FRect{x, top + it->y, width, it->height},
-                                       .markup = true});
+                                       .markup = card.empty()});
     arrival_margin(rect, x, top + it->y, it->height, older.arrived[i]);
     draw_entry(painter, entry, *it, x, top + it->y, width, -1.0f, 1e9f, rect.y, rect.y + rect.h);
   }

@@ -1,6 +1,7 @@
 // Drawing story entries by kind: narration, the player's words, rewards and
 // system notes (rolls and chronicles are cards), and the weaving indicator.
 #include "play/cards.h"
+#include "play/spoken.h"
 #include "play/story_view.h"
 
 #include "ui/fonts.h"
@@ -152,12 +153,11 @@ void draw_shuttle(ui::Painter& painter, float c, float y, float s, SDL_FColor co
 
 constexpr float kWordsAfter = 4.0f;
 constexpr float kWordsFadeIn = 1.5f;
-constexpr float kLongTurn = 30.0f;
 // Standing still, the loom shows the picture of a moment well into its weaving.
 constexpr float kStillLoomAt = 2.4f;
 
 const char* weaving_words(float elapsed) {
-  return elapsed >= kLongTurn ? "Still weaving. A long turn." : "The Vaun is weaving\xE2\x80\xA6";
+  return elapsed >= kLongTurn ? kLongTurnWords.data() : "The Vaun is weaving\xE2\x80\xA6";
 }
 
 // The words below the loom tell how long the Vaun has been at it, so they keep

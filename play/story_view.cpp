@@ -1,6 +1,7 @@
 // The story view: laying the story out, revealing and following new words,
 // scrolling, and the pill that says new words wait below.
 #include "play/story_view.h"
+#include "play/spoken.h"
 
 #include "play/cards.h"
 #include "play/read_back.h"
@@ -329,12 +330,13 @@ void StoryView::draw_entries(ui::Painter& painter, const Model& model, const SDL
     // Counted from the story's first entry over the model's life, so an entry keeps
     // its id when older ones are let go: a screen reader holds on to it by id.
     const auto number = static_cast<ui::NodeId>(model.story_dropped) + static_cast<ui::NodeId>(it - layouts.begin());
+    const std::string card = spoken_as_card(entry) ? spoken_entry(entry) : std::string();
     ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(node_key, number),
                                        .role = ui::Role::StoryEntry,
-                                       .name = entry.text,
+                                       .name = card.empty() ? std::string_view(entry.text) : std::string_view(card),
                                        .value = arrived,
                                        .rect = SDL_FRect{x, top + it->y, width, it->height},
-                                       .markup = true});
+                                       .markup = card.empty()});
     arrival_margin(rect, x, top + it->y, it->height, arrived);
     draw_entry(painter, entry, *it, x, top + it->y, width, reveal, age, clip_top, clip_bottom);
   }

@@ -20,6 +20,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ebgaramond fonts-inter fonts-linuxlibertine fonts-freefont-otf fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
+  libatk1.0-dev libatk-bridge2.0-dev  # screen readers: the window's tree on the accessibility bus
+  dbus-daemon at-spi2-core python3-pyatspi  # its test: a private bus read as a screen reader reads it
   chromium xdg-utils  # the browser sign-in test: a real browser behind the platform's URL opener
   g++-mingw-w64-x86-64-posix
   clang libclang-rt-14-dev  # the fuzz targets (libFuzzer and the sanitizers' runtimes)

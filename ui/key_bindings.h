@@ -12,8 +12,9 @@ namespace vaun::ui {
 // Where a key works. The key list shows a group for each; the find box's keys
 // stand with the rest of the story's, and those of what stands over any screen
 // (the settings, the question before quitting) and of the controls any screen
-// draws with the keys of every screen.
-enum class KeyPlace { Playing, Finding, TextField, Choosing, Connecting, Making, Over, Controls, Everywhere };
+// draws with the keys of every screen; so do the keys of the screen reader's
+// news (Speaking), which work wherever something is said.
+enum class KeyPlace { Playing, Finding, TextField, Choosing, Connecting, Making, Over, Controls, Everywhere, Speaking };
 
 // What a key asks for, by name, so the handlers and the key list read one table.
 enum class Command {
@@ -25,6 +26,10 @@ enum class Command {
   KeyList,
   ReloadTheme,
   Quit,
+  // Wherever something is said through the screen reader.
+  ReadNewest,  // the digit pressed with it says which: 1 the newest
+  SayAgain,
+  Quiet,
   // Playing.
   Send,
   NewLine,
@@ -110,6 +115,7 @@ inline constexpr KeyRow kCopySelection{KeyPlace::Playing, "Ctrl+C", "copy the se
 inline constexpr KeyRow kCopyStory{KeyPlace::Playing, "Ctrl+Shift+C", "copy the whole story"};
 inline constexpr KeyRow kSave{KeyPlace::Playing, "Ctrl+S", "save the story as a transcript"};
 inline constexpr KeyRow kFind{KeyPlace::Playing, "Ctrl+F", "find words in the story"};
+inline constexpr KeyRow kReadNewest{KeyPlace::Speaking, "Alt+1 \xE2\x80\xA6 Alt+9", "screen reader: the newest entry \xE2\x80\xA6 the ninth"};
 inline constexpr KeyRow kFound{KeyPlace::Finding, "Enter / Shift+Enter", "find box: the next / the one before"};
 inline constexpr KeyRow kCloseFind{KeyPlace::Finding, "Escape", "close the find box"};
 
@@ -140,6 +146,8 @@ inline constexpr KeyRow kSettings{KeyPlace::Everywhere, "Ctrl+,", "settings"};
 inline constexpr KeyRow kKeyList{KeyPlace::Everywhere, "F1", "this list; Escape closes it"};
 inline constexpr KeyRow kTheme{KeyPlace::Everywhere, "F5", "reload the theme"};
 inline constexpr KeyRow kQuit{KeyPlace::Everywhere, "Ctrl+Q", "quit"};
+inline constexpr KeyRow kSayAgain{KeyPlace::Speaking, "Alt+0", "screen reader: say the last news again"};
+inline constexpr KeyRow kQuiet{KeyPlace::Speaking, "Alt+.", "screen reader: stop the news waiting to be said"};
 }  // namespace rows
 
 inline constexpr SDL_Keymod kCtrlShift = SDL_KMOD_CTRL | SDL_KMOD_SHIFT;
@@ -162,6 +170,15 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{SDLK_C, SDLK_UNKNOWN, kCtrlShift, Command::CopyStory, &rows::kCopyStory},
     KeyBinding{SDLK_S, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::SaveStory, &rows::kSave},
     KeyBinding{SDLK_F, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::FindInStory, &rows::kFind},
+    KeyBinding{SDLK_1, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::ReadNewest, &rows::kReadNewest},
+    KeyBinding{SDLK_2, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::ReadNewest, &rows::kReadNewest},
+    KeyBinding{SDLK_3, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::ReadNewest, &rows::kReadNewest},
+    KeyBinding{SDLK_4, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::ReadNewest, &rows::kReadNewest},
+    KeyBinding{SDLK_5, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::ReadNewest, &rows::kReadNewest},
+    KeyBinding{SDLK_6, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::ReadNewest, &rows::kReadNewest},
+    KeyBinding{SDLK_7, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::ReadNewest, &rows::kReadNewest},
+    KeyBinding{SDLK_8, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::ReadNewest, &rows::kReadNewest},
+    KeyBinding{SDLK_9, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::ReadNewest, &rows::kReadNewest},
     KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_NONE, Command::FindNext, &rows::kFound},
     KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_SHIFT, Command::FindBack, &rows::kFound},
     KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::CloseFind, &rows::kCloseFind},
@@ -203,6 +220,8 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{SDLK_F1, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::KeyList, &rows::kKeyList},
     KeyBinding{SDLK_F5, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::ReloadTheme, &rows::kTheme},
     KeyBinding{SDLK_Q, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::Quit, &rows::kQuit},
+    KeyBinding{SDLK_0, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::SayAgain, &rows::kSayAgain},
+    KeyBinding{SDLK_PERIOD, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::Quiet, &rows::kQuiet},
     KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::Close, &rows::kClose},
     KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextControl, &rows::kControls},
     KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::PreviousControl, &rows::kControls},

@@ -20,16 +20,16 @@ namespace {
 // A group of the list and the places whose keys it shows.
 struct Heading {
   std::string_view words;
-  std::array<KeyPlace, 3> places;
+  std::array<KeyPlace, 4> places;
 };
 
 constexpr std::array kHeadings{
-    Heading{"PLAYING", {KeyPlace::Playing, KeyPlace::Finding, KeyPlace::Finding}},
-    Heading{"CREATION AND LEVEL-UP", {KeyPlace::Making, KeyPlace::Making, KeyPlace::Making}},
-    Heading{"IN ANY TEXT FIELD", {KeyPlace::TextField, KeyPlace::TextField, KeyPlace::TextField}},
-    Heading{"CHOOSING A CHARACTER", {KeyPlace::Choosing, KeyPlace::Choosing, KeyPlace::Choosing}},
-    Heading{"CONNECTING", {KeyPlace::Connecting, KeyPlace::Connecting, KeyPlace::Connecting}},
-    Heading{"EVERYWHERE", {KeyPlace::Everywhere, KeyPlace::Over, KeyPlace::Controls}},
+    Heading{"PLAYING", {KeyPlace::Playing, KeyPlace::Finding, KeyPlace::Finding, KeyPlace::Finding}},
+    Heading{"CREATION AND LEVEL-UP", {KeyPlace::Making, KeyPlace::Making, KeyPlace::Making, KeyPlace::Making}},
+    Heading{"IN ANY TEXT FIELD", {KeyPlace::TextField, KeyPlace::TextField, KeyPlace::TextField, KeyPlace::TextField}},
+    Heading{"CHOOSING A CHARACTER", {KeyPlace::Choosing, KeyPlace::Choosing, KeyPlace::Choosing, KeyPlace::Choosing}},
+    Heading{"CONNECTING", {KeyPlace::Connecting, KeyPlace::Connecting, KeyPlace::Connecting, KeyPlace::Connecting}},
+    Heading{"EVERYWHERE", {KeyPlace::Everywhere, KeyPlace::Over, KeyPlace::Controls, KeyPlace::Speaking}},
 };
 
 // The list is read off the table the handlers use: one line for each row its

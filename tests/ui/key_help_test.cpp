@@ -140,7 +140,7 @@ TEST(KeyHelp, AHeadingUnderAnotherGroupsRowsStandsApartFromThem) {
   KeyHelp help;
   help.open = true;
   // A window wide enough for two columns, placed so the right one falls on the canvas.
-  help.draw(canvas.painter(), SDL_FRect{-450, -100, 1000, 1000});
+  help.draw(canvas.painter(), SDL_FRect{-450, -80, 1000, 1000});
   canvas.read();
   ASSERT_EQ(help.text_scale, 1.0f);
   const int column = static_cast<int>(help.panel.x + 28.0f + 420.0f);

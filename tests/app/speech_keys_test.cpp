@@ -1,0 +1,46 @@
+// The screen reader's keys in a hidden client, heard through the speech log.
+
+#include "tests/app/hidden_client.h"
+#include "tests/support/sdl_events.h"
+#include "tests/support/temp_dir.h"
+
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vaun::client {
+namespace {
+
+std::vector<std::string> said(const std::filesystem::path& log) {
+  std::vector<std::string> out;
+  std::istringstream lines(read_file(log).value_or(""));
+  for (std::string line; std::getline(lines, line);) out.push_back(parse_json(line).value("text", ""));
+  return out;
+}
+
+TEST(SpeechKeys, AltAndADigitReadTheStoryBackAndAltZeroSaysTheLastAgain) {
+  test::TempDir dir;
+  test::HiddenClient client(dir.path());
+  ASSERT_TRUE(client.ok);
+  App& app = client.app;
+  const auto log = dir.path() / "speech.jsonl";
+  app.session.model.screen = Screen::Play;
+  app.session.model.add_entry(Json{{"kind", "narration"}, {"text", "The *first* words."}}, 1.0f);
+  app.session.model.add_entry(Json{{"kind", "narration"}, {"text", "The newest words."}}, 2.0f);
+
+  // Without a screen reader or a speech log the keys are not taken.
+  app.handle_event(test::key(SDLK_1, SDL_KMOD_LALT));
+  EXPECT_TRUE(said(log).empty());
+
+  app.options.speech_log = log.string();
+  for (const SDL_Keycode digit : {SDLK_2, SDLK_1, SDLK_0, SDLK_3}) app.handle_event(test::key(digit, SDL_KMOD_LALT));
+  EXPECT_EQ(said(log), (std::vector<std::string>{"The first words.", "The newest words.", "The newest words.",
+                                                 "The story has no entry 3 back."}));
+}
+
+}  // namespace
+}  // namespace vaun::client
