@@ -296,6 +296,7 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   update_level_state(session);
   draw_screen(rect, now, dt);
   if (quit_asked && !session.outbox.acts.empty()) draw_quit_question(*painter, rect, session.outbox.acts.size());
+  glossary.hover_topmost(nodes.building());
   glossary.draw(*painter, rect);
   if (settings_panel.open) settings_panel.server.note = run_server_note();
   settings_panel.draw(*painter, settings_in_use(), rect);

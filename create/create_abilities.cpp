@@ -6,7 +6,7 @@
 #include "rules/character.h"
 #include "rules/rules.h"
 #include "ui/fonts.h"
-#include "ui/glossary.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -178,8 +178,9 @@ void ability_row(CreateCtx& ctx, int i, const AbilityColumns& c, int32_t& swap_p
     const SDL_FRect zone{main_x - 4.0f * s, c.main_below ? main_top - 4.0f * s : y, 50.0f * s, 34.0f * s};
     const SDL_FRect& area = ctx.ui.area;
     if (zone.y >= area.y && zone.y + zone.h <= area.y + area.h) {
-      ui::Glossary::get().hover(zone, "**Main ability** Your class works best with a high score here: its "
-                                      "attacks, spells or features use it.");
+      ui::add_tip("MAIN", "", zone,
+                  "**Main ability** Your class works best with a high score here: its attacks, spells or features "
+                  "use it.");
     }
   }
   base_cell(ctx, i, c.score, y, swap_pick);

@@ -6,7 +6,7 @@
 #include "create/create_steps.h"
 #include "rules/rules.h"
 #include "ui/fonts.h"
-#include "ui/glossary.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/rich_text.h"
 #include "ui/theme.h"
@@ -40,12 +40,12 @@ bool shown(const CreateCtx& ctx, const ListFilter* filter, const Choice& choice,
   return filter == nullptr || is_chosen(choice, option.value) || filter_matches(*filter, option, ctx.state.rules);
 }
 
-// A tooltip zone, only over the part of rect that is in view.
-void zone(const CreateCtx& ctx, const SDL_FRect& rect, const std::string& text) {
+// A tooltip zone over the option named, only over the part of rect that is in view.
+void zone(const CreateCtx& ctx, const SDL_FRect& rect, std::string_view name, const std::string& text) {
   const SDL_FRect& area = ctx.ui.area;
   const float top = std::max(rect.y, area.y);
   const float bottom = std::min(rect.y + rect.h, area.y + area.h);
-  if (bottom > top) ui::Glossary::get().hover(SDL_FRect{rect.x, top, rect.w, bottom - top}, text);
+  if (bottom > top) ui::add_tip(name, "", SDL_FRect{rect.x, top, rect.w, bottom - top}, text);
 }
 
 std::string subtitle_of(const Choice& choice) {
@@ -81,7 +81,7 @@ void chip_flow(CreateCtx& ctx, const Choice& choice, const ListFilter* filter) {
     }
     chip(ctx.ui, text, x, ctx.y, selected, selected || room, toggle(ctx.state, copy, option.value));
     if (!option.detail.empty() && !weapon) {
-      zone(ctx, SDL_FRect{x, ctx.y, width, 34.0f * s}, "**" + option.label + "** " + option.detail);
+      zone(ctx, SDL_FRect{x, ctx.y, width, 34.0f * s}, option.label, "**" + option.label + "** " + option.detail);
     }
     x += width + 8.0f * s;
   }
@@ -141,7 +141,9 @@ void option_row(CreateCtx& ctx, const Choice& choice, const Row& row, const std:
       ui::draw_layout(layout, style, text_x, ctx.y + 36.0f * s,
                       theme.color(row.selected ? key::ink_soft : key::ink_faint), -1.0f, area.y, area.y + area.h, 0.0f);
     }
-    if (summary != row.option.detail) zone(ctx, rect, "**" + row.option.label + "** " + row.option.detail);
+    if (summary != row.option.detail) {
+      zone(ctx, rect, row.option.label, "**" + row.option.label + "** " + row.option.detail);
+    }
   }
   if (active) {
     ctx.ui.add_hit(rect,

@@ -7,6 +7,7 @@
 #include "ui/edit_menu.h"
 #include "ui/fonts.h"
 #include "ui/key_bindings.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/rich_text.h"
 #include "ui/theme.h"
@@ -28,6 +29,11 @@ constexpr std::array<const char*, 3> kFieldLabels{"NAME", "APPEARANCE", "A BELIE
 // Shift+Enter is left to the field: a line break where the field takes one.
 bool is_enter(const SDL_Event& event) {
   return ui::is_command(event, ui::KeyPlace::Making, ui::Command::KeepField) && (event.key.mod & SDL_KMOD_SHIFT) == 0;
+}
+
+// The details field's node in the frame: the text field its box registers.
+bool is_field(const ui::Node& node, const ui::InputBox& box) {
+  return node.role == ui::Role::TextField && node.id == ui::node_id(box.name);
 }
 
 }  // namespace
@@ -60,6 +66,25 @@ bool CreateScreen::handle_details_event(const SDL_Event& event) {
   return used;
 }
 
+SDL_FRect CreateScreen::field_rect(int32_t i) {
+  const ui::NodeFrame& frame = ui::frame_nodes().last();
+  for (const ui::Node& node : frame.nodes) {
+    if (is_field(node, field(i))) return frame.output_rect(node);
+  }
+  return SDL_FRect{};
+}
+
+bool CreateScreen::press_field(float x, float y) {
+  const ui::Node* target = ui::frame_nodes().last().target_at(x, y);
+  if (target == nullptr) return false;
+  for (int32_t i = 0; i < 3; ++i) {
+    if (!is_field(*target, field(i))) continue;
+    focus = i;
+    return true;
+  }
+  return false;
+}
+
 bool CreateScreen::handle_field_menu(const SDL_Event& event, float x, float y) {
   if (state.step != Step::Details) return step_has_filter(state) && filter_menu_event(filters, event, x, y);
   if (field(focus).menu.open) return field(focus).handle_menu_event(event, x, y);
@@ -86,7 +111,6 @@ void CreateScreen::draw_details(CreateCtx& ctx, float now) {
   TTF_Font* title = ui::Fonts::get().font("display", 38.0f);
   ui::draw_text(title, "Who you are", ctx.x, ctx.y, theme.color(ui::key::ink), ui::kAlignLeft);
   ctx.y += ui::line_height(title) + 18.0f * s;
-  field_rects.clear();
   for (int32_t i = 0; i < 3; ++i) {
     ui::draw_caps(kFieldLabels[static_cast<size_t>(i)], ctx.x, ctx.y, 11.0f, theme.color(ui::key::ink_faint),
                   ui::kAlignLeft);
@@ -96,7 +120,6 @@ void CreateScreen::draw_details(CreateCtx& ctx, float now) {
     box.show_caret = i == focus;
     box.draw(ctx.ui.painter, rect, now);
     if (i == focus) ctx.ui.painter.stroke_round_rect(rect, 10.0f * s, s, theme.color(ui::key::gold, 0.6f));
-    field_rects.push_back(rect);
     ctx.y += rect.h + 22.0f * s;
     if (i == 0) draw_alignments(ctx);
   }

@@ -105,7 +105,6 @@ std::vector<ReviewRow> creation_review(const CreateState& state) {
 void CreateScreen::draw_review(CreateCtx& ctx) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  field_rects.clear();  // the fields are not on view: a press cannot focus one
   TTF_Font* title = ui::Fonts::get().font("display", 38.0f);
   ui::draw_text(title, "Before you wake", ctx.x, ctx.y, theme.color(ui::key::ink), ui::kAlignLeft);
   ctx.y += ui::line_height(title) + 10.0f * s;

@@ -125,7 +125,6 @@ void CreateScreen::draw(ui::Painter& painter, const Model& /*model*/, const SDL_
   glossary.side_content_right = narrow ? -1.0f : detail_x_ + 0.7f * detail_width_;
 
   if (!narrow) {
-    sheet_button_rect = SDL_FRect{};
     sheet_rect = SDL_FRect{area.x + main_width, area.y, sheet_width, area.h};
     draw_sheet(painter, now, dt);
     return;
@@ -133,7 +132,6 @@ void CreateScreen::draw(ui::Painter& painter, const Model& /*model*/, const SDL_
   const float bx = sheet_button_x_;
   const float by = area.y + area.h - 46.0f * s - 17.0f * s;
   chip(ui, sheet_open ? "Close sheet" : "Your sheet", bx, by, sheet_open, true, [this] { sheet_open = !sheet_open; });
-  sheet_button_rect = SDL_FRect{bx, by, 120.0f * s, 34.0f * s};
   if (!sheet_open) {
     sheet_rect = SDL_FRect{};
     return;
@@ -309,12 +307,10 @@ void CreateScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
   const std::vector<Step> steps = state.step_list();
   float taken = left;  // where the left button ends
   if (!steps.empty() && state.step != steps.front()) {
-    const SDL_FRect back = pill_button(ui, "BACK", left, by, false, true, 0);
-    ui.add_hit(back, [this] { move_step(-1); });
+    const SDL_FRect back = pill_button(ui, "BACK", left, by, false, true, 0, [this] { move_step(-1); });
     taken = back.x + back.w;
   } else if (on_pregen) {
-    const SDL_FRect pregen = pill_button(ui, "A READY-MADE CHARACTER", left, by, false, true, 0);
-    ui.add_hit(pregen, [this] { on_pregen(); });
+    const SDL_FRect pregen = pill_button(ui, "A READY-MADE CHARACTER", left, by, false, true, 0, [this] { on_pregen(); });
     taken = pregen.x + pregen.w;
   }
 
@@ -322,14 +318,12 @@ void CreateScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
   SDL_FRect button{};
   if (!steps.empty() && state.step == steps.back()) {
     const bool ready = state.problems.empty();
-    button = pill_button(ui, wake_label(state, confirming), right, by, true, ready, 2);
+    button = pill_button(ui, wake_label(state, confirming), right, by, true, ready, 2, [this] { press_wake(); });
     note = wake_message(state, confirming);
-    if (ready) ui.add_hit(button, [this] { press_wake(); });
   } else {
     const int left_here = state.remaining(state.step);
     const std::string label = "NEXT  \xC2\xB7  " + ui::upper_ascii(step_name(step_after(steps, state.step)));
-    button = pill_button(ui, label, right, by, left_here == 0, true, 2);
-    ui.add_hit(button, [this] { move_step(1); });
+    button = pill_button(ui, label, right, by, left_here == 0, true, 2, [this] { move_step(1); });
     if (!narrow) note = step_left_note(state);
   }
   // The narrow layout's sheet button stands in the middle, or in the gap the buttons leave.
@@ -368,14 +362,7 @@ void CreateScreen::show_step_tab() {
 }
 
 bool CreateScreen::click(float x, float y) {
-  if (state.step == Step::Details) {
-    for (size_t i = field_rects.size(); i-- > 0;) {
-      if (ui::contains(field_rects[i], x, y)) {
-        focus = static_cast<int32_t>(i);
-        break;
-      }
-    }
-  }
+  if (state.step == Step::Details) press_field(x, y);
   if (click_hits(hits, x, y)) return true;
   confirming = false;
   return false;
@@ -394,7 +381,8 @@ bool CreateScreen::handle_event(const SDL_Event& event, float x, float y) {
       if (ui::contains(detail_rect, x, y)) detail_scroll.scroll_by(60.0f * s * event.wheel.y);
       return true;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
-      if (!over_sheet || ui::contains(sheet_button_rect, x, y)) return click(x, y);
+      // The narrow layout's sheet stops above the footer, whose sheet button stays in reach.
+      if (!over_sheet) return click(x, y);
       return sheet.handle_event(event, x, y);
     case SDL_EVENT_KEY_DOWN:
       if (handle_key(event)) return true;

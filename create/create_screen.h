@@ -44,8 +44,8 @@ class CreateScreen {
   void load_fields();
   // The fields into the build when they differ from it.
   void sync_fields();
-  // A press at the point: focuses the details field under it and runs the
-  // topmost click target there. False when nothing was hit.
+  // A press at the point: focuses the details field or runs the click target
+  // that is the last frame's topmost control there. False when nothing was hit.
   bool click(float x, float y);
   // Turns the sheet to what the current step changes: its Gear tab while the
   // kits fill the pack and the purse. Run when a step opens.
@@ -53,6 +53,9 @@ class CreateScreen {
 
   // The details field by index: 0 name, 1 appearance, 2 belief.
   ui::InputBox& field(int32_t i);
+  // Where the details field stood in the last frame (output pixels); empty when
+  // it was not drawn. A press reaches it through the frame's nodes.
+  SDL_FRect field_rect(int32_t i);
 
   std::function<void(const Json&)> on_create;
   std::function<void()> on_roll;
@@ -69,12 +72,10 @@ class CreateScreen {
   SDL_FRect list_rect{};
   SDL_FRect detail_rect{};
   SDL_FRect sheet_rect{};
-  SDL_FRect sheet_button_rect{};
   ui::InputBox name_field;
   ui::InputBox appearance_field;
   ui::InputBox belief_field;
   int32_t focus = 0;
-  std::vector<SDL_FRect> field_rects;
   int32_t swap_pick = -1;
   bool confirming = false;
   bool narrow = false;
@@ -101,6 +102,8 @@ class CreateScreen {
   void draw_sheet(ui::Painter& painter, float now, float dt);
   bool handle_key(const SDL_Event& event);
   bool handle_details_event(const SDL_Event& event);
+  // Gives the keyboard to the details field a press reaches; false when it reaches none.
+  bool press_field(float x, float y);
   // The clipboard menu of the focused details field or of the filter box: a
   // right press on one opens its menu, which then has every event until it closes.
   bool handle_field_menu(const SDL_Event& event, float x, float y);

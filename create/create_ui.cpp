@@ -68,22 +68,17 @@ bool CreateUi::hovered(const SDL_FRect& rect) const {
   return contains(rect, mouse_x, mouse_y) && contains(area, mouse_x, mouse_y);
 }
 
-void CreateUi::add_hit(const SDL_FRect& rect, std::function<void()> on_click) {
-  if (hits == nullptr) return;
+int32_t CreateUi::add_hit(const SDL_FRect& rect, ui::NodeSpec node, std::function<void()> on_click) {
+  if (hits == nullptr) return -1;
   const float top = std::max(rect.y, area.y);
   const float bottom = std::min(rect.y + rect.h, area.y + area.h);
-  if (bottom <= top) return;
-  hits->push_back(Hit{SDL_FRect{rect.x, top, rect.w, bottom - top}, std::move(on_click)});
-}
-
-int32_t CreateUi::add_hit(const SDL_FRect& rect, ui::NodeSpec node, std::function<void()> on_click) {
-  const size_t before = hits ? hits->size() : 0;
-  add_hit(rect, std::move(on_click));
-  if (hits == nullptr || hits->size() == before) return -1;
+  if (bottom <= top) return -1;
   if (node.id == 0) node.id = ui::node_id(node.name, ui::node_id(ui::role_name(node.role)));
-  node.rect = hits->back().rect;
+  node.rect = SDL_FRect{rect.x, top, rect.w, bottom - top};
   if (node.action == ui::Action::None) node.action = ui::Action::Press;
-  return ui::frame_nodes().add(node);
+  const int32_t place = ui::frame_nodes().add(node);
+  hits->push_back(Hit{place, node.id, std::move(on_click)});
+  return place;
 }
 
 void CreateUi::scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, CreateState& state, ListFilters* filters,
@@ -111,10 +106,15 @@ void CreateUi::scroll_region(const SDL_FRect& rect, ui::ScrollState& scroll, Cre
 }
 
 bool click_hits(const std::vector<Hit>& hits, float x, float y) {
-  for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
-    if (!contains(it->rect, x, y)) continue;
+  const ui::NodeFrame& frame = ui::frame_nodes().last();
+  const ui::Node* target = frame.target_at(x, y);
+  if (target == nullptr) return false;
+  const auto place = static_cast<int32_t>(target - frame.nodes.data());
+  for (const Hit& hit : hits) {
+    // The place tells apart two targets of one name; the id, a frame that is not the one the targets were drawn in.
+    if (hit.node != place || hit.id != target->id) continue;
     // A copy: the click may change what the hit list's owner holds.
-    const std::function<void()> on_click = it->on_click;
+    const std::function<void()> on_click = hit.on_click;
     if (on_click) on_click();
     return true;
   }
@@ -122,7 +122,7 @@ bool click_hits(const std::vector<Hit>& hits, float x, float y) {
 }
 
 SDL_FRect pill_button(CreateUi& ui, std::string_view label, float x, float y, bool filled,
-                      bool enabled, int align) {
+                      bool enabled, int align, std::function<void()> on_click) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   TTF_Font* font = ui::caps_font(12.5f);
@@ -131,12 +131,17 @@ SDL_FRect pill_button(CreateUi& ui, std::string_view label, float x, float y, bo
   const float h = 42.0f * s;
   const float left = align == ui::kAlignCenter ? x - w / 2.0f : align == ui::kAlignRight ? x - w : x;
   const SDL_FRect rect{left, y, w, h};
-  ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(label, ui::node_id("pill button")),
-                                     .role = ui::Role::Button,
-                                     .name = label,
-                                     .rect = rect,
-                                     .states = enabled ? uint8_t{0} : ui::kDisabled,
-                                     .action = ui::Action::Press});
+  const ui::NodeSpec node{.id = ui::node_id(label, ui::node_id("pill button")),
+                          .role = ui::Role::Button,
+                          .name = label,
+                          .rect = rect,
+                          .states = enabled ? uint8_t{0} : ui::kDisabled,
+                          .action = ui::Action::Press};
+  if (enabled && on_click) {
+    ui.add_hit(rect, node, std::move(on_click));
+  } else {
+    ui::frame_nodes().add(node);
+  }
   const bool hover = enabled && ui.hovered(rect);
   const float border = !enabled ? 0.2f : filled ? 0.85f : 0.45f;
   if (filled || hover) {

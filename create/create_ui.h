@@ -26,9 +26,11 @@ namespace vaun::client {
 struct CreateState;
 struct CreateCtx;
 
-// A click target of one frame.
+// A click target of one frame: the node it registered, known by its place in the
+// frame and its id, and what a press on that node does.
 struct Hit {
-  SDL_FRect rect{};
+  int32_t node = -1;
+  ui::NodeId id = 0;
   std::function<void()> on_click;
 };
 
@@ -50,6 +52,8 @@ struct ListFilters {
 
 // One per frame, on the stack. `area` is the region being drawn, and the only
 // one in which the pointer counts; without `hits` nothing is recorded.
+// A press reaches a target through the nodes of the frame drawn last, so one
+// under a panel drawn over it is not pressed.
 struct CreateUi {
   ui::Painter& painter;
   float mouse_x = 0.0f;
@@ -59,11 +63,9 @@ struct CreateUi {
 
   // Inside rect and area; left and top edges in, right and bottom out.
   bool hovered(const SDL_FRect& rect) const;
-  // Records the part of rect that lies within area's rows; nothing when none does.
-  // The drawing that calls it has registered its node.
-  void add_hit(const SDL_FRect& rect, std::function<void()> on_click);
-  // As add_hit, and registers the node (of that part, pressed; its id from its
-  // role and name unless given).
+  // Registers the node over the part of rect that lies within area's rows (pressed;
+  // its id from its role and name unless given) and records what a press on it
+  // does; nothing when no part does.
   // Returns the node's place in the frame, or -1 when none was registered.
   int32_t add_hit(const SDL_FRect& rect, ui::NodeSpec node, std::function<void()> on_click);
   // Draws content clipped to rect and scrolled by scroll, with fades at the
@@ -82,15 +84,15 @@ struct CreateCtx {
   ListFilters* filters = nullptr;
 };
 
-// Runs the target drawn last among those under (x, y): what is drawn later lies
-// on top. False when none is there.
+// Runs the target whose node is the frame's topmost control under (x, y), in
+// output pixels. False when that control is none of the targets.
 bool click_hits(const std::vector<Hit>& hits, float x, float y);
 
 // A rounded footer button with its caps label as given; align places x at the
-// left edge, the centre or the right edge (ui::TextAlign). It registers its node;
-// the caller records the hit.
+// left edge, the centre or the right edge (ui::TextAlign). It registers its node,
+// and when enabled records on_click as its target.
 SDL_FRect pill_button(CreateUi& ui, std::string_view label, float x, float y, bool filled,
-                      bool enabled, int align);
+                      bool enabled, int align, std::function<void()> on_click);
 // A toggle; records its own hit when clickable. Returns its width.
 float chip(CreateUi& ui, std::string_view label, float x, float y, bool selected, bool clickable,
            std::function<void()> on_click);

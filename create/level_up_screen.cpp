@@ -242,20 +242,19 @@ void LevelUpScreen::draw_footer(CreateUi& ui, const SDL_FRect& rect) {
   ui.painter.fill_rect(SDL_FRect{rect.x + kMargin * s, rect.y, rect.w - 2.0f * kMargin * s, s},
                        theme.color(key::edge, 0.6f));
   const float by = rect.y + (rect.h - 42.0f * s) / 2.0f;
-  const SDL_FRect back = pill_button(ui, "BACK TO THE STORY", rect.x + kMargin * s, by, false, true, ui::kAlignLeft);
-  ui.add_hit(back, [this] {
+  pill_button(ui, "BACK TO THE STORY", rect.x + kMargin * s, by, false, true, ui::kAlignLeft, [this] {
     confirming = false;
     if (on_cancel) on_cancel();
   });
   const bool ready = state.problems.empty();
   const SDL_FRect button =
-      pill_button(ui, level_up_label(*this), rect.x + rect.w - kMargin * s, by, true, ready, ui::kAlignRight);
+      pill_button(ui, level_up_label(*this), rect.x + rect.w - kMargin * s, by, true, ready, ui::kAlignRight,
+                  [this] { press_confirm(); });
   const std::string message = level_up_message(*this);
   if (!message.empty()) {
     ui::draw_text(ui::Fonts::get().font("story_italic", 14.5f), message, button.x - 16.0f * s, by + 11.0f * s,
                   theme.color(key::ink_faint), ui::kAlignRight);
   }
-  if (ready) ui.add_hit(button, [this] { press_confirm(); });
 }
 
 void LevelUpScreen::press_confirm() {

@@ -5,7 +5,6 @@
 #include "play/header_layout.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
-#include "ui/glossary.h"
 #include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/redraw.h"
@@ -140,7 +139,6 @@ void draw_header(ui::Painter& painter, const Model& model, const SDL_FRect& rect
   constexpr std::string_view kThreadTip =
       "**The day's thread** How much the Vaun will still weave for you today. It renews at dawn.";
   const SDL_FRect thread{left - 6.0f * s, y - 14.0f * s, 2.0f * r + 12.0f * s, 28.0f * s};
-  ui::Glossary::get().hover(thread, kThreadTip);
   std::array<char, 16> left_words{};
   const int n = std::snprintf(left_words.data(), left_words.size(), "%d %% left", static_cast<int>(std::lround(f * 100.0f)));
   ui::add_tip("The day's thread", std::string_view(left_words.data(), n > 0 ? static_cast<size_t>(n) : 0), thread,

@@ -374,9 +374,10 @@ void arrival_margin(const SDL_FRect& rect, float x, float top, float height, con
   const float s = Theme::get().scale;
   const SDL_FRect margin{x - 40.0f * s, std::max(top, rect.y), 36.0f * s,
                          std::min(top + height, rect.y + rect.h) - std::max(top, rect.y)};
-  ui::Glossary& glossary = ui::Glossary::get();
+  // Only under the pointer: a long page of entries registers no zone for each.
+  const ui::Glossary& glossary = ui::Glossary::get();
   if (margin.h > 0.0f && ui::contains(margin, glossary.mouse_x, glossary.mouse_y)) {
-    glossary.hover(margin, "Arrived " + arrived);
+    ui::add_tip("Arrived", arrived, margin, "Arrived " + arrived);
   }
 }
 

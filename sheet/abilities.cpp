@@ -37,7 +37,6 @@ float draw_ability_tiles(ui::Painter& painter, const Character& c, float x, floa
     ui::draw_text(small, score, cx, y + 54.0f * s, theme.color(key::ink_faint), ui::kAlignCenter);
     std::string tip = "**" + std::string(ability_name(ability)) + " " + score + "** (modifier " + modifier + ")";
     if (proficient) tip += "\n" + ui::Glossary::get().lookup("terms", "save tile");
-    ui::Glossary::get().hover(tile, tip);
     ui::add_tip(ability_name(ability), modifier, tile, tip);
   }
   return y + 98.0f * s;

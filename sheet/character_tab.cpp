@@ -82,7 +82,7 @@ void draw_attack(SheetCtx& ctx, const Character& c, const Attack& attack, float 
   std::string line = c.damage_text(attack);
   if (!attack.notes.empty()) line += std::string(kDot) + attack.notes;
   ctx.paragraph(line, "story_italic", 14.5f, theme.color(key::ink_dim, d));
-  ctx.zone(SDL_FRect{ctx.x, top, ctx.width, ctx.y - top}, properties_text(attack.notes));
+  ctx.zone(SDL_FRect{ctx.x, top, ctx.width, ctx.y - top}, attack.name, bonus, properties_text(attack.notes));
   ctx.gap();
 }
 
@@ -102,7 +102,8 @@ void draw_limited_feature(SheetCtx& ctx, const Feature& feature, float d) {
   ctx.paragraph(feature.text, "story", 14.5f, theme.color(key::ink_dim, d));
   std::string tip = lookup("terms", "uses");
   if (!feature.recharge.empty()) tip += " (" + feature.recharge + ")";
-  ctx.zone(SDL_FRect{ctx.x, top, ctx.width, ctx.y - top}, tip);
+  ctx.zone(SDL_FRect{ctx.x, top, ctx.width, ctx.y - top}, feature.name,
+           std::to_string(feature.uses_current) + " of " + std::to_string(feature.uses_max), tip);
   ctx.gap();
 }
 

@@ -81,9 +81,11 @@ void draw_slots(SheetCtx& ctx, const Character& c) {
     if (ctx.visible(ctx.y, ctx.y + h)) {
       const float cy = ctx.y + 13.0f * s;
       const float left = pips(ctx.painter, ctx.x + ctx.width, cy, slot.current, slot.max, theme.color(key::woad));
-      ui::draw_text(font, fit_text(font, ordinal(level) + "-level slots", left - ctx.x - 10.0f * s), ctx.x,
-                    cy - ui::line_height(font) / 2.0f, theme.color(key::ink), ui::kAlignLeft);
-      ctx.zone(SDL_FRect{ctx.x, ctx.y, ctx.width, h}, tip);
+      const std::string name = ordinal(level) + "-level slots";
+      ui::draw_text(font, fit_text(font, name, left - ctx.x - 10.0f * s), ctx.x, cy - ui::line_height(font) / 2.0f,
+                    theme.color(key::ink), ui::kAlignLeft);
+      ctx.zone(SDL_FRect{ctx.x, ctx.y, ctx.width, h}, name,
+               std::to_string(slot.current) + " of " + std::to_string(slot.max), tip);
     }
     ctx.y += h;
   }

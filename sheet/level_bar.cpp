@@ -2,7 +2,6 @@
 
 #include "sheet/text_fit.h"
 #include "ui/fonts.h"
-#include "ui/glossary.h"
 #include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
@@ -37,7 +36,6 @@ void level_tooltip(const Model& model, const SDL_FRect& zone) {
                           std::to_string(static_cast<int64_t>(c.level) + 1) + " comes at " +
                           std::to_string(model.xp_next) +
                           " XP. Experience comes from foes overcome and deeds that matter.";
-  ui::Glossary::get().hover(zone, tip);
   ui::add_tip("Experience", std::to_string(c.xp) + " / " + std::to_string(model.xp_next) + " XP", zone, tip);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/glossary.h"
+#include "ui/nodes.h"
 #include "ui/painter.h"
 #include "ui/theme.h"
 
@@ -119,9 +120,9 @@ void SheetCtx::row(std::string_view label, std::string_view value, int mark, std
     ui::draw_figures_right(numbers, value, x + width, y + (h - ui::line_height(numbers)) / 2.0f, colour);
     const SDL_FRect area{x, y, width, h};
     if (!tooltip.empty()) {
-      zone(area, tooltip);
+      zone(area, label, value, tooltip);
     } else if (mark >= 0) {
-      zone(area, ui::Glossary::get().lookup("terms", mark_term(mark)));
+      zone(area, label, value, ui::Glossary::get().lookup("terms", mark_term(mark)));
     }
   }
   y += h;
@@ -146,11 +147,11 @@ void SheetCtx::two_columns(int count, const std::function<void(SheetCtx&, int)>&
   y = bottom - 3.0f * s;
 }
 
-void SheetCtx::zone(const SDL_FRect& rect, std::string_view text) const {
+void SheetCtx::zone(const SDL_FRect& rect, std::string_view name, std::string_view value, std::string_view tip) const {
   const float top = std::max(rect.y, clip_top);
   const float bottom = std::min(rect.y + rect.h, clip_bottom);
-  if (bottom <= top) return;
-  ui::Glossary::get().hover(SDL_FRect{rect.x, top, rect.w, bottom - top}, text);
+  if (bottom <= top || tip.empty()) return;
+  ui::add_tip(name, value, SDL_FRect{rect.x, top, rect.w, bottom - top}, tip);
 }
 
 bool SheetCtx::show_all_skills() const { return drawer && drawer->show_all_skills; }

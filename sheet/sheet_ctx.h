@@ -47,8 +47,9 @@ struct SheetCtx {
   void two_columns(int count, const std::function<void(SheetCtx&, int)>& draw_item);
 
   bool visible(float top, float bottom) const { return bottom >= clip_top && top <= clip_bottom; }
-  // A tooltip zone, only where it is in view.
-  void zone(const SDL_FRect& rect, std::string_view text) const;
+  // A tooltip zone, only where it is in view: the words shown there (`name`, with
+  // a figure as its `value`), explained by `tip`. Nothing without a tip.
+  void zone(const SDL_FRect& rect, std::string_view name, std::string_view value, std::string_view tip) const;
   bool show_all_skills() const;
   int minute() const;
 };

@@ -47,7 +47,6 @@ void draw_hp_numbers(const Character& c, float x, float y, float w) {
                     term("hit points") + " The notches on the bar mark every 5.";
   if (c.hp_temp >= 1) tip += "\n" + term("temp hp");
   const SDL_FRect zone{x, y - 10.0f * s, w, 44.0f * s};
-  ui::Glossary::get().hover(zone, tip);
   ui::add_tip("Hit points", std::to_string(c.hp) + rest, zone, tip);
 }
 
@@ -109,13 +108,11 @@ float draw_hit_dice_row(ui::Painter& painter, const Character& c, float x, float
   const float cy = y + 9.0f * s;
   const float top = cy - lh / 2.0f;
   const float under = cy + lh / 2.0f + s;
-  ui::Glossary& glossary = ui::Glossary::get();
 
   const std::string dice = "Hit dice  " + std::to_string(c.hit_dice_left) + c.hit_die + " left";
   const float dice_w = ui::draw_text(font, fit_text(font, dice, w / 2.0f - 60.0f * s), x, top,
                                      theme.color(key::ink_dim), ui::kAlignLeft);
   painter.dotted_underline(x, x + ui::measure(font, "Hit dice"), under);
-  glossary.hover(SDL_FRect{x, y, dice_w, 20.0f * s}, term("hit dice"));
   ui::add_tip(dice, "", SDL_FRect{x, y, dice_w, 20.0f * s}, term("hit dice"));
 
   const float icon_x = x + w - 9.0f * s;
@@ -137,14 +134,13 @@ float draw_hit_dice_row(ui::Painter& painter, const Character& c, float x, float
   const float word_x = icon_x - 12.0f * s - word_w;
   painter.dotted_underline(word_x, word_x + word_w, under);
   const SDL_FRect inspiration{word_x, cy - 10.0f * s, word_w + 20.0f * s, 20.0f * s};
-  glossary.hover(inspiration, term("inspiration"));
   ui::add_tip("Inspiration", lit ? "yes" : "no", inspiration, term("inspiration"));
 
   if (c.exhaustion >= 1) {
-    ui::draw_text(font, "Exhaustion " + std::to_string(c.exhaustion), x + w / 2.0f, top, theme.color(key::madder),
-                  ui::kAlignCenter);
-    glossary.hover(SDL_FRect{x + w / 2.0f - 50.0f * s, y, 100.0f * s, 20.0f * s},
-                   glossary.lookup("conditions", "exhaustion"));
+    const std::string level = std::to_string(c.exhaustion);
+    ui::draw_text(font, "Exhaustion " + level, x + w / 2.0f, top, theme.color(key::madder), ui::kAlignCenter);
+    ui::add_tip("Exhaustion", level, SDL_FRect{x + w / 2.0f - 50.0f * s, y, 100.0f * s, 20.0f * s},
+                ui::Glossary::get().lookup("conditions", "exhaustion"));
   }
   return y + 32.0f * s;
 }
@@ -194,7 +190,6 @@ float draw_combat_row(ui::Painter& painter, const Character& c, float x, float y
     ui::draw_text(big, tile.value, cx, y + 24.0f * s, theme.color(key::ink), ui::kAlignCenter);
     ui::draw_caps(fit_caps(tile.label, 9.5f, tile_w), cx, y + 54.0f * s, 9.5f, theme.color(key::ink_faint),
                   ui::kAlignCenter);
-    ui::Glossary::get().hover(SDL_FRect{left, y, tile_w, 72.0f * s}, tile.tooltip);
     ui::add_tip(tile.label, tile.value, SDL_FRect{left, y, tile_w, 72.0f * s}, tile.tooltip);
   }
   return y + 78.0f * s;
@@ -271,7 +266,6 @@ float draw_death_saves(ui::Painter& painter, const Character& c, float x, float 
     painter.line(cx - h, cy - h, cx + h, cy + h, 1.8f * s, cross);
     painter.line(cx - h, cy + h, cx + h, cy - h, 1.8f * s, cross);
   });
-  ui::Glossary::get().hover(SDL_FRect{x, y - 4.0f * s, w, 22.0f * s}, term("death saves"));
   ui::add_tip("Death saves",
               "saved " + std::to_string(saved) + " of 3, failed " + std::to_string(failed) + " of 3",
               SDL_FRect{x, y - 4.0f * s, w, 22.0f * s}, term("death saves"));

@@ -70,6 +70,11 @@ void Glossary::hover(const SDL_FRect& rect, std::string_view text) {
   hover_rect = rect;
 }
 
+void Glossary::hover_topmost(const NodeFrame& frame) {
+  const Node* zone = frame.tip_at(mouse_x, mouse_y);
+  if (zone != nullptr) hover(frame.output_rect(*zone), frame.tip(*zone));
+}
+
 bool Glossary::click() {
   if (!pinned_text.empty() && (hover_text.empty() || hover_text == pinned_text)) {
     pinned_text.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/nodes.h"
+
 #include <SDL3/SDL_rect.h>
 
 #include <filesystem>
@@ -36,10 +38,10 @@ float tooltip_wrap_width(bool beside, float side_left, float side_content_right,
 TooltipPlacement place_tooltip(const SDL_FRect& anchor, float box_w, float box_h,
                                const SDL_FRect& screen, bool beside, float side_left, float scale);
 
-// The glossary of game terms and the tooltip service. Drawing code declares zones
-// that explain themselves (hover); hovering one for a moment, or clicking it,
-// shows the explanation in a box beside it. One object for the process; main
-// thread only.
+// The glossary of game terms and the tooltip service. Drawing code registers
+// nodes that explain themselves (their description is the tooltip); hovering
+// one for a moment, or clicking it, shows the explanation in a box beside it.
+// One object for the process; main thread only.
 class Glossary {
  public:
   static Glossary& get();
@@ -51,7 +53,11 @@ class Glossary {
   std::string lookup(std::string_view category, std::string_view term) const;
 
   void begin_frame(float x, float y, float now);
+  // The zone under the pointer this frame, with what it explains.
   void hover(const SDL_FRect& rect, std::string_view text);
+  // The zone under the pointer is the topmost tooltip zone among the frame's
+  // nodes there: one under a panel drawn over it explains nothing.
+  void hover_topmost(const NodeFrame& frame);
   // On every mouse-button press: pins the hovered tooltip, moves the pin, or
   // unpins. True when a pin was set or removed. A pin shows the tooltip at once
   // and lasts while its zone stays under the pointer.

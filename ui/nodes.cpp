@@ -52,6 +52,23 @@ const Node* NodeFrame::target_at(float x, float y) const {
   return nullptr;
 }
 
+const Node* NodeFrame::tip_at(float x, float y) const {
+  const float lx = x / scale;
+  const float ly = y / scale;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (it->description_size > 0 && !it->has(kHidden) && contains(it->bounds, lx, ly)) return &*it;
+  }
+  return nullptr;
+}
+
+std::string NodeFrame::description(const Node& node) const {
+  std::string words;
+  for (char c : tip(node)) {
+    if (c != '*') words.push_back(c);
+  }
+  return words;
+}
+
 SDL_FRect NodeFrame::output_rect(const Node& node) const {
   const SDL_FRect& b = node.bounds;
   return SDL_FRect{b.x * scale, b.y * scale, b.w * scale, b.h * scale};
@@ -88,7 +105,7 @@ int32_t NodeRegistry::append(const Node& node, const Words& words) {
   added.next_sibling = -1;
   append_text(words.name, words.markup, added.name_at, added.name_size);
   append_text(words.value, false, added.value_at, added.value_size);
-  append_text(words.description, true, added.description_at, added.description_size);
+  append_text(words.description, false, added.description_at, added.description_size);
   if (added.has(kFocused)) added.states |= kHeld;
   // Once the keyboard has moved the focus, it alone says what has it.
   if (focus != 0) {
@@ -184,7 +201,7 @@ void NodeRegistry::keep(size_t from, KeptNodes& kept) const {
     node.states &= static_cast<uint8_t>(~kFocused);
     const std::string_view name = building_.name(node);
     const std::string_view value = building_.value(node);
-    const std::string_view description = building_.description(node);
+    const std::string_view description = building_.tip(node);
     node.name_at = static_cast<uint32_t>(kept.text.size());
     kept.text.append(name);
     node.value_at = static_cast<uint32_t>(kept.text.size());

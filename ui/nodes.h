@@ -67,7 +67,8 @@ struct NodeSpec {
   Action action = Action::None;
   int32_t tag = -1;  // the drawing code's own number for it (a card's place, a target's slot)
   bool markup = false;  // the name is prose with emphasis marks, which are not read aloud
-  // What the tooltip over it explains, read after the name; emphasis marks are left out.
+  // What the tooltip over it explains, read after the name (without its emphasis
+  // marks); the node is then a tooltip's zone.
   std::string_view description{};
 };
 
@@ -106,13 +107,18 @@ struct NodeFrame {
   std::string_view value(const Node& node) const {
     return std::string_view(text).substr(node.value_at, node.value_size);
   }
-  std::string_view description(const Node& node) const {
+  // The tooltip's text as it is shown, emphasis marks and all; empty when none.
+  std::string_view tip(const Node& node) const {
     return std::string_view(text).substr(node.description_at, node.description_size);
   }
+  // The tooltip's words as they are read aloud: without its emphasis marks.
+  std::string description(const Node& node) const;
   // The node with the id; null when the frame has none.
   const Node* find(NodeId id) const;
   // The topmost node with an action under a point in output pixels; null when none.
   const Node* target_at(float x, float y) const;
+  // The topmost tooltip zone under a point in output pixels; null when none.
+  const Node* tip_at(float x, float y) const;
   // The node's bounds back in output pixels.
   SDL_FRect output_rect(const Node& node) const;
   void clear();

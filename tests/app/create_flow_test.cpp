@@ -7,6 +7,7 @@
 #include "session/screen.h"
 #include "create/create_steps.h"
 #include "app_on_server.h"
+#include "tests/create/hit_rects.h"
 #include "tests/support/eventually.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/headless_sdl.h"
@@ -93,7 +94,7 @@ class CreateFlow : public vaun::test::AppOnServer {
     std::vector<SDL_FRect> found;
     const SDL_FRect body = app.create.detail_rect;
     for (const Hit& hit : app.create.hits) {
-      const SDL_FRect& r = hit.rect;
+      const SDL_FRect r = vaun::test::rect_of(hit);
       if (r.y < body.y || r.y + r.h > body.y + body.h || r.x < body.x) continue;
       if (boxes ? std::abs(r.h - 38.0f) < 0.5f && r.w > 100.0f : r.h >= 46.0f) found.push_back(r);
     }
@@ -172,7 +173,7 @@ class CreateFlow : public vaun::test::AppOnServer {
     }
     press(kRightButtonX, kButtonY);
     ASSERT_EQ(screen.state.step, CreateStep::Details);
-    const SDL_FRect field = screen.field_rects.at(0);
+    const SDL_FRect field = screen.field_rect(0);
     press(field.x + 40.0f, field.y + 20.0f);
     type(name);
     ASSERT_TRUE(screen.state.problems.empty()) << screen.state.problems.front();

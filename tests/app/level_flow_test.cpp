@@ -4,6 +4,7 @@
 // refuses leaves the character as it was and the screen says why.
 #include "app/app.h"
 #include "app_on_server.h"
+#include "tests/create/hit_rects.h"
 #include "tests/support/first_session.h"
 #include "tests/support/sdl_events.h"
 
@@ -52,10 +53,12 @@ class LevelFlow : public vaun::test::AppOnServer {
     LevelUpScreen& screen = app.level_screen;
     for (int guard = 0; guard < 400 && missing(screen) > 0; ++guard) {
       bool picked = false;
-      const std::vector<Hit> hits = screen.hits;
-      for (const Hit& hit : hits) {
-        const float x = hit.rect.x + hit.rect.w / 2.0f;
-        const float y = hit.rect.y + hit.rect.h / 2.0f;
+      // Where the targets stood before any press draws a new frame.
+      std::vector<SDL_FRect> targets;
+      for (const Hit& hit : screen.hits) targets.push_back(vaun::test::rect_of(hit));
+      for (const SDL_FRect& r : targets) {
+        const float x = r.x + r.w / 2.0f;
+        const float y = r.y + r.h / 2.0f;
         if (y < screen.body_rect.y || y >= screen.body_rect.y + screen.body_rect.h) continue;
         const int32_t before = missing(screen);
         press_level(x, y);

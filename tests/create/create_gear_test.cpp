@@ -7,6 +7,7 @@
 #include "create/create_state.h"
 
 #include "../sheet/sheet_page.h"
+#include "hit_rects.h"
 #include "rules/derive.h"
 #include "rules/rules.h"
 #include "tests/support/game_rules.h"
@@ -41,9 +42,11 @@ struct Frame {
   float end = 0.0f;
 
   bool click(size_t i) const {
-    const SDL_FRect& r = hits.at(i).rect;
+    const SDL_FRect r = rect(i);
     return click_hits(hits, r.x + r.w / 2.0f, r.y + r.h / 2.0f);
   }
+  // Where the i-th target stood, in the frame drawn last.
+  SDL_FRect rect(size_t i) const { return vaun::test::rect_of(hits.at(i)); }
 };
 
 Frame draw(CreateState& state, const std::function<void(CreateCtx&)>& content, float y = 20.0f) {
@@ -51,7 +54,7 @@ Frame draw(CreateState& state, const std::function<void(CreateCtx&)>& content, f
   vaun::test::Page& page = vaun::test::sheet_page();
   CreateUi ui{page.painter(), -1.0f, -1.0f, SDL_FRect{0, 0, 1600, 100000}, &frame.hits};
   CreateCtx ctx{ui, state, 40.0f, 680.0f, y, nullptr};
-  content(ctx);
+  vaun::test::one_frame([&] { content(ctx); });
   frame.end = ctx.y;
   return frame;
 }
@@ -104,11 +107,13 @@ TEST(KitCards, OneRowOfEqualCardsPerSourceEachStoringItsOwnKit) {
 
   // The kits differ greatly in length; their cards do not.
   for (size_t i = 1; i < class_kits; ++i) {
-    EXPECT_FLOAT_EQ(frame.hits[i].rect.h, frame.hits[0].rect.h);
-    EXPECT_FLOAT_EQ(frame.hits[i].rect.y, frame.hits[0].rect.y);
-    EXPECT_FLOAT_EQ(frame.hits[i].rect.x, frame.hits[i - 1].rect.x + frame.hits[i - 1].rect.w + 14.0f);
+    const SDL_FRect card = frame.rect(i);
+    const SDL_FRect before = frame.rect(i - 1);
+    EXPECT_FLOAT_EQ(card.h, frame.rect(0).h);
+    EXPECT_FLOAT_EQ(card.y, frame.rect(0).y);
+    EXPECT_FLOAT_EQ(card.x, before.x + before.w + 14.0f);
   }
-  EXPECT_GT(frame.hits[class_kits].rect.y, frame.hits[0].rect.y + frame.hits[0].rect.h);
+  EXPECT_GT(frame.rect(class_kits).y, frame.rect(0).y + frame.rect(0).h);
 
   ASSERT_TRUE(frame.click(1));
   EXPECT_EQ(state.build.class_kit, "B");
@@ -198,7 +203,7 @@ TEST(GearStep, AKitsOwnChoiceIsAnsweredBelowTheCardsAndFillsThePack) {
   EXPECT_EQ(open->step, "gear");
   EXPECT_EQ(open->label, "Choose musical instrument");
   ASSERT_GT(frame.hits.size(), cards);
-  EXPECT_GT(frame.hits[cards].rect.y, frame.hits[0].rect.y + frame.hits[0].rect.h) << "below the cards";
+  EXPECT_GT(frame.rect(cards).y, frame.rect(0).y + frame.rect(0).h) << "below the cards";
 
   // The first chip below the cards is the first instrument offered.
   const std::string first = open->options.front().value;

@@ -4,6 +4,7 @@
 #include "create/create_screen.h"
 
 #include "../sheet/sheet_page.h"
+#include "hit_rects.h"
 #include "common/text.h"
 #include "create/create_review.h"
 #include "rules/build.h"
@@ -49,7 +50,18 @@ class Screen : public ::testing::Test {
     Page& page = sheet_page();
     vaun::ui::frame_nodes().begin_frame(1.0f);
     screen.draw(page.painter(), model, SDL_FRect{0, 0, width, height}, 10.0f, 1.0f / 60.0f);
+    if (panel.w > 0.0f) vaun::ui::frame_nodes().cover(panel);
     vaun::ui::frame_nodes().end_frame();
+  }
+  // Where the control a player reads by this name stood in the last frame; empty
+  // (and a failure) when it was not drawn.
+  static SDL_FRect control(std::string_view name) {
+    const vaun::ui::NodeFrame& frame = vaun::ui::frame_nodes().last();
+    for (const vaun::ui::Node& node : frame.nodes) {
+      if (node.action != vaun::ui::Action::None && frame.name(node) == name) return frame.output_rect(node);
+    }
+    ADD_FAILURE() << "no control " << name;
+    return SDL_FRect{};
   }
   // Presses at the point and draws the next frame, as the window would.
   bool press(float x, float y, float width = 1600.0f, float height = 1000.0f) {
@@ -86,6 +98,7 @@ class Screen : public ::testing::Test {
   Model model;
   CreateScreen screen;
   std::vector<Json> sent;
+  SDL_FRect panel{};  // a panel drawn over the screen, as the settings are; none when empty
 };
 
 TEST_F(Screen, TheRailSpacesItsStepsEvenlyAndWidensWithoutSpells) {
@@ -101,7 +114,7 @@ TEST_F(Screen, TheRailSpacesItsStepsEvenlyAndWidensWithoutSpells) {
     const float pitch = (x2 - x1) / static_cast<float>(c.steps - 1);
     // The rail's targets come first; each is centred on its marker.
     for (size_t i = 0; i < c.steps; ++i) {
-      const SDL_FRect& r = screen.hits[i].rect;
+      const SDL_FRect r = vaun::test::rect_of(screen.hits[i]);
       EXPECT_NEAR(r.x + r.w / 2.0f, x1 + pitch * static_cast<float>(i), 0.01f);
     }
     // A click on the last marker goes to the details step.
@@ -185,7 +198,7 @@ TEST_F(Screen, AnUnfinishedBuildCannotWakeAndSaysHowMuchIsLeft) {
 TEST_F(Screen, ARightPressOnADetailsFieldGivesItTheKeyboardAndItsMenu) {
   details_of("fighter");
   draw();
-  const SDL_FRect appearance = screen.field_rects.at(1);
+  const SDL_FRect appearance = screen.field_rect(1);
   SDL_Event right = press_at();
   right.button.button = SDL_BUTTON_RIGHT;
   EXPECT_TRUE(screen.handle_event(right, appearance.x + 20.0f, appearance.y + 10.0f));
@@ -224,7 +237,7 @@ TEST_F(Screen, EnterMovesBetweenTheFieldsAndKeepsWhatWasTyped) {
   EXPECT_EQ(screen.belief_field.text, "The river remembers.");
   EXPECT_EQ(screen.focus, 0);
   // A click on a field gives it the keyboard.
-  const SDL_FRect appearance = screen.field_rects.at(1);
+  const SDL_FRect appearance = screen.field_rect(1);
   press(appearance.x + 20.0f, appearance.y + 10.0f);
   EXPECT_EQ(screen.focus, 1);
 }
@@ -263,11 +276,37 @@ TEST_F(Screen, EveryKeyOfMakingACharacterReachesItsCommand) {
   EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(Screen, AControlUnderAPanelDrawnOverItTakesNoPress) {
+  const struct {
+    const char* name;  // as a player reads it
+    std::function<bool()> acted;
+  } cases[] = {
+      {"CLASS", [&] { return screen.state.step == CreateStep::Class; }},
+      {"Belief", [&] { return screen.focus == 2; }},
+      {"Chaotic Evil", [&] { return screen.state.build.alignment == "Chaotic Evil"; }},
+      {"BACK", [&] { return screen.state.step == CreateStep::Gear; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool covered : {true, false}) {
+      details_of("fighter");
+      screen.focus = 0;
+      screen.state.build.alignment.clear();
+      const SDL_FRect at = control(c.name);
+      panel = covered ? SDL_FRect{at.x - 4.0f, at.y - 4.0f, at.w + 8.0f, at.h + 8.0f} : SDL_FRect{};
+      draw();
+      press(at.x + at.w / 2.0f, at.y + at.h / 2.0f);
+      EXPECT_EQ(c.acted(), !covered) << (covered ? "under the panel" : "in view");
+    }
+  }
+  panel = {};
+}
+
 TEST_F(Screen, AlignmentChipsSetAndClearTheAlignment) {
   details_of("cleric");
   // The grid starts under the name field: its first chip is "Lawful Good", the
   // fifth (middle of the second row) "Neutral".
-  const SDL_FRect name = screen.field_rects.at(0);
+  const SDL_FRect name = screen.field_rect(0);
   const float top = name.y + name.h + 22.0f + 26.0f;
   const float pitch = std::min(name.w / 3.0f, 210.0f);
   press(name.x + pitch + 20.0f, top + 42.0f + 17.0f);
@@ -298,7 +337,7 @@ TEST_F(Screen, TheNarrowLayoutOpensTheSheetOverTheStepsButNotTheFooter) {
   draw(900.0f, 700.0f);
   ASSERT_TRUE(screen.narrow);
   EXPECT_EQ(screen.sheet_rect.w, 0.0f);
-  const SDL_FRect button = screen.sheet_button_rect;
+  const SDL_FRect button = control("Your sheet");
   EXPECT_TRUE(press(button.x + 30.0f, button.y + 17.0f, 900.0f, 700.0f));
   ASSERT_TRUE(screen.sheet_open);
   EXPECT_FLOAT_EQ(screen.sheet_rect.x + screen.sheet_rect.w, 900.0f);
@@ -327,7 +366,7 @@ TEST_F(Screen, EscapeClearsATypedFilterBeforeAnythingElse) {
 TEST_F(Screen, StillToChooseLeadsToTheStepOfARow) {
   details_of("wizard");
   // The rows follow the belief field and the list's header.
-  const SDL_FRect belief = screen.field_rects.at(2);
+  const SDL_FRect belief = screen.field_rect(2);
   const float first_row = belief.y + belief.h + 22.0f + 40.0f;
   EXPECT_TRUE(press(belief.x + 30.0f, first_row + 10.0f));
   EXPECT_NE(screen.state.step, CreateStep::Details);
@@ -353,7 +392,7 @@ TEST_F(Screen, EveryStepWithSomethingLeftShowsItsCountAndTheCountsAddUp) {
     page.read();
     std::vector<CreateStep> shown;
     for (size_t i = 0; i < steps.size(); ++i) {
-      const SDL_FRect& target = screen.hits.at(i).rect;
+      const SDL_FRect target = vaun::test::rect_of(screen.hits.at(i));
       const int cx = static_cast<int>(target.x + target.w / 2.0f);
       if (page.lit(cx - 40, 54 + 32, cx + 40, 104, 90).count > 0) shown.push_back(steps[i]);
     }
@@ -414,7 +453,7 @@ TEST_F(Screen, TheServersProblemsReplaceEverythingIsChosenAndLeaveWakeEnabled) {
   for (const CreateStep step : screen.state.step_list()) screen.state.visited.insert(step);
   draw();
   // Under the last field: the all-chosen line in ink_dim, or the server's words in red.
-  const SDL_FRect belief = screen.field_rects.at(2);
+  const SDL_FRect belief = screen.field_rect(2);
   const SDL_FRect below{belief.x, belief.y + belief.h, belief.w, 1000.0f - 92.0f - (belief.y + belief.h)};
   const vaun::ui::Theme& theme = vaun::ui::Theme::get();
   const SDL_FColor dim = theme.color(vaun::ui::key::ink_dim);
@@ -447,13 +486,13 @@ TEST_F(Screen, TheFirstWakePressReviewsEveryStepAndEachLeadsBack) {
   EXPECT_NE(rows.back().value.find("Orrin Hale"), std::string::npos) << rows.back().value;
   // Between the rail's targets and the footer's two buttons: one row per step.
   ASSERT_EQ(screen.hits.size(), rail + rows.size() + 2);
-  EXPECT_TRUE(screen.field_rects.empty()) << "the fields are not on view";
+  EXPECT_EQ(screen.field_rect(0).w, 0.0f) << "the fields are not on view";
 
   // Typing while the review stands changes nothing unseen.
   send_key(typed("x"));
   EXPECT_EQ(screen.state.build.name, "Orrin Hale");
 
-  const SDL_FRect background = screen.hits.at(rail + 1).rect;
+  const SDL_FRect background = vaun::test::rect_of(screen.hits.at(rail + 1));
   EXPECT_TRUE(press(background.x + 40.0f, background.y + background.h / 2.0f));
   EXPECT_EQ(screen.state.step, CreateStep::Background);
   EXPECT_FALSE(screen.confirming);

@@ -6,6 +6,7 @@
 #include "create/create_steps.h"
 
 #include "../sheet/sheet_page.h"
+#include "hit_rects.h"
 #include "common/json_read.h"
 #include "common/text.h"
 #include "rules/rules.h"
@@ -58,14 +59,16 @@ struct Frame {
 
   // Presses the middle of a recorded target through the same search a screen makes.
   bool click(size_t i) const {
-    const SDL_FRect& r = hits.at(i).rect;
+    const SDL_FRect r = rect(i);
     return click_hits(hits, r.x + r.w / 2.0f, r.y + r.h / 2.0f);
   }
+  // Where the i-th target stood, in the frame drawn last.
+  SDL_FRect rect(size_t i) const { return vaun::test::rect_of(hits.at(i)); }
   // The targets whose left edge is at x, top to bottom.
   std::vector<size_t> at_x(float x) const {
     std::vector<size_t> found;
     for (size_t i = 0; i < hits.size(); ++i) {
-      if (std::abs(hits[i].rect.x - x) < 0.01f) found.push_back(i);
+      if (std::abs(rect(i).x - x) < 0.01f) found.push_back(i);
     }
     return found;
   }
@@ -79,7 +82,7 @@ Frame draw(CreateState& state, ListFilters* filters, const std::function<void(Cr
   // A tall area, so that nothing of a long list is clipped away.
   CreateUi ui{page.painter(), -1.0f, -1.0f, SDL_FRect{0, 0, 1600, 100000}, &frame.hits};
   CreateCtx ctx{ui, state, kX, width, 20.0f, filters};
-  content(ctx);
+  vaun::test::one_frame([&] { content(ctx); }, scale);
   frame.end = ctx.y;
   vaun::ui::Theme::get().scale = 1.0f;
   return frame;
@@ -149,7 +152,7 @@ TEST(ListEntries, ClickingACardChoosesItAndTheChosenOneKeepsItsPicks) {
   };
   Frame frame = list();
   ASSERT_EQ(frame.hits.size(), shipped().class_order.size());
-  EXPECT_FLOAT_EQ(frame.hits[1].rect.y - frame.hits[0].rect.y, 70.0f);
+  EXPECT_FLOAT_EQ(frame.rect(1).y - frame.rect(0).y, 70.0f);
 
   EXPECT_TRUE(frame.click(card_of("fighter")));
   EXPECT_EQ(state.build.picks.at("class/skills"), std::vector<std::string>{"Athletics"});
@@ -231,7 +234,7 @@ TEST(CreateChoice, ASingleChoiceInRowsMustBeClearedBeforeAnotherIsTaken) {
 
   frame = draw_choice(state, id);
   ASSERT_EQ(frame.hits.size(), 1u);  // the other rows take no click
-  EXPECT_FALSE(click_hits(frame.hits, kX + 10.0f, frame.hits[0].rect.y - 20.0f));
+  EXPECT_FALSE(click_hits(frame.hits, kX + 10.0f, frame.rect(0).y - 20.0f));
   EXPECT_TRUE(frame.click(0));
   EXPECT_TRUE(choice_of(state, id).chosen.empty());
 }
@@ -483,15 +486,18 @@ TEST(Filter, EachBoxNarrowsOnlyItsOwnList) {
   Model model;
   // Tall enough for every row of both lists to be a target.
   const auto frame = [&] {
-    screen.draw(vaun::test::sheet_page().painter(), model, SDL_FRect{0, 0, 1600, 60000}, 1.0f, 1.0f / 60.0f);
+    vaun::test::one_frame([&] {
+      screen.draw(vaun::test::sheet_page().painter(), model, SDL_FRect{0, 0, 1600, 60000}, 1.0f, 1.0f / 60.0f);
+    });
   };
   // The described rows of the body, or the filter boxes (not their CLEAR), in drawing order.
   const auto targets = [&](float height) {
     std::vector<SDL_FRect> found;
     for (const Hit& hit : screen.hits) {
+      const SDL_FRect r = vaun::test::rect_of(hit);
       const bool row =
-          height > 40.0f ? hit.rect.h >= height : std::abs(hit.rect.h - height) < 0.5f && hit.rect.w > 100.0f;
-      if (hit.rect.y > 104.0f && row) found.push_back(hit.rect);
+          height > 40.0f ? r.h >= height : std::abs(r.h - height) < 0.5f && r.w > 100.0f;
+      if (r.y > 104.0f && row) found.push_back(r);
     }
     return found;
   };
@@ -651,7 +657,7 @@ TEST(AbilitiesStep, TheSpreadChipFollowsTheBonusColumnAtEveryZoom) {
     const float bonus = ability_columns(kX, c.width, c.scale).bonus;
     EXPECT_EQ(frame.at_x(bonus).size(), 4u);  // three "+2" chips and the spread
     ASSERT_FALSE(frame.hits.empty());
-    EXPECT_FLOAT_EQ(frame.hits.back().rect.x, bonus);
+    EXPECT_FLOAT_EQ(vaun::test::rect_of(frame.hits.back()).x, bonus);
     EXPECT_TRUE(frame.click(frame.hits.size() - 1));
     EXPECT_EQ(a.state.build.bonus, (Scores{1, 1, 1, 0, 0, 0}));
   }
@@ -691,7 +697,7 @@ TEST(AbilitiesStep, MainAbilitiesAndTheBestScoresShortcut) {
   EXPECT_EQ(a.state.build.base[STR], 15);
 
   // Hidden under point buy and before a class is chosen: the spread chip is then the last target.
-  const auto last_target_x = [&] { return a.draw().hits.back().rect.x; };
+  const auto last_target_x = [&] { return vaun::test::rect_of(a.draw().hits.back()).x; };
   EXPECT_FLOAT_EQ(last_target_x(), kX);
   a.state.set_method("point_buy");
   EXPECT_FLOAT_EQ(last_target_x(), kBonus);

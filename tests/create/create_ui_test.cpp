@@ -2,6 +2,7 @@
 
 #include "../ui/canvas.h"
 #include "create/create_state.h"
+#include "hit_rects.h"
 #include "ui/scroll.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@ namespace {
 using namespace vaun::client;
 using vaun::test::Canvas;
 using vaun::test::Pixel;
+using vaun::test::one_frame;
 using vaun::test::pixel_of;
+using vaun::test::rect_of;
 namespace key = vaun::ui::key;
 using vaun::ui::Theme;
 
@@ -56,26 +59,89 @@ TEST(CreateUi, HitsAreClippedToTheRowsOfTheArea) {
   };
   for (const auto& c : cases) {
     std::vector<Hit> hits;
-    CreateUi ui{canvas.painter(), 0, 0, {0, 100, 400, 100}, &hits};
-    ui.add_hit(c.rect, [] {});
+    one_frame([&] {
+      CreateUi ui{canvas.painter(), 0, 0, {0, 100, 400, 100}, &hits};
+      ui.add_hit(c.rect, vaun::ui::NodeSpec{.name = "target"}, [] {});
+    });
     ASSERT_EQ(hits.size(), c.recorded ? 1u : 0u) << c.name;
+    EXPECT_EQ(vaun::ui::frame_nodes().last().nodes.size(), hits.size()) << c.name << ": a node only with a target";
     if (c.recorded) {
-      EXPECT_TRUE(same_rect(hits[0].rect, c.kept)) << c.name;
+      EXPECT_TRUE(same_rect(rect_of(hits[0]), c.kept)) << c.name;
     }
   }
   CreateUi without{canvas.painter(), 0, 0, {0, 0, 400, 300}, nullptr};
-  without.add_hit({0, 0, 10, 10}, [] {});  // nothing to record into, and no crash
+  EXPECT_EQ(without.add_hit({0, 0, 10, 10}, vaun::ui::NodeSpec{.name = "target"}, [] {}), -1);  // no crash
 }
 
-TEST(CreateUi, TheTargetDrawnLastWins) {
+// Two overlapping targets, a third beside them, and a panel drawn later over the
+// third and the right part of the second.
+struct Targets {
+  std::vector<Hit> hits;
   std::vector<std::string> ran;
-  const std::vector<Hit> hits{{{0, 0, 100, 100}, [&] { ran.push_back("under"); }},
-                              {{50, 50, 100, 100}, [&] { ran.push_back("over"); }}};
-  EXPECT_TRUE(click_hits(hits, 60, 60));
-  EXPECT_TRUE(click_hits(hits, 10, 10));
-  EXPECT_TRUE(click_hits(hits, 149, 149));
-  EXPECT_FALSE(click_hits(hits, 150, 20));  // right edges are outside
-  EXPECT_EQ(ran, (std::vector<std::string>{"over", "under", "over"}));
+
+  void draw(Canvas& canvas) {
+    one_frame([&] {
+      CreateUi ui{canvas.painter(), 0, 0, {0, 0, 400, 300}, &hits};
+      ui.add_hit({0, 0, 100, 100}, vaun::ui::NodeSpec{.name = "under"}, [this] { ran.push_back("under"); });
+      ui.add_hit({50, 50, 100, 100}, vaun::ui::NodeSpec{.name = "over"}, [this] { ran.push_back("over"); });
+      ui.add_hit({130, 200, 40, 40}, vaun::ui::NodeSpec{.name = "beside"}, [this] { ran.push_back("beside"); });
+      vaun::ui::frame_nodes().cover({120, 0, 80, 300});
+    });
+  }
+};
+
+TEST(CreateUi, APressRunsTheTopmostTargetAndNothingUnderAPanel) {
+  const struct {
+    const char* where;
+    float x, y;
+    const char* runs;  // null: nothing
+  } cases[] = {
+      {"where both lie", 60, 60, "over"},
+      {"only the lower one", 10, 10, "under"},
+      {"the lower one's last pixel", 99, 40, "under"},
+      {"the upper one's last pixel left of the panel", 119, 119, "over"},
+      {"the upper one under the panel", 130, 120, nullptr},
+      {"one wholly under the panel", 150, 220, nullptr},
+      {"past the right edge", 150, 20, nullptr},
+      {"nothing there", 300, 280, nullptr},
+  };
+  for (const auto& c : cases) {
+    Targets targets;
+    targets.draw(Canvas::get());
+    EXPECT_EQ(click_hits(targets.hits, c.x, c.y), c.runs != nullptr) << c.where;
+    const std::vector<std::string> want = c.runs ? std::vector<std::string>{c.runs} : std::vector<std::string>{};
+    EXPECT_EQ(targets.ran, want) << c.where;
+  }
+}
+
+TEST(CreateUi, APressFindsItsTargetAmongTwoOfOneName) {
+  // Two chips of one name in two lists: each press runs the one it reaches.
+  std::vector<std::string> ran;
+  std::vector<Hit> hits;
+  one_frame([&] {
+    CreateUi ui{Canvas::get().painter(), 0, 0, {0, 0, 400, 300}, &hits};
+    chip(ui, "Athletics", 10, 10, false, true, [&] { ran.push_back("first list"); });
+    chip(ui, "Athletics", 10, 100, false, true, [&] { ran.push_back("second list"); });
+  });
+  EXPECT_TRUE(click_hits(hits, 20, 110));
+  EXPECT_TRUE(click_hits(hits, 20, 20));
+  EXPECT_EQ(ran, (std::vector<std::string>{"second list", "first list"}));
+}
+
+TEST(CreateUi, APressOnAFrameOtherThanTheTargetsOwnRunsNothing) {
+  std::vector<Hit> hits;
+  int ran = 0;
+  one_frame([&] {
+    CreateUi ui{Canvas::get().painter(), 0, 0, {0, 0, 400, 300}, &hits};
+    ui.add_hit({0, 0, 100, 100}, vaun::ui::NodeSpec{.name = "Wake"}, [&] { ++ran; });
+  });
+  one_frame([] {
+    vaun::ui::frame_nodes().add(vaun::ui::NodeSpec{
+        .id = vaun::ui::node_id("other"), .role = vaun::ui::Role::Button, .rect = {0, 0, 100, 100},
+        .action = vaun::ui::Action::Press});
+  });
+  EXPECT_FALSE(click_hits(hits, 50, 50));
+  EXPECT_EQ(ran, 0);
 }
 
 TEST(CreateUi, ThePointerCountsOnlyInsideTheArea) {
@@ -94,16 +160,18 @@ TEST(CreateUi, ScrollRegionClipsItsTargetsAndRestoresTheArea) {
   CreateUi ui{canvas.painter(), 0, 0, {0, 0, 400, 300}, &hits};
   CreateState state;
   vaun::ui::ScrollState scroll;
-  ui.scroll_region({20, 50, 200, 100}, scroll, state, nullptr, [](CreateCtx& ctx) {
-    EXPECT_EQ(ctx.x, 20.0f);
-    EXPECT_EQ(ctx.width, 200.0f);
-    EXPECT_EQ(ctx.y, 58.0f);  // 8 below the top
-    ctx.ui.add_hit({20, 130, 100, 40}, [] {});  // runs out of the bottom
-    ctx.ui.add_hit({20, 160, 100, 40}, [] {});  // wholly below
-    ctx.y += 60;
+  one_frame([&] {
+    ui.scroll_region({20, 50, 200, 100}, scroll, state, nullptr, [](CreateCtx& ctx) {
+      EXPECT_EQ(ctx.x, 20.0f);
+      EXPECT_EQ(ctx.width, 200.0f);
+      EXPECT_EQ(ctx.y, 58.0f);  // 8 below the top
+      ctx.ui.add_hit({20, 130, 100, 40}, vaun::ui::NodeSpec{.name = "out of the bottom"}, [] {});
+      ctx.ui.add_hit({20, 160, 100, 40}, vaun::ui::NodeSpec{.name = "wholly below"}, [] {});
+      ctx.y += 60;
+    });
   });
   ASSERT_EQ(hits.size(), 1u);
-  EXPECT_TRUE(same_rect(hits[0].rect, {20, 130, 100, 20}));
+  EXPECT_TRUE(same_rect(rect_of(hits[0]), {20, 130, 100, 20}));
   EXPECT_TRUE(same_rect(ui.area, {0, 0, 400, 300}));
   EXPECT_FLOAT_EQ(scroll.view, 100.0f);
   EXPECT_FLOAT_EQ(scroll.content, 8.0f + 60.0f + 40.0f);
@@ -157,7 +225,7 @@ TEST(CreateUi, DisabledPillIsFaintAndNeverHovers) {
   auto draw = [&](bool enabled) {
     canvas.clear();
     CreateUi ui{canvas.painter(), 40, 40, {0, 0, 400, 300}, nullptr};
-    const SDL_FRect r = pill_button(ui, "CONTINUE", 30, 20, false, enabled, vaun::ui::kAlignLeft);
+    const SDL_FRect r = pill_button(ui, "CONTINUE", 30, 20, false, enabled, vaun::ui::kAlignLeft, [] {});
     canvas.read();
     int border = 0;
     for (int y = 18; y < 23; ++y) border = std::max(border, canvas.at(static_cast<int>(r.x + r.w / 2), y).sum());
@@ -183,9 +251,9 @@ TEST(CreateUi, PillAlignsByItsLeftCentreOrRight) {
   Canvas& canvas = Canvas::get();
   canvas.clear();
   CreateUi ui{canvas.painter(), 0, 0, {0, 0, 400, 300}, nullptr};
-  const SDL_FRect left = pill_button(ui, "BACK", 200, 10, true, true, vaun::ui::kAlignLeft);
-  const SDL_FRect centre = pill_button(ui, "BACK", 200, 60, true, true, vaun::ui::kAlignCenter);
-  const SDL_FRect right = pill_button(ui, "BACK", 200, 110, true, true, vaun::ui::kAlignRight);
+  const SDL_FRect left = pill_button(ui, "BACK", 200, 10, true, true, vaun::ui::kAlignLeft, [] {});
+  const SDL_FRect centre = pill_button(ui, "BACK", 200, 60, true, true, vaun::ui::kAlignCenter, [] {});
+  const SDL_FRect right = pill_button(ui, "BACK", 200, 110, true, true, vaun::ui::kAlignRight, [] {});
   EXPECT_FLOAT_EQ(left.x, 200.0f);
   EXPECT_FLOAT_EQ(centre.x + centre.w / 2, 200.0f);
   EXPECT_FLOAT_EQ(right.x + right.w, 200.0f);

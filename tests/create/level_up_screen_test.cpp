@@ -4,6 +4,7 @@
 #include "create/level_up_screen.h"
 
 #include "../sheet/sheet_page.h"
+#include "hit_rects.h"
 #include "rules/build.h"
 #include "rules/derive.h"
 #include "rules/rules.h"
@@ -341,7 +342,8 @@ TEST_F(LevelScreen, AFullListStaysAndAPickIsTakenBackOnItsRow) {
   const float end = origin + screen.choice_tops.at("class/prepared");
   std::vector<SDL_FRect> rows;
   for (const Hit& hit : screen.hits) {
-    if (hit.rect.y >= top && hit.rect.y < end && hit.rect.h >= 46.0f) rows.push_back(hit.rect);
+    const SDL_FRect r = vaun::test::rect_of(hit);
+    if (r.y >= top && r.y < end && r.h >= 46.0f) rows.push_back(r);
   }
   ASSERT_EQ(rows.size(), book.chosen.size());
   const std::string last = book.chosen.back();
@@ -390,7 +392,7 @@ TEST_F(LevelScreen, TheFirstPressReviewsThePicksAndEachRowLeadsBackToItsChoice) 
   // The body's targets come first: one row per choice, then the footer's two buttons.
   ASSERT_EQ(screen.hits.size(), shown.size() + 2);
   const std::string id = shown.back()->id;
-  const SDL_FRect row = screen.hits.at(shown.size() - 1).rect;
+  const SDL_FRect row = vaun::test::rect_of(screen.hits.at(shown.size() - 1));
   ASSERT_LT(row.y + row.h, 700.0f - 92.0f) << "the last row is in view";
   EXPECT_TRUE(press_short(row.x + 40.0f, row.y + row.h / 2.0f));
   EXPECT_FALSE(screen.confirming);

@@ -254,6 +254,7 @@ TEST(ReadBack, AnEntrysMarginTellsWhenItArrived) {
     ui::frame_nodes().begin_frame(1.0f);
     r.frame();
     ui::frame_nodes().end_frame();
+    glossary.hover_topmost(ui::frame_nodes().last());
     EXPECT_EQ(glossary.hover_text, c.said);
     const ui::NodeFrame& nodes = ui::frame_nodes().last();
     bool found = false;
@@ -265,7 +266,10 @@ TEST(ReadBack, AnEntrysMarginTellsWhenItArrived) {
     }
     EXPECT_TRUE(found);
     glossary.begin_frame(at.x + 100.0f, at.y + at.h / 2.0f, r.now);
+    ui::frame_nodes().begin_frame(1.0f);
     r.frame();
+    ui::frame_nodes().end_frame();
+    glossary.hover_topmost(ui::frame_nodes().last());
     EXPECT_EQ(glossary.hover_text, "") << "over the words, no time";
   }
 }

@@ -96,8 +96,8 @@ TEST(SheetCtx, RowMarksAndTheirExplanations) {
       EXPECT_EQ(ring > 150, c.ring) << ring;
     }
     const char* term = c.mark == kExpertise ? "expertise" : c.mark == kProficient ? "proficient" : "untrained";
-    EXPECT_EQ(ui::Glossary::get().hover_text, ui::Glossary::get().lookup("terms", term));
-    EXPECT_FALSE(ui::Glossary::get().hover_text.empty());
+    EXPECT_EQ(test::tip_shown(), ui::Glossary::get().lookup("terms", term));
+    EXPECT_FALSE(test::tip_shown().empty());
   }
 
   // Without a mark, a tooltip makes the label a dotted word.
@@ -110,10 +110,39 @@ TEST(SheetCtx, RowMarksAndTheirExplanations) {
     return page.lit(100, 118, 300, 128).count;
   };
   const long plain = underline_band("");
-  EXPECT_EQ(ui::Glossary::get().hover_text, "");
+  EXPECT_EQ(test::tip_shown(), "");
   const long dotted = underline_band("**Passive Perception** noticing");
-  EXPECT_EQ(ui::Glossary::get().hover_text, "**Passive Perception** noticing");
+  EXPECT_EQ(test::tip_shown(), "**Passive Perception** noticing");
   EXPECT_GT(dotted, plain + 20) << "dots under the label";
+}
+
+// A row's tooltip zone is a node a screen reader reads: the words shown, the
+// figure, and the tooltip as its description; a row out of view registers none.
+TEST(SheetCtx, ATooltipZoneRegistersWhatItShowsWithItsExplanation) {
+  test::Page& page = test::sheet_page();
+  const struct {
+    const char* why;
+    float clip_top;
+    bool registered;
+  } cases[] = {{"in view", 0.0f, true}, {"scrolled above the body", 200.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    test::point_at(200.0f, 110.0f);
+    SheetCtx ctx{page.painter(), 100.0f, 370.0f, 100.0f};
+    ctx.clip_top = c.clip_top;
+    ctx.row("Passive Perception", "14", kNoMark, "**Passive Perception** noticing");
+    ui::frame_nodes().end_frame();
+    const ui::NodeFrame& frame = ui::frame_nodes().last();
+    ASSERT_EQ(frame.nodes.size(), c.registered ? 1u : 0u);
+    if (c.registered) {
+      const ui::Node& row = frame.nodes[0];
+      EXPECT_EQ(row.role, ui::Role::StaticText);
+      EXPECT_EQ(frame.name(row), "Passive Perception");
+      EXPECT_EQ(frame.value(row), "14");
+      EXPECT_EQ(frame.description(row), "Passive Perception noticing");
+      EXPECT_EQ(frame.tip(row), "**Passive Perception** noticing");
+    }
+  }
 }
 
 TEST(Pips, FilledFromTheLeftWithTheCountBeforeThem) {

@@ -6,6 +6,7 @@
 #include "session/model.h"
 #include "tests/support/sdl_events.h"
 #include "ui/glossary.h"
+#include "ui/nodes.h"
 
 #include <SDL3/SDL_events.h>
 
@@ -28,11 +29,19 @@ inline Page& sheet_page() {
   return page;
 }
 
-// Points the tooltip service at (x, y) for the drawing that follows; what is
-// declared under it lands in hover_text.
+// Points the tooltip service at (x, y) for the drawing that follows, which
+// registers its nodes into a new frame; tip_shown() says what is under it.
 inline void point_at(float x, float y) {
   ui::Glossary& g = ui::Glossary::get();
   g.begin_frame(x, y, 0.0f);
+  ui::frame_nodes().begin_frame(1.0f);
+}
+
+// The tooltip the pointer given to point_at() reaches in what was drawn since.
+inline std::string tip_shown() {
+  ui::Glossary& g = ui::Glossary::get();
+  g.hover_topmost(ui::frame_nodes().building());
+  return g.hover_text;
 }
 
 inline SDL_Event wheel(float amount) {

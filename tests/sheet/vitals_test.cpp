@@ -144,7 +144,7 @@ std::string tooltip_at(const Character& c, float px, float py) {
   test::point_at(px, py);
   const float y = draw_vitals(page.painter(), c, 100.0f, 200.0f, 370.0f);
   draw_ability_tiles(page.painter(), c, 100.0f, y, 370.0f);
-  return ui::Glossary::get().hover_text;
+  return test::tip_shown();
 }
 
 TEST(Vitals, EveryNumberExplainsItself) {

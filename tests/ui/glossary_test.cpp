@@ -2,6 +2,8 @@
 
 #include "canvas.h"
 #include "tests/support/temp_dir.h"
+#include "ui/geometry.h"
+#include "ui/nodes.h"
 #include "ui/theme.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,47 @@ void frame(Glossary& g, float x, float y, float now) {
   g.begin_frame(x, y, now);
   g.hover(kZone, "zone");
   g.hover(kOther, "other");
+}
+
+// The tooltip shown is what the topmost zone registered under the pointer
+// explains; a zone under a panel drawn over it explains nothing there.
+TEST(Tooltip, TheTopmostZoneInViewUnderThePointerExplainsItself) {
+  ui::NodeRegistry nodes;
+  nodes.begin_frame(2.0f);  // output pixels are twice the logical ones
+  const auto tip = [&](const char* name, SDL_FRect rect, const char* text) {
+    nodes.add(ui::NodeSpec{.id = ui::node_id(name), .name = name, .rect = rect, .description = text});
+  };
+  tip("Hit points", SDL_FRect{0, 0, 200, 40}, "**Hit points** How much harm you can take.");
+  tip("Temporary", SDL_FRect{100, 0, 100, 40}, "**Temporary** Lost first.");
+  nodes.add(ui::NodeSpec{.id = ui::node_id("button"), .role = ui::Role::Button, .name = "LEVEL UP",
+                         .rect = SDL_FRect{0, 0, 50, 40}, .action = ui::Action::Press});
+  tip("Armor class", SDL_FRect{300, 0, 100, 40}, "**Armor class** How hard you are to hit.");
+  tip("Speed", SDL_FRect{500, 0, 100, 40}, "**Speed** How far you move.");
+  nodes.cover(SDL_FRect{350, 0, 300, 100});  // over Speed, and Armor class's right half
+  nodes.end_frame();
+  const struct {
+    const char* where;
+    float x, y;
+    const char* shows;
+  } cases[] = {
+      {"a zone alone", 20, 20, "**Hit points** How much harm you can take."},
+      {"the later of two", 150, 20, "**Temporary** Lost first."},
+      {"a zone's last pixel", 199, 39, "**Temporary** Lost first."},
+      {"left of the panel", 320, 20, "**Armor class** How hard you are to hit."},
+      {"a zone's part under the panel", 370, 20, ""},
+      {"a zone wholly under the panel", 550, 20, ""},
+      {"no zone", 250, 20, ""},
+      {"below every zone", 20, 40, ""},
+  };
+  for (const auto& c : cases) {
+    Glossary g;
+    g.begin_frame(c.x, c.y, 0.0f);
+    g.hover_topmost(nodes.last());
+    EXPECT_EQ(g.hover_text, c.shows) << c.where;
+    if (!g.hover_text.empty()) {
+      EXPECT_TRUE(ui::contains(g.hover_rect, c.x, c.y)) << c.where << ": the box is placed by the zone in output pixels";
+    }
+  }
 }
 
 TEST(Tooltip, WaitsThenFadesInAndRestartsOnAnotherZone) {
