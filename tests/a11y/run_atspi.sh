@@ -44,7 +44,9 @@ mkdir -p "$work/home"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
   XDG_STATE_HOME="$work/home/.local/state" XDG_CACHE_HOME="$work/home/.cache"
 export VAUN_SPEECH_LOG="$work/speech.jsonl"
-SDL_VIDEO_DRIVER=x11 SDL_RENDER_DRIVER=software "$vaun" --server "ws://127.0.0.1:$port" --speech-log "$VAUN_SPEECH_LOG" \
+# The software renderer without a GL framebuffer, as every test window draws: the GL
+# driver Xvfb offers leaks at exit under LeakSanitizer.
+SDL_VIDEO_DRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$vaun" --server "ws://127.0.0.1:$port" --speech-log "$VAUN_SPEECH_LOG" \
   >"$work/client.log" 2>&1 &
 client=$!
 
