@@ -115,7 +115,7 @@ inline constexpr KeyRow kCopySelection{KeyPlace::Playing, "Ctrl+C", "copy the se
 inline constexpr KeyRow kCopyStory{KeyPlace::Playing, "Ctrl+Shift+C", "copy the whole story"};
 inline constexpr KeyRow kSave{KeyPlace::Playing, "Ctrl+S", "save the story as a transcript"};
 inline constexpr KeyRow kFind{KeyPlace::Playing, "Ctrl+F", "find words in the story"};
-inline constexpr KeyRow kReadNewest{KeyPlace::Speaking, "Alt+1 \xE2\x80\xA6 Alt+9", "screen reader: the newest entry \xE2\x80\xA6 the ninth"};
+inline constexpr KeyRow kReadNewest{KeyPlace::Speaking, "Alt+1 \xE2\x80\xA6 Alt+9", "say the newest entry \xE2\x80\xA6 the ninth again"};
 inline constexpr KeyRow kFound{KeyPlace::Finding, "Enter / Shift+Enter", "find box: the next / the one before"};
 inline constexpr KeyRow kCloseFind{KeyPlace::Finding, "Escape", "close the find box"};
 
@@ -146,8 +146,8 @@ inline constexpr KeyRow kSettings{KeyPlace::Everywhere, "Ctrl+,", "settings"};
 inline constexpr KeyRow kKeyList{KeyPlace::Everywhere, "F1", "this list; Escape closes it"};
 inline constexpr KeyRow kTheme{KeyPlace::Everywhere, "F5", "reload the theme"};
 inline constexpr KeyRow kQuit{KeyPlace::Everywhere, "Ctrl+Q", "quit"};
-inline constexpr KeyRow kSayAgain{KeyPlace::Speaking, "Alt+0", "screen reader: say the last news again"};
-inline constexpr KeyRow kQuiet{KeyPlace::Speaking, "Alt+.", "screen reader: stop the news waiting to be said"};
+inline constexpr KeyRow kSayAgain{KeyPlace::Speaking, "Alt+0", "say the last news again"};
+inline constexpr KeyRow kQuiet{KeyPlace::Speaking, "Alt+.", "quiet the news waiting to be said"};
 }  // namespace rows
 
 inline constexpr SDL_Keymod kCtrlShift = SDL_KMOD_CTRL | SDL_KMOD_SHIFT;
