@@ -4,6 +4,7 @@
 #include "a11y/access.h"
 #include "a11y/atk_host.h"
 #include "a11y/glib_pump.h"
+#include "a11y/text_spans.h"
 
 #include <atk-bridge.h>
 
@@ -57,6 +58,13 @@ void tell_states(AtkObject* object, uint8_t before, uint8_t now) {
   }
 }
 
+constexpr size_t kNoticesKept = 8;
+
+size_t top_count(const AtkHost& host) {
+  const MirrorNode* window = host.node(0);
+  return window ? window->children.size() : 0;
+}
+
 class AtkBridge final : public AccessBridge {
  public:
   explicit AtkBridge(std::function<void()> wake) : pump_(std::move(wake)) {}
@@ -73,9 +81,18 @@ class AtkBridge final : public AccessBridge {
 
   void announce(std::string_view text, bool) override {
     AtkHost& host = atk_host();
-    host.notice_text = std::string(text);
-    g_object_notify(G_OBJECT(host.notice), "accessible-name");
-    atk_object_notify_state_change(host.notice, ATK_STATE_SHOWING, TRUE);
+    AtkObject* notice = new_notice_object(text);
+    host.notices.push_back(notice);
+    emit_children(host.window, "children-changed::add", top_count(host) + host.notices.size() - 1, notice);
+    atk_object_notify_state_change(notice, ATK_STATE_SHOWING, TRUE);
+    // A few stay for a screen reader that reads late; older ones go.
+    while (host.notices.size() > kNoticesKept) {
+      AtkObject* old = host.notices.front();
+      host.notices.pop_front();
+      emit_children(host.window, "children-changed::remove", top_count(host), old);
+      atk_object_notify_state_change(old, ATK_STATE_DEFUNCT, TRUE);
+      g_object_unref(old);
+    }
   }
 
   void serve() override { pump_.serve(); }
@@ -105,11 +122,25 @@ class AtkBridge final : public AccessBridge {
     AtkObject* object = host.object(change.id);
     const MirrorNode* node = host.node(change.id);
     if (!object || !node) return;
-    if (change.words) {
-      g_object_notify(G_OBJECT(object), "accessible-name");
-      g_object_notify(G_OBJECT(object), "accessible-description");
-    }
+    if (change.name) g_object_notify(G_OBJECT(object), "accessible-name");
+    if (change.about) g_object_notify(G_OBJECT(object), "accessible-description");
     if (change.states) tell_states(object, change.old_states, node->states);
+    if (node->role == ui::Role::TextField && change.words) tell_typing(object, change.old_value, node->value);
+  }
+
+  // What was typed or erased, so a screen reader can echo it.
+  static void tell_typing(AtkObject* object, std::string_view before, std::string_view after) {
+    if (before == after) return;
+    const TextEdit edit = text_edit(before, after);
+    if (edit.removed > 0) {
+      const std::string removed(edit.removed_text);
+      g_signal_emit_by_name(object, "text-remove", edit.at, edit.removed, removed.c_str());
+    }
+    if (edit.added > 0) {
+      const std::string added(edit.added_text);
+      g_signal_emit_by_name(object, "text-insert", edit.at, edit.added, added.c_str());
+    }
+    g_signal_emit_by_name(object, "text-caret-moved", edit.at + edit.added);
   }
 
   static void tell_focus(AtkHost& host, ui::NodeId from, ui::NodeId to) {
@@ -157,7 +188,6 @@ std::unique_ptr<AccessBridge> start_access_bridge(std::string_view app_name, std
   install_atk_util();
   host.app = new_app_object();
   host.window = new_window_object();
-  host.notice = new_notice_object();
   if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
     SDL_Log("no accessibility bus; screen readers cannot read the window");
     return nullptr;

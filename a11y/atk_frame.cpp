@@ -57,14 +57,17 @@ const std::vector<ui::NodeId>& top_nodes() {
   return window ? window->children : none;
 }
 
-gint window_child_count(AtkObject*) { return static_cast<gint>(top_nodes().size()) + 1; }
+gint window_child_count(AtkObject*) {
+  return static_cast<gint>(top_nodes().size() + atk_host().notices.size());
+}
 
 AtkObject* window_child(AtkObject*, gint index) {
   const std::vector<ui::NodeId>& top = top_nodes();
   if (index < 0) return nullptr;
-  if (static_cast<size_t>(index) == top.size()) return ref_or_null(atk_host().notice);
-  return static_cast<size_t>(index) < top.size() ? ref_or_null(atk_host().object(top[static_cast<size_t>(index)]))
-                                                 : nullptr;
+  const auto at = static_cast<size_t>(index);
+  if (at < top.size()) return ref_or_null(atk_host().object(top[at]));
+  const std::deque<AtkObject*>& notices = atk_host().notices;
+  return at - top.size() < notices.size() ? ref_or_null(notices[at - top.size()]) : nullptr;
 }
 
 AtkObject* window_parent(AtkObject*) { return atk_host().app; }
@@ -104,11 +107,33 @@ void window_class_init(gpointer klass, gpointer) {
   object->ref_state_set = window_states;
 }
 
-// The notice: its name is the announcement; showing it again makes screen readers say it.
-const gchar* notice_name(AtkObject*) { return atk_host().notice_text.c_str(); }
+// A notice: its name is one announcement; screen readers say it when it shows.
+struct Notice {
+  AtkObject parent;
+  gchar* text;
+};
+
+const gchar* notice_name(AtkObject* object) {
+  const gchar* text = reinterpret_cast<Notice*>(object)->text;
+  return text ? text : "";
+}
+
 AtkObject* notice_parent(AtkObject*) { return atk_host().window; }
-gint notice_index(AtkObject*) { return static_cast<gint>(top_nodes().size()); }
+
+gint notice_index(AtkObject* object) {
+  const std::deque<AtkObject*>& notices = atk_host().notices;
+  for (size_t i = 0; i < notices.size(); ++i) {
+    if (notices[i] == object) return static_cast<gint>(top_nodes().size() + i);
+  }
+  return -1;
+}
+
 AtkRole notice_role(AtkObject*) { return ATK_ROLE_NOTIFICATION; }
+
+void notice_finalize(GObject* object) {
+  g_free(reinterpret_cast<Notice*>(object)->text);
+  G_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->finalize(object);
+}
 
 AtkStateSet* notice_states(AtkObject*) {
   AtkStateSet* set = atk_state_set_new();
@@ -117,6 +142,7 @@ AtkStateSet* notice_states(AtkObject*) {
 }
 
 void notice_class_init(gpointer klass, gpointer) {
+  static_cast<GObjectClass*>(klass)->finalize = notice_finalize;
   auto* object = static_cast<AtkObjectClass*>(klass);
   object->get_name = notice_name;
   object->get_parent = notice_parent;
@@ -142,9 +168,12 @@ AtkObject* new_window_object() {
   return new_object(type);
 }
 
-AtkObject* new_notice_object() {
-  static const GType type = register_type("VaunNotice", notice_class_init);
-  return new_object(type);
+AtkObject* new_notice_object(std::string_view text) {
+  static const GType type = g_type_register_static_simple(ATK_TYPE_OBJECT, "VaunNotice", sizeof(FrameObjectClass),
+                                                          notice_class_init, sizeof(Notice), nullptr, GTypeFlags{});
+  AtkObject* object = new_object(type);
+  reinterpret_cast<Notice*>(object)->text = g_strndup(text.data(), text.size());
+  return object;
 }
 
 }  // namespace vaun::client

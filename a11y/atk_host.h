@@ -8,6 +8,8 @@
 
 #include <atk/atk.h>
 
+#include <deque>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,9 +20,10 @@ struct AtkHost {
   std::unordered_map<ui::NodeId, AtkObject*> objects;  // the frame's nodes
   AtkObject* app = nullptr;
   AtkObject* window = nullptr;
-  AtkObject* notice = nullptr;  // speaks announcements: the last child of the window
+  // The announcements still on the window, oldest first, after the frame's nodes: each
+  // its own object, so a screen reader reading one late still finds its words.
+  std::deque<AtkObject*> notices;
   std::string app_name;
-  std::string notice_text;  // what the notice says now
   WindowPlace place;
   float scale = 1.0f;  // the frame's output pixels per logical pixel
   std::vector<AccessRequest> requests;
@@ -36,7 +39,7 @@ AtkHost& atk_host();
 // The objects of each kind. A node object stays tied to its id for its life.
 AtkObject* new_app_object();
 AtkObject* new_window_object();
-AtkObject* new_notice_object();
+AtkObject* new_notice_object(std::string_view text);
 AtkObject* new_node_object(ui::NodeId id);
 ui::NodeId node_object_id(AtkObject* object);
 

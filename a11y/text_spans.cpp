@@ -78,4 +78,24 @@ TextSpan span_at(std::string_view text, int offset, TextUnit unit) {
   return {start, end};
 }
 
+TextEdit text_edit(std::string_view before, std::string_view after) {
+  size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+  // Whole characters only: back to the start of the one the texts part in.
+  while (head > 0 && head < before.size() && continuation(static_cast<unsigned char>(before[head]))) --head;
+  size_t tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+    ++tail;
+  }
+  while (tail > 0 && continuation(static_cast<unsigned char>(before[before.size() - tail]))) --tail;
+  TextEdit edit;
+  edit.removed_text = before.substr(head, before.size() - head - tail);
+  edit.added_text = after.substr(head, after.size() - head - tail);
+  edit.at = char_count(before.substr(0, head));
+  edit.removed = char_count(edit.removed_text);
+  edit.added = char_count(edit.added_text);
+  return edit;
+}
+
 }  // namespace vaun::client

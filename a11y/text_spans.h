@@ -25,4 +25,17 @@ size_t byte_at(std::string_view text, int offset);
 // with its line break. Past the end: an empty span at the end.
 TextSpan span_at(std::string_view text, int offset, TextUnit unit);
 
+// How a text changed, in characters: at `at`, `removed` characters gave way to `added`
+// ones; the changed pieces' own bytes in `removed_text` and `added_text`.
+struct TextEdit {
+  int at = 0;
+  int removed = 0;
+  int added = 0;
+  std::string_view removed_text;
+  std::string_view added_text;
+};
+
+// The one stretch that differs between two texts (what they share at each end kept).
+TextEdit text_edit(std::string_view before, std::string_view after);
+
 }  // namespace vaun::client

@@ -46,10 +46,12 @@ void note_change(TreeChanges& changes, const MirrorNode& old, const MirrorNode& 
   NodeChange change;
   change.id = now.id;
   change.old_states = old.states;
-  change.words = old.name != now.name || old.value != now.value || old.description != now.description ||
-                 old.role != now.role || old.action != now.action;
+  change.name = old.name != now.name || old.role != now.role || old.action != now.action;
+  change.about = old.about != now.about;
+  change.words = change.name || change.about || old.value != now.value;
   change.states = old.states != now.states;
   change.bounds = !same_bounds(old.bounds, now.bounds);
+  if (now.role == ui::Role::TextField && old.value != now.value) change.old_value = old.value;
   if (change.words || change.states || change.bounds) changes.changed.push_back(change);
 }
 

@@ -42,8 +42,11 @@ struct NodeChange {
   ui::NodeId id = 0;
   uint8_t old_states = 0;
   bool words = false;   // the name, value or description changed
+  bool name = false;    // the name (or what the node is) changed
+  bool about = false;   // what is read after the name changed
   bool states = false;
   bool bounds = false;
+  std::string old_value;  // a text field's words before, when they changed
 };
 
 // A parent's children before and after the frame.

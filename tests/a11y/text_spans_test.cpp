@@ -42,5 +42,27 @@ TEST(TextSpans, ReviewKeysMoveOverCharactersWordsSentencesAndLinesCountedInChara
   EXPECT_EQ(char_count(story), 43);
 }
 
+TEST(TextSpans, ATypedOrErasedStretchIsFoundInCharacters) {
+  struct Case {
+    std::string before, after;
+    int at, removed, added;
+    std::string added_text;
+  };
+  const Case cases[] = {
+      {"I look", "I look around", 6, 0, 7, " around"},
+      {"I look around", "I look", 6, 7, 0, ""},
+      {"caf\xC3\xA9 noir", "caf\xC3\xA8 noir", 3, 1, 1, "\xC3\xA8"},  // only the last byte differs
+      {"aaa", "aaaa", 3, 0, 1, "a"},
+      {"", "Hello", 0, 0, 5, "Hello"},
+  };
+  for (const Case& c : cases) {
+    const TextEdit edit = text_edit(c.before, c.after);
+    EXPECT_EQ(edit.at, c.at) << c.before << " -> " << c.after;
+    EXPECT_EQ(edit.removed, c.removed) << c.before << " -> " << c.after;
+    EXPECT_EQ(edit.added, c.added) << c.before << " -> " << c.after;
+    EXPECT_EQ(std::string(edit.added_text), c.added_text) << c.before << " -> " << c.after;
+  }
+}
+
 }  // namespace
 }  // namespace vaun::client

@@ -83,7 +83,8 @@ TEST(TreeMirror, ANewFrameReportsWordsStatesFocusAndNodesThatCameAndWent) {
 
   const NodeChange* renamed = change_of(changes, ui::node_id("tab.1"));
   ASSERT_NE(renamed, nullptr);
-  EXPECT_TRUE(renamed->words);
+  EXPECT_TRUE(renamed->name);
+  EXPECT_FALSE(renamed->about);
   EXPECT_FALSE(renamed->states);
   const NodeChange* chosen = change_of(changes, ui::node_id("card"));
   ASSERT_NE(chosen, nullptr);
