@@ -16,10 +16,13 @@
 namespace vaun::client {
 
 void App::start_access() {
+  if (hidden()) return;
+#ifndef _WIN32
   // Without a session bus there is no accessibility bus either, and asking for one
   // would start a bus of our own.
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (hidden() || !bus || !*bus) return;
+  if (!bus || !*bus) return;
+#endif
   access_ = start_access_bridge("The Vaun", main_loop_waker(&access_wake_));
   if (access_) SDL_Log("screen readers can read the window");
 }
