@@ -154,7 +154,7 @@ SDL_FRect pill_button(CreateUi& ui, std::string_view label, float x, float y, bo
 }
 
 float chip(CreateUi& ui, std::string_view label, float x, float y, bool selected, bool clickable,
-           std::function<void()> on_click) {
+           std::function<void()> on_click, std::string_view tip) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   TTF_Font* font = ui::Fonts::get().font("story", 15.0f);
@@ -176,7 +176,9 @@ float chip(CreateUi& ui, std::string_view label, float x, float y, bool selected
   ui::draw_text(font, label, text_x, centred_top(font, y, h), theme.color(ink), ui::kAlignLeft);
   const uint8_t states = static_cast<uint8_t>((selected ? ui::kSelected : 0) | (clickable ? 0 : ui::kDisabled));
   if (clickable) {
-    ui.add_hit(rect, ui::NodeSpec{.role = ui::Role::Chip, .name = label, .states = states, .action = ui::Action::Toggle},
+    ui.add_hit(rect,
+               ui::NodeSpec{
+                   .role = ui::Role::Chip, .name = label, .states = states, .action = ui::Action::Toggle, .description = tip},
                std::move(on_click));
   } else {
     ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(label, ui::node_id("chip")),
