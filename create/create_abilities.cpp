@@ -156,8 +156,12 @@ void bonus_cell(CreateCtx& ctx, int i, float x, float y, const std::vector<int>&
   }
   CreateState& state = ctx.state;
   const int bonus = state.build.bonus[static_cast<size_t>(i)];
-  const float w = chip(ctx.ui, "+2", x, y, bonus == 2, true, [&state, i] { state.set_bonus(i, 2); });
-  chip(ctx.ui, "+1", x + w + 6.0f * s, y, bonus == 1, true, [&state, i] { state.set_bonus(i, 1); });
+  // Each row has a +2 and a +1: the ability said with them tells the rows apart when read aloud.
+  const std::string ability(ABILITY_NAMES[static_cast<size_t>(i)]);
+  const float w = chip(ctx.ui, "+2", x, y, bonus == 2, true, [&state, i] { state.set_bonus(i, 2); }, {},
+                       "+2 to " + ability);
+  chip(ctx.ui, "+1", x + w + 6.0f * s, y, bonus == 1, true, [&state, i] { state.set_bonus(i, 1); }, {},
+       "+1 to " + ability);
 }
 
 void ability_row(CreateCtx& ctx, int i, const AbilityColumns& c, int32_t& swap_pick, const std::vector<int>& allowed) {

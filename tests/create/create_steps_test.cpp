@@ -625,6 +625,24 @@ struct Abilities {
   }
 };
 
+// Read aloud, every control of the table says which ability it is for: no two share
+// a name (and so an id), and a row's bonus chips name their ability.
+TEST(AbilitiesStep, EveryControlOfTheTableIsReadAsItsOwn) {
+  Abilities a;
+  a.draw();
+  const vaun::ui::NodeFrame& frame = vaun::ui::frame_nodes().last();
+  std::vector<std::string> names;
+  for (const vaun::ui::Node& node : frame.nodes) {
+    if (node.action != vaun::ui::Action::None) names.emplace_back(frame.name(node));
+  }
+  for (const char* name : {"+2 to Strength", "+1 to Strength", "+2 to Constitution", "+1 to Constitution"}) {
+    EXPECT_EQ(std::ranges::count(names, name), 1) << name;
+  }
+  std::vector<std::string> sorted = names;
+  std::ranges::sort(sorted);
+  EXPECT_EQ(std::ranges::adjacent_find(sorted), sorted.end()) << "two controls read alike";
+}
+
 TEST(AbilitiesStep, MethodChipsAndTheRollAskedForOnce) {
   Abilities a;
   Frame frame = a.draw();
