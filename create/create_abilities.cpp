@@ -127,11 +127,13 @@ void swap_cell(CreateCtx& ctx, int i, float x, float y, int32_t& swap_pick) {
                                    picked ? theme.color(key::gold, 0.9f) : theme.color(key::edge));
   centred_number(ctx.state.build.base[static_cast<size_t>(i)], rect.x + rect.w / 2.0f, y, rect.h);
   const std::string score = std::to_string(ctx.state.build.base[static_cast<size_t>(i)]);
+  // A toggle, so that the score picked for a swap is read as picked until the second press.
   ctx.ui.add_hit(rect,
-                 ui::NodeSpec{.role = ui::Role::Button,
+                 ui::NodeSpec{.role = ui::Role::Chip,
                               .name = ABILITY_NAMES[static_cast<size_t>(i)],
                               .value = score,
-                              .states = picked ? ui::kSelected : uint8_t{0}},
+                              .states = picked ? ui::kSelected : uint8_t{0},
+                              .action = ui::Action::Toggle},
                  [&state = ctx.state, &swap_pick, i] {
     if (swap_pick >= 0 && swap_pick != i) state.swap_scores(swap_pick, i);
     swap_pick = swap_pick == -1 ? i : -1;

@@ -761,6 +761,26 @@ TEST(AbilitiesStep, TwoClicksSwapAScoreAndTheSameOneTwiceOnlyUnpicks) {
   EXPECT_EQ(a.state.build.base[CHA], before[STR]);
 }
 
+// A score picked for a swap is read as a toggle that is on, so a player who cannot
+// see its highlight hears which one the second press trades with.
+TEST(AbilitiesStep, AScorePickedForASwapIsReadAsPicked) {
+  Abilities a;
+  Frame frame = a.draw();
+  EXPECT_TRUE(frame.click(frame.at_x(kScore + 30.0f).at(DEX)));
+  a.draw();
+  const vaun::ui::NodeFrame& nodes = vaun::ui::frame_nodes().last();
+  int cells = 0;
+  for (const vaun::ui::Node& node : nodes.nodes) {
+    if (nodes.name(node) != "Dexterity" && nodes.name(node) != "Strength") continue;
+    SCOPED_TRACE(std::string(nodes.name(node)));
+    ++cells;
+    EXPECT_EQ(node.role, vaun::ui::Role::Chip);
+    EXPECT_EQ(node.action, vaun::ui::Action::Toggle);
+    EXPECT_EQ(node.has(vaun::ui::kSelected), nodes.name(node) == "Dexterity");
+  }
+  EXPECT_EQ(cells, 2);
+}
+
 TEST(AbilitiesStep, MainAbilitiesAndTheBestScoresShortcut) {
   Abilities a;  // a fighter: Strength or Dexterity
   std::vector<int> main;
