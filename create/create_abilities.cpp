@@ -127,11 +127,13 @@ void swap_cell(CreateCtx& ctx, int i, float x, float y, int32_t& swap_pick) {
                                    picked ? theme.color(key::gold, 0.9f) : theme.color(key::edge));
   centred_number(ctx.state.build.base[static_cast<size_t>(i)], rect.x + rect.w / 2.0f, y, rect.h);
   const std::string score = std::to_string(ctx.state.build.base[static_cast<size_t>(i)]);
+  // A toggle, so that the score picked for a swap is read as picked until the second press.
   ctx.ui.add_hit(rect,
-                 ui::NodeSpec{.role = ui::Role::Button,
+                 ui::NodeSpec{.role = ui::Role::Chip,
                               .name = ABILITY_NAMES[static_cast<size_t>(i)],
                               .value = score,
-                              .states = picked ? ui::kSelected : uint8_t{0}},
+                              .states = picked ? ui::kSelected : uint8_t{0},
+                              .action = ui::Action::Toggle},
                  [&state = ctx.state, &swap_pick, i] {
     if (swap_pick >= 0 && swap_pick != i) state.swap_scores(swap_pick, i);
     swap_pick = swap_pick == -1 ? i : -1;
@@ -156,8 +158,12 @@ void bonus_cell(CreateCtx& ctx, int i, float x, float y, const std::vector<int>&
   }
   CreateState& state = ctx.state;
   const int bonus = state.build.bonus[static_cast<size_t>(i)];
-  const float w = chip(ctx.ui, "+2", x, y, bonus == 2, true, [&state, i] { state.set_bonus(i, 2); });
-  chip(ctx.ui, "+1", x + w + 6.0f * s, y, bonus == 1, true, [&state, i] { state.set_bonus(i, 1); });
+  // Each row has a +2 and a +1: the ability said with them tells the rows apart when read aloud.
+  const std::string ability(ABILITY_NAMES[static_cast<size_t>(i)]);
+  const float w = chip(ctx.ui, "+2", x, y, bonus == 2, true, [&state, i] { state.set_bonus(i, 2); }, {},
+                       "+2 to " + ability);
+  chip(ctx.ui, "+1", x + w + 6.0f * s, y, bonus == 1, true, [&state, i] { state.set_bonus(i, 1); }, {},
+       "+1 to " + ability);
 }
 
 void ability_row(CreateCtx& ctx, int i, const AbilityColumns& c, int32_t& swap_pick, const std::vector<int>& allowed) {

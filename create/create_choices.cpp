@@ -79,10 +79,11 @@ void chip_flow(CreateCtx& ctx, const Choice& choice, const ListFilter* filter) {
       ctx.y += 42.0f * s;
       x = ctx.x;
     }
-    chip(ctx.ui, text, x, ctx.y, selected, selected || room, toggle(ctx.state, copy, option.value));
-    if (!option.detail.empty() && !weapon) {
-      zone(ctx, SDL_FRect{x, ctx.y, width, 34.0f * s}, option.label, "**" + option.label + "** " + option.detail);
-    }
+    const bool clickable = selected || room;
+    const std::string tip = option.detail.empty() || weapon ? std::string() : "**" + option.label + "** " + option.detail;
+    chip(ctx.ui, text, x, ctx.y, selected, clickable, toggle(ctx.state, copy, option.value), tip);
+    // A chip that takes no press keeps its explanation in a node of its own.
+    if (!clickable && !tip.empty()) zone(ctx, SDL_FRect{x, ctx.y, width, 34.0f * s}, option.label, tip);
     x += width + 8.0f * s;
   }
   ctx.y += 42.0f * s;
@@ -141,18 +142,21 @@ void option_row(CreateCtx& ctx, const Choice& choice, const Row& row, const std:
       ui::draw_layout(layout, style, text_x, ctx.y + 36.0f * s,
                       theme.color(row.selected ? key::ink_soft : key::ink_faint), -1.0f, area.y, area.y + area.h, 0.0f);
     }
-    if (summary != row.option.detail) {
-      zone(ctx, rect, row.option.label, "**" + row.option.label + "** " + row.option.detail);
-    }
   }
+  // The whole explanation, where the row shows only its first sentence.
+  const std::string tip =
+      summary != row.option.detail ? "**" + row.option.label + "** " + row.option.detail : std::string();
   if (active) {
     ctx.ui.add_hit(rect,
                    ui::NodeSpec{.role = ui::Role::ListItem,
                                 .name = row.option.label,
                                 .value = row.option.text,
                                 .states = row.selected ? ui::kSelected : uint8_t{0},
-                                .action = ui::Action::Select},
+                                .action = ui::Action::Select,
+                                .description = tip},
                    on_click);
+  } else if (visible && !tip.empty()) {
+    zone(ctx, rect, row.option.label, tip);
   }
   ctx.y = rect.y + rect.h + 6.0f * s;
 }

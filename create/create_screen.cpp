@@ -397,6 +397,16 @@ bool CreateScreen::handle_event(const SDL_Event& event, float x, float y) {
 }
 
 bool CreateScreen::handle_key(const SDL_Event& event) {
+  // Choices below the fold have no control to reach until they are scrolled into view.
+  const float page = detail_rect.h * 0.8f;
+  if (ui::is_command(event, ui::KeyPlace::Making, ui::Command::PageOn)) {
+    detail_scroll.scroll_by(-page);
+    return true;
+  }
+  if (ui::is_command(event, ui::KeyPlace::Making, ui::Command::PageBack)) {
+    detail_scroll.scroll_by(page);
+    return true;
+  }
   if (!ui::is_command(event, ui::KeyPlace::Making, ui::Command::Dismiss)) return false;
   if (ListFilter* typed = filters.focused(); typed != nullptr && !typed->text.empty()) {
     ui::clear_words(*typed);

@@ -154,7 +154,7 @@ SDL_FRect pill_button(CreateUi& ui, std::string_view label, float x, float y, bo
 }
 
 float chip(CreateUi& ui, std::string_view label, float x, float y, bool selected, bool clickable,
-           std::function<void()> on_click) {
+           std::function<void()> on_click, std::string_view tip, std::string_view name) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   TTF_Font* font = ui::Fonts::get().font("story", 15.0f);
@@ -175,13 +175,16 @@ float chip(CreateUi& ui, std::string_view label, float x, float y, bool selected
   const ui::ColorKey ink = selected ? key::ink : clickable ? key::ink_dim : key::ink_faint;
   ui::draw_text(font, label, text_x, centred_top(font, y, h), theme.color(ink), ui::kAlignLeft);
   const uint8_t states = static_cast<uint8_t>((selected ? ui::kSelected : 0) | (clickable ? 0 : ui::kDisabled));
+  const std::string_view read_as = name.empty() ? label : name;
   if (clickable) {
-    ui.add_hit(rect, ui::NodeSpec{.role = ui::Role::Chip, .name = label, .states = states, .action = ui::Action::Toggle},
+    ui.add_hit(rect,
+               ui::NodeSpec{
+                   .role = ui::Role::Chip, .name = read_as, .states = states, .action = ui::Action::Toggle, .description = tip},
                std::move(on_click));
   } else {
-    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(label, ui::node_id("chip")),
+    ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(read_as, ui::node_id("chip")),
                                        .role = ui::Role::Chip,
-                                       .name = label,
+                                       .name = read_as,
                                        .rect = rect,
                                        .states = states,
                                        .action = ui::Action::Toggle});

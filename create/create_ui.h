@@ -93,9 +93,11 @@ bool click_hits(const std::vector<Hit>& hits, float x, float y);
 // and when enabled records on_click as its target.
 SDL_FRect pill_button(CreateUi& ui, std::string_view label, float x, float y, bool filled,
                       bool enabled, int align, std::function<void()> on_click);
-// A toggle; records its own hit when clickable. Returns its width.
+// A toggle; records its own hit when clickable. Returns its width. A clickable
+// chip carries its tooltip's text (tip) itself, so it is read once with its name;
+// name is what it is read as where the label alone does not say (empty: the label).
 float chip(CreateUi& ui, std::string_view label, float x, float y, bool selected, bool clickable,
-           std::function<void()> on_click);
+           std::function<void()> on_click, std::string_view tip = {}, std::string_view name = {});
 void section_header(CreateCtx& ctx, std::string_view title, std::string_view subtitle);
 // Rich text in the story's faces; only lines within the area's rows are drawn.
 // Returns the height drawn.

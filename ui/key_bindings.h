@@ -134,6 +134,7 @@ inline constexpr KeyRow kLocal{KeyPlace::Connecting, "Enter", "play in a local w
 
 inline constexpr KeyRow kKeepField{KeyPlace::Making, "Enter", "keep a field's words and move on"};
 inline constexpr KeyRow kDismiss{KeyPlace::Making, "Escape", "clear the filter, else close what is open"};
+inline constexpr KeyRow kStepPages{KeyPlace::Making, "PageUp / PageDown", "the step's choices above / below"};
 
 inline constexpr KeyRow kControls{KeyPlace::Controls, "Tab / Shift+Tab", "the next control / the one before"};
 inline constexpr KeyRow kGroup{KeyPlace::Controls, "Arrows", "within a group: tabs, chips, list rows"};
@@ -212,6 +213,8 @@ inline constexpr std::array kKeyBindings{
 
     KeyBinding{SDLK_RETURN, SDLK_KP_ENTER, SDL_KMOD_NONE, Command::KeepField, &rows::kKeepField},
     KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::Dismiss, &rows::kDismiss},
+    KeyBinding{SDLK_PAGEUP, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::PageBack, &rows::kStepPages},
+    KeyBinding{SDLK_PAGEDOWN, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::PageOn, &rows::kStepPages},
 
     KeyBinding{SDLK_EQUALS, SDLK_KP_PLUS, SDL_KMOD_CTRL, Command::ZoomIn, &rows::kZoomIn},
     KeyBinding{SDLK_MINUS, SDLK_KP_MINUS, SDL_KMOD_CTRL, Command::ZoomOut, &rows::kZoomOut},

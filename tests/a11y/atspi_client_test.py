@@ -6,7 +6,8 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_support import all_of, one_of, press, pump, the_app, wait_for
 
 # What the screen reader was told to say, as the bus carried it.
 HEARD = []
@@ -15,52 +16,6 @@ HEARD = []
 def on_showing(event):
     if event.source.getRole() == pyatspi.ROLE_NOTIFICATION and event.detail1:
         HEARD.append(event.source.name)
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def wait_for(find, what, seconds=30):
-    end = time.time() + seconds
-    while time.time() < end:
-        pump()
-        found = find()
-        if found:
-            return found
-        time.sleep(0.2)
-    raise AssertionError("never found: " + what)
-
-
-def the_app():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "The Vaun":
-            return app
-    return None
-
-
-def all_of(root, role, name=None):
-    found = []
-    for child in root:
-        if child is None:
-            continue
-        if child.getRole() == role and (name is None or child.name == name):
-            found.append(child)
-        found.extend(all_of(child, role, name))
-    return found
-
-
-def one_of(root, role, name):
-    found = all_of(root, role, name)
-    return found[0] if found else None
-
-
-def press(node):
-    action = node.queryAction()
-    assert action.nActions >= 1, node.name + " has no action"
-    assert action.doAction(0), node.name + " refused its action"
 
 
 def main():

@@ -250,10 +250,16 @@ TEST_F(Screen, EveryKeyOfMakingACharacterReachesItsCommand) {
   struct MakingCase {
     Command command;
     std::function<bool(const CreateScreen&)> reached;
+    CreateStep step = CreateStep::Details;
+    float scrolled = 0.0f;  // how far down the step's choices stand before the key
   };
   const MakingCase cases[] = {
       {Command::KeepField, [](const CreateScreen& s) { return s.focus == 2 && s.appearance_field.text == "Tall."; }},
       {Command::Dismiss, [](const CreateScreen& s) { return !s.confirming; }},
+      // The rogue's class step runs below the fold: a page down and back up again.
+      {Command::PageOn, [](const CreateScreen& s) { return s.detail_scroll.target > 300.0f; }, CreateStep::Class},
+      {Command::PageBack, [](const CreateScreen& s) { return s.detail_scroll.target < 100.0f; }, CreateStep::Class,
+       400.0f},
   };
   complete("rogue", "Nim");
   for (const vaun::ui::KeyBinding& b : vaun::ui::kKeyBindings) {
@@ -263,10 +269,11 @@ TEST_F(Screen, EveryKeyOfMakingACharacterReachesItsCommand) {
     for (const SDL_Keycode k : {b.key, b.keypad}) {
       if (k == SDLK_UNKNOWN) continue;
       SCOPED_TRACE(std::string(b.row->keys) + " pressed as " + SDL_GetKeyName(k));
-      screen.state.step = CreateStep::Details;
+      screen.state.step = c->step;
       screen.focus = 1;
       screen.appearance_field.set_text("Tall.");
       draw();
+      screen.detail_scroll.target = c->scrolled;
       if (c->command == Command::Dismiss) press(kWakeX, kButtonY);
       ASSERT_EQ(screen.confirming, c->command == Command::Dismiss);
       EXPECT_TRUE(send_key(key(k, b.held)));

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "rules/rules.h"
 #include "tests/support/game_rules.h"
+#include "ui/nodes.h"
 #include "ui/theme.h"
 
 #include <SDL3/SDL.h>
@@ -275,6 +276,65 @@ TEST(CreateChoice, APickTheRulesTookBackIsExplainedWhereItWas) {
   const Frame plain = draw_choice(state, "class/skills");
   EXPECT_EQ(red_in(plain), 0);
   EXPECT_GT(noted.end, plain.end + 15.0f);
+}
+
+// How a screen reader meets each option of a drawn choice: the roles of the nodes named
+// for it, and whether the one it can press is read with the option's explanation.
+struct OptionNodes {
+  std::vector<vaun::ui::Role> roles;
+  bool pressable_explained = false;
+};
+
+OptionNodes nodes_named(std::string_view name) {
+  OptionNodes found;
+  const vaun::ui::NodeFrame& frame = vaun::ui::frame_nodes().last();
+  for (const vaun::ui::Node& node : frame.nodes) {
+    if (frame.name(node).rfind(name, 0) != 0) continue;
+    found.roles.push_back(node.role);
+    if (node.action != vaun::ui::Action::None && !node.has(vaun::ui::kDisabled)) {
+      found.pressable_explained = frame.description(node).find(name) != std::string::npos;
+    }
+  }
+  return found;
+}
+
+// A row that can be taken is one node, its explanation read after its name; one that
+// a full choice refuses keeps its explanation in a text node beside it.
+TEST(CreateChoice, AnOptionIsReadOnceWithItsExplanation) {
+  using vaun::ui::Role;
+  const struct {
+    const char* class_id;
+    const char* background;
+    const char* choice;
+    Role role;
+  } cases[] = {{"wizard", "soldier", "class/cantrips", Role::ListItem},
+               {"cleric", "soldier", "class/cantrips", Role::ListItem}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    CreateState state = chosen(c.class_id, c.background);
+    const Choice open = choice_of(state, c.choice);
+    // A chip explains any option with a detail; a row, one whose detail it shows only in part.
+    const auto explained = [&](const ChoiceOption& option) {
+      return c.role == Role::Chip ? !option.detail.empty() : option_summary(open, option) != option.detail;
+    };
+    draw_choice(state, c.choice);
+    const ChoiceOption* refused = nullptr;
+    for (const ChoiceOption& option : open.options) {
+      SCOPED_TRACE(option.label);
+      const OptionNodes nodes = nodes_named(option.label);
+      EXPECT_EQ(nodes.roles, std::vector<Role>{c.role});
+      EXPECT_EQ(nodes.pressable_explained, explained(option));
+      if (explained(option)) refused = &option;
+    }
+    ASSERT_NE(refused, nullptr) << "no option of the choice has an explanation";
+    // Filled to its count with others: the options left over take no press.
+    for (int i = 0; i < open.count; ++i) state.toggle_pick(choice_of(state, c.choice), open.options[i].value);
+    ASSERT_GE(refused - open.options.data(), open.count);
+    draw_choice(state, c.choice);
+    const OptionNodes nodes = nodes_named(refused->label);
+    ASSERT_FALSE(nodes.roles.empty());
+    EXPECT_EQ(nodes.roles.back(), Role::StaticText) << refused->label << " is read without its explanation";
+  }
 }
 
 TEST(Filter, MatchesNamesAndForSpellsSchoolsAndLevels) {
@@ -565,6 +625,24 @@ struct Abilities {
   }
 };
 
+// Read aloud, every control of the table says which ability it is for: no two share
+// a name (and so an id), and a row's bonus chips name their ability.
+TEST(AbilitiesStep, EveryControlOfTheTableIsReadAsItsOwn) {
+  Abilities a;
+  a.draw();
+  const vaun::ui::NodeFrame& frame = vaun::ui::frame_nodes().last();
+  std::vector<std::string> names;
+  for (const vaun::ui::Node& node : frame.nodes) {
+    if (node.action != vaun::ui::Action::None) names.emplace_back(frame.name(node));
+  }
+  for (const char* name : {"+2 to Strength", "+1 to Strength", "+2 to Constitution", "+1 to Constitution"}) {
+    EXPECT_EQ(std::ranges::count(names, name), 1) << name;
+  }
+  std::vector<std::string> sorted = names;
+  std::ranges::sort(sorted);
+  EXPECT_EQ(std::ranges::adjacent_find(sorted), sorted.end()) << "two controls read alike";
+}
+
 TEST(AbilitiesStep, MethodChipsAndTheRollAskedForOnce) {
   Abilities a;
   Frame frame = a.draw();
@@ -681,6 +759,26 @@ TEST(AbilitiesStep, TwoClicksSwapAScoreAndTheSameOneTwiceOnlyUnpicks) {
   EXPECT_EQ(a.swap_pick, -1);
   EXPECT_EQ(a.state.build.base[STR], before[CHA]);
   EXPECT_EQ(a.state.build.base[CHA], before[STR]);
+}
+
+// A score picked for a swap is read as a toggle that is on, so a player who cannot
+// see its highlight hears which one the second press trades with.
+TEST(AbilitiesStep, AScorePickedForASwapIsReadAsPicked) {
+  Abilities a;
+  Frame frame = a.draw();
+  EXPECT_TRUE(frame.click(frame.at_x(kScore + 30.0f).at(DEX)));
+  a.draw();
+  const vaun::ui::NodeFrame& nodes = vaun::ui::frame_nodes().last();
+  int cells = 0;
+  for (const vaun::ui::Node& node : nodes.nodes) {
+    if (nodes.name(node) != "Dexterity" && nodes.name(node) != "Strength") continue;
+    SCOPED_TRACE(std::string(nodes.name(node)));
+    ++cells;
+    EXPECT_EQ(node.role, vaun::ui::Role::Chip);
+    EXPECT_EQ(node.action, vaun::ui::Action::Toggle);
+    EXPECT_EQ(node.has(vaun::ui::kSelected), nodes.name(node) == "Dexterity");
+  }
+  EXPECT_EQ(cells, 2);
 }
 
 TEST(AbilitiesStep, MainAbilitiesAndTheBestScoresShortcut) {

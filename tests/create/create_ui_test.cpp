@@ -281,6 +281,20 @@ TEST(CreateUi, SelectedChipIsWiderAndShowsTheDiamond) {
   Theme::get().scale = 1.0f;
 }
 
+// A chip with a tooltip is one node, read with the tooltip's words; the tooltip shows over it.
+TEST(CreateUi, AChipCarriesItsTooltip) {
+  std::vector<Hit> hits;
+  one_frame([&] {
+    CreateUi ui{Canvas::get().painter(), 0, 0, {0, 0, 400, 300}, &hits};
+    chip(ui, "Elvish", 10, 10, false, true, [] {}, "**Elvish** Spoken by elves.");
+  });
+  const vaun::ui::NodeFrame& frame = vaun::ui::frame_nodes().last();
+  ASSERT_EQ(frame.nodes.size(), 1u);
+  EXPECT_EQ(frame.name(frame.nodes[0]), "Elvish");
+  EXPECT_EQ(frame.description(frame.nodes[0]), "Elvish Spoken by elves.");
+  EXPECT_EQ(frame.tip_at(20, 20), &frame.nodes[0]);
+}
+
 TEST(CreateUi, SectionHeaderDrawsTheSubtitleOnlyWhenGiven) {
   Canvas& canvas = Canvas::get();
   for (const char* subtitle : {"", "pick two"}) {
