@@ -371,6 +371,9 @@ bool App::capture(const fs::path& png, float t) {
 }
 
 void App::shutdown() {
+  // The bridge's watcher wakes the loop through SDL, and on Windows the bridge holds
+  // the window's message handler: it goes before either.
+  access_.reset();
   session.link.stop();
   backdrop.release();
   card_weave().release();
