@@ -1,17 +1,17 @@
 #include "a11y/text_spans.h"
 
+#include "common/utf8.h"
+
 #include <vector>
 
 namespace vaun::client {
 namespace {
 
-bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 // The text's characters' first bytes, and its size at the end.
 std::vector<size_t> char_starts(std::string_view text) {
   std::vector<size_t> starts;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (!continuation(static_cast<unsigned char>(text[i]))) starts.push_back(i);
+    if (!utf8_continuation(text[i])) starts.push_back(i);
   }
   starts.push_back(text.size());
   return starts;
@@ -82,13 +82,13 @@ TextEdit text_edit(std::string_view before, std::string_view after) {
   size_t head = 0;
   while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
   // Whole characters only: back to the start of the one the texts part in.
-  while (head > 0 && head < before.size() && continuation(static_cast<unsigned char>(before[head]))) --head;
+  while (head > 0 && head < before.size() && utf8_continuation(before[head])) --head;
   size_t tail = 0;
   while (tail < before.size() - head && tail < after.size() - head &&
          before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
     ++tail;
   }
-  while (tail > 0 && continuation(static_cast<unsigned char>(before[before.size() - tail]))) --tail;
+  while (tail > 0 && utf8_continuation(before[before.size() - tail])) --tail;
   TextEdit edit;
   edit.removed_text = before.substr(head, before.size() - head - tail);
   edit.added_text = after.substr(head, after.size() - head - tail);

@@ -360,7 +360,7 @@ void settle_read_back(StoryView& view, float width) {
 }
 
 std::string arrival_text(float appeared, float now) {
-  if (appeared < -1e8f) return "";
+  if (from_long_ago(appeared)) return "";
   SDL_Time ticks = 0;
   SDL_DateTime dt{};
   const auto ago = static_cast<SDL_Time>(static_cast<double>(std::max(now - appeared, 0.0f)) * 1e9);

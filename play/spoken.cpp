@@ -41,7 +41,7 @@ std::string dice_words(const std::string& dice) {
   return out;
 }
 
-bool live(const StoryEntry& entry) { return entry.appeared > -1e8f; }
+bool live(const StoryEntry& entry) { return !from_long_ago(entry.appeared); }
 
 }  // namespace
 

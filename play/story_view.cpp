@@ -28,7 +28,7 @@ constexpr float kUnfoldSeconds = 0.8f;
 
 float edge_fade() { return Theme::get().px(ui::key::story_edge_fade); }
 
-bool shown_at_once(const StoryEntry& entry) { return entry.appeared < -1e8f; }
+bool shown_at_once(const StoryEntry& entry) { return from_long_ago(entry.appeared); }
 
 }  // namespace
 

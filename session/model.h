@@ -17,6 +17,8 @@ enum class Screen : int { Connecting = 0, SignIn = 1, Choose = 2, Create = 3, Pl
 
 // Appearance time of story items that were already there: no reveal animation.
 inline constexpr float kLongAgo = -1000000000.0f;
+// An entry that came from long ago (replayed or restored), not one arriving now.
+inline bool from_long_ago(float appeared) { return appeared < -1e8f; }
 
 struct StoryEntry {
   std::string kind = "narration";  // strings, so new kinds from the server pass through

@@ -10,7 +10,6 @@
 namespace vaun::client {
 namespace {
 
-constexpr float kLongAgo = -1e9f;  // as a replayed story's entries arrive
 
 void add(Model& model, const std::string& kind, const std::string& text, float appeared = 1.0f) {
   model.add_entry(Json{{"kind", kind}, {"text", text}}, appeared);
