@@ -2,6 +2,7 @@
 // made smaller only when the window is too short for it at the reader's zoom.
 #include "ui/key_help.h"
 
+#include "ui/focus.h"
 #include "ui/fonts.h"
 #include "ui/key_bindings.h"
 #include "ui/nodes.h"
@@ -10,7 +11,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vaun::ui {
@@ -89,6 +93,10 @@ float column_heights(bool two, float& left, float& right) {
   return std::max(left, right);
 }
 
+// A line as one node, its keys and what they do read together.
+std::string row_words(const KeyHelpRow& row) { return std::string(row.keys) + ": " + std::string(row.does); }
+NodeId row_id(const KeyHelpRow& row) { return node_id(row_words(row), node_id("key list")); }
+
 float draw_group(const KeyHelpGroup& g, float x, float y, float k) {
   const Theme& theme = Theme::get();
   const float s = theme.scale * k;
@@ -100,8 +108,9 @@ float draw_group(const KeyHelpGroup& g, float x, float y, float k) {
   for (const KeyHelpRow& row : g.rows) {
     const float keys_w = draw_text(keys, row.keys, x, y, theme.color(key::gold), kAlignLeft);
     const float does_w = draw_text(text, row.does, x + kKeysWidth * s, y - 2.0f * s, theme.color(key::ink_dim), kAlignLeft);
-    add_text(row.keys, SDL_FRect{x, y, keys_w, kRow * s});
-    add_text(row.does, SDL_FRect{x + kKeysWidth * s, y, does_w, kRow * s});
+    const float w = std::max(kKeysWidth * s + does_w, keys_w);
+    frame_nodes().add(NodeSpec{.id = row_id(row), .role = Role::ListItem, .name = row_words(row),
+                               .rect = SDL_FRect{x, y, w, kRow * s}});
     y += kRow * s;
   }
   return y;
@@ -111,18 +120,46 @@ float draw_group(const KeyHelpGroup& g, float x, float y, float k) {
 
 std::span<const KeyHelpGroup> key_help_groups() { return groups(); }
 
+void KeyHelp::set_open(bool now_open) {
+  if (now_open == open) return;
+  open = now_open;
+  reach_first = open;
+  if (open) {
+    had_focus = frame_nodes().focus;
+  } else {
+    frame_nodes().focus = had_focus;
+  }
+}
+
+namespace {
+
+// Tab and the arrows step over the lines, as over any list's.
+int line_step(const SDL_KeyboardEvent& key) {
+  const std::optional<Command> command = command_for(key, KeyPlace::Controls);
+  if (command == Command::NextControl || command == Command::NextInGroup) return 1;
+  if (command == Command::PreviousControl || command == Command::PreviousInGroup) return -1;
+  return 0;
+}
+
+}  // namespace
+
 bool KeyHelp::handle_event(const SDL_Event& event) {
   if (is_command(event, KeyPlace::Everywhere, Command::KeyList)) {
-    open = !open;
+    set_open(!open);
     return true;
   }
   if (!open) return false;
   switch (event.type) {
     case SDL_EVENT_KEY_DOWN:
-      if (event.key.key == SDLK_ESCAPE) open = false;
+      if (event.key.key == SDLK_ESCAPE) {
+        set_open(false);
+      } else if (const int step = line_step(event.key); step != 0) {
+        NodeRegistry& nodes = frame_nodes();
+        nodes.focus = next_focus(nodes.last(), nodes.focus, step);
+      }
       return true;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
-      open = false;
+      set_open(false);
       return true;
     case SDL_EVENT_KEY_UP:
     case SDL_EVENT_TEXT_INPUT:
@@ -159,6 +196,7 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
   painter.fill_round_rect(panel, 10.0f * s, theme.color(key::panel));
   painter.stroke_round_rect(panel, 10.0f * s, s, theme.color(key::gold, 0.6f));
 
+  if (std::exchange(reach_first, false)) frame_nodes().focus = row_id(groups().front().rows.front());
   const float ks = s * k;
   const float x = panel.x + kPad * ks;
   float y = panel.y + kPad * ks;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/nodes.h"
+
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
 
@@ -31,12 +33,19 @@ struct KeyHelp {
   // The panel as last drawn: where its text ended up, for tests and hit checks.
   SDL_FRect panel{};
   float text_scale = 1.0f;
+  // Opened by its key, the list takes the keyboard's focus to its first line, so a
+  // screen reader starts reading there; closed, the focus goes back where it was.
+  NodeId had_focus = 0;
+  bool reach_first = false;
 
-  // F1 opens and closes it; while open, Escape or a press closes it and every
-  // other key or typed text is held back from the screen beneath. True when the
-  // event was used.
+  // F1 opens and closes it; while open, Escape or a press closes it, Tab and the
+  // arrows move over its lines, and every other key or typed text is held back
+  // from the screen beneath. True when the event was used.
   bool handle_event(const SDL_Event& event);
   void draw(Painter& painter, const SDL_FRect& window);
+
+ private:
+  void set_open(bool now_open);
 };
 
 }  // namespace vaun::ui

@@ -205,16 +205,18 @@ TEST_F(KeyboardFocus, AFieldReachedTakesTheTypingAndTabGoesOnFromIt) {
 // What stands over every screen holds the keys: the key list lets Tab reach
 // nothing under it, and once it closes Tab reaches the screen's controls again;
 // the panel, closed with its control reached, gives the keyboard back.
-TEST_F(KeyboardFocus, TheKeyListHoldsTabAndAClosedPanelLetsTheFocusGo) {
+TEST_F(KeyboardFocus, TheKeyListKeepsTabToItsLinesAndAClosedPanelLetsTheFocusGo) {
   App* opened = open("play_first_morning");
   ASSERT_NE(opened, nullptr);
   App& app = *opened;
   draw(app);
   app.handle_event(vaun::test::key(SDLK_F1));
-  draw(app);
+  EXPECT_EQ(focused(draw(app)), std::vector<std::string>{"Enter: send your words"});
+  // Tab steps over the list's lines, never to the screen under it.
   app.handle_event(vaun::test::key(SDLK_TAB));
-  EXPECT_EQ(vaun::ui::frame_nodes().focus, 0u);
+  EXPECT_EQ(focused(draw(app)), std::vector<std::string>{"Shift+Enter: a new line"});
   app.handle_event(vaun::test::key(SDLK_ESCAPE));
+  EXPECT_EQ(vaun::ui::frame_nodes().focus, 0u) << "the focus goes back to the box that had the keys";
   draw(app);
   app.handle_event(vaun::test::key(SDLK_TAB));
   EXPECT_EQ(focused(draw(app)), std::vector<std::string>{"Character"});

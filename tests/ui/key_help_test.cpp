@@ -49,6 +49,43 @@ TEST(KeyHelp, F1OpensEscapeF1OrAPressCloseAndNothingLeaksBeneath) {
   EXPECT_FALSE(help.open);
 }
 
+std::string focused_line(KeyHelp& help) {
+  NodeRegistry& nodes = frame_nodes();
+  nodes.begin_frame(1.0f);
+  help.draw(test::Canvas::get().painter(), SDL_FRect{0, 0, 1600, 1000});
+  nodes.end_frame();
+  for (const Node& node : nodes.last().nodes) {
+    if (node.has(kFocused)) return std::string(nodes.last().name(node));
+  }
+  return "";
+}
+
+// A screen reader hears the list only through its focus: it starts on the first
+// line, steps as any list does, and goes back where it was when the list closes.
+TEST(KeyHelp, OpenedTheFocusReadsItsLinesAndClosedItGoesBack) {
+  NodeRegistry& nodes = frame_nodes();
+  const NodeId before = node_id("a chip on the screen beneath");
+  nodes.focus = before;
+  KeyHelp help;
+  help.handle_event(key(SDLK_F1));
+  EXPECT_EQ(focused_line(help), "Enter: send your words");
+  help.handle_event(key(SDLK_DOWN));
+  EXPECT_EQ(focused_line(help), "Shift+Enter: a new line");
+  help.handle_event(key(SDLK_TAB));
+  EXPECT_EQ(focused_line(help), "Up / Down: your earlier words");
+  help.handle_event(key(SDLK_TAB, SDL_KMOD_LSHIFT));
+  help.handle_event(key(SDLK_UP));
+  EXPECT_EQ(focused_line(help), "Enter: send your words");
+  help.handle_event(key(SDLK_ESCAPE));
+  EXPECT_EQ(nodes.focus, before);
+  // Opened by a press or a capture's option, it moves no focus.
+  nodes.focus = 0;
+  KeyHelp shown;
+  shown.open = true;
+  EXPECT_EQ(focused_line(shown), "");
+  nodes.focus = 0;
+}
+
 TEST(KeyHelp, ListsTheKeysOfEveryScreen) {
   std::string all;
   for (const KeyHelpGroup& g : key_help_groups()) {
