@@ -35,6 +35,11 @@ void App::apply_settings() {
   story_log.enabled = settings.story_log;
   play.live.enabled = settings.live_tail;
   play.live.share = settings.live_tail_share;
+  if (!keep_settings_) return;
+  const VoiceChoice choice{.on = settings.speak_aloud, .rate = settings.voice_rate, .background = settings.voice_background};
+  // Told once through the screen reader and the speech log too: a player who turned
+  // the voice on may not be looking at the settings.
+  if (voice.choose(choice)) speech_.push(Spoken{"The built-in voice could not start.", false});
 }
 
 Settings App::settings_in_use() const {
