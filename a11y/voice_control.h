@@ -42,7 +42,7 @@ class VoiceControl {
   const std::string& failure() const { return failure_; }
 
  private:
-  bool listening() const { return voice_ != nullptr; }
+  bool listening() const { return voice_ && (focused_ || choice_.background); }
 
   VoiceOpener open_;
   std::unique_ptr<Voice> voice_;

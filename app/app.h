@@ -188,6 +188,9 @@ class App {
   // The built-in voice, as the settings ask: only in the runs that keep settings, so
   // captures and tests stay silent; tests give it a voice that records.
   VoiceControl voice;
+  // What the story and the game's state brought since the last turn, said through
+  // the screen reader, the speech log and the voice; the main loop's, each turn.
+  void follow_story(float now);
 
  private:
   // Screen readers: the bridge while the desktop has an accessibility bus, and the
@@ -205,7 +208,6 @@ class App {
   SpeechQueue speech_;
   bool speech_log_failed_ = false;
   bool speaks() const { return access_ || !options.speech_log.empty() || voice.on(); }
-  void follow_story(float now);
   // To the built-in voice at once (it keeps its own queue), and to the screen reader
   // and the speech log in turn.
   void utter(Spoken spoken);
