@@ -84,6 +84,56 @@ TEST(SettingsFile, AKeyOfTheWrongShapeKeepsItsDefaultAndTheOthersAreRead) {
 
 // The server is written as the panel shows it, and read back only when the link
 // could use it: anything else keeps the default, and the log names no password.
+Settings voice(bool on, int rate, bool background) {
+  Settings s;
+  s.speak_aloud = on;
+  s.voice_rate = rate;
+  s.voice_background = background;
+  return s;
+}
+
+TEST(SettingsFile, TheVoiceSettingsAreKeptAndABadOneKeepsItsDefaultWithALogLine) {
+  for (const Settings& s : {voice(true, -30, false), voice(false, 100, true), voice(true, -100, true)}) {
+    TempDir dir;
+    ASSERT_TRUE(client::write_settings(dir, s));
+    bool broken = true;
+    EXPECT_EQ(client::read_settings(dir, broken), s) << s.voice_rate;
+  }
+  const struct {
+    const char* json;
+    Settings expected;
+    const char* logged;  // empty: nothing
+  } cases[] = {
+      {R"({"speak_aloud": true, "voice_rate": 20})", voice(true, 20, false), ""},
+      {R"({"speak_aloud": "yes", "voice_rate": 20})", voice(false, 20, false), "\"speak_aloud\" is not true or false"},
+      {R"({"speak_aloud": true, "voice_background": 1})", voice(true, 0, false),
+       "\"voice_background\" is not true or false"},
+      {R"({"speak_aloud": true, "voice_rate": "fast"})", voice(true, 0, false), "the voice's rate is not a number"},
+      {R"({"voice_rate": 400})", voice(false, 100, false), "the voice's rate 400 is held at 100"},
+      {R"({"voice_rate": -1e9})", voice(false, -100, false), "is held at -100"},
+      {R"({"voice_rate": 12.6})", voice(false, 13, false), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    TempDir dir;
+    ASSERT_TRUE(client::write_file_atomic(dir / client::kSettingsFile, c.json));
+    vaun::test::LogCapture log;
+    bool broken = true;
+    EXPECT_EQ(client::read_settings(dir, broken), c.expected);
+    if (*c.logged) {
+      EXPECT_TRUE(log.saw(c.logged)) << testing::PrintToString(log.lines());
+    } else {
+      EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
+    }
+  }
+}
+
+TEST(SettingsFile, TheVoiceRateIsSaidInWords) {
+  EXPECT_EQ(client::voice_rate_words(0), "The voice's usual pace");
+  EXPECT_EQ(client::voice_rate_words(20), "Faster: +20 of 100");
+  EXPECT_EQ(client::voice_rate_words(-100), "Slower: \xE2\x88\x92" "100 of 100");
+}
+
 TEST(SettingsFile, AServerTheLinkCannotUseKeepsTheDefault) {
   EXPECT_EQ(client::settings_to_json(Settings{1.0f, RevealSpeed::Normal, true, true, "Local world"})["server"],
             "Local world");
