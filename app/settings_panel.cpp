@@ -35,6 +35,10 @@ struct Row {
   float y;
   float s;
   float origin;  // where the rows begin, scrolled: places are measured from it
+  // A card narrowed by a small window or a large zoom has no room for a label and its
+  // controls side by side: each row's controls go on a line of their own below it.
+  bool stacked = false;
+  float controls_y = 0.0f;  // the top of the line the row's controls stand on
   ui::NodeId id = 0;  // the row's node, whose children its choices are
   size_t first = 0;   // the row's first node in the frame being built
 };
@@ -45,7 +49,7 @@ float choice(Row& row, float right, std::string_view label, bool selected, std::
   TTF_Font* font = ui::Fonts::get().font("ui", 14.0f);
   const float w = ui::measure(font, label) + 24.0f * row.s;
   const float h = 30.0f * row.s;
-  const SDL_FRect r{right - w, row.y + (kRowHeight * row.s - h) / 2.0f, w, h};
+  const SDL_FRect r{right - w, row.controls_y + (kRowHeight * row.s - h) / 2.0f, w, h};
   if (selected) row.painter.fill_round_rect(r, h / 2.0f, theme.color(key::gold_bg));
   row.painter.stroke_round_rect(r, h / 2.0f, row.s, theme.color(selected ? key::gold : key::card_edge));
   ui::draw_text(font, label, r.x + w / 2.0f, r.y + (h - ui::line_height(font)) / 2.0f,
@@ -73,6 +77,7 @@ void label(Row& row, std::string_view text, std::string_view note, std::string_v
   ui::NodeRegistry& nodes = ui::frame_nodes();
   row.id = ui::node_id(text);
   row.first = nodes.mark();
+  row.controls_y = row.y + (row.stacked ? kRowHeight * row.s : 0.0f);
   nodes.open(nodes.add(ui::NodeSpec{.id = row.id,
                                     .role = ui::Role::StaticText,
                                     .name = text,
@@ -86,7 +91,7 @@ void label(Row& row, std::string_view text, std::string_view note, std::string_v
 void end_row(Row& row, float extra = 0.0f) {
   ui::NodeRegistry& nodes = ui::frame_nodes();
   nodes.close();
-  const float bottom = row.y + (kRowHeight + extra) * row.s;
+  const float bottom = row.controls_y + (kRowHeight + extra) * row.s;
   const std::vector<ui::Node>& built = nodes.building().nodes;
   for (size_t i = row.first; i < built.size(); ++i) {
     if (built[i].focusable()) row.panel.places.push_back({built[i].id, row.y - row.origin, bottom - row.origin});
@@ -105,7 +110,7 @@ void zoom_row(Row& row, const Settings& settings) {
   float x = choice(row, row.right, "+", false, [](Settings& s) { s.zoom = zoom_step(s.zoom, 1); });
   TTF_Font* font = ui::Fonts::get().font("numbers", 14.0f);
   const std::string percent = std::to_string(static_cast<int>(std::lround(settings.zoom * 100.0f))) + " %";
-  const float percent_top = row.y + (kRowHeight * row.s - ui::line_height(font)) / 2.0f;
+  const float percent_top = row.controls_y + (kRowHeight * row.s - ui::line_height(font)) / 2.0f;
   const float w = ui::draw_text(font, percent, x - 4.0f * row.s, percent_top, theme.color(key::ink), ui::kAlignRight);
   ui::add_text(percent, SDL_FRect{x - 4.0f * row.s - w, percent_top, w, ui::line_height(font)});
   x -= 64.0f * row.s;
@@ -149,7 +154,8 @@ void server_row(Row& row, const Settings& settings) {
   label(row, "Server", "Where the world is");
   const float x = choice(row, row.right, kLocalWorld, is_local_world(settings.server) && !row.panel.server.editing,
                          [](Settings& s) { s.server = kLocalWorld; });
-  row.panel.server.draw(row.painter, settings, row.left + 170.0f * row.s, x, row.y, kRowHeight * row.s, row.left);
+  const float box_left = row.stacked ? row.left : row.left + 170.0f * row.s;
+  row.panel.server.draw(row.painter, settings, box_left, x, row.controls_y, kRowHeight * row.s, row.left);
 }
 
 }  // namespace
@@ -167,7 +173,8 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   const float s = theme.scale;
   painter.fill_rect(rect, theme.color(key::shadow, 0.55f));
   const float w = std::min(kCardWidth * s, rect.w - 24.0f * s);
-  rows_height = (kRows * kRowHeight + kServerNoteHeight) * s;
+  const bool stacked = w < kCardWidth * s - 0.5f;
+  rows_height = (kRows * kRowHeight * (stacked ? 2.0f : 1.0f) + kServerNoteHeight) * s;
   const float least = (kHead + kRowHeight + kFoot) * s;
   const float h = std::max(std::min((kHead + kFoot) * s + rows_height, rect.h - 24.0f * s), least);
   card = SDL_FRect{ui::nearest(rect.x + (rect.w - w) / 2.0f), ui::nearest(rect.y + (rect.h - h) / 2.0f), w, h};
@@ -193,7 +200,7 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   scroll_by(0.0f);
   places.clear();
   painter.push_clip(list);
-  Row row{painter, *this, card.x + pad, card.x + card.w - pad, list.y - scroll, s, list.y - scroll};
+  Row row{painter, *this, card.x + pad, card.x + card.w - pad, list.y - scroll, s, list.y - scroll, stacked};
   zoom_row(row, settings);
   end_row(row);
   reveal_row(row, settings);
@@ -223,7 +230,10 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
 }
 
 void SettingsPanel::follow_focus() {
-  const ui::NodeId reached = ui::frame_nodes().focus;
+  const ui::NodeId focus = ui::frame_nodes().focus;
+  const ui::NodeId reached = focus == 0 && server.editing ? server_field_id() : focus;
+  if (reached == followed_) return;
+  followed_ = reached;
   for (const Place& place : places) {
     if (place.id != reached) continue;
     if (place.top < scroll) scroll = place.top;
@@ -237,15 +247,16 @@ void SettingsPanel::scroll_by(float pixels) {
 
 std::optional<Settings> SettingsPanel::press(const Settings& settings, float x, float y) {
   if (!open) return std::nullopt;
-  // Rows scrolled out of the card are still in the frame's nodes, for the keyboard,
-  // but a press there is not theirs.
-  const bool in_rows = ui::contains(list, x, y);
-  if (in_rows && ui::contains(server.box, x, y)) {
+  const ui::Node* target = ui::frame_nodes().last().target_at(x, y);
+  // Rows scrolled out of the card stay in the frame's nodes for the keyboard: a press
+  // there is the keyboard using the control it has reached, or nothing's.
+  const bool by_keys = target != nullptr && target->id == ui::frame_nodes().focus;
+  if (!ui::contains(list, x, y) && !by_keys) target = nullptr;
+  if (target != nullptr && target->id == server_field_id()) {
     server.begin(settings);
     return std::nullopt;
   }
   server.cancel();
-  const ui::Node* target = in_rows ? ui::frame_nodes().last().target_at(x, y) : nullptr;
   for (const Hit& hit : hits) {
     if (target == nullptr || hit.id != target->id) continue;
     Settings changed = settings;

@@ -60,8 +60,10 @@ struct SettingsPanel {
   void scroll_by(float pixels);
 
  private:
-  // The control the keyboard has reached is scrolled into view.
+  // The control the keyboard has just reached (or the server box being edited) is
+  // scrolled into view, once: the wheel may take it out of view again.
   void follow_focus();
+  ui::NodeId followed_ = 0;
 };
 
 // Ctrl+, (either Ctrl) opens and closes the panel.
