@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ TEST(VoiceInTheClient, TheSettingOpensAndClosesTheVoiceAndIsKeptForTheNextStart)
   {
     VoiceClient c(dir.path());
     ASSERT_TRUE(c.client.ok);
+    // A run that keeps no settings (a capture's scenario) never speaks.
+    c.app.settings = speaking();
+    c.app.apply_settings();
+    EXPECT_TRUE(c.record.calls.empty());
+    c.app.settings = Settings{};
     c.app.start_settings();
     EXPECT_TRUE(c.record.calls.empty()) << "off by default";
     c.app.change_settings(speaking(-20, true));
@@ -156,6 +162,48 @@ TEST(VoiceInTheClient, AVoiceThatCannotStartIsToldOnceAndTheSettingStays) {
   const ui::Node* row = frame.find(ui::node_id("Speak the story aloud"));
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(frame.value(*row), "Could not start on this computer; the log says why");
+}
+
+// The panel's rate row: its buttons step the rate to the voice, its value says it,
+// and the rows explain themselves in their tooltips.
+TEST(VoiceInTheClient, ThePanelStepsTheRateAndItsRowsSayTheirState) {
+  test::TempDir dir;
+  VoiceClient c(dir.path());
+  ASSERT_TRUE(c.client.ok);
+  App& app = c.app;
+  app.start_settings();
+  app.change_settings(speaking());
+  take_calls(c.record);
+  app.settings_panel.open = true;
+  const SDL_FRect frame_rect{0, 0, 1600, 1000};
+  const ui::NodeId rate_row = ui::node_id("Voice rate");
+  const auto press = [&](std::string_view name) {
+    app.draw_frame(frame_rect, 5.0f, 1.0f / 60.0f);
+    const ui::NodeFrame& frame = ui::frame_nodes().last();
+    const ui::Node* button = frame.find(ui::node_id(name, rate_row));
+    ASSERT_NE(button, nullptr) << name;
+    const SDL_FRect r = frame.output_rect(*button);
+    const std::optional<Settings> changed = app.settings_panel.press(app.settings, r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+    ASSERT_TRUE(changed.has_value()) << name;
+    app.change_settings(*changed);
+  };
+  press("Faster");
+  press("Faster");
+  press("Slower");
+  EXPECT_EQ(take_calls(c.record), (Calls{"rate 10", "rate 20", "rate 10"}));
+  app.draw_frame(frame_rect, 5.0f, 1.0f / 60.0f);
+  const ui::NodeFrame& frame = ui::frame_nodes().last();
+  const ui::Node* row = frame.find(rate_row);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(frame.value(*row), "Faster: +10 of 100");
+  for (const char* name : {"Speak the story aloud", "Voice rate", "Keep speaking in the background"}) {
+    const ui::Node* explained = frame.find(ui::node_id(name));
+    ASSERT_NE(explained, nullptr) << name;
+    EXPECT_FALSE(frame.description(*explained).empty()) << name;
+  }
+  const ui::Node* on = frame.find(ui::node_id("On", ui::node_id("Speak the story aloud")));
+  ASSERT_NE(on, nullptr);
+  EXPECT_TRUE(on->has(ui::kSelected));
 }
 
 }  // namespace
