@@ -5,8 +5,8 @@
 
 #include "common/log.h"
 
-#include <windows.h>
 #include <sapi.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <string>

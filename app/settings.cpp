@@ -66,8 +66,10 @@ std::string server_or(const Json& obj, const std::string& fallback) {
 bool voice_bool(const Json& obj, std::string_view key, bool fallback) {
   bool bad = false;
   const std::optional<bool> value = read_bool(obj, key, bad);
-  if (bad) log_line("settings: \"%.*s\" is not true or false; %s is used", static_cast<int>(key.size()), key.data(),
-                    fallback ? "on" : "off");
+  if (bad) {
+    log_line("settings: \"%.*s\" is not true or false; %s is used", static_cast<int>(key.size()), key.data(),
+             fallback ? "on" : "off");
+  }
   return value.value_or(fallback);
 }
 

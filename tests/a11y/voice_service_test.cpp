@@ -49,8 +49,18 @@ class PrivateService {
     // service from giving up when no sound server answers.
     write_file_atomic(config / "speechd.conf",
                       "AddModule \"dummy\" \"sd_dummy\" \"\"\nDefaultModule dummy\nAudioOutputMethod \"libao\"\n");
-    std::vector<std::string> words = {program.string(), "--run-single", "-c", "unix_socket", "-S", socket_.string(),
-                                      "-C", config.string(), "-L", (folder / "log").string(), "-t", "0"};
+    std::vector<std::string> words = {program.string(),
+                                      "--run-single",
+                                      "-c",
+                                      "unix_socket",
+                                      "-S",
+                                      socket_.string(),
+                                      "-C",
+                                      config.string(),
+                                      "-L",
+                                      (folder / "log").string(),
+                                      "-t",
+                                      "0"};
     // Its home is the test's folder, so nothing of it lands in the player's.
     std::vector<std::string> env = {"HOME=" + folder.string(), "XDG_CONFIG_HOME=" + folder.string(),
                                     "XDG_RUNTIME_DIR=" + folder.string(), "PATH=/usr/bin:/bin"};

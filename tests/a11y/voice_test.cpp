@@ -44,7 +44,8 @@ TEST(Voice, TheRateReachesTheVoiceHeldWithinItsBounds) {
     int rate;
     std::string heard;
   };
-  for (const Case& c : {Case{-40, "rate -40"}, Case{100, "rate 100"}, Case{250, "rate 100"}, Case{-1000, "rate -100"}}) {
+  for (const Case& c :
+       {Case{-40, "rate -40"}, Case{100, "rate 100"}, Case{250, "rate 100"}, Case{-1000, "rate -100"}}) {
     SCOPED_TRACE(c.rate);
     test::VoiceRecord record;
     VoiceControl voice(test::fake_voice_opener(record));

@@ -109,8 +109,8 @@ TEST(VoiceInTheClient, InTheBackgroundTheVoiceStopsUnlessAskedToGoOnAndTheSpeech
     bool background;
     Calls heard;
   };
-  for (const Case& k : {Case{false, {"stop", "say: Back again."}},
-                        Case{true, {"say: While away.", "say: Back again."}}}) {
+  for (const Case& k :
+       {Case{false, {"stop", "say: Back again."}}, Case{true, {"say: While away.", "say: Back again."}}}) {
     SCOPED_TRACE(k.background ? "speaking in the background" : "quiet in the background");
     test::TempDir dir;
     VoiceClient c(dir.path());

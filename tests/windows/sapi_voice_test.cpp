@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 #include <memory>
 #include <string>
