@@ -5,6 +5,7 @@
 #include "a11y/atk_host.h"
 #include "a11y/glib_pump.h"
 #include "a11y/text_spans.h"
+#include "common/utf8.h"
 
 #include <atk-bridge.h>
 
@@ -81,7 +82,8 @@ class AtkBridge final : public AccessBridge {
 
   void announce(std::string_view text, bool) override {
     AtkHost& host = atk_host();
-    AtkObject* notice = new_notice_object(text);
+    // Announcements can quote words of any origin; the bus takes only UTF-8.
+    AtkObject* notice = new_notice_object(utf8_whole(text));
     host.notices.push_back(notice);
     emit_children(host.window, "children-changed::add", top_count(host) + host.notices.size() - 1, notice);
     atk_object_notify_state_change(notice, ATK_STATE_SHOWING, TRUE);

@@ -1,5 +1,7 @@
 #include "a11y/tree_mirror.h"
 
+#include "common/utf8.h"
+
 #include <unordered_set>
 
 namespace vaun::client {
@@ -33,9 +35,10 @@ std::vector<MirrorNode> read_frame(const ui::NodeFrame& frame) {
     m.action = node.action;
     m.states = node.states;
     m.bounds = node.bounds;
-    m.name = frame.name(node);
-    m.value = frame.value(node);
-    m.description = frame.description(node);
+    // Words read back from a damaged log can hold any bytes; the bus takes only UTF-8.
+    m.name = utf8_whole(frame.name(node));
+    m.value = utf8_whole(frame.value(node));
+    m.description = utf8_whole(frame.description(node));
     m.about = about_text(m);
     out.push_back(std::move(m));
   }

@@ -101,6 +101,9 @@ bool App::speech_key(const SDL_Event& event, float now) {
     const int n = static_cast<int>(event.key.key - SDLK_0);
     const std::string words = newest_entry_words(session.model, n);
     utter(Spoken{words.empty() ? "The story has no entry " + std::to_string(n) + " back." : words, true});
+  } else if (command == ui::Command::SayVitals) {
+    const Model& model = session.model;
+    utter(Spoken{model.has_character ? vitals_words(model.character) : "No character is playing yet.", true});
   } else {
     return false;
   }

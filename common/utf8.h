@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,5 +49,11 @@ struct CodePoint {
 // holds; a sequence cut short takes the bytes present, and surplus continuation
 // bytes stay with the character before them.
 std::vector<CodePoint> decode_utf8(std::string_view text);
+
+// The text with every byte that is not part of a well-formed UTF-8 character
+// (a stray or missing continuation, an overlong form, a surrogate, past U+10FFFF)
+// replaced by U+FFFD: for peers that refuse malformed text outright, as the
+// accessibility bus does by ending the program.
+std::string utf8_whole(std::string_view text);
 
 }  // namespace vaun::client

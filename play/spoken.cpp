@@ -70,6 +70,50 @@ std::string spoken_entry(const StoryEntry& entry) {
   return words;
 }
 
+namespace {
+
+std::string said_number(int n) { return n < 0 ? "minus " + std::to_string(-n) : "plus " + std::to_string(n); }
+
+std::string identity_words(const Character& c) {
+  std::string who = c.name.empty() ? std::string("Your character") : c.name;
+  std::string what = c.species;
+  if (!c.class_.empty()) what += (what.empty() ? "" : " ") + c.class_;
+  what += (what.empty() ? "Level " : " ") + std::to_string(c.level);
+  return who + ", " + what + ".";
+}
+
+std::string life_words(const Character& c) {
+  std::string out = " Hit points " + std::to_string(c.hp) + " of " + std::to_string(c.hp_max);
+  if (c.hp_temp >= 1) out += ", plus " + std::to_string(c.hp_temp) + " temporary";
+  out += ".";
+  if (c.hp <= 0) {
+    out += " Dying: death saves " + std::to_string(c.death_successes) + " saved, " +
+           std::to_string(c.death_failures) + " failed, of 3.";
+  }
+  return out;
+}
+
+std::string state_words(const Character& c) {
+  std::string out;
+  if (!c.conditions.empty()) {
+    out += " Conditions:";
+    for (size_t i = 0; i < c.conditions.size(); ++i) out += (i == 0 ? " " : ", ") + c.conditions[i];
+    out += ".";
+  }
+  if (c.exhaustion >= 1) out += " Exhaustion " + std::to_string(c.exhaustion) + ".";
+  out += c.inspiration ? " Inspired." : "";
+  return out;
+}
+
+}  // namespace
+
+std::string vitals_words(const Character& c) {
+  return identity_words(c) + life_words(c) + " Armor class " + std::to_string(c.ac) + ". Initiative " +
+         said_number(c.initiative()) + ". Speed " + std::to_string(c.speed) + ". Proficiency " +
+         said_number(proficiency_bonus(c.level)) + ". Hit dice " + std::to_string(c.hit_dice_left) + " " +
+         c.hit_die + " left." + state_words(c);
+}
+
 std::string newest_entry_words(const Model& model, int n) {
   if (n < 1 || static_cast<size_t>(n) > model.story.size()) return {};
   return spoken_entry(model.story[model.story.size() - static_cast<size_t>(n)]);

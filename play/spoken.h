@@ -54,6 +54,10 @@ class StoryFollower {
   bool can_level_ = false;
 };
 
+// The character's vitals as the sheet's top shows them, in sentences:
+// "Wren, Human Rogue 3. Hit points 12 of 20, plus 3 temporary. Armor class 14. ..."
+std::string vitals_words(const Character& c);
+
 // The `n`th newest entry's words (1: the newest); empty when the story is shorter.
 std::string newest_entry_words(const Model& model, int n);
 

@@ -68,6 +68,8 @@ Game::Game(std::vector<ReadyMade> ready_mades, AccountStore& store, BuildChecker
       send_(std::move(send)),
       dice_(seed) {}
 
+void Game::tell_time_by(Now now) { now_ = std::move(now); }
+
 void Game::on_open(SessionId s) { sessions_[s] = Session{}; }
 
 void Game::on_close(SessionId s) { sessions_.erase(s); }
@@ -120,7 +122,7 @@ void Game::on_message(SessionId s, const Json& m) {
 // sender.
 bool Game::within_rate(SessionId s, std::string_view type) {
   Session& session = sessions_[s];
-  if (!allow_action(session.rate, ActionRate::Clock::now()) || (!session.account.empty() && !admit(session.account))) {
+  if (!allow_action(session.rate, now_()) || (!session.account.empty() && !admit(session.account))) {
     if (type == msg::login) {
       login_too_fast(s);
     } else if (session.account.empty()) {
@@ -134,7 +136,7 @@ bool Game::within_rate(SessionId s, std::string_view type) {
 }
 
 // By account, so more connections gain nothing.
-bool Game::admit(const std::string& account) { return allow_action(rates_[account], ActionRate::Clock::now()); }
+bool Game::admit(const std::string& account) { return allow_action(rates_[account], now_()); }
 
 // Not an auth_fail: the client would forget a good sign-in over it.
 void Game::login_too_fast(SessionId s) {

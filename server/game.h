@@ -79,6 +79,10 @@ class Game {
   using Close = std::function<void(SessionId)>;
   void close_with(Close close);
 
+  // Where the message rate reads the time: the steady clock, unless a test drives it.
+  using Now = std::function<ActionRate::Clock::time_point()>;
+  void tell_time_by(Now now);
+
   // From now on every action is answered with this one narration instead of the
   // narrator's: a known, long answer for measuring how the client shows it.
   void answer_every_action_with(std::string narration);
@@ -136,6 +140,7 @@ class Game {
   std::string signin_url_;  // empty: development logins
   TokenCheck token_check_;
   Close close_;
+  Now now_ = [] { return ActionRate::Clock::now(); };
   std::string narration_;  // empty: the narrator answers
 };
 

@@ -30,6 +30,7 @@ enum class Command {
   ReadNewest,  // the digit pressed with it says which: 1 the newest
   SayAgain,
   Quiet,
+  SayVitals,
   // Playing.
   Send,
   NewLine,
@@ -147,7 +148,7 @@ inline constexpr KeyRow kSettings{KeyPlace::Everywhere, "Ctrl+,", "settings"};
 inline constexpr KeyRow kKeyList{KeyPlace::Everywhere, "F1", "this list; Escape closes it"};
 inline constexpr KeyRow kTheme{KeyPlace::Everywhere, "F5", "reload the theme"};
 inline constexpr KeyRow kQuit{KeyPlace::Everywhere, "Ctrl+Q", "quit"};
-inline constexpr KeyRow kSayAgain{KeyPlace::Speaking, "Alt+0", "say the last news again"};
+inline constexpr KeyRow kSayAgain{KeyPlace::Speaking, "Alt+0 / Alt+V", "say the last news again / your vitals"};
 inline constexpr KeyRow kQuiet{KeyPlace::Speaking, "Alt+.", "quiet the news waiting to be said"};
 }  // namespace rows
 
@@ -225,6 +226,7 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{SDLK_Q, SDLK_UNKNOWN, SDL_KMOD_CTRL, Command::Quit, &rows::kQuit},
     KeyBinding{SDLK_0, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::SayAgain, &rows::kSayAgain},
     KeyBinding{SDLK_PERIOD, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::Quiet, &rows::kQuiet},
+    KeyBinding{SDLK_V, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::SayVitals, &rows::kSayAgain},
     KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::Close, &rows::kClose},
     KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextControl, &rows::kControls},
     KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::PreviousControl, &rows::kControls},

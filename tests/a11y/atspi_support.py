@@ -41,6 +41,15 @@ def all_of(root, role, name=None):
     return found
 
 
+def by_role(window, role):
+    """Every node of `role` under the window, asked in one call (a walk node by node
+    takes seconds on a long story)."""
+    col = window.queryCollection()
+    rule = col.createMatchRule(pyatspi.StateSet(), col.MATCH_NONE, "", col.MATCH_NONE,
+                               [role], col.MATCH_ANY, "", col.MATCH_NONE, False)
+    return col.getMatches(rule, col.SORT_ORDER_CANONICAL, 0, False)
+
+
 def one_of(root, role, name):
     found = all_of(root, role, name)
     return found[0] if found else None

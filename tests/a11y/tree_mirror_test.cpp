@@ -68,6 +68,19 @@ TEST(TreeMirror, TheFirstFrameAddsParentsBeforeChildrenAndLeavesOutWhatIsHiddenO
   EXPECT_EQ(mirror.nodes.at(ui::node_id("card")).about, "A half-elf bard");
 }
 
+// A story entry read back from a damaged log: the bus would end the program over
+// its bytes, so what it is handed is whole UTF-8.
+TEST(TreeMirror, MalformedWordsReachTheBusAsWholeCharacters) {
+  TreeMirror mirror;
+  mirror_frame(mirror, draw([](ui::NodeRegistry& nodes) {
+    nodes.add(NodeSpec{.id = ui::node_id("entry"), .role = Role::StoryEntry, .name = "The mill\xFF wheel\xE2\x82",
+                       .value = "half \xC3", .description = "cut \x80 here"});
+  }));
+  const MirrorNode& entry = mirror.nodes.at(ui::node_id("entry"));
+  EXPECT_EQ(entry.name, "The mill\xEF\xBF\xBD wheel\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(entry.about, "half \xEF\xBF\xBD. cut \xEF\xBF\xBD here");
+}
+
 TEST(TreeMirror, TheSameFrameAgainChangesNothing) {
   TreeMirror mirror;
   mirror_frame(mirror, draw());

@@ -40,6 +40,18 @@ TEST(SpeechKeys, AltAndADigitReadTheStoryBackAndAltZeroSaysTheLastAgain) {
   for (const SDL_Keycode digit : {SDLK_2, SDLK_1, SDLK_0, SDLK_3}) app.handle_event(test::key(digit, SDL_KMOD_LALT));
   EXPECT_EQ(said(log), (std::vector<std::string>{"The first words.", "The newest words.", "The newest words.",
                                                  "The story has no entry 3 back."}));
+
+  // Alt+V: the character's vitals, wherever the sheet is.
+  app.handle_event(test::key(SDLK_V, SDL_KMOD_LALT));
+  app.session.model.has_character = true;
+  app.session.model.character.name = "Wren";
+  app.session.model.character.hp = 7;
+  app.session.model.character.hp_max = 9;
+  app.handle_event(test::key(SDLK_V, SDL_KMOD_RALT));
+  const std::vector<std::string> now = said(log);
+  ASSERT_EQ(now.size(), 6u);
+  EXPECT_EQ(now[4], "No character is playing yet.");
+  EXPECT_EQ(now[5].rfind("Wren, Level 1. Hit points 7 of 9.", 0), 0u) << now[5];
 }
 
 }  // namespace

@@ -27,6 +27,27 @@ TEST(Utf8, StepsOverWholeCharacters) {
   EXPECT_EQ(utf8_prev("", 0), 0u);
 }
 
+TEST(Utf8, WholeTextReplacesEveryMalformedByte) {
+  constexpr std::string_view r = "\xEF\xBF\xBD";
+  const struct { std::string_view in; std::string out; } cases[] = {
+      {kMixed, std::string(kMixed)},                          // well formed: as it is
+      {"", ""},
+      {"a\xFF" "b", "a" + std::string(r) + "b"},              // a byte no character starts with
+      {"\x80x", std::string(r) + "x"},                        // a stray continuation
+      {"\xE2\x82", std::string(r) + std::string(r)},          // cut short at the end
+      {"\xE2\x82x", std::string(r) + std::string(r) + "x"},   // cut short before a letter
+      {"\xC0\xAF", std::string(r) + std::string(r)},          // overlong "/"
+      {"\xE0\x80\xAF", std::string(r) + std::string(r) + std::string(r)},  // overlong, three bytes
+      {"\xED\xA0\x80", std::string(r) + std::string(r) + std::string(r)},  // a surrogate
+      {"\xF4\x90\x80\x80", std::string(r) + std::string(r) + std::string(r) + std::string(r)},  // past U+10FFFF
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},             // U+10FFFF itself
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.in));
+    EXPECT_EQ(utf8_whole(c.in), c.out);
+  }
+}
+
 TEST(Utf8, FitsNeverSplitACharacter) {
   const struct { size_t limit, fit; } cases[] = {
       {0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 3}, {6, 6}, {9, 6}, {10, 10}, {500, 10},

@@ -87,6 +87,37 @@ TEST(Spoken, TheConnectionALongTurnAndALevelUpAreSaidWhenTheyChange) {
   EXPECT_TRUE(follower.follow(model, 51.0f, false).empty());
 }
 
+TEST(Spoken, TheVitalsAreReadAsTheSheetShowsThem) {
+  Character c;
+  c.name = "Wren";
+  c.species = "Human";
+  c.class_ = "Rogue";
+  c.level = 3;
+  c.hp = 12;
+  c.hp_max = 20;
+  c.ac = 14;
+  c.score(Ability::Dex) = 16;
+  c.hit_die = "d8";
+  c.hit_dice_left = 2;
+  EXPECT_EQ(vitals_words(c),
+            "Wren, Human Rogue 3. Hit points 12 of 20. Armor class 14. Initiative plus 3. Speed 30. "
+            "Proficiency plus 2. Hit dice 2 d8 left.");
+
+  // Down, hurt by more than words can hide, and what the sheet marks beside the numbers.
+  c.hp = 0;
+  c.hp_temp = 4;
+  c.death_successes = 1;
+  c.death_failures = 2;
+  c.score(Ability::Dex) = 8;
+  c.conditions = {"poisoned", "prone"};
+  c.exhaustion = 1;
+  c.inspiration = true;
+  EXPECT_EQ(vitals_words(c),
+            "Wren, Human Rogue 3. Hit points 0 of 20, plus 4 temporary. Dying: death saves 1 saved, 2 failed, "
+            "of 3. Armor class 14. Initiative minus 1. Speed 30. Proficiency plus 2. Hit dice 2 d8 left. "
+            "Conditions: poisoned, prone. Exhaustion 1. Inspired.");
+}
+
 TEST(Spoken, TheNewestEntriesCountBackFromTheEnd) {
   Model model;
   add(model, "narration", "First.");

@@ -14,7 +14,6 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
-#include <thread>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -39,6 +38,9 @@ struct Harness {
         game(shipped_ready_mades(), store, std::move(checker),
              [this](Game::SessionId s, const Json& m) { sent[s].push_back(m); }, 7) {
     game.close_with([this](Game::SessionId s) { closed.insert(s); });
+    // The message rate runs on this clock, which stands still unless a test moves it:
+    // a loaded machine cannot slow a flood enough to let it through.
+    game.tell_time_by([this] { return now; });
   }
 
   std::vector<Json> take(Game::SessionId s) { return std::exchange(sent[s], {}); }
@@ -52,6 +54,7 @@ struct Harness {
   AccountStore store;
   std::map<Game::SessionId, std::vector<Json>> sent;
   std::set<Game::SessionId> closed;
+  ActionRate::Clock::time_point now = ActionRate::Clock::now();
   Game game;
 };
 
@@ -359,7 +362,7 @@ TEST_F(GameTest, AFloodOfActionsIsRefusedAsTooFastAndNotPlayed) {
   EXPECT_EQ(h.take(3).back()["code"], "not_signed_in");
 
   // A refused action was not played: sent again once allowed, it is.
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  h.now += std::chrono::milliseconds(250);
   h.game.on_message(1, Json{{"t", "act"}, {"text", "I sing"}, {"action_id", refused_id}});
   EXPECT_EQ(h.take(1).front()["t"], "thinking");
   EXPECT_GT(story_size(h, 2, "wren"), told);
