@@ -1,6 +1,7 @@
 #include "a11y/voice_control.h"
 
 #include "common/log.h"
+#include "common/utf8.h"
 
 #include <algorithm>
 
@@ -41,7 +42,8 @@ void VoiceControl::focus(bool focused) {
 }
 
 void VoiceControl::say(std::string_view text, bool interrupt) {
-  if (listening() && !text.empty()) voice_->speak(text, interrupt);
+  // Speech services refuse malformed text, and speech-dispatcher everything after it.
+  if (listening() && !text.empty()) voice_->speak(utf8_whole(text), interrupt);
 }
 
 void VoiceControl::quiet() {

@@ -6,6 +6,8 @@
 #include "common/log.h"
 
 #include <libspeechd.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,22 +16,63 @@
 namespace vaun::client {
 namespace {
 
+// The library writes to the service's socket without sparing the writer SIGPIPE, so
+// a service that went away would end the client at the next word. The signal is held
+// back on this thread for the call and dropped if the call raised it; the call then
+// fails as any other.
+class HoldBackPipeSignal {
+ public:
+  HoldBackPipeSignal() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    already_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+  }
+  ~HoldBackPipeSignal() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!already_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{0, 0};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  HoldBackPipeSignal(const HoldBackPipeSignal&) = delete;
+  HoldBackPipeSignal& operator=(const HoldBackPipeSignal&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t before_{};
+  bool already_ = false;
+};
+
 class SpeechDispatcherVoice final : public Voice {
  public:
   explicit SpeechDispatcherVoice(SPDConnection* connection) : connection_(connection) {}
-  ~SpeechDispatcherVoice() override { spd_close(connection_); }
+  ~SpeechDispatcherVoice() override {
+    const HoldBackPipeSignal held;
+    spd_close(connection_);
+  }
   SpeechDispatcherVoice(const SpeechDispatcherVoice&) = delete;
   SpeechDispatcherVoice& operator=(const SpeechDispatcherVoice&) = delete;
 
   void speak(std::string_view text, bool interrupt) override {
     if (interrupt) stop();
+    // Empty text is refused with a reply the library leaves unread, and the next
+    // call would wait for ever.
+    if (text.empty()) return;
     const std::string line(text);
+    const HoldBackPipeSignal held;
     if (spd_say(connection_, SPD_TEXT, line.c_str()) < 0) failed("it did not take the words to say");
   }
   void stop() override {
+    const HoldBackPipeSignal held;
     if (spd_cancel(connection_) != 0) failed("it did not stop speaking");
   }
   void set_rate(int rate) override {
+    const HoldBackPipeSignal held;
     if (spd_set_voice_rate(connection_, std::clamp(rate, kVoiceRateLeast, kVoiceRateMost)) != 0) {
       failed("it did not take the rate");
     }

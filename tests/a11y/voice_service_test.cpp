@@ -3,6 +3,7 @@
 // folder, so the test needs neither a sound card nor the desktop's service.
 
 #include "a11y/voice.h"
+#include "a11y/voice_control.h"
 
 #include "common/files.h"
 #include "tests/support/eventually.h"
@@ -86,6 +87,13 @@ class PrivateService {
   PrivateService& operator=(const PrivateService&) = delete;
 
   // Waits for its socket; false when it ends first.
+  // Ends it at once, as a crash or the desktop's restart of it would.
+  void end() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
   bool listening() {
     return pid_ > 0 && test::eventually([this] { return fs::exists(socket_) || ended(); }) && !ended();
   }
@@ -120,6 +128,55 @@ TEST(VoiceService, SpeechDispatcherTakesTheWordsTheRateAndTheStop) {
   voice.reset();
   // Each call the service refuses is logged; it refused none.
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  unsetenv("SPEECHD_ADDRESS");
+}
+
+// What the story may hold, handed over as the client hands it: nothing the service
+// refuses (it refuses all after malformed text), nothing that stalls it (empty text
+// leaves its reply unread and the next call waiting for ever).
+TEST(VoiceService, TornTextAndEmptyTextLeaveTheVoiceSpeaking) {
+  const fs::path program = find_program("speech-dispatcher");
+  if (program.empty()) GTEST_SKIP() << "speech-dispatcher is not installed";
+  test::TempDir dir;
+  PrivateService service(program, dir.path());
+  ASSERT_TRUE(service.listening());
+  setenv("SPEECHD_ADDRESS", service.address().c_str(), 1);
+  test::LogCapture log;
+  VoiceControl control;
+  ASSERT_FALSE(control.choose(VoiceChoice{.on = true})) << control.failure();
+  control.say("A torn \xFF page.", false);
+  control.say("Then whole words.", false);
+  std::string error;
+  std::unique_ptr<Voice> voice = open_system_voice(error);
+  ASSERT_NE(voice, nullptr) << error;
+  voice->speak("", false);
+  voice->speak("", true);
+  voice->speak("After nothing.", false);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  unsetenv("SPEECHD_ADDRESS");
+}
+
+// The service may go away while the client runs (a crash, the desktop restarting
+// it): the client is told once and goes on, never ended by the broken socket.
+TEST(VoiceService, AServiceThatGoesAwayIsLoggedOnceAndEndsNothing) {
+  const fs::path program = find_program("speech-dispatcher");
+  if (program.empty()) GTEST_SKIP() << "speech-dispatcher is not installed";
+  test::TempDir dir;
+  PrivateService service(program, dir.path());
+  ASSERT_TRUE(service.listening());
+  setenv("SPEECHD_ADDRESS", service.address().c_str(), 1);
+  test::LogCapture log;
+  std::string error;
+  std::unique_ptr<Voice> voice = open_system_voice(error);
+  ASSERT_NE(voice, nullptr) << error;
+  voice->speak("Before.", false);
+  service.end();
+  voice->speak("After.", false);
+  voice->set_rate(10);
+  voice->stop();
+  voice.reset();
+  EXPECT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+  EXPECT_TRUE(log.saw("speech-dispatcher:"));
   unsetenv("SPEECHD_ADDRESS");
 }
 

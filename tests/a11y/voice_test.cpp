@@ -67,6 +67,17 @@ TEST(Voice, InterruptionsAndQuietReachTheVoice) {
   EXPECT_EQ(take_calls(record), (Calls{"say: A long scene.", "interrupt: Read again.", "stop"}));
 }
 
+// Speech services refuse malformed text (speech-dispatcher then refuses everything
+// after it): a damaged story log read back must not silence the voice.
+TEST(Voice, WordsReachTheVoiceAsWholeUtf8) {
+  test::VoiceRecord record;
+  VoiceControl voice(test::fake_voice_opener(record));
+  voice.choose(VoiceChoice{.on = true});
+  take_calls(record);
+  voice.say("A torn \xFF page, a \xC3 cut and \xE2\x80\x94 a dash.", false);
+  EXPECT_EQ(take_calls(record), (Calls{"say: A torn \xEF\xBF\xBD page, a \xEF\xBF\xBD cut and \xE2\x80\x94 a dash."}));
+}
+
 TEST(Voice, InTheBackgroundItStopsAndStaysQuietUnlessAskedToGoOn) {
   test::VoiceRecord record;
   VoiceControl voice(test::fake_voice_opener(record));
