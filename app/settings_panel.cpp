@@ -23,7 +23,7 @@ namespace {
 constexpr float kCardWidth = 560.0f;
 constexpr float kRowHeight = 58.0f;
 constexpr float kServerNoteHeight = 22.0f;  // the line under the server row
-constexpr int kRows = 11;
+constexpr int kRows = 11;  // the rows SettingsPanel::draw draws, for the card's height before drawing
 constexpr float kHead = 92.0f;  // the title above the rows
 constexpr float kFoot = 24.0f;
 
