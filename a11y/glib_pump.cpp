@@ -72,16 +72,19 @@ void GlibPump::serve() {
 
 void GlibPump::watch() {
   uint64_t seen = 0;
+  std::vector<GPollFD> fds;
+  gint timeout = -1;
+  bool again = false;
   for (;;) {
-    std::vector<GPollFD> fds;
-    gint timeout = -1;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      armed_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      if (!again) armed_.wait(lock, [&] { return stop_ || generation_ != seen; });
       if (stop_) return;
-      seen = generation_;
-      fds = fds_;
-      timeout = timeout_;
+      if (generation_ != seen) {
+        seen = generation_;
+        fds = fds_;
+        timeout = timeout_;
+      }
     }
     if (interrupt_fd_ >= 0) drain(interrupt_fd_);
     fds.push_back(GPollFD{interrupt_fd_, G_IO_IN, 0});
@@ -90,7 +93,10 @@ void GlibPump::watch() {
     fds.pop_back();
     bool due = ready == 0;  // a timer of the context came due
     for (const GPollFD& fd : fds) due = due || fd.revents != 0;
-    // Re-armed meanwhile: the main loop is awake and serves anyway.
+    // An interrupt says the main loop re-armed; but it can come after this poll
+    // already took that arming, and then nothing newer is coming: look again
+    // rather than sleep until the main loop wakes for a reason of its own.
+    again = interrupted;
     if (due && !interrupted && wake_) wake_();
   }
 }
