@@ -5,10 +5,13 @@
 
 #include "common/log.h"
 
-#include <sapi.h>
+// sapi.h needs the Windows types declared before it.
 #include <windows.h>
 
+#include <sapi.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace vaun::client {
@@ -63,6 +66,13 @@ class SapiVoice final : public Voice {
   bool failed_ = false;
 };
 
+// An HRESULT as Windows' documentation writes it: 0x80040154.
+std::string hresult_text(HRESULT result) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(result) & 0xFFFFFFFFUL);
+  return text;
+}
+
 }  // namespace
 
 // On the main thread, which keeps the voice: COM is started there as a single-threaded
@@ -71,7 +81,7 @@ std::unique_ptr<Voice> open_system_voice(std::string& error) {
   const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const bool com = SUCCEEDED(started);
   if (!com && started != RPC_E_CHANGED_MODE) {
-    error = "COM did not start (" + std::to_string(static_cast<unsigned long>(started)) + ")";
+    error = "SAPI: COM did not start (" + hresult_text(started) + ")";
     return nullptr;
   }
   ISpVoice* voice = nullptr;
@@ -79,7 +89,7 @@ std::unique_ptr<Voice> open_system_voice(std::string& error) {
       CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, reinterpret_cast<void**>(&voice));
   if (FAILED(made) || !voice) {
     if (com) CoUninitialize();
-    error = "SAPI has no voice here (" + std::to_string(static_cast<unsigned long>(made)) + ")";
+    error = "SAPI: no voice could be made (" + hresult_text(made) + ")";
     return nullptr;
   }
   return std::make_unique<SapiVoice>(voice, com);

@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <objbase.h>
 #include <windows.h>
+
+#include <objbase.h>
 
 #include <memory>
 #include <string>
