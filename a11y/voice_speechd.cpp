@@ -92,6 +92,7 @@ class SpeechDispatcherVoice final : public Voice {
 }  // namespace
 
 std::unique_ptr<Voice> open_system_voice(std::string& error) {
+  const HoldBackPipeSignal held;  // opening writes to the service too
   char* why = nullptr;
   // The desktop's own address; the service is started if it is installed but not running.
   SPDConnection* connection = spd_open2("vaun", "story", nullptr, SPD_MODE_SINGLE, nullptr, 1, &why);
