@@ -56,9 +56,14 @@ void App::show_access() {
 void App::follow_story(float now) {
   if (!speaks()) return;
   for (Utterance& u : story_follower_.follow(session.model, now, settings.speak_own_words)) {
-    speech_.push(Spoken{std::move(u.text), u.interrupt});
+    utter(Spoken{std::move(u.text), u.interrupt});
   }
   say_due(now);
+}
+
+void App::utter(Spoken spoken) {
+  voice.say(spoken.text, spoken.interrupt);
+  speech_.push(std::move(spoken));
 }
 
 void App::say_due(float now) {
@@ -87,17 +92,18 @@ bool App::speech_key(const SDL_Event& event, float now) {
   const std::optional<ui::Command> command = ui::command_for(event.key, ui::KeyPlace::Speaking);
   if (command == ui::Command::Quiet) {
     speech_.clear();
+    voice.quiet();
     return true;
   }
   if (command == ui::Command::SayAgain) {
-    speech_.push(Spoken{speech_.last().empty() ? "Nothing has been said yet." : speech_.last(), true});
+    utter(Spoken{speech_.last().empty() ? "Nothing has been said yet." : speech_.last(), true});
   } else if (command == ui::Command::ReadNewest) {
     const int n = static_cast<int>(event.key.key - SDLK_0);
     const std::string words = newest_entry_words(session.model, n);
-    speech_.push(Spoken{words.empty() ? "The story has no entry " + std::to_string(n) + " back." : words, true});
+    utter(Spoken{words.empty() ? "The story has no entry " + std::to_string(n) + " back." : words, true});
   } else if (command == ui::Command::SayVitals) {
     const Model& model = session.model;
-    speech_.push(Spoken{model.has_character ? vitals_words(model.character) : "No character is playing yet.", true});
+    utter(Spoken{model.has_character ? vitals_words(model.character) : "No character is playing yet.", true});
   } else {
     return false;
   }

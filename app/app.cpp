@@ -244,6 +244,10 @@ void App::handle_event(const SDL_Event& event) {
     case SDL_EVENT_QUIT:
       request_quit();
       break;
+    case SDL_EVENT_WINDOW_FOCUS_GAINED:
+    case SDL_EVENT_WINDOW_FOCUS_LOST:
+      voice.focus(event.type == SDL_EVENT_WINDOW_FOCUS_GAINED);
+      break;
     case SDL_EVENT_WINDOW_RESIZED:
     case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED:
       apply_ui_scale();
@@ -296,10 +300,14 @@ void App::draw_frame(const SDL_FRect& rect, float now, float dt) {
   update_level_state(session);
   draw_screen(rect, now, dt);
   if (quit_asked && !session.outbox.acts.empty()) draw_quit_question(*painter, rect, session.outbox.acts.size());
+  if (settings_panel.open) {
+    settings_panel.server.note = run_server_note();
+    settings_panel.voice_note = voice.failure().empty() ? "" : "Could not start on this computer; the log says why";
+  }
+  settings_panel.draw(*painter, settings_in_use(), rect);
+  // After the panel, so its rows' tooltips show over it.
   glossary.hover_topmost(nodes.building());
   glossary.draw(*painter, rect);
-  if (settings_panel.open) settings_panel.server.note = run_server_note();
-  settings_panel.draw(*painter, settings_in_use(), rect);
   key_help.draw(*painter, rect);
   ui::draw_reached_ring(*painter, nodes);
   // A control no longer drawn, or hidden under a panel, lets the keyboard go.
@@ -374,6 +382,7 @@ void App::shutdown() {
   // The bridge's watcher wakes the loop through SDL, and on Windows the bridge holds
   // the window's message handler: it goes before either.
   access_.reset();
+  voice.choose(VoiceChoice{});
   session.link.stop();
   backdrop.release();
   card_weave().release();

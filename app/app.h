@@ -2,6 +2,7 @@
 
 #include "a11y/access.h"
 #include "a11y/speech.h"
+#include "a11y/voice_control.h"
 #include "app/options.h"
 #include "app/server_choice.h"
 #include "app/server_process.h"
@@ -184,6 +185,12 @@ class App {
   // The folder of the story log: found when the settings start (the user's documents
   // folder), set beforehand only by tests. Empty: no log is written.
   std::optional<std::filesystem::path> documents_folder;
+  // The built-in voice, as the settings ask: only in the runs that keep settings, so
+  // captures and tests stay silent; tests give it a voice that records.
+  VoiceControl voice;
+  // What the story and the game's state brought since the last turn, said through
+  // the screen reader, the speech log and the voice; the main loop's, each turn.
+  void follow_story(float now);
 
  private:
   // Screen readers: the bridge while the desktop has an accessibility bus, and the
@@ -200,8 +207,10 @@ class App {
   StoryFollower story_follower_;
   SpeechQueue speech_;
   bool speech_log_failed_ = false;
-  bool speaks() const { return access_ || !options.speech_log.empty(); }
-  void follow_story(float now);
+  bool speaks() const { return access_ || !options.speech_log.empty() || voice.on(); }
+  // To the built-in voice at once (it keeps its own queue), and to the screen reader
+  // and the speech log in turn.
+  void utter(Spoken spoken);
   void say_due(float now);
   void say(const Spoken& spoken);
   // The loop's sleep of `ms`, shortened to wake when the next utterance is due.

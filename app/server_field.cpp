@@ -47,13 +47,15 @@ std::string_view under_line(const ServerField& field, const Settings& settings) 
 
 }  // namespace
 
+ui::NodeId server_field_id() { return ui::node_id("Server address"); }
+
 void ServerField::draw(ui::Painter& painter, const Settings& settings, float x, float right, float y, float h,
                        float line_left) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   const float box_h = 30.0f * s;
   box = SDL_FRect{x, y + (h - box_h) / 2.0f, std::max(right - x, 0.0f), box_h};
-  ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id("Server address"),
+  ui::frame_nodes().add(ui::NodeSpec{.id = server_field_id(),
                                      .role = ui::Role::TextField,
                                      .name = "Server address",
                                      .value = editing ? std::string_view(draft) : std::string_view(settings.server),

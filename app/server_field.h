@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings.h"
+#include "ui/nodes.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
@@ -35,6 +36,9 @@ struct ServerField {
   // settings it makes when Enter brought a good address.
   std::optional<Settings> handle_event(const Settings& settings, const SDL_Event& event, bool& used);
 };
+
+// The box's node in the frame.
+ui::NodeId server_field_id();
 
 // The most a typed address may hold.
 inline constexpr size_t kServerFieldLimit = 512;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace vaun::client {
 
@@ -60,11 +61,39 @@ std::string server_or(const Json& obj, const std::string& fallback) {
   return fallback;
 }
 
+// The voice's settings, each kept as it was when the file's is of the wrong shape:
+// the player is told in the log, since a voice that stays silent is otherwise a puzzle.
+bool voice_bool(const Json& obj, std::string_view key, bool fallback) {
+  bool bad = false;
+  const std::optional<bool> value = read_bool(obj, key, bad);
+  if (bad) {
+    log_line("settings: \"%.*s\" is not true or false; %s is used", static_cast<int>(key.size()), key.data(),
+             fallback ? "on" : "off");
+  }
+  return value.value_or(fallback);
+}
+
+int voice_rate_or(const Json& obj, int fallback) {
+  bool bad = false;
+  const std::optional<double> rate = read_number(obj, "voice_rate", bad);
+  if (bad) log_line("settings: the voice's rate is not a number; %d is used", fallback);
+  if (!rate) return fallback;
+  const double held = std::clamp(*rate, double{kVoiceRateLeast}, double{kVoiceRateMost});
+  if (held != *rate) log_line("settings: the voice's rate %g is held at %g", *rate, held);
+  return static_cast<int>(std::lround(held));
+}
+
 }  // namespace
 
 std::string_view reveal_name(RevealSpeed speed) { return choice(speed).name; }
 
 float reveal_rate(RevealSpeed speed) { return choice(speed).rate; }
+
+std::string voice_rate_words(int rate) {
+  if (rate == 0) return "The voice's usual pace";
+  const std::string of = std::to_string(std::abs(rate)) + " of " + std::to_string(kVoiceRateMost);
+  return rate > 0 ? "Faster: +" + of : "Slower: \xE2\x88\x92" + of;
+}
 
 Settings settings_from_json(const Json& j) {
   Settings s;
@@ -81,6 +110,9 @@ Settings settings_from_json(const Json& j) {
   s.story_log = bool_or(j, "story_log", s.story_log);
   s.live_tail = bool_or(j, "live_tail", s.live_tail);
   s.speak_own_words = bool_or(j, "speak_own_words", s.speak_own_words);
+  s.speak_aloud = voice_bool(j, "speak_aloud", s.speak_aloud);
+  s.voice_rate = voice_rate_or(j, s.voice_rate);
+  s.voice_background = voice_bool(j, "voice_background", s.voice_background);
   if (const std::optional<double> share = read_number(j, "live_tail_share", bad)) {
     s.live_tail_share = live_tail_share(static_cast<float>(*share));
   }
@@ -97,7 +129,10 @@ Json settings_to_json(const Settings& s) {
               {"live_tail", s.live_tail},
               {"speak_own_words", s.speak_own_words},
               {"live_tail_share", s.live_tail_share},
-              {"server", s.server}};
+              {"server", s.server},
+              {"speak_aloud", s.speak_aloud},
+              {"voice_rate", s.voice_rate},
+              {"voice_background", s.voice_background}};
 }
 
 Settings read_settings(const fs::path& folder, bool& broken) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "a11y/voice.h"
 #include "app/server_choice.h"
 #include "app/ui_scale.h"
 #include "play/live_tail.h"
@@ -29,6 +30,11 @@ struct Settings {
   bool live_tail = true;
   float live_tail_share = kLiveTailShare;  // of the story's height, held within its bounds
   bool speak_own_words = false;  // the screen reader says the player's own words back too
+  // The built-in voice reads out what a screen reader would be handed, at its rate
+  // (kVoiceRateLeast..kVoiceRateMost, 0 the usual pace); in the background only if asked.
+  bool speak_aloud = false;
+  int voice_rate = 0;
+  bool voice_background = false;
   bool operator==(const Settings&) const = default;
 };
 
@@ -43,9 +49,14 @@ std::string_view reveal_name(RevealSpeed speed);
 // The pace of a reveal speed, times the theme's words per second; 0 for instant.
 float reveal_rate(RevealSpeed speed);
 
+// The voice's rate steps of the panel, and the rate in words ("Faster: +20 of 100").
+inline constexpr int kVoiceRateStep = 10;
+std::string voice_rate_words(int rate);
+
 // Settings read key by key from a JSON object: a key that is missing or of the
 // wrong shape keeps its default, a zoom and the pane of newest words are held
-// within their bounds, and a
+// within their bounds, a voice's setting of the wrong shape keeps its default and
+// its rate is held within its bounds (each with a log line), and a
 // server the link could not use keeps the default (with a log line).
 Settings settings_from_json(const Json& j);
 Json settings_to_json(const Settings& settings);

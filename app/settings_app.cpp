@@ -7,6 +7,7 @@
 #include "play/transcript.h"
 #include "common/json_read.h"
 #include "common/protocol.h"
+#include "ui/theme.h"
 
 #include <SDL3/SDL.h>
 
@@ -35,6 +36,11 @@ void App::apply_settings() {
   story_log.enabled = settings.story_log;
   play.live.enabled = settings.live_tail;
   play.live.share = settings.live_tail_share;
+  if (!keep_settings_) return;
+  const VoiceChoice choice{.on = settings.speak_aloud, .rate = settings.voice_rate, .background = settings.voice_background};
+  // Told once through the screen reader and the speech log too: a player who turned
+  // the voice on may not be looking at the settings.
+  if (voice.choose(choice)) speech_.push(Spoken{"The built-in voice could not start.", false});
 }
 
 Settings App::settings_in_use() const {
@@ -85,10 +91,15 @@ bool App::settings_event(const SDL_Event& event, SDL_FPoint at) {
         change_settings(*changed);
       }
       return true;
+    case SDL_EVENT_MOUSE_WHEEL: {
+      // A notch up moves the rows back towards the first, as the story's wheel does.
+      const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      settings_panel.scroll_by(-notches * 60.0f * ui::Theme::get().scale);
+      return true;
+    }
     case SDL_EVENT_TEXT_INPUT:
     case SDL_EVENT_MOUSE_BUTTON_UP:
     case SDL_EVENT_MOUSE_MOTION:
-    case SDL_EVENT_MOUSE_WHEEL:
       return true;
     default:
       return false;

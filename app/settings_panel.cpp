@@ -6,6 +6,7 @@
 #include "ui/key_bindings.h"
 #include "ui/nodes.h"
 #include "ui/painter.h"
+#include "ui/scroll.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -22,6 +23,9 @@ namespace {
 constexpr float kCardWidth = 560.0f;
 constexpr float kRowHeight = 58.0f;
 constexpr float kServerNoteHeight = 22.0f;  // the line under the server row
+constexpr int kRows = 11;  // the rows SettingsPanel::draw draws, for the card's height before drawing
+constexpr float kHead = 92.0f;  // the title above the rows
+constexpr float kFoot = 24.0f;
 
 struct Row {
   ui::Painter& painter;
@@ -30,7 +34,13 @@ struct Row {
   float right;  // controls end here
   float y;
   float s;
+  float origin;  // where the rows begin, scrolled: places are measured from it
+  // A card narrowed by a small window or a large zoom has no room for a label and its
+  // controls side by side: each row's controls go on a line of their own below it.
+  bool stacked = false;
+  float controls_y = 0.0f;  // the top of the line the row's controls stand on
   ui::NodeId id = 0;  // the row's node, whose children its choices are
+  size_t first = 0;   // the row's first node in the frame being built
 };
 
 // A choice button ending at `right`; its left edge.
@@ -39,7 +49,7 @@ float choice(Row& row, float right, std::string_view label, bool selected, std::
   TTF_Font* font = ui::Fonts::get().font("ui", 14.0f);
   const float w = ui::measure(font, label) + 24.0f * row.s;
   const float h = 30.0f * row.s;
-  const SDL_FRect r{right - w, row.y + (kRowHeight * row.s - h) / 2.0f, w, h};
+  const SDL_FRect r{right - w, row.controls_y + (kRowHeight * row.s - h) / 2.0f, w, h};
   if (selected) row.painter.fill_round_rect(r, h / 2.0f, theme.color(key::gold_bg));
   row.painter.stroke_round_rect(r, h / 2.0f, row.s, theme.color(selected ? key::gold : key::card_edge));
   ui::draw_text(font, label, r.x + w / 2.0f, r.y + (h - ui::line_height(font)) / 2.0f,
@@ -57,7 +67,7 @@ float choice(Row& row, float right, std::string_view label, bool selected, std::
 
 // Draws the row's label and opens its node: the row's controls register under it
 // until end_row().
-void label(Row& row, std::string_view text, std::string_view note) {
+void label(Row& row, std::string_view text, std::string_view note, std::string_view tip = {}) {
   const Theme& theme = Theme::get();
   TTF_Font* font = ui::Fonts::get().font("ui", 15.0f);
   TTF_Font* small = ui::Fonts::get().font("story_italic", 13.5f);
@@ -66,16 +76,27 @@ void label(Row& row, std::string_view text, std::string_view note) {
   ui::draw_text(small, note, row.left, top + ui::line_height(font), theme.color(key::ink_dim), ui::kAlignLeft);
   ui::NodeRegistry& nodes = ui::frame_nodes();
   row.id = ui::node_id(text);
+  row.first = nodes.mark();
+  row.controls_y = row.y + (row.stacked ? kRowHeight * row.s : 0.0f);
   nodes.open(nodes.add(ui::NodeSpec{.id = row.id,
                                     .role = ui::Role::StaticText,
                                     .name = text,
                                     .value = note,
-                                    .rect = SDL_FRect{row.left, row.y, row.right - row.left, kRowHeight * row.s}}));
+                                    .rect = SDL_FRect{row.left, row.y, row.right - row.left, kRowHeight * row.s},
+                                    .description = tip}));
 }
 
-void end_row(Row& row) {
-  ui::frame_nodes().close();
-  row.y += kRowHeight * row.s;
+// Closes the row's node and keeps where its controls lie, for scrolling the one the
+// keyboard reaches into view.
+void end_row(Row& row, float extra = 0.0f) {
+  ui::NodeRegistry& nodes = ui::frame_nodes();
+  nodes.close();
+  const float bottom = row.controls_y + (kRowHeight + extra) * row.s;
+  const std::vector<ui::Node>& built = nodes.building().nodes;
+  for (size_t i = row.first; i < built.size(); ++i) {
+    if (built[i].focusable()) row.panel.places.push_back({built[i].id, row.y - row.origin, bottom - row.origin});
+  }
+  row.y = bottom;
 }
 
 void on_off(Row& row, bool on, bool Settings::*field) {
@@ -89,7 +110,7 @@ void zoom_row(Row& row, const Settings& settings) {
   float x = choice(row, row.right, "+", false, [](Settings& s) { s.zoom = zoom_step(s.zoom, 1); });
   TTF_Font* font = ui::Fonts::get().font("numbers", 14.0f);
   const std::string percent = std::to_string(static_cast<int>(std::lround(settings.zoom * 100.0f))) + " %";
-  const float percent_top = row.y + (kRowHeight * row.s - ui::line_height(font)) / 2.0f;
+  const float percent_top = row.controls_y + (kRowHeight * row.s - ui::line_height(font)) / 2.0f;
   const float w = ui::draw_text(font, percent, x - 4.0f * row.s, percent_top, theme.color(key::ink), ui::kAlignRight);
   ui::add_text(percent, SDL_FRect{x - 4.0f * row.s - w, percent_top, w, ui::line_height(font)});
   x -= 64.0f * row.s;
@@ -106,11 +127,35 @@ void reveal_row(Row& row, const Settings& settings) {
   }
 }
 
+void voice_rows(Row& row, const Settings& settings) {
+  const std::string note = settings.speak_aloud && !row.panel.voice_note.empty()
+                               ? row.panel.voice_note
+                               : "A voice of this computer's own reads the story";
+  label(row, "Speak the story aloud", note,
+        "For play without a screen reader: the computer's own voice reads out what a screen reader would. "
+        "Alt+. quiets it.");
+  on_off(row, settings.speak_aloud, &Settings::speak_aloud);
+  end_row(row);
+  label(row, "Voice rate", voice_rate_words(settings.voice_rate),
+        "How fast the built-in voice speaks; 0 is its usual pace.");
+  const float x = choice(row, row.right, "Faster", false, [](Settings& s) {
+    s.voice_rate = std::min(s.voice_rate + kVoiceRateStep, kVoiceRateMost);
+  });
+  choice(row, x, "Slower", false,
+         [](Settings& s) { s.voice_rate = std::max(s.voice_rate - kVoiceRateStep, kVoiceRateLeast); });
+  end_row(row);
+  label(row, "Keep speaking in the background", "While another window is in front",
+        "Off: the built-in voice stops when you switch to another window. Your screen reader is not affected.");
+  on_off(row, settings.voice_background, &Settings::voice_background);
+  end_row(row);
+}
+
 void server_row(Row& row, const Settings& settings) {
   label(row, "Server", "Where the world is");
   const float x = choice(row, row.right, kLocalWorld, is_local_world(settings.server) && !row.panel.server.editing,
                          [](Settings& s) { s.server = kLocalWorld; });
-  row.panel.server.draw(row.painter, settings, row.left + 170.0f * row.s, x, row.y, kRowHeight * row.s, row.left);
+  const float box_left = row.stacked ? row.left : row.left + 170.0f * row.s;
+  row.panel.server.draw(row.painter, settings, box_left, x, row.controls_y, kRowHeight * row.s, row.left);
 }
 
 }  // namespace
@@ -128,7 +173,10 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   const float s = theme.scale;
   painter.fill_rect(rect, theme.color(key::shadow, 0.55f));
   const float w = std::min(kCardWidth * s, rect.w - 24.0f * s);
-  const float h = (92.0f + 8.0f * kRowHeight + kServerNoteHeight + 24.0f) * s;
+  const bool stacked = w < kCardWidth * s - 0.5f;
+  rows_height = (kRows * kRowHeight * (stacked ? 2.0f : 1.0f) + kServerNoteHeight) * s;
+  const float least = (kHead + kRowHeight + kFoot) * s;
+  const float h = std::max(std::min((kHead + kFoot) * s + rows_height, rect.h - 24.0f * s), least);
   card = SDL_FRect{ui::nearest(rect.x + (rect.w - w) / 2.0f), ui::nearest(rect.y + (rect.h - h) / 2.0f), w, h};
   painter.soft_round_rect(SDL_FRect{card.x, card.y + 8.0f * s, card.w, card.h}, 12.0f * s, 22.0f * s,
                           theme.color(key::shadow, 0.6f));
@@ -147,7 +195,12 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
       ui::draw_text(hint, kClose, card.x + card.w - pad, card.y + 34.0f * s, theme.color(key::ink_faint), ui::kAlignRight);
   ui::add_text(kClose, SDL_FRect{card.x + card.w - pad - hint_w, card.y + 34.0f * s, hint_w, ui::line_height(hint)});
 
-  Row row{painter, *this, card.x + pad, card.x + card.w - pad, card.y + 92.0f * s, s};
+  list = SDL_FRect{card.x, card.y + kHead * s, card.w, h - (kHead + kFoot) * s};
+  follow_focus();
+  scroll_by(0.0f);
+  places.clear();
+  painter.push_clip(list);
+  Row row{painter, *this, card.x + pad, card.x + card.w - pad, list.y - scroll, s, list.y - scroll, stacked};
   zoom_row(row, settings);
   end_row(row);
   reveal_row(row, settings);
@@ -167,18 +220,43 @@ void SettingsPanel::draw(ui::Painter& painter, const Settings& settings, const S
   label(row, "Say my own words", "Your screen reader reads them back");
   on_off(row, settings.speak_own_words, &Settings::speak_own_words);
   end_row(row);
+  voice_rows(row, settings);
   server_row(row, settings);
-  end_row(row);
+  end_row(row, kServerNoteHeight);
+  painter.pop_clip();
+  const ui::ScrollState shown{.offset = scroll, .target = scroll, .content = rows_height, .view = list.h};
+  ui::scrollbar(painter, SDL_FRect{card.x + card.w - 12.0f * s, list.y, 4.0f * s, list.h}, shown,
+                theme.color(key::ink_faint));
+}
+
+void SettingsPanel::follow_focus() {
+  const ui::NodeId focus = ui::frame_nodes().focus;
+  const ui::NodeId reached = focus == 0 && server.editing ? server_field_id() : focus;
+  if (reached == followed_) return;
+  followed_ = reached;
+  for (const Place& place : places) {
+    if (place.id != reached) continue;
+    if (place.top < scroll) scroll = place.top;
+    if (place.bottom > scroll + list.h) scroll = place.bottom - list.h;
+  }
+}
+
+void SettingsPanel::scroll_by(float pixels) {
+  scroll = std::clamp(scroll + pixels, 0.0f, std::max(rows_height - list.h, 0.0f));
 }
 
 std::optional<Settings> SettingsPanel::press(const Settings& settings, float x, float y) {
   if (!open) return std::nullopt;
-  if (ui::contains(server.box, x, y)) {
+  const ui::Node* target = ui::frame_nodes().last().target_at(x, y);
+  // Rows scrolled out of the card stay in the frame's nodes for the keyboard: a press
+  // there is the keyboard using the control it has reached, or nothing's.
+  const bool by_keys = target != nullptr && target->id == ui::frame_nodes().focus;
+  if (!ui::contains(list, x, y) && !by_keys) target = nullptr;
+  if (target != nullptr && target->id == server_field_id()) {
     server.begin(settings);
     return std::nullopt;
   }
   server.cancel();
-  const ui::Node* target = ui::frame_nodes().last().target_at(x, y);
   for (const Hit& hit : hits) {
     if (target == nullptr || hit.id != target->id) continue;
     Settings changed = settings;

@@ -17,7 +17,7 @@ set(VAUN_LAYERS
   "play: common rules session/model.h net/ws_url.h ui sheet SDL"
   "sheet: common rules session/model.h ui SDL"
   "create: common rules session/model.h ui sheet SDL"
-  "a11y: common ui SDL atk"
+  "a11y: common ui SDL atk speechd"
   "app: common rules net session ui play sheet create a11y SDL"
   "server: common rules boost openssl"
   "tools: common rules ui SDL"
@@ -32,6 +32,7 @@ set(VAUN_OUTSIDE_LIBRARIES
   "openssl: openssl/ | OpenSSL::SSL OpenSSL::Crypto"
   "png: png.h | PNG::PNG"
   "atk: atk/ atk-bridge.h glib.h glib-object.h | PkgConfig::ATK"
+  "speechd: libspeechd.h | PkgConfig::SPEECHD"
   "benchmark: benchmark/ | benchmark::benchmark benchmark::benchmark_main"
   "gtest: gtest/ gmock/ | GTest::gtest GTest::gtest_main GTest::gmock")
 

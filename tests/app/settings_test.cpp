@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "common/files.h"
 #include "hidden_client.h"
+#include "tests/support/fake_voice.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_dir.h"
@@ -14,6 +15,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -84,6 +86,56 @@ TEST(SettingsFile, AKeyOfTheWrongShapeKeepsItsDefaultAndTheOthersAreRead) {
 
 // The server is written as the panel shows it, and read back only when the link
 // could use it: anything else keeps the default, and the log names no password.
+Settings voice(bool on, int rate, bool background) {
+  Settings s;
+  s.speak_aloud = on;
+  s.voice_rate = rate;
+  s.voice_background = background;
+  return s;
+}
+
+TEST(SettingsFile, TheVoiceSettingsAreKeptAndABadOneKeepsItsDefaultWithALogLine) {
+  for (const Settings& s : {voice(true, -30, false), voice(false, 100, true), voice(true, -100, true)}) {
+    TempDir dir;
+    ASSERT_TRUE(client::write_settings(dir, s));
+    bool broken = true;
+    EXPECT_EQ(client::read_settings(dir, broken), s) << s.voice_rate;
+  }
+  const struct {
+    const char* json;
+    Settings expected;
+    const char* logged;  // empty: nothing
+  } cases[] = {
+      {R"({"speak_aloud": true, "voice_rate": 20})", voice(true, 20, false), ""},
+      {R"({"speak_aloud": "yes", "voice_rate": 20})", voice(false, 20, false), "\"speak_aloud\" is not true or false"},
+      {R"({"speak_aloud": true, "voice_background": 1})", voice(true, 0, false),
+       "\"voice_background\" is not true or false"},
+      {R"({"speak_aloud": true, "voice_rate": "fast"})", voice(true, 0, false), "the voice's rate is not a number"},
+      {R"({"voice_rate": 400})", voice(false, 100, false), "the voice's rate 400 is held at 100"},
+      {R"({"voice_rate": -1e9})", voice(false, -100, false), "is held at -100"},
+      {R"({"voice_rate": 12.6})", voice(false, 13, false), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    TempDir dir;
+    ASSERT_TRUE(client::write_file_atomic(dir / client::kSettingsFile, c.json));
+    vaun::test::LogCapture log;
+    bool broken = true;
+    EXPECT_EQ(client::read_settings(dir, broken), c.expected);
+    if (*c.logged) {
+      EXPECT_TRUE(log.saw(c.logged)) << testing::PrintToString(log.lines());
+    } else {
+      EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
+    }
+  }
+}
+
+TEST(SettingsFile, TheVoiceRateIsSaidInWords) {
+  EXPECT_EQ(client::voice_rate_words(0), "The voice's usual pace");
+  EXPECT_EQ(client::voice_rate_words(20), "Faster: +20 of 100");
+  EXPECT_EQ(client::voice_rate_words(-100), "Slower: \xE2\x88\x92" "100 of 100");
+}
+
 TEST(SettingsFile, AServerTheLinkCannotUseKeepsTheDefault) {
   EXPECT_EQ(client::settings_to_json(Settings{1.0f, RevealSpeed::Normal, true, true, "Local world"})["server"],
             "Local world");
@@ -272,6 +324,108 @@ TEST(SettingsInTheClient, CtrlCommaOpensThePanelWhosePressesChangeAndKeepTheSett
   app.draw_frame(SDL_FRect{0, 0, 1600, 1000}, 5.0f, 1.0f / 60.0f);
   EXPECT_FALSE(app.settings_panel.press(app.settings, 2.0f, 2.0f).has_value());
   EXPECT_FALSE(app.settings_panel.open);
+}
+
+// At the smallest window and the largest zoom the card shows about one row: Tab
+// still reaches every control of the panel, each scrolled into view when reached,
+// and Enter uses the one reached; the wheel scrolls the rows within their bounds.
+TEST(SettingsInTheClient, EveryControlOfThePanelIsReachedByTabAndSeenAtTheSmallestWindowAndLargestZoom) {
+  TempDir dir;
+  Client client(dir);
+  ASSERT_TRUE(client.ok) << SDL_GetError();
+  App& app = client.app;
+  vaun::test::VoiceRecord record;
+  app.voice = client::VoiceControl(vaun::test::fake_voice_opener(record));
+  app.start_settings();
+  Settings zoomed;
+  zoomed.zoom = client::kZoomMost;
+  app.change_settings(zoomed);
+  app.settings_panel.open = true;
+  const SDL_FRect small{0, 0, 900, 620};
+  vaun::ui::NodeRegistry& nodes = vaun::ui::frame_nodes();
+  nodes.focus = 0;
+  app.draw_frame(small, 5.0f, 1.0f / 60.0f);
+  const client::SettingsPanel& panel = app.settings_panel;
+  ASSERT_LT(panel.list.h, panel.rows_height / 3.0f) << "the rows do not fit: they scroll";
+
+  std::vector<vaun::ui::NodeId> controls;
+  for (const vaun::ui::Node& node : nodes.last().nodes) {
+    if (node.focusable()) controls.push_back(node.id);
+  }
+  // The control the keyboard has: the one reached, or the server box, which takes
+  // the keys as it is reached.
+  const auto held = [&]() -> const vaun::ui::Node* {
+    return nodes.last().find(nodes.focus != 0 || !panel.server.editing ? nodes.focus : client::server_field_id());
+  };
+  const auto seen = [&](const vaun::ui::Node& node) {
+    const SDL_FRect r = nodes.last().output_rect(node);
+    return r.y >= panel.list.y - 0.5f && r.y + r.h <= panel.list.y + panel.list.h + 0.5f;
+  };
+  std::vector<vaun::ui::NodeId> reached;
+  for (size_t i = 0; i < controls.size() + 1; ++i) {
+    app.handle_event(vaun::test::key(SDLK_TAB));
+    app.draw_frame(small, 5.0f, 1.0f / 60.0f);
+    const vaun::ui::Node* node = held();
+    ASSERT_NE(node, nullptr) << i << " editing " << panel.server.editing << " open " << panel.open;
+    EXPECT_TRUE(seen(*node)) << nodes.last().name(*node);
+    if (std::find(reached.begin(), reached.end(), node->id) == reached.end()) reached.push_back(node->id);
+  }
+  std::sort(controls.begin(), controls.end());
+  std::sort(reached.begin(), reached.end());
+  EXPECT_EQ(reached, controls);
+
+  // Backwards from the first control, round to the server box at the far end: it
+  // takes the keys while still out of view, and comes into view.
+  app.settings_panel.server.cancel();
+  nodes.focus = 0;
+  app.settings_panel.scroll = 0.0f;
+  app.draw_frame(small, 5.0f, 1.0f / 60.0f);
+  app.handle_event(vaun::test::key(SDLK_TAB));
+  app.draw_frame(small, 5.0f, 1.0f / 60.0f);
+  ASSERT_FALSE(panel.server.editing);
+  app.handle_event(vaun::test::key(SDLK_TAB, SDL_KMOD_LSHIFT));
+  app.draw_frame(small, 5.0f, 1.0f / 60.0f);
+  ASSERT_TRUE(app.settings_panel.open);
+  ASSERT_TRUE(panel.server.editing);
+  ASSERT_NE(held(), nullptr);
+  EXPECT_TRUE(seen(*held()));
+  app.handle_event(vaun::test::key(SDLK_ESCAPE));
+  nodes.focus = 0;
+
+  // The "On" of the built-in voice, reached from the top and pressed with Enter.
+  const vaun::ui::NodeId voice_on = vaun::ui::node_id("On", vaun::ui::node_id("Speak the story aloud"));
+  for (size_t i = 0; i < controls.size() && nodes.focus != voice_on; ++i) {
+    app.handle_event(vaun::test::key(SDLK_TAB));
+    app.draw_frame(small, 5.0f, 1.0f / 60.0f);
+  }
+  ASSERT_EQ(nodes.focus, voice_on);
+  app.handle_event(vaun::test::key(SDLK_RETURN));
+  EXPECT_TRUE(app.settings.speak_aloud);
+  EXPECT_EQ(vaun::test::take_calls(record), (std::vector<std::string>{"open", "rate 0"}));
+
+  // A pointer's press where a control lies scrolled out of view is not that control's.
+  app.settings_panel.scroll = 0.0f;
+  app.draw_frame(small, 5.0f, 1.0f / 60.0f);
+  const vaun::ui::Node* hidden_on =
+      nodes.last().find(vaun::ui::node_id("On", vaun::ui::node_id("Keep speaking in the background")));
+  ASSERT_NE(hidden_on, nullptr);
+  ASSERT_FALSE(seen(*hidden_on));
+  const SDL_FRect hidden_rect = nodes.last().output_rect(*hidden_on);
+  EXPECT_FALSE(app.settings_panel
+                   .press(app.settings, hidden_rect.x + hidden_rect.w / 2.0f, hidden_rect.y + hidden_rect.h / 2.0f)
+                   .has_value());
+
+  // The wheel, a long way either way, stops at the first and the last row.
+  app.settings_panel.open = true;
+  SDL_Event wheel{};
+  wheel.type = SDL_EVENT_MOUSE_WHEEL;
+  wheel.wheel.y = -100.0f;
+  app.handle_event(wheel);
+  EXPECT_FLOAT_EQ(panel.scroll, panel.rows_height - panel.list.h);
+  wheel.wheel.y = 100.0f;
+  app.handle_event(wheel);
+  EXPECT_FLOAT_EQ(panel.scroll, 0.0f);
+  nodes.focus = 0;
 }
 
 // The panel's controls of the last frame that move the zoom in (+1) or out (-1).
