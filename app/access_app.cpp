@@ -58,6 +58,12 @@ void App::follow_story(float now) {
   for (Utterance& u : story_follower_.follow(session.model, now, settings.speak_own_words)) {
     utter(Spoken{std::move(u.text), u.interrupt});
   }
+  // A step of the find box moves the page, not the focus: it is said where it landed.
+  const FindBox& find = play.text_tools.find;
+  if (find.steps != find_steps_said_) {
+    find_steps_said_ = find.steps;
+    if (std::string words = found_words(find, session.model); !words.empty()) utter(Spoken{std::move(words), true});
+  }
   say_due(now);
 }
 

@@ -205,6 +205,7 @@ class App {
   // What the story and the game's state bring is said through the screen reader
   // (and the speech log), one thing after another.
   StoryFollower story_follower_;
+  int find_steps_said_ = 0;  // the find box's steps already read out
   SpeechQueue speech_;
   bool speech_log_failed_ = false;
   bool speaks() const { return access_ || !options.speech_log.empty() || voice.on(); }

@@ -43,8 +43,20 @@ struct Row {
   size_t first = 0;   // the row's first node in the frame being built
 };
 
+// A choice button: the words it shows, the words a screen reader says when a sign
+// stands for them, and whether it is one of a row's answers (said as picked or
+// not) rather than a step (zoom in, faster).
+struct Choice {
+  std::string_view label;
+  bool selected = false;
+  bool answer = false;
+  std::string_view spoken = {};
+};
+
 // A choice button ending at `right`; its left edge.
-float choice(Row& row, float right, std::string_view label, bool selected, std::function<void(Settings&)> change) {
+float choice(Row& row, float right, const Choice& c, std::function<void(Settings&)> change) {
+  const std::string_view label = c.label;
+  const bool selected = c.selected;
   const Theme& theme = Theme::get();
   TTF_Font* font = ui::Fonts::get().font("ui", 14.0f);
   const float w = ui::measure(font, label) + 24.0f * row.s;
@@ -56,11 +68,11 @@ float choice(Row& row, float right, std::string_view label, bool selected, std::
                 theme.color(selected ? key::gold : key::ink_soft), ui::kAlignCenter);
   const ui::NodeId id = ui::node_id(label, row.id);
   ui::frame_nodes().add(ui::NodeSpec{.id = id,
-                                     .role = ui::Role::Button,
-                                     .name = label,
+                                     .role = c.answer ? ui::Role::Chip : ui::Role::Button,
+                                     .name = c.spoken.empty() ? label : c.spoken,
                                      .rect = r,
                                      .states = selected ? ui::kSelected : uint8_t{0},
-                                     .action = ui::Action::Press});
+                                     .action = c.answer ? ui::Action::Select : ui::Action::Press});
   row.panel.hits.push_back({id, std::move(change)});
   return r.x - 8.0f * row.s;
 }
@@ -100,21 +112,21 @@ void end_row(Row& row, float extra = 0.0f) {
 }
 
 void on_off(Row& row, bool on, bool Settings::*field) {
-  const float x = choice(row, row.right, "Off", !on, [field](Settings& s) { s.*field = false; });
-  choice(row, x, "On", on, [field](Settings& s) { s.*field = true; });
+  const float x = choice(row, row.right, {"Off", !on, true}, [field](Settings& s) { s.*field = false; });
+  choice(row, x, {"On", on, true}, [field](Settings& s) { s.*field = true; });
 }
 
 void zoom_row(Row& row, const Settings& settings) {
   const Theme& theme = Theme::get();
   label(row, "Interface zoom", "Also Ctrl+= and Ctrl+-");
-  float x = choice(row, row.right, "+", false, [](Settings& s) { s.zoom = zoom_step(s.zoom, 1); });
+  float x = choice(row, row.right, {"+", false, false, "Zoom in"}, [](Settings& s) { s.zoom = zoom_step(s.zoom, 1); });
   TTF_Font* font = ui::Fonts::get().font("numbers", 14.0f);
   const std::string percent = std::to_string(static_cast<int>(std::lround(settings.zoom * 100.0f))) + " %";
   const float percent_top = row.controls_y + (kRowHeight * row.s - ui::line_height(font)) / 2.0f;
   const float w = ui::draw_text(font, percent, x - 4.0f * row.s, percent_top, theme.color(key::ink), ui::kAlignRight);
   ui::add_text(percent, SDL_FRect{x - 4.0f * row.s - w, percent_top, w, ui::line_height(font)});
   x -= 64.0f * row.s;
-  choice(row, x, "\xE2\x88\x92", false, [](Settings& s) { s.zoom = zoom_step(s.zoom, -1); });
+  choice(row, x, {"\xE2\x88\x92", false, false, "Zoom out"}, [](Settings& s) { s.zoom = zoom_step(s.zoom, -1); });
 }
 
 void reveal_row(Row& row, const Settings& settings) {
@@ -123,7 +135,7 @@ void reveal_row(Row& row, const Settings& settings) {
   for (RevealSpeed speed : {RevealSpeed::Instant, RevealSpeed::Fast, RevealSpeed::Normal, RevealSpeed::Slow}) {
     std::string name(reveal_name(speed));
     name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    x = choice(row, x, name, settings.reveal == speed, [speed](Settings& s) { s.reveal = speed; });
+    x = choice(row, x, {name, settings.reveal == speed, true}, [speed](Settings& s) { s.reveal = speed; });
   }
 }
 
@@ -138,10 +150,10 @@ void voice_rows(Row& row, const Settings& settings) {
   end_row(row);
   label(row, "Voice rate", voice_rate_words(settings.voice_rate),
         "How fast the built-in voice speaks; 0 is its usual pace.");
-  const float x = choice(row, row.right, "Faster", false, [](Settings& s) {
+  const float x = choice(row, row.right, {"Faster"}, [](Settings& s) {
     s.voice_rate = std::min(s.voice_rate + kVoiceRateStep, kVoiceRateMost);
   });
-  choice(row, x, "Slower", false,
+  choice(row, x, {"Slower"},
          [](Settings& s) { s.voice_rate = std::max(s.voice_rate - kVoiceRateStep, kVoiceRateLeast); });
   end_row(row);
   label(row, "Keep speaking in the background", "While another window is in front",
@@ -152,7 +164,7 @@ void voice_rows(Row& row, const Settings& settings) {
 
 void server_row(Row& row, const Settings& settings) {
   label(row, "Server", "Where the world is");
-  const float x = choice(row, row.right, kLocalWorld, is_local_world(settings.server) && !row.panel.server.editing,
+  const float x = choice(row, row.right, {kLocalWorld, is_local_world(settings.server) && !row.panel.server.editing, true},
                          [](Settings& s) { s.server = kLocalWorld; });
   const float box_left = row.stacked ? row.left : row.left + 170.0f * row.s;
   row.panel.server.draw(row.painter, settings, box_left, x, row.controls_y, kRowHeight * row.s, row.left);

@@ -114,6 +114,13 @@ std::string vitals_words(const Character& c) {
          c.hit_die + " left." + state_words(c);
 }
 
+std::string found_words(const FindBox& find, const Model& model) {
+  if (find.current < 0 || static_cast<size_t>(find.current) >= find.found.size()) return {};
+  const size_t entry = find.found[static_cast<size_t>(find.current)].from.entry;
+  if (entry >= model.story.size()) return {};
+  return find_count_text(find) + ": " + spoken_entry(model.story[entry]);
+}
+
 std::string newest_entry_words(const Model& model, int n) {
   if (n < 1 || static_cast<size_t>(n) > model.story.size()) return {};
   return spoken_entry(model.story[model.story.size() - static_cast<size_t>(n)]);

@@ -3,6 +3,7 @@
 // The story as a screen reader says it: each entry as words to be read aloud, and
 // what is new since the last look, said once each and in order.
 
+#include "play/text_tools.h"
 #include "session/model.h"
 
 #include <cstddef>
@@ -57,6 +58,10 @@ class StoryFollower {
 // The character's vitals as the sheet's top shows them, in sentences:
 // "Wren, Human Rogue 3. Hit points 12 of 20, plus 3 temporary. Armor class 14. ..."
 std::string vitals_words(const Character& c);
+
+// Where a step of the find box landed, read aloud: "3 of 12: " and the entry's
+// words; empty when it found nothing.
+std::string found_words(const FindBox& find, const Model& model);
 
 // The `n`th newest entry's words (1: the newest); empty when the story is shorter.
 std::string newest_entry_words(const Model& model, int n);

@@ -46,6 +46,7 @@ bool handle_find_keys(FindBox& find, StoryView& story, const SDL_Event& event) {
     }
     find.current = ((find.current < 0 ? 0 : find.current + step) + n) % n;
     find.go = true;
+    ++find.steps;
     return true;
   }
   const ui::EditResult result = ui::edit_event(find.query, kFindField, event);
@@ -55,6 +56,18 @@ bool handle_find_keys(FindBox& find, StoryView& story, const SDL_Event& event) {
                      (event.key.key == SDLK_BACKSPACE || event.key.key == SDLK_DELETE);
   return result.used || erase;
 }
+
+}  // namespace
+
+std::string find_count_text(const FindBox& find) {
+  if (find.query.text.empty()) return "";
+  const std::string older = find.in_log > 0 ? std::to_string(find.in_log) + " in the log" : "";
+  if (find.found.empty()) return older.empty() ? "no match" : older;
+  const std::string here = std::to_string(find.current + 1) + " of " + std::to_string(find.found.size());
+  return older.empty() ? here : here + ", " + older;
+}
+
+namespace {
 
 // The story as the last frame laid it out, which is what the player saw.
 StoryText story_text(const StoryView& story, const Model& model) {

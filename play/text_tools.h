@@ -39,7 +39,13 @@ struct FindBox {
   // asked past what is loaded (+1 next, -1 back), for the log's matches to take.
   std::size_t in_log = 0;
   int log_step = 0;
+  // Steps to the next or the one before, counted, for a screen reader to follow.
+  int steps = 0;
 };
+
+// Where the search stands, as the box shows it: "3 of 12", "no match", with the
+// log's older matches; empty before anything is asked.
+std::string find_count_text(const FindBox& find);
 
 // A line of news for the player at the foot of the story, fading after a while.
 struct Notice {

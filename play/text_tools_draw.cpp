@@ -22,14 +22,6 @@ constexpr std::string_view kFindName = "Find in the story";
 constexpr float kNoticeSeconds = 5.0f;
 constexpr float kNoticeFade = 0.6f;
 
-std::string count_text(const FindBox& find) {
-  if (find.query.text.empty()) return "";
-  const std::string older = find.in_log > 0 ? std::to_string(find.in_log) + " in the log" : "";
-  if (find.found.empty()) return older.empty() ? "no match" : older;
-  const std::string here = std::to_string(find.current + 1) + " of " + std::to_string(find.found.size());
-  return older.empty() ? here : here + ", " + older;
-}
-
 void draw_find_box(ui::Painter& painter, TextTools& tools, const SDL_FRect& rect) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
@@ -37,13 +29,15 @@ void draw_find_box(ui::Painter& painter, TextTools& tools, const SDL_FRect& rect
   const SDL_FRect box{rect.x + rect.w - w - 28.0f * s, rect.y + 10.0f * s, w, 38.0f * s};
   tools.find_rect = box;
   const std::string_view query = tools.find.query.text;
+  const std::string count = find_count_text(tools.find);
   ui::frame_nodes().add(ui::NodeSpec{.id = ui::node_id(kFindName),
                                      .role = ui::Role::TextField,
                                      .name = kFindName,
                                      .value = query,
                                      .rect = box,
                                      .states = ui::kFocused,
-                                     .action = ui::Action::Edit});
+                                     .action = ui::Action::Edit,
+                                     .description = count});
   const float r = 10.0f * s;
   painter.soft_round_rect(SDL_FRect{box.x, box.y + 3.0f * s, box.w, box.h}, r, 12.0f * s, theme.color(ui::key::shadow));
   painter.fill_round_rect(box, r, theme.color(ui::key::input_bg));
@@ -57,7 +51,6 @@ void draw_find_box(ui::Painter& painter, TextTools& tools, const SDL_FRect& rect
        12.0f * s;
 
   TTF_Font* small = ui::Fonts::get().font("ui", 12.0f);
-  const std::string count = count_text(tools.find);
   const float right = box.x + box.w - 14.0f * s;
   const float count_w = ui::draw_text(small, count, right, mid - ui::line_height(small) / 2.0f,
                                       theme.color(ui::key::ink_faint), ui::kAlignRight);

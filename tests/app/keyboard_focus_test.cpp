@@ -129,8 +129,8 @@ const std::vector<ScreenCase>& screen_cases() {
        [](const App& a, const Json&) { return a.play.sheet.selected_tab() == "Character"; }},
       // The panel over the story has the keyboard, and only the panel.
       {"play_settings_open", nullptr,
-       {{SDLK_TAB, kNone, "+"}, {SDLK_TAB, kNone, "\xE2\x88\x92"}, {SDLK_TAB, SDL_KMOD_LSHIFT, "+"},
-        {SDLK_RETURN, kNone, "+"}},
+       {{SDLK_TAB, kNone, "Zoom in"}, {SDLK_TAB, kNone, "Zoom out"}, {SDLK_TAB, SDL_KMOD_LSHIFT, "Zoom in"},
+        {SDLK_RETURN, kNone, "Zoom in"}},
        [](const App& a, const Json&) { return a.zoom > 1.0f; }},
   };
   return all;
@@ -224,7 +224,7 @@ TEST_F(KeyboardFocus, TheKeyListKeepsTabToItsLinesAndAClosedPanelLetsTheFocusGo)
   app.handle_event(vaun::test::key(SDLK_COMMA, SDL_KMOD_LCTRL));
   draw(app);
   app.handle_event(vaun::test::key(SDLK_TAB));
-  EXPECT_EQ(focused(draw(app)), std::vector<std::string>{"+"}) << "the panel's first control, none under it";
+  EXPECT_EQ(focused(draw(app)), std::vector<std::string>{"Zoom in"}) << "the panel's first control, none under it";
   app.handle_event(vaun::test::key(SDLK_COMMA, SDL_KMOD_LCTRL));
   EXPECT_EQ(focused(draw(app)), std::vector<std::string>{"Your words"});
   EXPECT_EQ(vaun::ui::frame_nodes().focus, 0u);

@@ -54,5 +54,34 @@ TEST(SpeechKeys, AltAndADigitReadTheStoryBackAndAltZeroSaysTheLastAgain) {
   EXPECT_EQ(now[5].rfind("Wren, Level 1. Hit points 7 of 9.", 0), 0u) << now[5];
 }
 
+// A step of the find box moves the page and not the focus, so it is said: where it
+// landed and the entry's words.
+TEST(SpeechKeys, AStepOfTheFindBoxSaysWhereItLanded) {
+  test::TempDir dir;
+  test::HiddenClient client(dir.path());
+  ASSERT_TRUE(client.ok);
+  App& app = client.app;
+  const auto log = dir.path() / "speech.jsonl";
+  app.options.speech_log = log.string();
+  app.session.model.screen = Screen::Play;
+  app.session.model.add_entry(Json{{"kind", "narration"}, {"text", "A heron stands in the reeds."}}, 1.0f);
+  app.session.model.add_entry(Json{{"kind", "narration"}, {"text", "The mill wheel turns."}}, 1.0f);
+  app.session.model.add_entry(Json{{"kind", "narration"}, {"text", "The heron takes wing."}}, 1.0f);
+  const SDL_FRect frame{0, 0, 1600, 1000};
+  app.draw_frame(frame, 2.0f, 0.016f);
+  app.handle_event(test::key(SDLK_F, SDL_KMOD_LCTRL));
+  app.handle_event(test::typed("heron"));
+  app.draw_frame(frame, 2.1f, 0.016f);
+  app.follow_story(2.1f);
+  EXPECT_TRUE(said(log).empty()) << "typing is echoed by the screen reader, not said again";
+  app.handle_event(test::key(SDLK_RETURN));
+  app.draw_frame(frame, 2.2f, 0.016f);
+  app.follow_story(2.2f);
+  app.handle_event(test::key(SDLK_RETURN, SDL_KMOD_LSHIFT));
+  app.draw_frame(frame, 2.3f, 0.016f);
+  app.follow_story(30.0f);  // late enough for the queue to let the second through
+  EXPECT_EQ(said(log), (std::vector<std::string>{"2 of 2: The heron takes wing.", "1 of 2: A heron stands in the reeds."}));
+}
+
 }  // namespace
 }  // namespace vaun::client

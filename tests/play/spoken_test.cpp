@@ -118,6 +118,23 @@ TEST(Spoken, TheVitalsAreReadAsTheSheetShowsThem) {
             "Conditions: poisoned, prone. Exhaustion 1. Inspired.");
 }
 
+TEST(Spoken, AFindStepIsReadWithItsPlaceAndEntry) {
+  Model model;
+  add(model, "narration", "A *heron* stands.");
+  add(model, "narration", "The heron flies.");
+  FindBox find;
+  find.query.text = "heron";
+  EXPECT_EQ(found_words(find, model), "") << "nothing found yet";
+  find.found = {TextRange{TextPos{0, 0, 0}, TextPos{0, 0, 5}}, TextRange{TextPos{1, 0, 4}, TextPos{1, 0, 9}}};
+  find.current = 0;
+  EXPECT_EQ(found_words(find, model), "1 of 2: A heron stands.");
+  find.current = 1;
+  find.in_log = 3;
+  EXPECT_EQ(found_words(find, model), "2 of 2, 3 in the log: The heron flies.");
+  find.found[1].from.entry = 7;  // a place the kept story let go of
+  EXPECT_EQ(found_words(find, model), "");
+}
+
 TEST(Spoken, TheNewestEntriesCountBackFromTheEnd) {
   Model model;
   add(model, "narration", "First.");
