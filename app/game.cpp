@@ -3,6 +3,7 @@
 // window's flash and the story log.
 #include "app/app.h"
 
+#include "app/quit_question.h"
 #include "app/scenario.h"
 
 #include "common/files.h"
@@ -91,6 +92,8 @@ void App::request_quit() {
   }
   log_line("%zu actions wait to be sent; asking before closing", session.outbox.acts.size());
   quit_asked = true;
+  // The question holds the keyboard but has no control to focus: it is said.
+  if (speaks()) utter(Spoken{quit_question_text(session.outbox.acts.size()) + " " + kQuitChoice, true});
 }
 
 bool BundledServer::start() {

@@ -24,7 +24,7 @@ void draw_quit_question(ui::Painter& painter, const SDL_FRect& rect, std::size_t
   TTF_Font* title = ui::Fonts::get().font("story_italic", 17.0f);
   TTF_Font* hint = ui::Fonts::get().font("ui", 13.0f);
   const std::string question = quit_question_text(waiting);
-  const char* choice = "They are kept for next time. Close again to leave, or press Escape to stay.";
+  const char* choice = kQuitChoice;
   const float w = std::min(std::max(ui::measure(title, question), ui::measure(hint, choice)) + 64.0f * s, rect.w - 32.0f * s);
   const float h = ui::line_height(title) + ui::line_height(hint) + 44.0f * s;
   const SDL_FRect box{rect.x + (rect.w - w) / 2.0f, rect.y + (rect.h - h) / 2.0f, w, h};

@@ -54,6 +54,23 @@ TEST(SpeechKeys, AltAndADigitReadTheStoryBackAndAltZeroSaysTheLastAgain) {
   EXPECT_EQ(now[5].rfind("Wren, Level 1. Hit points 7 of 9.", 0), 0u) << now[5];
 }
 
+// The question before quitting holds the keyboard without a control to focus: it is said.
+TEST(SpeechKeys, TheQuestionBeforeQuittingIsSaid) {
+  test::TempDir dir;
+  test::HiddenClient client(dir.path());
+  ASSERT_TRUE(client.ok);
+  App& app = client.app;
+  const auto log = dir.path() / "speech.jsonl";
+  app.options.speech_log = log.string();
+  app.session.outbox.acts.emplace_back();
+  app.request_quit();
+  ASSERT_TRUE(app.quit_asked);
+  app.follow_story(1.0f);
+  EXPECT_EQ(said(log), std::vector<std::string>{"Your last words have not reached the Vaun yet. They are kept for next "
+                                                "time. Close again to leave, or press Escape to stay."});
+  app.session.outbox.acts.clear();
+}
+
 // A step of the find box moves the page and not the focus, so it is said: where it
 // landed and the entry's words.
 TEST(SpeechKeys, AStepOfTheFindBoxSaysWhereItLanded) {
