@@ -14,9 +14,16 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vaun::client {
 namespace {
+
+// Wine's SAPI speaks but has no rate to set; Windows' has.
+bool under_wine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
 
 TEST(SapiVoice, SpeaksStopsAndTakesTheRateOrSaysWhyItCannot) {
   test::LogCapture log;
@@ -31,8 +38,10 @@ TEST(SapiVoice, SpeaksStopsAndTakesTheRateOrSaysWhyItCannot) {
   voice->speak("Then the door \xE2\x80\x94 opens.", true);
   voice->stop();
   voice.reset();
-  // Each call SAPI refuses is logged; it refused none.
-  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  // Each call SAPI refuses is logged; it refused none (Wine: none but the rate).
+  std::vector<std::string> refused = log.lines();
+  if (under_wine()) std::erase(refused, std::string("SAPI: it did not take the rate"));
+  EXPECT_TRUE(refused.empty()) << refused.front();
 }
 
 // A thread that runs COM its own way (a multithreaded apartment) keeps it: the voice
