@@ -9,6 +9,7 @@
 #include "app/window_size.h"
 #include "common/files.h"
 #include "common/log.h"
+#include "common/version.h"
 #include "play/cards.h"
 #include "ui/fonts.h"
 #include "ui/glossary.h"
@@ -23,6 +24,7 @@
 #include <SDL3_ttf/SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vaun::client {
 
@@ -405,6 +407,10 @@ void App::shutdown() {
 }
 
 int vaun_main(int argc, char** argv) {
+  if (asks_version(argc, argv)) {
+    std::fputs(version_line("vaun").c_str(), stdout);
+    return 0;
+  }
   App app;
   Options opts = parse_options(argc, argv);
   return app.run(opts);

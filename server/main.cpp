@@ -10,6 +10,7 @@
 // exits: 0 when it can be played.
 #include "common/arguments.h"
 #include "common/exe_folder.h"
+#include "common/version.h"
 #include "common/files.h"
 #include "common/log.h"
 #include "server/game.h"
@@ -103,6 +104,10 @@ bool parse(int argc, char** argv, ServerOptions& o) {
 }
 
 int serve(int argc, char** argv) {
+  if (vaun::client::asks_version(argc, argv)) {
+    std::fputs(vaun::client::version_line("vaun_server").c_str(), stdout);
+    return 0;
+  }
   ServerOptions o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr, "usage: vaun_server [--port N] [--bind ADDR] [--data DIR] [--state-dir DIR] [--seed N] "

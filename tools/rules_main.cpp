@@ -8,6 +8,7 @@
 // on standard error names the file and the reason).
 #include "common/arguments.h"
 #include "common/files.h"
+#include "common/version.h"
 #include "rules/build.h"
 #include "rules/character.h"
 #include "rules/derive.h"
@@ -299,6 +300,10 @@ int inspect(int argc, char** argv) {
   if (argc < 2) return usage_error("no command");
   Arguments a;
   a.command = argv[1];
+  if (asks_version(argc, argv)) {
+    std::fputs(version_line("vaun_rules").c_str(), stdout);
+    return kDone;
+  }
   if (a.command == "--help" || a.command == "-h") {
     std::fputs(kUsage, stdout);
     return kDone;

@@ -2,6 +2,7 @@
 // made smaller only when the window is too short for it at the reader's zoom.
 #include "ui/key_help.h"
 
+#include "common/version.h"
 #include "ui/focus.h"
 #include "ui/fonts.h"
 #include "ui/key_bindings.h"
@@ -75,6 +76,11 @@ constexpr std::array<std::string_view, 2> kNote{"Your story is kept as you play 
                                                 "as \"The Vaun - name - server.md\" (settings: Story log)."};
 constexpr float kNoteLine = 21.0f;
 constexpr float kNoteRoom = 18.0f + kNote.size() * kNoteLine;
+// Under the left column's keys: the version and whose words and letters these are.
+constexpr std::array<std::string_view, 3> kAbout{"Rules text: SRD 5.2.1 and 5.1, Wizards of the Coast LLC,",
+                                                 "under CC BY 4.0 (data/rules/LICENSE-SRD.md).",
+                                                 "Fonts under their own licences (data/fonts/licenses)."};
+constexpr float kAboutRoom = kGroupGap + kHeadingRoom + (kAbout.size() + 1) * kNoteLine;
 // The groups of the left column when there are two: the story's keys and the
 // short list of making a character balance the rest.
 constexpr size_t kLeftGroups = 2;
@@ -90,7 +96,27 @@ float column_heights(bool two, float& left, float& right) {
   for (size_t i = 0; i < groups().size(); ++i) {
     (two && i >= kLeftGroups ? right : left) += group_height(groups()[i]) + (heads_column(two, i) ? 0.0f : kGroupGap);
   }
+  left += kAboutRoom;
   return std::max(left, right);
+}
+
+float draw_about(float x, float y, float k) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale * k;
+  y += kGroupGap * s;
+  draw_caps("ABOUT", x, y, 11.0f * k, theme.color(key::gold_dim), kAlignLeft);
+  add_text("ABOUT", SDL_FRect{x, y, kColumnWidth * s, kHeadingRoom * s}, Role::Heading);
+  y += kHeadingRoom * s;
+  TTF_Font* font = Fonts::get().font("story_italic", 13.0f * k);
+  const std::string name = "The Vaun " + std::string(client::vaun_version());
+  const float name_w = draw_text(font, name, x, y, theme.color(key::ink), kAlignLeft);
+  add_text(name, SDL_FRect{x, y, name_w, kNoteLine * s});
+  for (std::string_view line : kAbout) {
+    y += kNoteLine * s;
+    const float w = draw_text(font, line, x, y, theme.color(key::ink_dim), kAlignLeft);
+    add_text(line, SDL_FRect{x, y, w, kNoteLine * s});
+  }
+  return y + kNoteLine * s;
 }
 
 // A line as one node, its keys and what they do read together.
@@ -204,11 +230,14 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
   add_text("KEYS", SDL_FRect{panel.x, y, panel.w, line_height(caps_font(15.0f * k))}, Role::Heading);
   y += kTitleRoom * ks;
   float column_y = y;
+  float left_end = y;
   for (size_t i = 0; i < groups().size(); ++i) {
     const bool second = two && i >= kLeftGroups;
     const float top = heads_column(two, i) ? y : column_y + kGroupGap * ks;
     column_y = draw_group(groups()[i], second ? x + kColumnWidth * ks : x, top, k);
+    if (!second) left_end = column_y;
   }
+  draw_about(x, left_end, k);
   TTF_Font* note = Fonts::get().font("story_italic", 13.0f * k);
   float note_y = panel.y + panel.h - (kPad + static_cast<float>(kNote.size()) * kNoteLine) * ks;
   for (std::string_view line : kNote) {

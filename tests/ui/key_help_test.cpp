@@ -2,6 +2,7 @@
 // and that it fits any window.
 #include "ui/key_help.h"
 
+#include "common/version.h"
 #include "ui/key_bindings.h"
 
 #include "canvas.h"
@@ -84,6 +85,22 @@ TEST(KeyHelp, OpenedTheFocusReadsItsLinesAndClosedItGoesBack) {
   shown.open = true;
   EXPECT_EQ(focused_line(shown), "");
   nodes.focus = 0;
+}
+
+TEST(KeyHelp, SaysWhichVersionAndWhoseWordsAndLetters) {
+  KeyHelp help;
+  help.open = true;
+  focused_line(help);
+  std::vector<std::string> about;
+  const NodeFrame& frame = frame_nodes().last();
+  for (const Node& node : frame.nodes) {
+    const std::string_view name = frame.name(node);
+    if (name == "ABOUT" || name.starts_with("The Vaun ") || name.find("CC BY 4.0") != std::string_view::npos) {
+      about.emplace_back(name);
+    }
+  }
+  EXPECT_EQ(about, (std::vector<std::string>{"ABOUT", "The Vaun " + std::string(client::vaun_version()),
+                                             "under CC BY 4.0 (data/rules/LICENSE-SRD.md)."}));
 }
 
 TEST(KeyHelp, ListsTheKeysOfEveryScreen) {
