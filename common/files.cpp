@@ -121,4 +121,15 @@ std::optional<std::filesystem::path> find_upwards(const std::filesystem::path& s
   return std::nullopt;
 }
 
+std::optional<std::filesystem::path> find_data_home(const std::filesystem::path& program_folder,
+                                                    const std::filesystem::path& marker, int folders) {
+  if (auto beside = find_upwards(program_folder, marker, folders)) return beside;
+  std::filesystem::path folder = program_folder;
+  if (!folder.has_filename()) folder = folder.parent_path();
+  const std::filesystem::path shared = folder.parent_path() / "share" / "vaun";
+  std::error_code ec;
+  if (std::filesystem::exists(shared / marker, ec)) return shared;
+  return std::nullopt;
+}
+
 }  // namespace vaun::client

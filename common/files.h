@@ -42,4 +42,10 @@ std::optional<std::filesystem::path> find_upwards(const std::filesystem::path& s
                                                   const std::filesystem::path& marker,
                                                   int folders);
 
+// The folder holding a program's data (where `marker` is found): the program's own
+// folder or one above it, as in the build tree, an archive or a zip; else
+// `../share/vaun` beside the program's folder, as where packages install it.
+std::optional<std::filesystem::path> find_data_home(const std::filesystem::path& program_folder,
+                                                    const std::filesystem::path& marker, int folders);
+
 }  // namespace vaun::client

@@ -32,7 +32,7 @@
 namespace fs = std::filesystem;
 using namespace vaun::server;
 using vaun::client::executable_folder;
-using vaun::client::find_upwards;
+using vaun::client::find_data_home;
 using vaun::client::Json;
 using vaun::client::load_rules;
 using vaun::client::log_line;
@@ -116,7 +116,7 @@ int serve(int argc, char** argv) {
   }
   if (o.data.empty()) {
     fs::path start = executable_folder(argc > 0 ? argv[0] : nullptr);
-    o.data = find_upwards(start, fs::path("data") / "server" / "pregens.json", 8)
+    o.data = find_data_home(start, fs::path("data") / "server" / "pregens.json", 8)
                  .value_or(start) / "data";
   }
   if (o.state_dir.empty()) o.state_dir = default_state_dir();

@@ -68,7 +68,7 @@ void print_json(const Json& value) {
 std::optional<fs::path> default_rules_folder(const char* argv0) {
   constexpr int kFoldersUp = 8;
   const fs::path marker = fs::path("data") / "rules";
-  auto root = find_upwards(executable_folder(argv0), marker, kFoldersUp);
+  auto root = find_data_home(executable_folder(argv0), marker, kFoldersUp);
   if (!root) return std::nullopt;
   return *root / marker;
 }

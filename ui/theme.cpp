@@ -62,7 +62,7 @@ void read_section(const Json& doc, const char* member, const fs::path& file, Map
 }  // namespace
 
 fs::path find_data_root(const fs::path& start) {
-  return client::find_upwards(start, fs::path("data") / "ui" / "theme.json", kDataRootSearchDepth)
+  return client::find_data_home(start, fs::path("data") / "ui" / "theme.json", kDataRootSearchDepth)
       .value_or(start);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
@@ -20,6 +21,25 @@ class FilesTest : public ::testing::Test {
  protected:
   vaun::test::TempDir dir;
 };
+
+// The same programs run from the build tree, an unpacked archive and an installed
+// package: their data beside them or above, else in ../share/vaun.
+TEST_F(FilesTest, DataIsFoundBesideTheProgramElseWherePackagesPutIt) {
+  const fs::path marker = fs::path("data") / "ui" / "theme.json";
+  const auto plant = [](const fs::path& root, const fs::path& file) {
+    fs::create_directories((root / file).parent_path());
+    ASSERT_TRUE(write_file_atomic(root / file, "{}"));
+  };
+  const fs::path usr = dir.path() / "usr";
+  fs::create_directories(usr / "bin");
+  EXPECT_EQ(vaun::client::find_data_home(usr / "bin", marker, 8), std::nullopt);
+  plant(usr / "share" / "vaun", marker);
+  EXPECT_EQ(vaun::client::find_data_home(usr / "bin", marker, 8), usr / "share" / "vaun");
+  EXPECT_EQ(vaun::client::find_data_home(usr / "bin/", marker, 8), usr / "share" / "vaun") << "a trailing separator";
+  // Data beside the program wins: a build tree or an archive inside /usr is its own.
+  plant(usr / "bin", marker);
+  EXPECT_EQ(vaun::client::find_data_home(usr / "bin", marker, 8), usr / "bin");
+}
 
 TEST_F(FilesTest, ReadsBinaryBytesExactly) {
   const std::string bytes("a\0b\r\n\xff", 6);
