@@ -6,6 +6,7 @@
 #include "app/scenario.h"
 #include "app/scenario_capture.h"
 #include "app/ui_scale.h"
+#include "app/window_icon.h"
 #include "app/window_size.h"
 #include "common/files.h"
 #include "common/log.h"
@@ -83,6 +84,7 @@ bool App::init() {
   const WindowSize size = first_window_size();
   window = SDL_CreateWindow("The Vaun", size.w, size.h, flags);
   if (!window) return false;
+  set_window_icon(window, window_icon_file());
   if (!SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight)) {
     SDL_Log("could not set the minimum window size: %s", SDL_GetError());
   }
