@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,13 +110,26 @@ class PrivateService {
   pid_t pid_ = -1;
 };
 
-TEST(VoiceService, SpeechDispatcherTakesTheWordsTheRateAndTheStop) {
-  const fs::path program = find_program("speech-dispatcher");
-  if (program.empty()) GTEST_SKIP() << "speech-dispatcher is not installed";
+// A speech-dispatcher of the test's own, which the voice finds through the address
+// the environment gives; skipped where the service is not installed.
+class VoiceService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path program = find_program("speech-dispatcher");
+    if (program.empty()) GTEST_SKIP() << "speech-dispatcher is not installed";
+    service = std::make_unique<PrivateService>(program, dir.path());
+    ASSERT_TRUE(service->listening());
+    setenv("SPEECHD_ADDRESS", service->address().c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("SPEECHD_ADDRESS");
+    service.reset();
+  }
   test::TempDir dir;
-  PrivateService service(program, dir.path());
-  ASSERT_TRUE(service.listening());
-  setenv("SPEECHD_ADDRESS", service.address().c_str(), 1);
+  std::unique_ptr<PrivateService> service;
+};
+
+TEST_F(VoiceService, SpeechDispatcherTakesTheWordsTheRateAndTheStop) {
 
   test::LogCapture log;
   std::string error;
@@ -128,19 +142,12 @@ TEST(VoiceService, SpeechDispatcherTakesTheWordsTheRateAndTheStop) {
   voice.reset();
   // Each call the service refuses is logged; it refused none.
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-  unsetenv("SPEECHD_ADDRESS");
 }
 
 // What the story may hold, handed over as the client hands it: nothing the service
 // refuses (it refuses all after malformed text), nothing that stalls it (empty text
 // leaves its reply unread and the next call waiting for ever).
-TEST(VoiceService, TornTextAndEmptyTextLeaveTheVoiceSpeaking) {
-  const fs::path program = find_program("speech-dispatcher");
-  if (program.empty()) GTEST_SKIP() << "speech-dispatcher is not installed";
-  test::TempDir dir;
-  PrivateService service(program, dir.path());
-  ASSERT_TRUE(service.listening());
-  setenv("SPEECHD_ADDRESS", service.address().c_str(), 1);
+TEST_F(VoiceService, TornTextAndEmptyTextLeaveTheVoiceSpeaking) {
   test::LogCapture log;
   VoiceControl control;
   ASSERT_FALSE(control.choose(VoiceChoice{.on = true})) << control.failure();
@@ -153,36 +160,28 @@ TEST(VoiceService, TornTextAndEmptyTextLeaveTheVoiceSpeaking) {
   voice->speak("", true);
   voice->speak("After nothing.", false);
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-  unsetenv("SPEECHD_ADDRESS");
 }
 
 // The service may go away while the client runs (a crash, the desktop restarting
 // it): the client is told once and goes on, never ended by the broken socket.
-TEST(VoiceService, AServiceThatGoesAwayIsLoggedOnceAndEndsNothing) {
-  const fs::path program = find_program("speech-dispatcher");
-  if (program.empty()) GTEST_SKIP() << "speech-dispatcher is not installed";
-  test::TempDir dir;
-  PrivateService service(program, dir.path());
-  ASSERT_TRUE(service.listening());
-  setenv("SPEECHD_ADDRESS", service.address().c_str(), 1);
+TEST_F(VoiceService, AServiceThatGoesAwayIsLoggedOnceAndEndsNothing) {
   test::LogCapture log;
   std::string error;
   std::unique_ptr<Voice> voice = open_system_voice(error);
   ASSERT_NE(voice, nullptr) << error;
   voice->speak("Before.", false);
-  service.end();
+  service->end();
   voice->speak("After.", false);
   voice->set_rate(10);
   voice->stop();
   voice.reset();
   EXPECT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
   EXPECT_TRUE(log.saw("speech-dispatcher:"));
-  unsetenv("SPEECHD_ADDRESS");
 }
 
 // As on a machine without the service: nothing listens, and the program that would
 // be started in its place is not there.
-TEST(VoiceService, NoServiceIsAReasonNotACrash) {
+TEST(NoVoiceService, IsAReasonNotACrash) {
   test::TempDir dir;
   const std::string address = "unix_socket:" + (dir.path() / "nobody.sock").string();
   setenv("SPEECHD_ADDRESS", address.c_str(), 1);

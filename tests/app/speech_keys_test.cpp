@@ -22,12 +22,17 @@ std::vector<std::string> said(const std::filesystem::path& log) {
   return out;
 }
 
-TEST(SpeechKeys, AltAndADigitReadTheStoryBackAndAltZeroSaysTheLastAgain) {
+// A hidden client whose announcements go to a speech log only when a test asks.
+class SpeechKeys : public ::testing::Test {
+ protected:
   test::TempDir dir;
-  test::HiddenClient client(dir.path());
+  test::HiddenClient client{dir.path()};
+  const std::filesystem::path log = dir.path() / "speech.jsonl";
+};
+
+TEST_F(SpeechKeys, AltAndADigitReadTheStoryBackAndAltZeroSaysTheLastAgain) {
   ASSERT_TRUE(client.ok);
   App& app = client.app;
-  const auto log = dir.path() / "speech.jsonl";
   app.session.model.screen = Screen::Play;
   app.session.model.add_entry(Json{{"kind", "narration"}, {"text", "The *first* words."}}, 1.0f);
   app.session.model.add_entry(Json{{"kind", "narration"}, {"text", "The newest words."}}, 2.0f);
@@ -55,12 +60,9 @@ TEST(SpeechKeys, AltAndADigitReadTheStoryBackAndAltZeroSaysTheLastAgain) {
 }
 
 // The question before quitting holds the keyboard without a control to focus: it is said.
-TEST(SpeechKeys, TheQuestionBeforeQuittingIsSaid) {
-  test::TempDir dir;
-  test::HiddenClient client(dir.path());
+TEST_F(SpeechKeys, TheQuestionBeforeQuittingIsSaid) {
   ASSERT_TRUE(client.ok);
   App& app = client.app;
-  const auto log = dir.path() / "speech.jsonl";
   app.options.speech_log = log.string();
   app.session.outbox.acts.emplace_back();
   app.request_quit();
@@ -73,12 +75,9 @@ TEST(SpeechKeys, TheQuestionBeforeQuittingIsSaid) {
 
 // A step of the find box moves the page and not the focus, so it is said: where it
 // landed and the entry's words.
-TEST(SpeechKeys, AStepOfTheFindBoxSaysWhereItLanded) {
-  test::TempDir dir;
-  test::HiddenClient client(dir.path());
+TEST_F(SpeechKeys, AStepOfTheFindBoxSaysWhereItLanded) {
   ASSERT_TRUE(client.ok);
   App& app = client.app;
-  const auto log = dir.path() / "speech.jsonl";
   app.options.speech_log = log.string();
   app.session.model.screen = Screen::Play;
   app.session.model.add_entry(Json{{"kind", "narration"}, {"text", "A heron stands in the reeds."}}, 1.0f);
