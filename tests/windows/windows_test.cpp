@@ -5,6 +5,7 @@
 #include "app/app.h"  // find_player_folder
 #include "app/server_process.h"
 #include "common/files.h"
+#include "common/version.h"
 #include "net/browser_sign_in.h"
 #include "net/link.h"
 #include "net/system_roots.h"
@@ -18,10 +19,12 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
+#include <winver.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vaun::client {
 namespace {
@@ -211,6 +214,29 @@ TEST(SystemRoots, TheWindowsStoreGivesRootsTheTlsLibraryReads) {
 TEST(ProgramFolder, TheRulesToolFindsTheDataBesideItFromAnyFolder) {
   test::TempDir elsewhere;
   EXPECT_EQ(run(quoted(beside_me(L"vaun_rules.exe")) + L" check", elsewhere.path()), 0u);
+}
+
+// What Explorer shows of each program: its emblem and its version.
+TEST(WindowsResources, EachProgramCarriesTheEmblemAndTheVersion) {
+  for (const wchar_t* name : {L"vaun.exe", L"vaun_server.exe", L"vaun_rules.exe"}) {
+    const fs::path program = beside_me(name);
+    SCOPED_TRACE(program.string());
+    HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)), nullptr) << "no icon group";  // RT_GROUP_ICON
+    FreeLibrary(module);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<unsigned char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, info.data()));
+    wchar_t* version = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
+                               reinterpret_cast<void**>(&version), &length));
+    const std::string expected(vaun_version());
+    EXPECT_EQ(std::wstring(version), std::wstring(expected.begin(), expected.end()));
+  }
 }
 
 }  // namespace
