@@ -169,6 +169,8 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
                           return pregen_card_height(model.pregens[i], width);
                         }};
   const ChooseLayout l = choose_layout(area, content, s);
+  // A card is known by the character it offers, wherever it stands.
+  for (size_t i = 0; i < l.cards.size(); ++i) card_ids.push_back(pregen_card_id(model.pregens, i));
   scroll_choose(l, model, area, s);
   const float dy = -scroll;
 
@@ -189,9 +191,7 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
     const auto index = static_cast<int32_t>(i);
     const Pregen& pregen = model.pregens[i];
     const bool lifted = index == hovered || index == chosen;
-    // A card is known by the character it offers, wherever it stands.
-    card_ids.push_back(pregen_card_id(model.pregens, i));
-    ui::NodeScope card(ui::frame_nodes(), ui::NodeSpec{.id = card_ids.back(),
+    ui::NodeScope card(ui::frame_nodes(), ui::NodeSpec{.id = card_ids[i],
                                                        .role = ui::Role::Card,
                                                        .name = pregen.name,
                                                        .value = pregen.summary,
@@ -239,8 +239,8 @@ void GateScreen::scroll_choose(const ChooseLayout& l, const Model& model, const 
 SDL_FRect GateScreen::reached_rect(const ChooseLayout& l, const Model& model, float s) const {
   const ui::NodeId focus = ui::frame_nodes().focus;
   if (focus == 0) return SDL_FRect{};
-  for (size_t i = 0; i < l.cards.size() && i < model.pregens.size(); ++i) {
-    if (pregen_card_id(model.pregens, i) == focus) return l.cards[i];
+  for (size_t i = 0; i < l.cards.size() && i < card_ids.size(); ++i) {
+    if (card_ids[i] == focus) return l.cards[i];
   }
   // The buttons by where they stand before the scroll, with the note under the first.
   const bool on_confirm =
