@@ -43,8 +43,9 @@ bool App::choosing_cards() const {
 }
 
 bool App::focus_event(const SDL_Event& event) {
-  // The panel over the cards has the keyboard; the cards their own keys.
-  if (choosing_cards() && !settings_panel.open) return false;
+  // The cards' own arrows and Escape come before the keys every screen shares,
+  // unless the panel over them has the keyboard.
+  if (choosing_cards() && !settings_panel.open && GateScreen::keeps_key(event)) return false;
   return keyboard_.handle(ui::frame_nodes(), event, [this](SDL_FPoint at) {
     ui::click_at(at, [this, at](const SDL_Event& e) { handle_pointed(e, at, false); });
   });

@@ -1,15 +1,15 @@
-// The choose screen from the keyboard: the arrows move between the cards, Tab
-// and Shift+Tab through the cards and the buttons under them, and Enter does what
-// a click on the focused one does. A card picked with Enter hands the focus to
-// its "WAKE AS" button, so picking and confirming are two presses, as with the mouse.
+// The choose screen from the keyboard. Tab, Shift+Tab, Enter, Space and the ring
+// are the keyboard's focus of every screen, over the cards, the "WAKE AS" button
+// and the own link; what is the screen's own: the arrows go across the row of
+// cards (stopping at its ends) and down from it to the buttons under it, Escape
+// chooses again, and a card picked with Enter hands the focus to its "WAKE AS"
+// button, so picking and confirming are two presses, as with the mouse.
 // On the connecting screen Enter takes the offer of the local world, when it stands.
 #include "create/gate_screen.h"
 
-#include "ui/geometry.h"
+#include "create/gate_parts.h"
 #include "ui/key_bindings.h"
 #include "ui/nodes.h"
-#include "ui/painter.h"
-#include "ui/theme.h"
 
 #include <algorithm>
 
@@ -17,51 +17,50 @@ namespace vaun::client {
 
 namespace {
 
-// The focusable parts in Tab order, as `GateScreen::focus` names them.
-std::vector<int32_t> focus_order(const GateScreen& gate) {
-  std::vector<int32_t> order;
-  for (size_t i = 0; i < gate.card_ids.size(); ++i) order.push_back(static_cast<int32_t>(i));
-  if (gate.confirm_id != 0) order.push_back(GateScreen::kFocusConfirm);
-  if (gate.own_id != 0) order.push_back(GateScreen::kFocusOwn);
-  return order;
-}
+bool is(ui::NodeId focus, ui::NodeId id) { return id != 0 && focus == id; }
 
-int32_t cycled(const std::vector<int32_t>& order, int32_t from, int step) {
-  if (order.empty()) return -1;
-  const auto at = std::find(order.begin(), order.end(), from);
-  if (at == order.end()) return step > 0 ? order.front() : order.back();
-  const auto n = static_cast<int32_t>(order.size());
-  const int32_t i = static_cast<int32_t>(at - order.begin());
-  return order[static_cast<size_t>(((i + step) % n + n) % n)];
+// The place of the card the keyboard has reached; -1 when it is on none.
+int32_t card_of(const GateScreen& gate, ui::NodeId focus) {
+  const auto at = std::find(gate.card_ids.begin(), gate.card_ids.end(), focus);
+  return focus != 0 && at != gate.card_ids.end() ? static_cast<int32_t>(at - gate.card_ids.begin()) : -1;
 }
 
 // Where the arrows start from when no card has the focus: the picked card, or the first.
-int32_t home_card(const GateScreen& gate) {
-  if (gate.card_ids.empty()) return -1;
+ui::NodeId home_card(const GateScreen& gate) {
+  if (gate.card_ids.empty()) return 0;
   const auto n = static_cast<int32_t>(gate.card_ids.size());
-  return gate.chosen >= 0 && gate.chosen < n ? gate.chosen : 0;
+  return gate.card_ids[static_cast<size_t>(gate.chosen >= 0 && gate.chosen < n ? gate.chosen : 0)];
 }
 
-int32_t across(const GateScreen& gate, int step) {
+ui::NodeId across(const GateScreen& gate, ui::NodeId focus, int step) {
   const auto n = static_cast<int32_t>(gate.card_ids.size());
-  if (n == 0) return gate.focus;
-  if (gate.focus < 0 || gate.focus >= n) return home_card(gate);
-  return std::clamp(gate.focus + step, 0, n - 1);
+  const int32_t at = card_of(gate, focus);
+  if (n == 0) return focus;
+  if (at < 0) return home_card(gate);
+  return gate.card_ids[static_cast<size_t>(std::clamp(at + step, 0, n - 1))];
 }
 
-int32_t down(const GateScreen& gate) {
-  const bool on_card = gate.focus >= 0;
-  if ((on_card || gate.focus == -1) && gate.confirm_id != 0) return GateScreen::kFocusConfirm;
-  if (gate.focus != GateScreen::kFocusOwn && gate.own_id != 0) return GateScreen::kFocusOwn;
-  return gate.focus == -1 ? home_card(gate) : gate.focus;
+ui::NodeId down(const GateScreen& gate, ui::NodeId focus) {
+  const bool on_card = card_of(gate, focus) >= 0;
+  const bool on_none = !on_card && !is(focus, gate.confirm_id) && !is(focus, gate.own_id);
+  if ((on_card || on_none) && gate.confirm_id != 0) return gate.confirm_id;
+  if (!is(focus, gate.own_id) && gate.own_id != 0) return gate.own_id;
+  return on_none ? home_card(gate) : focus;
 }
 
-int32_t up(const GateScreen& gate) {
-  if (gate.focus == GateScreen::kFocusOwn && gate.confirm_id != 0) return GateScreen::kFocusConfirm;
-  return gate.focus >= 0 ? gate.focus : home_card(gate);
+ui::NodeId up(const GateScreen& gate, ui::NodeId focus) {
+  if (is(focus, gate.own_id) && gate.confirm_id != 0) return gate.confirm_id;
+  return card_of(gate, focus) >= 0 ? focus : home_card(gate);
 }
 
 }  // namespace
+
+bool GateScreen::keeps_key(const SDL_Event& event) {
+  if (event.type != SDL_EVENT_KEY_DOWN) return false;
+  const std::optional<ui::Command> command = ui::command_for(event.key, ui::KeyPlace::Choosing);
+  return command == ui::Command::CardLeft || command == ui::Command::CardRight || command == ui::Command::CardUp ||
+         command == ui::Command::CardDown || command == ui::Command::ChooseAgain;
+}
 
 // The offer of the local world answers its button and Enter, and only while it is
 // on screen.
@@ -75,73 +74,40 @@ bool GateScreen::handle_offer(const SDL_Event& event, float mouse_x, float mouse
   return true;
 }
 
-bool GateScreen::activate_focus(const Model& model) {
-  const auto n = static_cast<int32_t>(std::min(card_ids.size(), model.pregens.size()));
-  if (focus >= 0 && focus < n) {
-    chosen = focus;
-    focus = kFocusConfirm;
-    return true;
+void GateScreen::pick(int32_t card, const Model& model) {
+  chosen = card;
+  // The card the keyboard used hands it on to the button that wakes as it.
+  ui::NodeId& focus = ui::frame_nodes().focus;
+  if (is(focus, card_ids[static_cast<size_t>(card)])) {
+    focus = gold_button_id(wake_label(model.pregens[static_cast<size_t>(card)]));
   }
-  if (focus == kFocusConfirm && chosen >= 0 && static_cast<size_t>(chosen) < model.pregens.size()) {
-    if (on_choose) on_choose(model.pregens[static_cast<size_t>(chosen)].id);
-    return true;
-  }
-  if (focus == kFocusOwn && own_id != 0) {
-    chosen = -1;
-    focus = -1;
-    if (on_create_own) on_create_own();
-    return true;
-  }
-  focus = home_card(*this);
-  return true;
 }
 
-bool GateScreen::handle_key(const SDL_KeyboardEvent& key, const Model& model) {
+bool GateScreen::handle_key(const SDL_KeyboardEvent& key) {
   const std::optional<ui::Command> command = ui::command_for(key, ui::KeyPlace::Choosing);
   if (!command) return false;
+  ui::NodeId& focus = ui::frame_nodes().focus;
   switch (*command) {
-    case ui::Command::PreviousCard:
-    case ui::Command::NextCard:
-      focus = cycled(focus_order(*this), focus, *command == ui::Command::PreviousCard ? -1 : 1);
-      return true;
     case ui::Command::CardLeft:
-      focus = across(*this, -1);
+      focus = across(*this, focus, -1);
       return true;
     case ui::Command::CardRight:
-      focus = across(*this, 1);
+      focus = across(*this, focus, 1);
       return true;
     case ui::Command::CardDown:
-      focus = down(*this);
+      focus = down(*this, focus);
       return true;
     case ui::Command::CardUp:
-      focus = up(*this);
+      focus = up(*this, focus);
       return true;
     case ui::Command::Pick:
-      return activate_focus(model);
+      // A control reached is used as every screen uses it; with none, Enter reaches a card.
+      if (ui::frame_nodes().last().find(focus) != nullptr) return false;
+      focus = home_card(*this);
+      return true;
     default:
       return false;
   }
-}
-
-void GateScreen::draw_focus(ui::Painter& painter, const Drawn& drawn) const {
-  SDL_FRect target{};
-  float radius = 10.0f;
-  const float s = ui::Theme::get().scale;
-  if (focus >= 0 && static_cast<size_t>(focus) < drawn.cards.size()) {
-    target = drawn.cards[static_cast<size_t>(focus)];
-    // A lifted card moved up; the ring goes with it.
-    if (focus == hovered || focus == chosen) target.y -= 4.0f * s;
-  } else if (focus == kFocusConfirm) {
-    target = drawn.confirm;
-    radius = drawn.confirm.h / 2.0f / s;
-  } else if (focus == kFocusOwn) {
-    target = drawn.own;
-    radius = 6.0f;
-  }
-  if (target.h <= 0.0f) return;
-  const float out = 5.0f * s;
-  const SDL_FRect ring{target.x - out, target.y - out, target.w + 2.0f * out, target.h + 2.0f * out};
-  painter.stroke_round_rect(ring, radius * s + out, 1.5f * s, ui::Theme::get().color(ui::key::thread, 0.9f));
 }
 
 }  // namespace vaun::client

@@ -5,7 +5,6 @@
 
 #include <SDL3/SDL_rect.h>
 
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +18,8 @@ namespace vaun::client {
 ui::NodeId gold_button_id(std::string_view label);
 
 // The gate's gold pill with a caps label, centred on cx; its rectangle. It
-// registers itself as a button in the states given.
-SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top, uint8_t states = 0);
+// registers itself as a button.
+SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top);
 
 // The short line under a ready-made character's summary, by its id; empty for an
 // id without one.
@@ -28,6 +27,9 @@ std::string_view pregen_tagline(std::string_view id);
 
 // The height a card of this width needs to show all of its text.
 float pregen_card_height(const Pregen& pregen, float width);
+
+// How far a card hovered or picked rises off its place, in scaled pixels.
+inline constexpr float kCardLift = 4.0f;
 
 void draw_pregen_card(ui::Painter& painter, const Pregen& pregen, SDL_FRect rect, bool hovered, bool picked);
 

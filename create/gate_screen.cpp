@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace vaun::client {
@@ -26,10 +27,7 @@ using ui::Theme;
 // here; the ready-made ones are then all there is, so it offers them.
 bool offers_pregens(Screen screen) { return screen == Screen::Choose || screen == Screen::Create; }
 
-
-uint8_t card_states(bool picked, bool focused) {
-  return static_cast<uint8_t>((picked ? ui::kSelected : 0) | (focused ? ui::kFocused : 0));
-}
+constexpr std::string_view kOwnLabel = "MAKE YOUR OWN";
 
 bool indexes(int32_t i, const std::vector<Pregen>& pregens) {
   return i >= 0 && static_cast<size_t>(i) < pregens.size();
@@ -52,7 +50,19 @@ void centred_heading(std::string_view text, float cx, float top, float width, fl
 
 ui::NodeId gold_button_id(std::string_view label) { return ui::node_id(label); }
 
-SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top, uint8_t states) {
+ui::NodeId pregen_card_id(const std::vector<Pregen>& pregens, size_t i) {
+  const std::string& id = pregens[i].id;
+  const ui::NodeId known = ui::node_id(id, ui::node_id("pregen card"));
+  const auto earlier = pregens.begin() + static_cast<std::ptrdiff_t>(i);
+  const bool again = std::any_of(pregens.begin(), earlier, [&id](const Pregen& p) { return p.id == id; });
+  return again ? ui::node_id(std::to_string(i), known) : known;
+}
+
+std::string wake_label(const Pregen& pregen) { return "WAKE AS " + ui::upper_ascii(pregen.name); }
+
+ui::NodeId own_link_id() { return ui::node_id(kOwnLabel); }
+
+SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, float top) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
   TTF_Font* font = ui::Fonts::get().font("caps", 13.0f);
@@ -63,7 +73,6 @@ SDL_FRect gold_button(ui::Painter& painter, std::string_view label, float cx, fl
                                      .role = ui::Role::Button,
                                      .name = label,
                                      .rect = rect,
-                                     .states = states,
                                      .action = ui::Action::Press});
   painter.fill_round_rect(rect, height / 2.0f, theme.color(ui::key::gold_bg));
   painter.stroke_round_rect(rect, height / 2.0f, s, theme.color(ui::key::gold, 0.8f));
@@ -160,7 +169,9 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
                           return pregen_card_height(model.pregens[i], width);
                         }};
   const ChooseLayout l = choose_layout(area, content, s);
-  scroll_choose(l, area, s);
+  // A card is known by the character it offers, wherever it stands.
+  for (size_t i = 0; i < l.cards.size(); ++i) card_ids.push_back(pregen_card_id(model.pregens, i));
+  scroll_choose(l, model, area, s);
   const float dy = -scroll;
 
   TTF_Font* title = ui::Fonts::get().font("display", 44.0f);
@@ -174,30 +185,28 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
                   ui::line_height(ui::caps_font(15.0f)));
   painter.divider(cx - 160.0f * s, cx + 160.0f * s, heading + 36.0f * s, theme.color(ui::key::gold, 0.5f), true);
 
-  Drawn drawn;
   for (size_t i = 0; i < l.cards.size(); ++i) {
     SDL_FRect rect = l.cards[i];
     rect.y += dy;
-    drawn.cards.push_back(rect);
     const auto index = static_cast<int32_t>(i);
     const Pregen& pregen = model.pregens[i];
-    // A card is known by the character it offers, wherever it stands.
-    card_ids.push_back(ui::node_id(pregen.id, ui::node_id("pregen card")));
-    ui::NodeScope card(ui::frame_nodes(), ui::NodeSpec{.id = card_ids.back(),
+    const bool lifted = index == hovered || index == chosen;
+    ui::NodeScope card(ui::frame_nodes(), ui::NodeSpec{.id = card_ids[i],
                                                        .role = ui::Role::Card,
                                                        .name = pregen.name,
                                                        .value = pregen.summary,
                                                        .rect = rect,
-                                                       .states = card_states(index == chosen, index == focus),
+                                                       .states = index == chosen ? ui::kSelected : uint8_t{0},
                                                        .action = ui::Action::Select,
-                                                       .tag = index});
+                                                       .tag = index,
+                                                       .ring = theme.color(ui::key::thread, 0.9f),
+                                                       .lift = lifted ? kCardLift * s : 0.0f});
     draw_pregen_card(painter, pregen, rect, index == hovered, index == chosen);
   }
   const float below = l.below_cards + dy;
-  drawn.confirm = draw_confirm(painter, model, cx, below);
+  draw_confirm(painter, model, cx, below);
   // While a card waits for its button, the link steps down below the button's note.
-  drawn.own = draw_own_link(painter, model, cx, confirm_id != 0 ? below + 104.0f * s : below + 12.0f * s);
-  draw_focus(painter, drawn);
+  draw_own_link(painter, model, cx, confirm_id != 0 ? below + 104.0f * s : below + 12.0f * s);
   if (scroll_max > 0.0f) {
     const SDL_FRect track{area.x + area.w - 10.0f * s, area.y + 8.0f * s, 3.0f * s, area.h - 16.0f * s};
     ui::ScrollState state{.offset = scroll, .target = scroll, .content = area.h + scroll_max, .view = area.h};
@@ -205,7 +214,7 @@ void GateScreen::draw_choose(ui::Painter& painter, const Model& model, const SDL
   }
 }
 
-void GateScreen::scroll_choose(const ChooseLayout& l, const SDL_FRect& area, float s) {
+void GateScreen::scroll_choose(const ChooseLayout& l, const Model& model, const SDL_FRect& area, float s) {
   scroll_max = std::max(0.0f, l.bottom - (area.y + area.h) + 16.0f * s);
   // A card just picked brings its button and the note under it into view, as far
   // as the card itself stays in sight.
@@ -217,7 +226,7 @@ void GateScreen::scroll_choose(const ChooseLayout& l, const SDL_FRect& area, flo
   shown_chosen = chosen;
   // What the keyboard reached is never out of sight; its top first when it is
   // taller than the window.
-  const SDL_FRect reached = focus_rect_at(l, s);
+  const SDL_FRect reached = reached_rect(l, model, s);
   if (reached.h > 0.0f) {
     if (reached.y + reached.h + 12.0f * s > area.y + area.h + scroll) {
       scroll = reached.y + reached.h + 12.0f * s - area.y - area.h;
@@ -227,43 +236,45 @@ void GateScreen::scroll_choose(const ChooseLayout& l, const SDL_FRect& area, flo
   scroll = std::clamp(scroll, 0.0f, scroll_max);
 }
 
-SDL_FRect GateScreen::focus_rect_at(const ChooseLayout& l, float s) const {
-  if (focus >= 0 && static_cast<size_t>(focus) < l.cards.size()) return l.cards[static_cast<size_t>(focus)];
+SDL_FRect GateScreen::reached_rect(const ChooseLayout& l, const Model& model, float s) const {
+  const ui::NodeId focus = ui::frame_nodes().focus;
+  if (focus == 0) return SDL_FRect{};
+  for (size_t i = 0; i < l.cards.size() && i < card_ids.size(); ++i) {
+    if (card_ids[i] == focus) return l.cards[i];
+  }
   // The buttons by where they stand before the scroll, with the note under the first.
-  if (focus == kFocusConfirm) return SDL_FRect{0, l.below_cards, 1, 90.0f * s};
-  if (focus == kFocusOwn) return SDL_FRect{0, l.bottom - 48.0f * s, 1, 48.0f * s};
+  const bool on_confirm =
+      indexes(chosen, model.pregens) && focus == gold_button_id(wake_label(model.pregens[static_cast<size_t>(chosen)]));
+  if (on_confirm) return SDL_FRect{0, l.below_cards, 1, 90.0f * s};
+  if (focus == own_link_id()) return SDL_FRect{0, l.bottom - 48.0f * s, 1, 48.0f * s};
   return SDL_FRect{};
 }
 
-SDL_FRect GateScreen::draw_own_link(ui::Painter& painter, const Model& model, float cx, float y) {
-  if (model.screen != Screen::Choose || !model.can_create || !can_create_own) return SDL_FRect{};
+void GateScreen::draw_own_link(ui::Painter& painter, const Model& model, float cx, float y) {
+  if (model.screen != Screen::Choose || !model.can_create || !can_create_own) return;
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  constexpr std::string_view kLabel = "MAKE YOUR OWN";
-  const float width = ui::measure_caps(kLabel, 13.0f);
+  const float width = ui::measure_caps(kOwnLabel, 13.0f);
   const float height = ui::line_height(ui::caps_font(13.0f));
   const SDL_FRect link{cx - width / 2.0f - 12.0f * s, y - 8.0f * s, width + 24.0f * s, height + 16.0f * s};
-  own_id = ui::node_id(kLabel);
+  own_id = own_link_id();
   const SDL_FColor ink = theme.color(own_hovered ? ui::key::gold : ui::key::gold_dim);
   ui::frame_nodes().add(ui::NodeSpec{.id = own_id,
                                      .role = ui::Role::Link,
-                                     .name = kLabel,
+                                     .name = kOwnLabel,
                                      .rect = link,
-                                     .states = focus == kFocusOwn ? ui::kFocused : uint8_t{0},
                                      .action = ui::Action::Press});
-  ui::draw_caps(kLabel, cx, y, 13.0f, ink, ui::kAlignCenter);
+  ui::draw_caps(kOwnLabel, cx, y, 13.0f, ink, ui::kAlignCenter);
   painter.fill_rect(SDL_FRect{cx - width / 2.0f, y + height + 2.0f * s, width, s}, theme.color(ui::key::gold_dim, 0.6f));
-  return link;
 }
 
-SDL_FRect GateScreen::draw_confirm(ui::Painter& painter, const Model& model, float cx, float y) {
-  if (!indexes(chosen, model.pregens)) return SDL_FRect{};
-  const std::string label = "WAKE AS " + ui::upper_ascii(model.pregens[static_cast<size_t>(chosen)].name);
-  const SDL_FRect button = gold_button(painter, label, cx, y, focus == kFocusConfirm ? ui::kFocused : uint8_t{0});
+void GateScreen::draw_confirm(ui::Painter& painter, const Model& model, float cx, float y) {
+  if (!indexes(chosen, model.pregens)) return;
+  const std::string label = wake_label(model.pregens[static_cast<size_t>(chosen)]);
+  const SDL_FRect button = gold_button(painter, label, cx, y);
   confirm_id = gold_button_id(label);
   centred_note("This is who you will be. It can't be undone. (Esc, or another card, to choose again.)", 15.0f,
                ui::key::ink_faint, cx, button.y + button.h + 14.0f * Theme::get().scale);
-  return button;
 }
 
 SDL_FRect GateScreen::rect_of(ui::NodeId id) {
@@ -301,11 +312,11 @@ bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse
     }
     return true;
   }
-  if (event.type == SDL_EVENT_KEY_DOWN && offers_pregens(model.screen)) return handle_key(event.key, model);
+  if (event.type == SDL_EVENT_KEY_DOWN && offers_pregens(model.screen)) return handle_key(event.key);
   if (event.type == SDL_EVENT_MOUSE_WHEEL && offers_pregens(model.screen) && scroll_max > 0.0f) {
     const float amount = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
     scroll = std::clamp(scroll - 60.0f * Theme::get().scale * amount, 0.0f, scroll_max);
-    focus = -1;  // the wheel's reader has left the keyboard's place
+    ui::frame_nodes().focus = 0;  // the wheel's reader has left the keyboard's place
     return true;
   }
   if (event.type == SDL_EVENT_MOUSE_MOTION) {
@@ -326,11 +337,9 @@ bool GateScreen::handle_event(const SDL_Event& event, float mouse_x, float mouse
   }
   // The card the press itself reaches: the hover may be from before a panel opened over it.
   const int32_t card = card_at(target);
-  if (indexes(card, model.pregens)) {
-    chosen = card;
-    return true;
-  }
-  return false;
+  if (!indexes(card, model.pregens)) return false;
+  pick(card, model);
+  return true;
 }
 
 }  // namespace vaun::client

@@ -27,6 +27,9 @@ class GateScreen {
  public:
   void draw(ui::Painter& painter, const Model& model, const SDL_FRect& area, float now);
   bool handle_event(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model);
+  // The keys the choose screen answers before the keys every screen shares: the
+  // arrows among its cards and the buttons under them, and Escape to choose again.
+  static bool keeps_key(const SDL_Event& event);
 
   std::function<void(const std::string&)> on_choose;
   std::function<void()> on_create_own;
@@ -56,37 +59,36 @@ class GateScreen {
   bool own_hovered = false;
   int32_t hovered = -1;
   int32_t chosen = -1;
-  // What the keyboard has reached: a card's index, one of the two buttons below,
-  // or -1 for nothing (the ring is then not drawn).
-  static constexpr int32_t kFocusConfirm = -2;
-  static constexpr int32_t kFocusOwn = -3;
-  int32_t focus = -1;
   // How far the choose screen is scrolled when the window is too short for it.
   float scroll = 0.0f;
   float scroll_max = 0.0f;
 
  private:
-  void scroll_choose(const ChooseLayout& layout, const SDL_FRect& area, float scale);
-  SDL_FRect focus_rect_at(const ChooseLayout& layout, float scale) const;
+  void scroll_choose(const ChooseLayout& layout, const Model& model, const SDL_FRect& area, float scale);
+  SDL_FRect reached_rect(const ChooseLayout& layout, const Model& model, float scale) const;
   int32_t shown_chosen = -1;
-  bool handle_key(const SDL_KeyboardEvent& key, const Model& model);
+  bool handle_key(const SDL_KeyboardEvent& key);
   bool handle_offer(const SDL_Event& event, float mouse_x, float mouse_y, const Model& model);
   void draw_local_offer(ui::Painter& painter, float cx, float y);
-  bool activate_focus(const Model& model);
-  // The controls as this frame draws them, for the keyboard's ring.
-  struct Drawn {
-    std::vector<SDL_FRect> cards;
-    SDL_FRect confirm{};
-    SDL_FRect own{};
-  };
-  void draw_focus(ui::Painter& painter, const Drawn& drawn) const;
+  void pick(int32_t card, const Model& model);
   // The card the last frame's topmost control under the point is; -1 when none.
   int32_t card_at(const ui::Node* target) const;
   void draw_sign_in(ui::Painter& painter, const Model& model, float cx, float y);
   void draw_choose(ui::Painter& painter, const Model& model, const SDL_FRect& area);
-  SDL_FRect draw_confirm(ui::Painter& painter, const Model& model, float cx, float y);
-  SDL_FRect draw_own_link(ui::Painter& painter, const Model& model, float cx, float y);
+  void draw_confirm(ui::Painter& painter, const Model& model, float cx, float y);
+  void draw_own_link(ui::Painter& painter, const Model& model, float cx, float y);
 };
+
+// The node the card of the ready-made character at `i` registers: known by the
+// character it offers wherever it stands, and by its place too when the list
+// names that character more than once.
+ui::NodeId pregen_card_id(const std::vector<Pregen>& pregens, size_t i);
+
+// The words of the button that wakes as a picked character.
+std::string wake_label(const Pregen& pregen);
+
+// The node of the "MAKE YOUR OWN" link under the cards.
+ui::NodeId own_link_id();
 
 // The words of the button that offers the local world while the server is silent.
 inline constexpr std::string_view kPlayLocalLabel = "Play in a local world instead";

@@ -105,7 +105,7 @@ std::string_view pregen_tagline(std::string_view id) {
 void draw_pregen_card(ui::Painter& painter, const Pregen& pregen, SDL_FRect rect, bool hovered, bool picked) {
   const Theme& theme = Theme::get();
   const float s = theme.scale;
-  if (hovered || picked) rect.y -= 4.0f * s;
+  if (hovered || picked) rect.y -= kCardLift * s;
   draw_card_frame(painter, rect, hovered, picked);
 
   // A ready-made character's id is its class.

@@ -60,17 +60,20 @@ std::optional<SDL_FPoint> press_point(const NodeFrame& frame, NodeId id) {
   return SDL_FPoint{r.x + r.w / 2.0f, r.y + r.h / 2.0f};
 }
 
-void draw_focus_ring(Painter& painter, const SDL_FRect& bounds) {
-  const Theme& theme = Theme::get();
-  const float s = theme.scale;
+void draw_focus_ring(Painter& painter, const SDL_FRect& bounds, const SDL_FColor& color) {
+  const float s = Theme::get().scale;
   const float gap = 3.0f * s;
   const SDL_FRect ring{bounds.x - gap, bounds.y - gap, bounds.w + 2.0f * gap, bounds.h + 2.0f * gap};
-  painter.stroke_round_rect(ring, 6.0f * s, 1.5f * s, theme.color(key::gold));
+  painter.stroke_round_rect(ring, 6.0f * s, 1.5f * s, color);
 }
 
 void draw_reached_ring(Painter& painter, const NodeRegistry& nodes) {
-  const Node* reached = nodes.focus != 0 ? nodes.building().find(nodes.focus) : nullptr;
-  if (reached != nullptr && !reached->has(kHidden)) draw_focus_ring(painter, nodes.building().output_rect(*reached));
+  const NodeFrame& frame = nodes.building();
+  const Node* reached = nodes.focus != 0 ? frame.find(nodes.focus) : nullptr;
+  if (reached == nullptr || reached->has(kHidden)) return;
+  SDL_FRect around = frame.output_rect(*reached);
+  around.y -= reached->lift * frame.scale;
+  draw_focus_ring(painter, around, reached->ring.a > 0.0f ? reached->ring : Theme::get().color(key::gold));
 }
 
 void click_at(SDL_FPoint at, const std::function<void(const SDL_Event&)>& send) {
@@ -97,11 +100,12 @@ bool KeyboardFocus::handle(NodeRegistry& nodes, const SDL_Event& event, const st
   if (event.type != SDL_EVENT_KEY_DOWN) return false;
   swallow_space_ = false;
   const std::optional<Command> command = command_for(event.key, KeyPlace::Controls);
-  // The click that uses a control must not end the keyboard's focus.
+  // The click that uses a control must not end the keyboard's focus; the control
+  // may hand it on, as a card picked hands it to the button that confirms it.
   const auto use = [&](NodeId id) {
     const NodeId kept = nodes.focus;
     if (const std::optional<SDL_FPoint> at = press_point(nodes.last(), id)) click(*at);
-    nodes.focus = kept;
+    if (nodes.focus == 0) nodes.focus = kept;
     redraw_next();
   };
   if (command == Command::NextControl || command == Command::PreviousControl) {

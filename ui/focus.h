@@ -31,10 +31,11 @@ std::optional<SDL_FPoint> press_point(const NodeFrame& frame, NodeId id);
 
 // A ring just outside a control's bounds (output pixels), so the player sees what
 // Enter or Space would use.
-void draw_focus_ring(Painter& painter, const SDL_FRect& bounds);
+void draw_focus_ring(Painter& painter, const SDL_FRect& bounds, const SDL_FColor& color);
 
-// The ring around the control the keyboard has reached in the frame being drawn;
-// nothing while the keyboard has not moved, so such frames are as they always were.
+// The ring around the control the keyboard has reached in the frame being drawn,
+// in the colour and at the lift its node asks for; nothing while the keyboard has
+// not moved, so such frames are as they always were.
 void draw_reached_ring(Painter& painter, const NodeRegistry& nodes);
 
 // Presses the pointer's first button at a point (output pixels) and lets it go,

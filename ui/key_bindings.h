@@ -64,8 +64,6 @@ enum class Command {
   Redo,
   EditMenu,
   // Choosing a character.
-  PreviousCard,
-  NextCard,
   CardLeft,
   CardRight,
   CardUp,
@@ -200,8 +198,6 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{SDLK_F10, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::EditMenu, &rows::kMenu},
     KeyBinding{SDLK_APPLICATION, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::EditMenu, &rows::kMenu},
 
-    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextCard, &rows::kMove},
-    KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::PreviousCard, &rows::kMove},
     KeyBinding{SDLK_LEFT, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::CardLeft, &rows::kMove},
     KeyBinding{SDLK_RIGHT, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::CardRight, &rows::kMove},
     KeyBinding{SDLK_UP, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::CardUp, &rows::kMove},

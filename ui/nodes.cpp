@@ -138,6 +138,8 @@ int32_t NodeRegistry::add(const NodeSpec& spec) {
   node.states = spec.states;
   node.tag = spec.tag;
   node.bounds = SDL_FRect{spec.rect.x / s, spec.rect.y / s, spec.rect.w / s, spec.rect.h / s};
+  node.ring = spec.ring;
+  node.lift = spec.lift / s;
   return append(node, Words{spec.name, spec.value, spec.description, spec.markup});
 }
 

@@ -6,6 +6,7 @@
 // description) and screen readers read the nodes of the last frame drawn.
 // Main thread only.
 
+#include <SDL3/SDL_pixels.h>
 #include <SDL3/SDL_rect.h>
 
 #include <cstdint>
@@ -70,6 +71,12 @@ struct NodeSpec {
   // What the tooltip over it explains, read after the name (without its emphasis
   // marks); the node is then a tooltip's zone.
   std::string_view description{};
+  // The focus ring's colour where the usual gold would not stand out (round a card
+  // whose outline turns gold when it is picked); transparent: the usual.
+  SDL_FColor ring{};
+  // How far above `rect` the control is drawn this frame (a card lifted under the
+  // pointer), so the focus ring goes round what the player sees; it is pressed at `rect`.
+  float lift = 0.0f;
 };
 
 // One node of a frame. Names and values live in the frame's text, so a warm frame
@@ -91,6 +98,8 @@ struct Node {
   uint32_t value_size = 0;
   uint32_t description_at = 0;
   uint32_t description_size = 0;
+  SDL_FColor ring{};  // transparent: the usual
+  float lift = 0.0f;  // logical pixels
 
   bool has(uint8_t state) const { return (states & state) != 0; }
   // Reachable by the keyboard: a focusable role, neither disabled nor hidden.

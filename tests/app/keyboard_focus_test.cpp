@@ -98,9 +98,25 @@ const std::vector<ScreenCase>& screen_cases() {
       {"gate_choose_three_pregens", nullptr,
        {{SDLK_TAB, kNone, "Tamsin Vey"}, {SDLK_RIGHT, kNone, "Nim Ashdown"}, {SDLK_RETURN, kNone, "WAKE AS NIM ASHDOWN"}},
        [](const App& a, const Json&) { return a.gate.chosen == 1; }},
-      {"gate_choose_three_pregens", [](App& a) { a.gate.on_create_own = [] { ++calls.own; }; },
+      // The link leads to the creation screen, which starts with nothing reached.
+      {"gate_choose_three_pregens",
+       [](App& a) {
+         a.gate.on_create_own = [own = a.gate.on_create_own] {
+           ++calls.own;
+           own();
+         };
+       },
        {{SDLK_TAB, SDL_KMOD_LSHIFT, "MAKE YOUR OWN"}, {SDLK_RETURN, kNone, ""}},
-       [](const App&, const Json&) { return calls.own == 1; }},
+       [](const App& a, const Json&) {
+         return calls.own == 1 && a.session.model.screen == vaun::client::Screen::Create;
+       }},
+      // Down from the cards to the button of the one picked and the link, Up back to
+      // that card; across the row, stopping at its end; Escape un-picks, wherever the keyboard is.
+      {"gate_choose_three_pregens", [](App& a) { a.gate.chosen = 1; },
+       {{SDLK_DOWN, kNone, "WAKE AS NIM ASHDOWN"}, {SDLK_DOWN, kNone, "MAKE YOUR OWN"},
+        {SDLK_UP, kNone, "WAKE AS NIM ASHDOWN"}, {SDLK_UP, kNone, "Nim Ashdown"}, {SDLK_RIGHT, kNone, "Orrin Hale"},
+        {SDLK_RIGHT, kNone, "Orrin Hale"}, {SDLK_ESCAPE, kNone, "Orrin Hale"}},
+       [](const App& a, const Json&) { return a.gate.chosen == -1; }},
       // From the name field to the alignments, across them, and one picked.
       {"create_cleric_details", nullptr,
        {{SDLK_TAB, kNone, "Lawful Good"}, {SDLK_RIGHT, kNone, "Neutral Good"}, {SDLK_SPACE, kNone, "Neutral Good"}},

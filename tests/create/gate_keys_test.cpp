@@ -1,17 +1,21 @@
-// The choose screen without a mouse, and its layout in small windows and with
-// many characters.
+// The choose screen without a mouse, through the keyboard's focus every screen
+// shares, and its layout in small windows and with many characters.
 #include "create/choose_layout.h"
 #include "create/gate_screen.h"
 
 #include "../ui/canvas.h"
+#include "common/json_read.h"
 #include "tests/support/sdl_events.h"
+#include "ui/focus.h"
 #include "ui/key_bindings.h"
+#include "ui/node_describe.h"
 #include "ui/nodes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@ namespace vaun::client {
 namespace {
 
 using test::Canvas;
+using test::key;
 
 Model offering(size_t count) {
   Model m;
@@ -31,22 +36,68 @@ Model offering(size_t count) {
   return m;
 }
 
-using test::key;
-
+// One frame as the window draws it: the screen, the ring over it, and the focus
+// let go when its control is no longer drawn.
 void draw(GateScreen& gate, const Model& m, SDL_FRect area = {0, 0, 1600, 1000}) {
   Canvas::get().clear();
-  vaun::ui::frame_nodes().begin_frame(1.0f);
+  ui::NodeRegistry& nodes = ui::frame_nodes();
+  nodes.begin_frame(1.0f);
   gate.draw(Canvas::get().painter(), m, area, 10.0f);
-  vaun::ui::frame_nodes().end_frame();
+  ui::draw_reached_ring(Canvas::get().painter(), nodes);
+  if (nodes.focus != 0 && !ui::press_point(nodes.building(), nodes.focus)) nodes.let_go_focus();
+  nodes.end_frame();
 }
 
-bool press(GateScreen& gate, const Model& m, SDL_Keycode k, SDL_Keymod mod = SDL_KMOD_NONE) {
-  const bool used = gate.handle_event(key(k, mod), 0, 0, m);
-  draw(gate, m);
-  return used;
+void focused_names(const Json& nodes, std::string& out) {
+  for (const Json& node : nodes) {
+    if (node.value("focused", false)) out += (out.empty() ? "" : " + ") + node.value("name", "");
+    focused_names(member(node, "children"), out);
+  }
 }
 
-TEST(GateKeys, ArrowsTabAndEnterPickThenConfirm) {
+// The names of the controls the last frame's description marks focused; empty for none.
+std::string focused() {
+  std::string out;
+  focused_names(ui::describe_nodes(ui::frame_nodes().last()), out);
+  return out;
+}
+
+// The keyboard brought to the control of the last frame with the name.
+void reach(const std::string& name) {
+  const ui::NodeFrame& frame = ui::frame_nodes().last();
+  for (const ui::Node& node : frame.nodes) {
+    if (frame.name(node) == name) {
+      ui::frame_nodes().focus = node.id;
+      return;
+    }
+  }
+  ADD_FAILURE() << "no control named " << name;
+}
+
+class GateKeys : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::frame_nodes().focus = 0; }
+  void TearDown() override { ui::frame_nodes().focus = 0; }
+
+  // A key as the window hands it on: the screen's own keys, else the keys every
+  // screen shares (which use a control by clicking it), else the screen; then the
+  // next frame.
+  bool press(GateScreen& gate, const Model& m, SDL_Keycode k, SDL_Keymod mod = SDL_KMOD_NONE) {
+    const SDL_Event e = key(k, mod);
+    const auto click = [&gate, &m](SDL_FPoint at) {
+      ui::click_at(at, [&gate, &m, at](const SDL_Event& pressed) { gate.handle_event(pressed, at.x, at.y, m); });
+    };
+    bool used = !GateScreen::keeps_key(e) && keyboard_.handle(ui::frame_nodes(), e, click);
+    if (!used) used = gate.handle_event(e, 0, 0, m);
+    draw(gate, m);
+    return used;
+  }
+
+ private:
+  ui::KeyboardFocus keyboard_;
+};
+
+TEST_F(GateKeys, ArrowsTabAndEnterPickThenConfirm) {
   const Model m = offering(3);
   GateScreen gate;
   gate.can_create_own = true;
@@ -55,113 +106,142 @@ TEST(GateKeys, ArrowsTabAndEnterPickThenConfirm) {
   gate.on_choose = [&](const std::string& id) { woke.push_back(id); };
   gate.on_create_own = [&] { ++own; };
   draw(gate, m);
+  EXPECT_EQ(focused(), "");
 
   EXPECT_TRUE(press(gate, m, SDLK_RIGHT));
-  EXPECT_EQ(gate.focus, 0) << "the first arrow reaches the first card";
+  EXPECT_EQ(focused(), "Hero 0") << "the first arrow reaches the first card";
   press(gate, m, SDLK_RIGHT);
   press(gate, m, SDLK_RIGHT);
   press(gate, m, SDLK_RIGHT);
-  EXPECT_EQ(gate.focus, 2) << "and stops at the last";
+  EXPECT_EQ(focused(), "Hero 2") << "and stops at the last";
   press(gate, m, SDLK_LEFT);
-  EXPECT_EQ(gate.focus, 1);
+  EXPECT_EQ(focused(), "Hero 1");
 
   EXPECT_TRUE(press(gate, m, SDLK_RETURN));
   EXPECT_EQ(gate.chosen, 1);
-  EXPECT_EQ(gate.focus, GateScreen::kFocusConfirm) << "the button of the card just picked";
+  EXPECT_EQ(focused(), "WAKE AS HERO 1") << "the button of the card just picked";
   EXPECT_TRUE(woke.empty()) << "a pick is not yet a choice";
 
   // Tab runs through the cards and both buttons and comes round again.
   press(gate, m, SDLK_TAB);
-  EXPECT_EQ(gate.focus, GateScreen::kFocusOwn);
+  EXPECT_EQ(focused(), "MAKE YOUR OWN");
   press(gate, m, SDLK_TAB);
-  EXPECT_EQ(gate.focus, 0);
+  EXPECT_EQ(focused(), "Hero 0");
   press(gate, m, SDLK_TAB, SDL_KMOD_LSHIFT);
-  EXPECT_EQ(gate.focus, GateScreen::kFocusOwn);
+  EXPECT_EQ(focused(), "MAKE YOUR OWN");
   press(gate, m, SDLK_UP);
-  EXPECT_EQ(gate.focus, GateScreen::kFocusConfirm);
+  EXPECT_EQ(focused(), "WAKE AS HERO 1");
 
   EXPECT_TRUE(press(gate, m, SDLK_KP_ENTER));
   EXPECT_EQ(woke, std::vector<std::string>{"rogue"});
 
-  // Escape still un-picks; Enter on the own link asks for one's own character.
+  // Escape still un-picks, even with the button reached; Enter on the own link
+  // asks for one's own character.
   press(gate, m, SDLK_ESCAPE);
   EXPECT_EQ(gate.chosen, -1);
-  gate.focus = GateScreen::kFocusOwn;
+  EXPECT_EQ(focused(), "") << "the button went with the pick";
+  reach("MAKE YOUR OWN");
   press(gate, m, SDLK_RETURN);
   EXPECT_EQ(own, 1);
 }
 
 // Every key the table binds for choosing a character or for the connecting screen,
-// pressed through the gate's own event handler, does what its command names.
+// and Tab and Shift+Tab, pressed as the window hands them on, do what their command
+// names, from a control and from none.
 struct GateCase {
   ui::Command command;
   Screen screen;
-  int32_t focus;
+  const char* from;  // the control reached before the key; empty: none
   int32_t chosen;
-  std::function<bool(const GateScreen&, int local)> reached;
+  const char* reached;  // the control reached after it
+  int32_t chosen_after;
+  int local_after;
 };
 
-TEST(GateKeys, EveryKeyOfTheGateReachesItsCommand) {
+TEST_F(GateKeys, EveryKeyOfTheGateReachesItsCommand) {
   using ui::Command;
   const std::vector<GateCase> cases = {
-      {Command::NextCard, Screen::Choose, 1, -1, [](const GateScreen& g, int) { return g.focus == 2; }},
-      {Command::PreviousCard, Screen::Choose, 1, -1, [](const GateScreen& g, int) { return g.focus == 0; }},
-      {Command::CardLeft, Screen::Choose, 1, -1, [](const GateScreen& g, int) { return g.focus == 0; }},
-      {Command::CardRight, Screen::Choose, 1, -1, [](const GateScreen& g, int) { return g.focus == 2; }},
-      {Command::CardDown, Screen::Choose, 1, -1,
-       [](const GateScreen& g, int) { return g.focus == GateScreen::kFocusOwn; }},
-      {Command::CardUp, Screen::Choose, GateScreen::kFocusOwn, -1,
-       [](const GateScreen& g, int) { return g.focus == 0; }},
-      {Command::Pick, Screen::Choose, 1, -1, [](const GateScreen& g, int) { return g.chosen == 1; }},
-      {Command::ChooseAgain, Screen::Choose, 1, 1, [](const GateScreen& g, int) { return g.chosen == -1; }},
-      {Command::PlayLocal, Screen::Connecting, -1, -1, [](const GateScreen&, int local) { return local == 1; }},
+      {Command::NextControl, Screen::Choose, "Hero 1", -1, "Hero 2", -1, 0},
+      {Command::PreviousControl, Screen::Choose, "Hero 1", -1, "Hero 0", -1, 0},
+      {Command::CardLeft, Screen::Choose, "Hero 1", -1, "Hero 0", -1, 0},
+      {Command::CardRight, Screen::Choose, "Hero 1", -1, "Hero 2", -1, 0},
+      {Command::CardDown, Screen::Choose, "Hero 1", -1, "MAKE YOUR OWN", -1, 0},
+      {Command::CardUp, Screen::Choose, "MAKE YOUR OWN", -1, "Hero 0", -1, 0},
+      {Command::CardLeft, Screen::Choose, "", 2, "Hero 2", 2, 0},
+      {Command::CardDown, Screen::Choose, "", 1, "WAKE AS HERO 1", 1, 0},
+      {Command::CardUp, Screen::Choose, "WAKE AS HERO 1", 1, "Hero 1", 1, 0},
+      {Command::Pick, Screen::Choose, "Hero 1", -1, "WAKE AS HERO 1", 1, 0},
+      {Command::Pick, Screen::Choose, "", 2, "Hero 2", 2, 0},
+      {Command::ChooseAgain, Screen::Choose, "Hero 1", 1, "Hero 1", -1, 0},
+      {Command::PlayLocal, Screen::Connecting, "", -1, "", -1, 1},
   };
   for (const ui::KeyBinding& b : ui::kKeyBindings) {
-    if (b.row->place != ui::KeyPlace::Choosing && b.row->place != ui::KeyPlace::Connecting) continue;
-    const auto c = std::ranges::find(cases, b.command, &GateCase::command);
-    ASSERT_NE(c, cases.end()) << b.row->keys << ": no case shows what this command does";
-    for (const SDL_Keycode k : {b.key, b.keypad}) {
-      if (k == SDLK_UNKNOWN) continue;
-      SCOPED_TRACE(std::string(b.row->keys) + " pressed as " + SDL_GetKeyName(k));
-      Model m = offering(3);
-      m.screen = c->screen;
-      GateScreen gate;
-      gate.can_create_own = true;
-      gate.offer_local = true;
-      int local = 0;
-      gate.on_play_local = [&local] { ++local; };
-      gate.chosen = c->chosen;
-      draw(gate, m);
-      gate.focus = c->focus;
-      EXPECT_TRUE(gate.handle_event(key(k, b.held), 0, 0, m));
-      EXPECT_TRUE(c->reached(gate, local));
+    const bool tab = b.command == Command::NextControl || b.command == Command::PreviousControl;
+    if (b.row->place != ui::KeyPlace::Choosing && b.row->place != ui::KeyPlace::Connecting && !tab) continue;
+    ASSERT_NE(std::ranges::find(cases, b.command, &GateCase::command), cases.end())
+        << b.row->keys << ": no case shows what this command does";
+    for (const GateCase& c : cases) {
+      for (const SDL_Keycode k : {b.key, b.keypad}) {
+        if (c.command != b.command || k == SDLK_UNKNOWN) continue;
+        SCOPED_TRACE(std::string(b.row->keys) + " pressed as " + SDL_GetKeyName(k) + " from \"" + c.from + "\"");
+        Model m = offering(3);
+        m.screen = c.screen;
+        GateScreen gate;
+        gate.can_create_own = true;
+        gate.offer_local = true;
+        int local = 0;
+        gate.on_play_local = [&local] { ++local; };
+        gate.chosen = c.chosen;
+        ui::frame_nodes().focus = 0;
+        draw(gate, m);
+        if (*c.from) reach(c.from);
+        draw(gate, m);
+        EXPECT_TRUE(press(gate, m, k, b.held));
+        EXPECT_EQ(focused(), c.reached);
+        EXPECT_EQ(gate.chosen, c.chosen_after);
+        EXPECT_EQ(local, c.local_after);
+      }
     }
   }
 }
 
-TEST(GateKeys, TheFocusRingIsDrawnAroundTheFocusedCard) {
+// The topmost row of a column, above `below`, drawn close to the colour; -1 when none.
+int topmost_row_near(const Canvas& canvas, int x, int below, const test::Pixel& colour) {
+  for (int y = 0; y < below; ++y) {
+    const test::Pixel p = canvas.at(x, y);
+    if (std::abs(p.r - colour.r) < 40 && std::abs(p.g - colour.g) < 40 && std::abs(p.b - colour.b) < 40) return y;
+  }
+  return -1;
+}
+
+// The ring is the one every screen draws, in the cards' own colour (a gold ring
+// would be lost against the gold outline of a picked card), round the card where
+// it is drawn: raised with it when it is picked.
+TEST_F(GateKeys, TheFocusRingGoesRoundTheFocusedCardInTheCardsColour) {
   const Model m = offering(3);
   const SDL_FRect area{0, 0, 400, 300};
-  GateScreen gate;
-  draw(gate, m, area);
   Canvas& canvas = Canvas::get();
-  canvas.read();
-  gate.focus = 0;
-  draw(gate, m, area);
-  // The focus scrolls its card into view; the same place without the ring is the reference.
-  const SDL_FRect card = gate.card_rect(0);
-  const int x = static_cast<int>(card.x - 5.0f);
-  const int y = static_cast<int>(card.y + 40.0f);
-  canvas.read();
-  const test::Pixel ring = canvas.at(x, y);
-  gate.focus = -1;
-  draw(gate, m, area);
-  canvas.read();
-  ASSERT_FLOAT_EQ(gate.card_rect(0).y, card.y);
-  const test::Pixel before = canvas.at(x, y);
   const test::Pixel thread = test::pixel_of(ui::Theme::get().color(ui::key::thread));
-  EXPECT_GT(ring.sum(), before.sum() + 60) << "a light ring just outside the card";
-  EXPECT_NEAR(ring.b, thread.b, 60);
+  for (const bool picked : {false, true}) {
+    SCOPED_TRACE(picked ? "a picked card, raised" : "a card at rest");
+    GateScreen gate;
+    gate.chosen = picked ? 0 : -1;
+    draw(gate, m, area);
+    reach("Hero 0");
+    draw(gate, m, area);
+    canvas.read();
+    // The focus scrolls its card into view; the same place without the ring is the reference.
+    const SDL_FRect card = gate.card_rect(0);
+    const int x = static_cast<int>(card.x + card.w / 2.0f);
+    const int ring = topmost_row_near(canvas, x, static_cast<int>(card.y), thread);
+    const float lift = picked ? 4.0f : 0.0f;
+    EXPECT_NEAR(static_cast<float>(ring), card.y - lift - 3.0f, 1.5f) << "just outside the card as drawn";
+    ui::frame_nodes().focus = 0;
+    draw(gate, m, area);
+    canvas.read();
+    ASSERT_FLOAT_EQ(gate.card_rect(0).y, card.y);
+    EXPECT_EQ(topmost_row_near(canvas, x, static_cast<int>(card.y), thread), -1) << "no ring without the keyboard";
+  }
 }
 
 TEST(ChooseLayout, SmallWindowsKeepTheNoteInViewAndManyCardsWrap) {
@@ -198,24 +278,26 @@ TEST(ChooseLayout, SmallWindowsKeepTheNoteInViewAndManyCardsWrap) {
   for (const SDL_FRect& card : grown.cards) EXPECT_FLOAT_EQ(card.h, 420.0f);
 }
 
-TEST(GateKeys, AFocusedCardBelowTheWindowScrollsIntoView) {
+TEST_F(GateKeys, AFocusedCardBelowTheWindowScrollsIntoView) {
   const Model m = offering(14);
   GateScreen gate;
   const SDL_FRect area{0, 0, 1600, 1000};
   draw(gate, m, area);
   ASSERT_GT(gate.scroll_max, 0.0f);
   EXPECT_FLOAT_EQ(gate.scroll, 0.0f);
-  gate.focus = 13;
+  reach("Hero 13");
   draw(gate, m, area);
+  EXPECT_EQ(focused(), "Hero 13");
   const SDL_FRect last = gate.card_rect(13);
   EXPECT_GE(last.y, 0.0f);
   EXPECT_LE(last.y + last.h, area.h);
-  // The wheel scrolls back up.
+  // The wheel scrolls back up, and the keyboard's place is left with it.
   SDL_Event wheel{};
   wheel.type = SDL_EVENT_MOUSE_WHEEL;
   wheel.wheel.y = 100.0f;
   EXPECT_TRUE(gate.handle_event(wheel, 800, 500, m));
   EXPECT_FLOAT_EQ(gate.scroll, 0.0f);
+  EXPECT_EQ(ui::frame_nodes().focus, 0u);
 }
 
 }  // namespace

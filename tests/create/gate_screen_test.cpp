@@ -263,6 +263,24 @@ TEST(GateScreen, APickBeyondTheListOrOffTheChooseScreenDoesNothing) {
   EXPECT_EQ(gate.chosen, -1);
 }
 
+// A list that names one character twice (a server's mistake) still shows a card
+// for each, each its own control: a press picks the card pressed.
+TEST(GateScreen, EachCardIsItsOwnControlEvenWhenTheListNamesACharacterTwice) {
+  Model m = choosing(3);
+  m.pregens[2].id = m.pregens[0].id;
+  GateScreen gate;
+  draw(gate, m);
+  ASSERT_EQ(gate.card_ids.size(), 3u);
+  EXPECT_NE(gate.card_ids[2], gate.card_ids[0]);
+  const SDL_FRect first = gate.card_rect(0);
+  const SDL_FRect third = gate.card_rect(2);
+  EXPECT_GT(third.x, first.x + first.w) << "the third card's control stands where the third card is drawn";
+  const SDL_FPoint at = centre(third);
+  EXPECT_TRUE(click(gate, m, at.x, at.y));
+  EXPECT_EQ(gate.hovered, 2);
+  EXPECT_EQ(gate.chosen, 2);
+}
+
 TEST(GateScreen, TheCreateScreenWithoutItsOwnScreenStillOffersTheCards) {
   Model m = choosing(2);
   m.screen = Screen::Create;

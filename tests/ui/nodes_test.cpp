@@ -4,6 +4,8 @@
 #include "ui/node_describe.h"
 #include "ui/nodes.h"
 
+#include "tests/support/sdl_events.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -304,6 +306,37 @@ TEST(NodeFocus, ArrowsMoveAmongTheTabsOfOneBar) {
     EXPECT_EQ(ui::next_in_group(nodes.last(), ui::node_id(c.from), c.step), ui::node_id(c.to));
   }
   EXPECT_EQ(ui::next_in_group(nodes.last(), ui::node_id("gone"), 1), 0u);
+}
+
+// Enter uses the control reached by clicking it, and the focus stays on it; the
+// control may hand the focus on (a card picked, to the button that confirms it),
+// but a click that merely lets it go does not end the keyboard's way.
+TEST(NodeFocus, AControlUsedKeepsTheFocusUnlessItHandsItOn) {
+  ui::NodeRegistry nodes;
+  nodes.begin_frame(1.0f);
+  nodes.add(ui::NodeSpec{.id = ui::node_id("card"), .role = ui::Role::Card, .name = "card",
+                         .rect = SDL_FRect{0, 0, 100, 100}, .action = ui::Action::Select});
+  nodes.add(ui::NodeSpec{.id = ui::node_id("wake"), .role = ui::Role::Button, .name = "wake",
+                         .rect = SDL_FRect{0, 200, 100, 40}, .action = ui::Action::Press});
+  nodes.end_frame();
+  struct Case {
+    const char* handed;  // what the click sets the focus to: null leaves it, "" lets it go
+    const char* after;
+  };
+  for (const Case& c : {Case{"wake", "wake"}, Case{nullptr, "card"}, Case{"", "card"}}) {
+    SCOPED_TRACE(c.handed == nullptr ? "left" : c.handed);
+    ui::KeyboardFocus keyboard;
+    nodes.focus = ui::node_id("card");
+    int clicks = 0;
+    const bool used = keyboard.handle(nodes, vaun::test::key(SDLK_RETURN), [&](SDL_FPoint at) {
+      ++clicks;
+      EXPECT_FLOAT_EQ(at.y, 50.0f) << "the card's middle";
+      if (c.handed != nullptr) nodes.focus = *c.handed != 0 ? ui::node_id(c.handed) : 0;
+    });
+    EXPECT_TRUE(used);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(nodes.focus, ui::node_id(c.after));
+  }
 }
 
 }  // namespace
