@@ -23,6 +23,7 @@ packages=(
   libatk1.0-dev libatk-bridge2.0-dev  # screen readers: the window's tree on the accessibility bus
   dbus-daemon at-spi2-core python3-pyatspi  # its test: a private bus read as a screen reader reads it
   libspeechd-dev speech-dispatcher  # the built-in voice, for players without a screen reader
+  desktop-file-utils appstream man-db  # the Linux packages' desktop entry, metadata and man pages, checked
   chromium xdg-utils  # the browser sign-in test: a real browser behind the platform's URL opener
   g++-mingw-w64-x86-64-posix
   clang libclang-rt-14-dev  # the fuzz targets (libFuzzer and the sanitizers' runtimes)
