@@ -139,6 +139,7 @@ inline constexpr KeyRow kControls{KeyPlace::Controls, "Tab / Shift+Tab", "the ne
 inline constexpr KeyRow kGroup{KeyPlace::Controls, "Arrows", "within a group: tabs, chips, list rows"};
 inline constexpr KeyRow kUseControl{KeyPlace::Controls, "Enter / Space", "use the control reached; Escape leaves it"};
 inline constexpr KeyRow kClose{KeyPlace::Over, "Escape", "close the settings; stay when asked to quit"};
+inline constexpr KeyRow kScrollList{KeyPlace::Over, "PageUp / PageDown", "this list, when it is taller than the window"};
 inline constexpr KeyRow kZoomIn{KeyPlace::Everywhere, "Ctrl+=", "zoom in"};
 inline constexpr KeyRow kZoomOut{KeyPlace::Everywhere, "Ctrl+-", "zoom out"};
 inline constexpr KeyRow kZoomReset{KeyPlace::Everywhere, "Ctrl+0", "zoom back to 100 %"};
@@ -224,6 +225,8 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{SDLK_PERIOD, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::Quiet, &rows::kQuiet},
     KeyBinding{SDLK_V, SDLK_UNKNOWN, SDL_KMOD_ALT, Command::SayVitals, &rows::kSayAgain},
     KeyBinding{SDLK_ESCAPE, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::Close, &rows::kClose},
+    KeyBinding{SDLK_PAGEUP, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::PageBack, &rows::kScrollList},
+    KeyBinding{SDLK_PAGEDOWN, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::PageOn, &rows::kScrollList},
     KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::NextControl, &rows::kControls},
     KeyBinding{SDLK_TAB, SDLK_UNKNOWN, SDL_KMOD_SHIFT, Command::PreviousControl, &rows::kControls},
     KeyBinding{SDLK_LEFT, SDLK_UNKNOWN, SDL_KMOD_NONE, Command::PreviousInGroup, &rows::kGroup},

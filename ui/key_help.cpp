@@ -119,6 +119,18 @@ float draw_about(float x, float y, float k) {
   return y + kNoteLine * s;
 }
 
+// Where the panel stands in its list, when the list is taller than the panel.
+void draw_scroll_thumb(Painter& painter, const SDL_FRect& panel, float scroll, float scroll_max) {
+  const Theme& theme = Theme::get();
+  const float s = theme.scale;
+  const float track = panel.h - 24.0f * s;
+  const float shown = panel.h / (panel.h + scroll_max);
+  const float thumb = std::max(track * shown, 24.0f * s);
+  const float at = panel.y + 12.0f * s + (track - thumb) * (scroll / scroll_max);
+  painter.fill_round_rect(SDL_FRect{panel.x + panel.w - 8.0f * s, at, 3.0f * s, thumb}, 1.5f * s,
+                          theme.color(key::gold, 0.45f));
+}
+
 // A line as one node, its keys and what they do read together.
 std::string row_words(const KeyHelpRow& row) { return std::string(row.keys) + ": " + std::string(row.does); }
 NodeId row_id(const KeyHelpRow& row) { return node_id(row_words(row), node_id("key list")); }
@@ -127,10 +139,10 @@ float draw_group(const KeyHelpGroup& g, float x, float y, float k) {
   const Theme& theme = Theme::get();
   const float s = theme.scale * k;
   draw_caps(g.heading, x, y, 11.0f * k, theme.color(key::gold_dim), kAlignLeft);
+  add_text(g.heading, SDL_FRect{x, y, kColumnWidth * s, kHeadingRoom * s}, Role::Heading);
   y += kHeadingRoom * s;
   TTF_Font* keys = Fonts::get().font("ui", kKeyPoints * k);
   TTF_Font* text = Fonts::get().font("story_italic", kTextPoints * k);
-  add_text(g.heading, SDL_FRect{x, y, kColumnWidth * s, kHeadingRoom * s}, Role::Heading);
   for (const KeyHelpRow& row : g.rows) {
     const float keys_w = draw_text(keys, row.keys, x, y, theme.color(key::gold), kAlignLeft);
     const float does_w = draw_text(text, row.does, x + kKeysWidth * s, y - 2.0f * s, theme.color(key::ink_dim), kAlignLeft);
@@ -150,6 +162,7 @@ void KeyHelp::set_open(bool now_open) {
   if (now_open == open) return;
   open = now_open;
   reach_first = open;
+  scroll = 0.0f;
   if (open) {
     had_focus = frame_nodes().focus;
   } else {
@@ -158,6 +171,10 @@ void KeyHelp::set_open(bool now_open) {
 }
 
 namespace {
+
+// The page keys' share of the panel's height: a line of the last page stays in view.
+constexpr float kPageShare = 0.85f;
+constexpr float kWheelStep = 60.0f;
 
 // Tab and the arrows step over the lines, as over any list's.
 int line_step(const SDL_KeyboardEvent& key) {
@@ -179,6 +196,9 @@ bool KeyHelp::handle_event(const SDL_Event& event) {
     case SDL_EVENT_KEY_DOWN:
       if (event.key.key == SDLK_ESCAPE) {
         set_open(false);
+      } else if (const std::optional<Command> page = command_for(event.key, KeyPlace::Over);
+                 page == Command::PageOn || page == Command::PageBack) {
+        scroll_by((page == Command::PageOn ? 1.0f : -1.0f) * kPageShare * panel.h);
       } else if (const int step = line_step(event.key); step != 0) {
         NodeRegistry& nodes = frame_nodes();
         nodes.focus = next_focus(nodes.last(), nodes.focus, step);
@@ -187,14 +207,28 @@ bool KeyHelp::handle_event(const SDL_Event& event) {
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
       set_open(false);
       return true;
+    case SDL_EVENT_MOUSE_WHEEL:
+      scroll_by(-event.wheel.y * kWheelStep * Theme::get().scale);
+      return true;
     case SDL_EVENT_KEY_UP:
     case SDL_EVENT_TEXT_INPUT:
     case SDL_EVENT_TEXT_EDITING:
-    case SDL_EVENT_MOUSE_WHEEL:
       return true;
     default:
       return false;
   }
+}
+
+void KeyHelp::scroll_by(float delta) { scroll = std::clamp(scroll + delta, 0.0f, scroll_max); }
+
+void KeyHelp::follow_focus(float top, float bottom) {
+  const NodeRegistry& nodes = frame_nodes();
+  const Node* reached = nodes.focus != 0 ? nodes.last().find(nodes.focus) : nullptr;
+  if (reached == nullptr || reached->role != Role::ListItem) return;
+  const SDL_FRect r = nodes.last().output_rect(*reached);
+  if (r.y < top) scroll -= top - r.y;
+  if (r.y + r.h > bottom) scroll += r.y + r.h - bottom;
+  scroll = std::clamp(scroll, 0.0f, scroll_max);
 }
 
 void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
@@ -208,11 +242,14 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
   const float content = kTitleRoom + column_heights(two, left, right) + kNoteRoom;
   const float natural_w = ((two ? 2.0f : 1.0f) * kColumnWidth + 2.0f * kPad) * s;
   const float natural_h = (content + 2.0f * kPad) * s;
-  // Smaller type only when the window cannot hold the list at this zoom.
-  text_scale = std::min({1.0f, (window.h - 2.0f * margin) / natural_h, (window.w - 2.0f * margin) / natural_w});
+  // Smaller type only when the window is too narrow for the list at this zoom; a
+  // window too short for it scrolls it, so its words never shrink past reading.
+  text_scale = std::min(1.0f, (window.w - 2.0f * margin) / natural_w);
   const float k = text_scale;
-  panel = SDL_FRect{window.x + (window.w - natural_w * k) / 2.0f, window.y + (window.h - natural_h * k) / 2.0f,
-                    natural_w * k, natural_h * k};
+  const float panel_h = std::min(natural_h * k, window.h - 2.0f * margin);
+  panel = SDL_FRect{window.x + (window.w - natural_w * k) / 2.0f, window.y + (window.h - panel_h) / 2.0f,
+                    natural_w * k, panel_h};
+  scroll_max = natural_h * k - panel_h;
 
   painter.fill_rect(window, theme.color(key::shadow, 0.55f));
   // The list holds every key while it is open: nothing under it can be reached.
@@ -224,8 +261,12 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
 
   if (std::exchange(reach_first, false)) frame_nodes().focus = row_id(groups().front().rows.front());
   const float ks = s * k;
+  follow_focus(panel.y + kPad * ks, panel.y + panel.h - kPad * ks);
+  scroll = std::clamp(scroll, 0.0f, scroll_max);
+  painter.push_clip(panel);
   const float x = panel.x + kPad * ks;
-  float y = panel.y + kPad * ks;
+  const float list_top = panel.y - scroll;
+  float y = list_top + kPad * ks;
   draw_caps("KEYS", panel.x + panel.w / 2.0f, y, 15.0f * k, theme.color(key::gold), kAlignCenter);
   add_text("KEYS", SDL_FRect{panel.x, y, panel.w, line_height(caps_font(15.0f * k))}, Role::Heading);
   y += kTitleRoom * ks;
@@ -239,11 +280,13 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
   }
   draw_about(x, left_end, k);
   TTF_Font* note = Fonts::get().font("story_italic", 13.0f * k);
-  float note_y = panel.y + panel.h - (kPad + static_cast<float>(kNote.size()) * kNoteLine) * ks;
+  float note_y = list_top + natural_h * k - (kPad + static_cast<float>(kNote.size()) * kNoteLine) * ks;
   for (std::string_view line : kNote) {
     draw_text(note, line, x, note_y, theme.color(key::ink_dim), kAlignLeft);
     note_y += kNoteLine * ks;
   }
+  painter.pop_clip();
+  if (scroll_max > 0.0f) draw_scroll_thumb(painter, panel, scroll, scroll_max);
 }
 
 }  // namespace vaun::ui

@@ -37,15 +37,23 @@ struct KeyHelp {
   // screen reader starts reading there; closed, the focus goes back where it was.
   NodeId had_focus = 0;
   bool reach_first = false;
+  // A window too short for the list at a readable size scrolls it instead (output
+  // pixels from its top); the wheel, PageUp and PageDown move it.
+  float scroll = 0.0f;
+  float scroll_max = 0.0f;
 
   // F1 opens and closes it; while open, Escape or a press closes it, Tab and the
-  // arrows move over its lines, and every other key or typed text is held back
-  // from the screen beneath. True when the event was used.
+  // arrows move over its lines, the wheel and the page keys scroll it, and every
+  // other key or typed text is held back from the screen beneath. True when the
+  // event was used.
   bool handle_event(const SDL_Event& event);
   void draw(Painter& painter, const SDL_FRect& window);
 
  private:
   void set_open(bool now_open);
+  void scroll_by(float delta);
+  // Brings the line the keyboard reached into the panel's view.
+  void follow_focus(float top, float bottom);
 };
 
 }  // namespace vaun::ui

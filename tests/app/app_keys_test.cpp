@@ -142,7 +142,8 @@ TEST(AppKeys, EveryKeyOverAnyScreenReachesItsCommand) {
        [](const App& a) { return !a.quit_asked && !a.quit; }},
   };
   for (const vaun::ui::KeyBinding& b : vaun::ui::kKeyBindings) {
-    if (b.row->place != KeyPlace::Over) continue;
+    // The key list's own page keys are its test's (KeyHelp.AShortWindowScrolls...).
+    if (b.row->place != KeyPlace::Over || b.command == Command::PageOn || b.command == Command::PageBack) continue;
     ASSERT_EQ(b.command, Command::Close) << b.row->keys;
     for (const OverCase& c : cases) {
       SCOPED_TRACE(std::string(b.row->keys) + " over " + c.what);

@@ -331,10 +331,11 @@ TEST(SettingsInTheClient, CtrlCommaOpensThePanelWhosePressesChangeAndKeepTheSett
 // and Enter uses the one reached; the wheel scrolls the rows within their bounds.
 TEST(SettingsInTheClient, EveryControlOfThePanelIsReachedByTabAndSeenAtTheSmallestWindowAndLargestZoom) {
   TempDir dir;
+  // Before the client: the voice it holds writes its record when the client closes it.
+  vaun::test::VoiceRecord record;
   Client client(dir);
   ASSERT_TRUE(client.ok) << SDL_GetError();
   App& app = client.app;
-  vaun::test::VoiceRecord record;
   app.voice = client::VoiceControl(vaun::test::fake_voice_opener(record));
   app.start_settings();
   Settings zoomed;

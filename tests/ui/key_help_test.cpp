@@ -103,6 +103,72 @@ TEST(KeyHelp, SaysWhichVersionAndWhoseWordsAndLetters) {
                                              "under CC BY 4.0 (data/rules/LICENSE-SRD.md)."}));
 }
 
+// Sharing more than an edge.
+bool overlap(const SDL_FRect& a, const SDL_FRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The frame's rows and headings, in output pixels.
+std::vector<std::pair<Role, SDL_FRect>> lines_of(const NodeFrame& frame) {
+  std::vector<std::pair<Role, SDL_FRect>> out;
+  for (const Node& node : frame.nodes) {
+    if (node.role == Role::ListItem || node.role == Role::Heading) out.emplace_back(node.role, frame.output_rect(node));
+  }
+  return out;
+}
+
+// A window too short for the list scrolls it rather than shrinking its words past
+// reading: nothing overlaps, the page keys and the wheel move it within its ends,
+// and the line the keyboard reaches comes into view.
+TEST(KeyHelp, AShortWindowScrollsTheListAtAReadableSize) {
+  const SDL_FRect window{0, 0, 900, 620};
+  for (const float scale : {1.0f, 2.5f}) {
+    SCOPED_TRACE(scale);
+    Theme::get().scale = scale;
+    KeyHelp help;
+    help.handle_event(key(SDLK_F1));
+    const auto draw = [&] {
+      NodeRegistry& nodes = frame_nodes();
+      nodes.begin_frame(1.0f);
+      help.draw(test::Canvas::get().painter(), window);
+      nodes.end_frame();
+      return lines_of(nodes.last());
+    };
+    std::vector<std::pair<Role, SDL_FRect>> lines = draw();
+    EXPECT_GE(help.text_scale * scale, 1.0f) << "drawn smaller than at 100 %";
+    ASSERT_GT(help.scroll_max, 0.0f);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      for (size_t j = i + 1; j < lines.size(); ++j) {
+        EXPECT_FALSE(overlap(lines[i].second, lines[j].second)) << i << " and " << j;
+      }
+    }
+    const float first_y = lines.front().second.y;
+    help.handle_event(key(SDLK_PAGEDOWN));
+    EXPECT_NEAR(draw().front().second.y, first_y - std::min(help.scroll_max, 0.85f * help.panel.h), 1.0f);
+    for (int i = 0; i < 20; ++i) help.handle_event(key(SDLK_PAGEDOWN));
+    EXPECT_EQ(help.scroll, help.scroll_max);
+    SDL_Event wheel{};
+    wheel.type = SDL_EVENT_MOUSE_WHEEL;
+    wheel.wheel.y = 1000.0f;
+    help.handle_event(wheel);
+    EXPECT_EQ(help.scroll, 0.0f);
+    // Shift+Tab from the first line goes round to the last, which scrolls into view.
+    help.handle_event(key(SDLK_TAB, SDL_KMOD_LSHIFT));
+    draw();
+    lines = draw();
+    const NodeFrame& frame = frame_nodes().last();
+    const Node* reached = frame.find(frame_nodes().focus);
+    ASSERT_NE(reached, nullptr);
+    const SDL_FRect r = frame.output_rect(*reached);
+    EXPECT_GE(r.y, help.panel.y);
+    EXPECT_LE(r.y + r.h, help.panel.y + help.panel.h);
+    EXPECT_GT(help.scroll, 0.0f);
+    help.handle_event(key(SDLK_ESCAPE));
+    Theme::get().scale = 1.0f;
+  }
+  frame_nodes().focus = 0;
+}
+
 TEST(KeyHelp, ListsTheKeysOfEveryScreen) {
   std::string all;
   for (const KeyHelpGroup& g : key_help_groups()) {
