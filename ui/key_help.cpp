@@ -71,7 +71,7 @@ constexpr float kKeysWidth = 190.0f;
 constexpr float kPad = 28.0f;
 constexpr float kTitleRoom = 48.0f;
 constexpr float kGroupGap = 22.0f;  // above a heading that follows another group's rows
-// Below the keys: where the story the player reads is kept.
+// Under About: where the story the player reads is kept.
 constexpr std::array<std::string_view, 2> kNote{"Your story is kept as you play in your documents folder,",
                                                 "as \"The Vaun - name - server.md\" (settings: Story log)."};
 constexpr float kNoteLine = 21.0f;
@@ -96,7 +96,7 @@ float column_heights(bool two, float& left, float& right) {
   for (size_t i = 0; i < groups().size(); ++i) {
     (two && i >= kLeftGroups ? right : left) += group_height(groups()[i]) + (heads_column(two, i) ? 0.0f : kGroupGap);
   }
-  left += kAboutRoom;
+  left += kAboutRoom + kNoteRoom;
   return std::max(left, right);
 }
 
@@ -239,7 +239,7 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
   const bool two = 2.0f * kColumnWidth * s + 2.0f * kPad * s <= window.w - 2.0f * margin;
   float left = 0.0f;
   float right = 0.0f;
-  const float content = kTitleRoom + column_heights(two, left, right) + kNoteRoom;
+  const float content = kTitleRoom + column_heights(two, left, right);
   const float natural_w = ((two ? 2.0f : 1.0f) * kColumnWidth + 2.0f * kPad) * s;
   const float natural_h = (content + 2.0f * kPad) * s;
   // Smaller type only when the window is too narrow for the list at this zoom; a
@@ -278,9 +278,10 @@ void KeyHelp::draw(Painter& painter, const SDL_FRect& window) {
     column_y = draw_group(groups()[i], second ? x + kColumnWidth * ks : x, top, k);
     if (!second) left_end = column_y;
   }
-  draw_about(x, left_end, k);
+  const float about_end = draw_about(x, left_end, k);
+  // Where the story is kept: under About, where the left column has room.
   TTF_Font* note = Fonts::get().font("story_italic", 13.0f * k);
-  float note_y = list_top + natural_h * k - (kPad + static_cast<float>(kNote.size()) * kNoteLine) * ks;
+  float note_y = about_end + 18.0f * ks;
   for (std::string_view line : kNote) {
     draw_text(note, line, x, note_y, theme.color(key::ink_dim), kAlignLeft);
     note_y += kNoteLine * ks;
