@@ -8,6 +8,7 @@
 #include "a11y/tree_mirror.h"
 #include "a11y/uia_patterns.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,25 @@
 #include <vector>
 
 namespace vaun::client {
+
+// The reference count of a provider; its last Release() deletes it.
+struct ComRefs {
+  std::atomic<ULONG> count{1};
+  ULONG add() { return ++count; }
+  template <typename Provider>
+  ULONG release(Provider* self) {
+    const ULONG left = --count;
+    if (left == 0) delete self;
+    return left;
+  }
+};
+
+// Both providers are served in this process, on COM's threads.
+inline HRESULT server_side_options(ProviderOptions* options) {
+  if (!options) return E_POINTER;
+  *options = static_cast<ProviderOptions>(ProviderOptions_ServerSideProvider | ProviderOptions_UseComThreading);
+  return S_OK;
+}
 
 struct UiaHost {
   TreeMirror mirror;

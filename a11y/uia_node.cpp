@@ -4,7 +4,6 @@
 #include "a11y/uia_host.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 namespace vaun::client {
@@ -53,18 +52,12 @@ class UiaNode final : public IRawElementProviderSimple,
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return refs_.add(); }
+  ULONG STDMETHODCALLTYPE Release() override { return refs_.release(this); }
 
   // IRawElementProviderSimple
   HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override {
-    if (!options) return E_POINTER;
-    *options = static_cast<ProviderOptions>(ProviderOptions_ServerSideProvider | ProviderOptions_UseComThreading);
-    return S_OK;
+    return server_side_options(options);
   }
   HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID pattern, IUnknown** out) override {
     if (!out) return E_POINTER;
@@ -165,7 +158,7 @@ class UiaNode final : public IRawElementProviderSimple,
   }
   IRawElementProviderFragment* fragment_of(ui::NodeId id);
 
-  std::atomic<ULONG> refs_{1};
+  ComRefs refs_;
   std::shared_ptr<UiaHost> host_;
   IRawElementProviderSimple* root_;
   ui::NodeId id_;
